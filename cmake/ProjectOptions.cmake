@@ -1,0 +1,18 @@
+# Warning and sanitizer flags for the project's own targets (not for third-party code).
+add_library(gloamtide_options INTERFACE)
+target_compile_options(gloamtide_options INTERFACE -Wall -Wextra -Wpedantic)
+if(GLOAMTIDE_WERROR)
+  target_compile_options(gloamtide_options INTERFACE -Werror)
+endif()
+if(GLOAMTIDE_SANITIZE)
+  target_compile_options(gloamtide_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
+  target_link_options(gloamtide_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# gloamtide_test(NAME SOURCES... LIBS ...): a GoogleTest executable registered with CTest.
+function(gloamtide_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main gloamtide_options)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30)
+endfunction()
