@@ -16,3 +16,16 @@ function(gloamtide_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main gloamtide_options)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30)
 endfunction()
+
+# Adds every direct subfolder of the current source folder that has a CMakeLists.txt, in name order,
+# skipping the ones listed after the call. Lets each subsystem own its folder's build file.
+function(gloamtide_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(NOT child IN_LIST ARGN AND IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child}
+       AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,109 @@
+#pragma once
+
+// The game engine: every room, seat, phase, deadline, role, pick, vote and bot. Pure logic without
+// networking or storage, driven by messages, an injected clock and seeded randomness. It is not
+// thread-safe: the server runs it on one strand and calls nothing on it from elsewhere.
+
+#include <boost/json.hpp>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gt::game {
+
+using PlayerId = std::string; // 8 ASCII characters, allocated by the session layer
+
+// What the engine shows of a player besides the profile fields their room messages carry.
+struct Identity {
+    std::string account; // "" when the connection has not signed in
+    int level = 0;
+    std::string frame;
+    std::string title;
+    std::string photo;
+};
+
+// One human seat of a finished game, for progression.
+struct SeatResult {
+    PlayerId player;
+    std::string account; // never "" (only signed-in players are reported)
+    std::string role;    // "mafia", "detective", "doctor", "citizen"
+    bool won = false;
+    bool survived = false;
+};
+
+struct GameResult {
+    std::string room_code;
+    std::string winner; // "mafia" or "town"
+    int rounds = 0;
+    bool with_bots = false;
+    std::vector<SeatResult> seats;
+};
+
+// Where the engine's output goes. Called synchronously from inside the engine's calls.
+class Outbox {
+public:
+    virtual ~Outbox() = default;
+    // One JSON text message to one player (room, left, rooms, chat, react, error).
+    virtual void send(const PlayerId& to, std::string json_text) = 0;
+    // Who hears this speaker's voice from now on; empty means the speaker may not talk now.
+    // Given again whole whenever it changes, and empty when the player leaves their room.
+    virtual void set_voice_route(const PlayerId& speaker, std::vector<PlayerId> listeners) = 0;
+    // Once per game, when it reaches `ended`.
+    virtual void game_finished(const GameResult& result) = 0;
+};
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual std::int64_t now_ms() const = 0; // milliseconds since the Unix epoch
+};
+
+struct EngineOptions {
+    bool bots = true;
+    double timescale = 1.0; // multiplies every game timer (not the reconnect grace)
+    std::uint64_t seed = 0;
+};
+
+struct EngineStats {
+    std::size_t rooms = 0;
+    std::size_t games = 0; // rooms with a game under way
+    std::size_t seated = 0;
+};
+
+class Engine {
+public:
+    Engine(Outbox& out, const Clock& clock, EngineOptions options);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // True for the message types the engine handles: quick, create, join, leave, list, ready, settings,
+    // start, act, vote, turn, skip, chat, react, mute.
+    static bool handles(std::string_view type);
+
+    // The player's account and look changed (after auth, equip, a new photo). Redraws their room.
+    void set_identity(const PlayerId& player, Identity identity);
+    // One message of a type that `handles` accepts. Refusals go out as `error` with their code.
+    void handle(const PlayerId& player, const boost::json::object& message);
+    // The connection dropped: the seat stays (connected false) for the grace time, then the player leaves.
+    void disconnected(const PlayerId& player);
+    // A dropped player came back within the grace time; the engine sends the room again.
+    void reconnected(const PlayerId& player);
+    // The player is gone for good (signed in elsewhere, account deleted): leave at once.
+    void remove(const PlayerId& player);
+    bool has_seat(const PlayerId& player) const;
+    std::string room_of(const PlayerId& player) const; // room code or ""
+
+    // Runs every due deadline, countdown and bot move. Call it often (every 50 ms or so).
+    void advance();
+
+    EngineStats stats() const;
+
+private:
+    struct Impl;
+    Impl* impl_;
+};
+
+} // namespace gt::game
