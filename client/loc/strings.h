@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <array>
+#include <optional>
+
+// The visible texts of the client in five languages, and the current language.
+// The tables are compiled in as resources (":/loc/strings/<code>.json", one flat JSON object
+// of key -> text per language) and read once, when the service is created.
+class Loc : public QObject {
+    Q_OBJECT
+
+public:
+    // Language codes in the order of the language buttons and of next_lang().
+    static const QStringList LANGS;
+    static constexpr const char* DEFAULT_LANG = "ar";
+
+    static constexpr const char* TABLE_DIR = ":/loc/strings";
+
+    explicit Loc(QObject* parent = nullptr);
+    // Reads the tables from table_dir/<code>.json instead (tests use small fixture tables).
+    explicit Loc(const QString& table_dir, QObject* parent = nullptr);
+    ~Loc() override;
+    Loc(const Loc&) = delete;
+    Loc& operator=(const Loc&) = delete;
+
+    // The one instance created by the application (or a test); valid after construction.
+    static Loc& instance();
+
+    // The text of key in the current language, else the English text, else the key itself.
+    QString t(const QString& key) const;
+
+    // t(key) with its %s / %d placeholders filled in order. A %d takes the integer value of
+    // its argument; surplus placeholders stay as they are, surplus arguments are ignored.
+    QString t(const QString& key, const QVariantList& args) const;
+
+    QString lang() const { return lang_; }
+    bool is_rtl() const { return lang_ == QLatin1String("ar"); }
+
+    // Does nothing for a code outside LANGS or for the current one; otherwise switches and
+    // raises language_changed().
+    void set_lang(const QString& code);
+    // Start-up: takes the saved language without raising language_changed(). Unknown codes
+    // leave the language as it is.
+    void set_lang_silently(const QString& code);
+
+    // The name of a language in its own words (the English name for a code without a table).
+    QString name_of(const QString& code) const;
+    // The code after the current one in LANGS, wrapping from the last to the first.
+    QString next_lang() const;
+
+    // Fills printf-style %s / %d placeholders of text in order, without interpreting any other
+    // part of the text as a format. "%%" gives one "%".
+    static QString fill(const QString& text, const QVariantList& args);
+
+signals:
+    void language_changed();
+
+private:
+    using Table = QHash<QString, QString>;
+    // The table of code, or nullptr when code is not one of LANGS or its table is missing.
+    const Table* table_for(const QString& code) const;
+    void select(const QString& code);
+
+    std::array<std::optional<Table>, 5> tables_;
+    QString lang_;
+    const Table* table_ = nullptr;  // never null: the English table stands in for a missing one
+    const Table* english_ = nullptr;  // never null: empty when the English table itself is missing
+    Table no_table_;
+};
