@@ -1,0 +1,62 @@
+#include "limits/rate_limit.h"
+
+#include <algorithm>
+
+namespace gt::limits {
+
+void TokenBucket::refill(std::int64_t now_ms) {
+    if (last_ms_ != INT64_MIN && now_ms > last_ms_)
+        tokens_ = std::min(rate_.burst, tokens_ + static_cast<double>(now_ms - last_ms_) * rate_.per_second / 1000.0);
+    if (last_ms_ == INT64_MIN || now_ms > last_ms_)
+        last_ms_ = now_ms;
+}
+
+bool TokenBucket::take(std::int64_t now_ms) {
+    refill(now_ms);
+    if (tokens_ < 1.0)
+        return false;
+    tokens_ -= 1.0;
+    return true;
+}
+
+bool TokenBucket::full(std::int64_t now_ms) const {
+    TokenBucket copy = *this;
+    copy.refill(now_ms);
+    return copy.tokens_ >= rate_.burst;
+}
+
+ConnectionLimiter::ConnectionLimiter(const ConnectionRates& rates)
+    : text_(rates.text), chat_(rates.chat), react_(rates.react), search_(rates.search), voice_(rates.voice) {}
+
+Verdict ConnectionLimiter::text(std::string_view type, std::int64_t now_ms) {
+    if (!text_.take(now_ms))
+        return Verdict::refused;
+    TokenBucket* own = type == "chat" ? &chat_ : type == "react" ? &react_ : type == "search" ? &search_ : nullptr;
+    if (own && !own->take(now_ms))
+        return Verdict::refused;
+    return Verdict::ok;
+}
+
+Verdict ConnectionLimiter::voice(std::int64_t now_ms) {
+    return voice_.take(now_ms) ? Verdict::ok : Verdict::refused;
+}
+
+bool AddressLimiter::allowed(const std::string& address, std::int64_t now_ms) const {
+    auto it = buckets_.find(address);
+    if (it == buckets_.end())
+        return true;
+    TokenBucket probe = it->second;
+    return probe.take(now_ms);
+}
+
+void AddressLimiter::failed(const std::string& address, std::int64_t now_ms) {
+    auto [it, fresh] = buckets_.try_emplace(address, rate_);
+    (void)fresh;
+    it->second.take(now_ms);
+}
+
+void AddressLimiter::sweep(std::int64_t now_ms) {
+    std::erase_if(buckets_, [now_ms](const auto& entry) { return entry.second.full(now_ms); });
+}
+
+} // namespace gt::limits

@@ -1,0 +1,69 @@
+#pragma once
+
+// Inbound rate limits. Time is passed in (milliseconds on any steady clock) so that tests need no sleeps.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace gt::limits {
+
+struct Rate {
+    double burst = 1;      // tokens held at most
+    double per_second = 1; // tokens regained per second
+};
+
+class TokenBucket {
+public:
+    explicit TokenBucket(Rate rate = {}) : rate_(rate), tokens_(rate.burst) {}
+    // Takes one token when one is there.
+    bool take(std::int64_t now_ms);
+    // True when the bucket has refilled completely (nothing to remember about it any more).
+    bool full(std::int64_t now_ms) const;
+
+private:
+    void refill(std::int64_t now_ms);
+    Rate rate_;
+    double tokens_;
+    std::int64_t last_ms_ = INT64_MIN;
+};
+
+// What one connection may send.
+struct ConnectionRates {
+    Rate text{60, 20};   // every text message
+    Rate chat{6, 1.5};   // table chat lines
+    Rate react{10, 3};   // emoji reactions
+    Rate search{4, 0.5}; // player searches
+    Rate voice{40, 25};  // voice frames (one every 60 ms while talking)
+};
+
+enum class Verdict { ok, refused };
+
+class ConnectionLimiter {
+public:
+    explicit ConnectionLimiter(const ConnectionRates& rates = {});
+    // A text message of the given type; the overall text budget and the type's own budget both apply.
+    Verdict text(std::string_view type, std::int64_t now_ms);
+    Verdict voice(std::int64_t now_ms);
+
+private:
+    TokenBucket text_, chat_, react_, search_, voice_;
+};
+
+// Failed sign-ins per address; an address that used its budget is refused until it refills.
+class AddressLimiter {
+public:
+    explicit AddressLimiter(Rate rate = {10, 1.0 / 30}) : rate_(rate) {}
+    bool allowed(const std::string& address, std::int64_t now_ms) const;
+    void failed(const std::string& address, std::int64_t now_ms);
+    // Forgets addresses whose budget has fully refilled.
+    void sweep(std::int64_t now_ms);
+    std::size_t tracked() const { return buckets_.size(); }
+
+private:
+    Rate rate_;
+    mutable std::unordered_map<std::string, TokenBucket> buckets_;
+};
+
+} // namespace gt::limits

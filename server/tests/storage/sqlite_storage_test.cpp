@@ -1,0 +1,140 @@
+#include "storage/sqlite_statement.h"
+#include "storage/sqlite_storage.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+namespace fs = std::filesystem;
+using namespace gt::storage;
+
+namespace {
+
+class SqliteStorageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("gt_storage_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path file() const { return dir_ / "server.db"; }
+
+    static Account account(std::string id, std::string name) {
+        Account a;
+        a.id = std::move(id);
+        a.salt = std::string("salt\0bytes", 10);
+        a.secret_hash = std::string("hash\0\xff", 6);
+        a.profile = {std::move(name), "f", "tr", 3};
+        a.created_ms = 1700000000000;
+        return a;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(SqliteStorageTest, NewDatabaseIsMigratedOnceInWalMode) {
+    {
+        auto storage = open_sqlite(file());
+        EXPECT_EQ(storage->schema_version(), latest_schema_version());
+        storage->create_account(account("a", "Nour"), "{}");
+    }
+    auto reopened = open_sqlite(file());
+    EXPECT_EQ(reopened->schema_version(), latest_schema_version());
+    EXPECT_TRUE(reopened->find_account("a").has_value()); // reopening kept the data
+    EXPECT_TRUE(fs::exists(dir_ / "server.db-wal"));
+}
+
+TEST_F(SqliteStorageTest, RefusesADatabaseFromANewerServer) {
+    {
+        auto storage = open_sqlite(file());
+    }
+    {
+        Database db(file().string());
+        db.exec(("PRAGMA user_version = " + std::to_string(latest_schema_version() + 1)).c_str());
+    }
+    EXPECT_THROW(open_sqlite(file()), StorageError);
+}
+
+TEST_F(SqliteStorageTest, AccountRoundTripsWithBinaryHashAndProgress) {
+    auto storage = open_sqlite(file());
+    int tag = storage->create_account(account("a", "Nour"), R"({"level":1})");
+    EXPECT_GE(tag, 1000);
+    EXPECT_LE(tag, 9999);
+    auto found = storage->find_account("a");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->salt, std::string("salt\0bytes", 10));
+    EXPECT_EQ(found->secret_hash, std::string("hash\0\xff", 6));
+    EXPECT_EQ(found->profile.name, "Nour");
+    EXPECT_EQ(found->profile.country, "tr");
+    EXPECT_EQ(found->profile.avatar, 3);
+    EXPECT_EQ(found->tag, tag);
+    EXPECT_EQ(found->created_ms, 1700000000000);
+    EXPECT_TRUE(found->privacy.show_online);
+    EXPECT_EQ(storage->load_progress("a"), R"({"level":1})");
+    EXPECT_FALSE(storage->find_account("b"));
+    EXPECT_EQ(storage->load_progress("b"), "");
+}
+
+TEST_F(SqliteStorageTest, DuplicateIdIsRefusedAndChangesNothing) {
+    auto storage = open_sqlite(file());
+    storage->create_account(account("a", "Nour"), "{}");
+    EXPECT_THROW(storage->create_account(account("a", "Other"), "{}"), StorageError);
+    EXPECT_EQ(storage->find_account("a")->profile.name, "Nour");
+}
+
+TEST_F(SqliteStorageTest, TagsAreUniquePerName) {
+    auto storage = open_sqlite(file());
+    std::set<int> tags;
+    for (int i = 0; i < 200; ++i)
+        tags.insert(storage->create_account(account("id" + std::to_string(i), "Sam"), "{}"));
+    EXPECT_EQ(tags.size(), 200u);
+}
+
+TEST_F(SqliteStorageTest, RenameKeepsTheTagUnlessTheNewNameHasIt) {
+    auto storage = open_sqlite(file());
+    int first = storage->create_account(account("a", "Sam"), "{}");
+    int renamed = storage->update_profile("a", {"Lina", "m", "de", 5});
+    EXPECT_EQ(renamed, first);
+    auto found = storage->find_account("a");
+    EXPECT_EQ(found->profile.name, "Lina");
+    EXPECT_EQ(found->profile.gender, "m");
+    EXPECT_EQ(found->profile.avatar, 5);
+
+    // Another "Sam" takes whatever tag; renaming it to "Lina" must not collide with a's tag.
+    storage->create_account(account("b", "Sam"), "{}");
+    Account c = account("c", "Lina");
+    int c_tag = storage->create_account(c, "{}");
+    int b_tag = storage->update_profile("b", {"Lina", "", "", 0});
+    EXPECT_NE(b_tag, first);
+    EXPECT_NE(b_tag, c_tag);
+    EXPECT_THROW(storage->update_profile("missing", {"X", "", "", 0}), StorageError);
+}
+
+TEST_F(SqliteStorageTest, PrivacyAndProgressUpdatesPersist) {
+    {
+        auto storage = open_sqlite(file());
+        storage->create_account(account("a", "Nour"), "{}");
+        storage->set_privacy("a", {false, true});
+        storage->save_progress("a", R"({"level":4})");
+    }
+    auto storage = open_sqlite(file());
+    auto found = storage->find_account("a");
+    EXPECT_FALSE(found->privacy.show_online);
+    EXPECT_TRUE(found->privacy.allow_join);
+    EXPECT_EQ(storage->load_progress("a"), R"({"level":4})");
+    EXPECT_THROW(storage->save_progress("missing", "{}"), StorageError);
+}
+
+TEST_F(SqliteStorageTest, OutsideTextIsDataNotSql) {
+    auto storage = open_sqlite(file());
+    std::string name = "x'); DROP TABLE accounts; --";
+    storage->create_account(account("a'--", name), "{}");
+    EXPECT_EQ(storage->find_account("a'--")->profile.name, name);
+    EXPECT_EQ(storage->find_account("a'--")->id, "a'--");
+}
+
+} // namespace
