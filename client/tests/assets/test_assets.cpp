@@ -3,6 +3,11 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
 #include <QRawFont>
 #include <QtTest>
 
@@ -16,6 +21,8 @@ class TestAssets : public QObject {
  private slots:
   void fonts_register_under_their_family_data();
   void fonts_register_under_their_family();
+  void flag_index_has_the_stated_shape();
+  void flag_index_covers_the_popular_codes();
 };
 
 void TestAssets::fonts_register_under_their_family_data() {
@@ -43,6 +50,56 @@ void TestAssets::fonts_register_under_their_family() {
     if (ch.isSpace()) continue;
     QVERIFY2(raw.supportsCharacter(ch), qPrintable(QStringLiteral("%1 lacks U+%2").arg(family).arg(ch.unicode(), 4, 16)));
   }
+}
+
+namespace {
+
+QJsonObject read_object(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+}  // namespace
+
+void TestAssets::flag_index_has_the_stated_shape() {
+  const QImage atlas(FLAG_ATLAS);
+  QVERIFY(!atlas.isNull());
+  QCOMPARE(atlas.width(), 16 * 48);
+  QCOMPARE(atlas.height() % 36, 0);
+  const int cells = 16 * (atlas.height() / 36);
+
+  const QJsonObject index = read_object(FLAG_INDEX);
+  QVERIFY(index.size() >= 240);  // the ISO countries of the flag set
+  static const QRegularExpression code_shape("^[a-z]{2}$");
+  QSet<int> used;
+  for (auto it = index.begin(); it != index.end(); ++it) {
+    QVERIFY2(code_shape.match(it.key()).hasMatch(), qPrintable(it.key()));
+    const QJsonArray pair = it.value().toArray();
+    QCOMPARE(pair.size(), 2);
+    QVERIFY(pair[0].isDouble());
+    const int cell = pair[0].toInt(-1);
+    QVERIFY2(cell >= 0 && cell < cells, qPrintable(it.key()));
+    QVERIFY2(!used.contains(cell), qPrintable(it.key()));
+    used.insert(cell);
+    QVERIFY(!pair[1].toString().isEmpty());
+    // Each flag cell is painted (Nepal's flag is not a rectangle, so not every pixel is).
+    const QImage flag = atlas.copy((cell % 16) * 48, (cell / 16) * 36, 48, 36);
+    int opaque = 0;
+    for (int y = 0; y < 36; ++y)
+      for (int x = 0; x < 48; ++x) opaque += qAlpha(flag.pixel(x, y)) == 255;
+    QVERIFY2(opaque > 48 * 36 / 5, qPrintable(it.key()));
+  }
+}
+
+void TestAssets::flag_index_covers_the_popular_codes() {
+  const QStringList popular = {"sa", "ae", "kw", "qa", "bh", "om", "ye", "iq", "sy", "jo", "lb",
+                               "ps", "eg", "ly", "tn", "dz", "ma", "sd", "mr", "so", "tr", "ru",
+                               "de", "ir", "us", "gb", "fr", "ca", "se", "nl", "az", "kz"};
+  const QJsonObject index = read_object(FLAG_INDEX);
+  for (const QString& code : popular) QVERIFY2(index.contains(code), qPrintable(code));
+  QCOMPARE(index.value("de").toArray().at(1).toString(), QStringLiteral("Germany"));
+  QCOMPARE(index.value("sa").toArray().at(1).toString(), QStringLiteral("Saudi Arabia"));
 }
 
 QTEST_MAIN(TestAssets)
