@@ -13,7 +13,7 @@
 namespace {
 
 // The languages whose tables are written so far; every one of them must be complete.
-const QStringList WRITTEN = {QStringLiteral("ar"), QStringLiteral("en"), QStringLiteral("de")};
+const QStringList WRITTEN = {QStringLiteral("ar"), QStringLiteral("en"), QStringLiteral("ru"), QStringLiteral("de")};
 
 QJsonObject read_object(const QString& path) {
     QFile file(path);
