@@ -1,0 +1,43 @@
+#include "core/metrics.h"
+
+namespace gt::core {
+
+void Metrics::count_error(std::string_view code) {
+    for (std::size_t i = 0; i < gt::err::ALL.size(); ++i) {
+        if (gt::err::ALL[i] == code) {
+            ++errors[i];
+            return;
+        }
+    }
+    ++errors[gt::err::ALL.size()];
+}
+
+std::string Metrics::prometheus() const {
+    std::string out;
+    auto metric = [&out](std::string_view name, std::string_view type, std::string_view help, auto value) {
+        out += "# HELP gloamtide_" + std::string(name) + " " + std::string(help) + "\n";
+        out += "# TYPE gloamtide_" + std::string(name) + " " + std::string(type) + "\n";
+        out += "gloamtide_" + std::string(name) + " " + std::to_string(value) + "\n";
+    };
+    metric("connections", "gauge", "WebSocket connections open.", connections.load());
+    metric("connections_total", "counter", "WebSocket connections accepted.", connections_total.load());
+    metric("signed_in", "gauge", "Connections signed in to an account.", signed_in.load());
+    metric("rooms", "gauge", "Rooms open.", rooms.load());
+    metric("games", "gauge", "Rooms with a game under way.", games.load());
+    metric("messages_in_total", "counter", "Text messages received.", messages_in.load());
+    metric("messages_out_total", "counter", "Text messages sent.", messages_out.load());
+    metric("voice_frames_in_total", "counter", "Voice frames received.", voice_in.load());
+    metric("voice_frames_out_total", "counter", "Voice frames relayed.", voice_out.load());
+    metric("voice_frames_dropped_total", "counter", "Voice frames dropped (size, rate, slow reader).",
+           voice_dropped.load());
+    metric("http_requests_total", "counter", "HTTP requests served.", http_requests.load());
+    metric("slow_disconnects_total", "counter", "Connections closed for a text backlog.", slow_disconnects.load());
+    out += "# HELP gloamtide_errors_total Error messages sent, by code.\n# TYPE gloamtide_errors_total counter\n";
+    for (std::size_t i = 0; i <= gt::err::ALL.size(); ++i) {
+        std::string code = i < gt::err::ALL.size() ? std::string(gt::err::ALL[i]) : "other";
+        out += "gloamtide_errors_total{code=\"" + code + "\"} " + std::to_string(errors[i].load()) + "\n";
+    }
+    return out;
+}
+
+} // namespace gt::core

@@ -1,0 +1,34 @@
+#pragma once
+
+// Counters that every thread may bump without locks, rendered as Prometheus text for /metrics.
+
+#include "gloamtide/protocol.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace gt::core {
+
+struct Metrics {
+    std::atomic<std::int64_t> connections{0}; // WebSocket connections open now
+    std::atomic<std::uint64_t> connections_total{0};
+    std::atomic<std::int64_t> signed_in{0};
+    std::atomic<std::int64_t> rooms{0};
+    std::atomic<std::int64_t> games{0};
+    std::atomic<std::uint64_t> messages_in{0};
+    std::atomic<std::uint64_t> messages_out{0};
+    std::atomic<std::uint64_t> voice_in{0};
+    std::atomic<std::uint64_t> voice_out{0};
+    std::atomic<std::uint64_t> voice_dropped{0};
+    std::atomic<std::uint64_t> http_requests{0};
+    std::atomic<std::uint64_t> slow_disconnects{0};
+    // One counter per known error code, and a last one for any other code.
+    std::atomic<std::uint64_t> errors[gt::err::ALL.size() + 1] = {};
+
+    void count_error(std::string_view code);
+    std::string prometheus() const;
+};
+
+} // namespace gt::core

@@ -1,0 +1,51 @@
+#pragma once
+
+// Account work that runs on the storage thread: signing in (creating the account on first sight) and
+// recording a finished game. Results are plain values handed back to the hub's strand.
+
+#include "storage/storage.h"
+
+#include <boost/json.hpp>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace gt::hub {
+
+struct SignIn {
+    std::string account; // already checked and lower-cased
+    std::string secret;  // already checked; never stored or logged
+    gt::storage::Profile profile;
+    gt::storage::Privacy privacy;
+    std::int64_t now_ms = 0;
+};
+
+struct SignInResult {
+    enum class Status { ok, created, wrong_secret, storage_error } status = Status::storage_error;
+    gt::storage::Account account; // salt and hash cleared
+    boost::json::object progress;
+};
+
+SignInResult sign_in(gt::storage::Storage& storage, const SignIn& request);
+
+struct GameRecord {
+    std::string account;
+    bool won = false;
+    bool survived = false;
+};
+
+struct ProgressResult {
+    bool ok = false;
+    boost::json::object message; // the `progress` message
+    int level = 1;
+    std::string frame, title;
+};
+
+ProgressResult record_game(gt::storage::Storage& storage, const GameRecord& game);
+
+// The progress record's level, worn frame and worn title.
+int level_of(const boost::json::object& progress);
+std::string worn(const boost::json::object& progress, std::string_view slot);
+
+} // namespace gt::hub

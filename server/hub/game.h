@@ -1,0 +1,30 @@
+#pragma once
+
+// What the hub needs from the game engine. The engine itself is pure logic (server/game); an adapter over it
+// implements this, and tests use a small fake.
+
+#include "game/engine.h"
+
+#include <boost/json.hpp>
+
+#include <string_view>
+
+namespace gt::hub {
+
+using gt::game::PlayerId;
+
+class Game {
+public:
+    virtual ~Game() = default;
+    virtual bool handles(std::string_view type) const = 0;
+    virtual void set_identity(const PlayerId& player, gt::game::Identity identity) = 0;
+    virtual void handle(const PlayerId& player, const boost::json::object& message) = 0;
+    virtual void disconnected(const PlayerId& player) = 0;
+    virtual void reconnected(const PlayerId& player) = 0;
+    virtual void remove(const PlayerId& player) = 0;
+    virtual bool has_seat(const PlayerId& player) const = 0;
+    virtual void advance() = 0;
+    virtual gt::game::EngineStats stats() const = 0;
+};
+
+} // namespace gt::hub

@@ -1,0 +1,395 @@
+#include "hub/hub.h"
+
+#include "auth/credentials.h"
+#include "core/clock.h"
+#include "core/log.h"
+#include "gloamtide/protocol.h"
+#include "hub/profile.h"
+
+#include <algorithm>
+
+namespace json = boost::json;
+
+namespace gt::hub {
+namespace {
+
+constexpr std::int64_t SWEEP_EVERY_MS = 5000;
+
+std::string_view type_of(const json::object& message) {
+    const json::value* t = message.if_contains("t");
+    return t && t->is_string() ? std::string_view(t->as_string()) : std::string_view();
+}
+
+std::string_view string_field(const json::object& message, std::string_view key) {
+    const json::value* value = message.if_contains(key);
+    return value && value->is_string() ? std::string_view(value->as_string()) : std::string_view();
+}
+
+// Account ids are not secret, but a short form keeps the log readable.
+std::string short_account(std::string_view account) {
+    return std::string(account.substr(0, 8));
+}
+
+} // namespace
+
+Hub::Hub(gt::storage::Storage& storage, Executors executors, gt::core::Metrics& metrics,
+         std::function<std::int64_t()> now_ms, HubOptions options)
+    : storage_(storage), executors_(std::move(executors)), metrics_(metrics), now_ms_(std::move(now_ms)),
+      options_(options), failed_auth_(options.failed_auth) {}
+
+Hub::~Hub() {
+    *alive_ = false;
+}
+
+Hub::Session* Hub::find(std::uint64_t connection) {
+    auto it = sessions_.find(connection);
+    return it == sessions_.end() ? nullptr : &it->second;
+}
+
+Hub::Session* Hub::session_of_player(const PlayerId& player) {
+    auto it = connection_of_.find(player);
+    return it == connection_of_.end() ? nullptr : find(it->second);
+}
+
+PlayerId Hub::fresh_player_id() const {
+    for (;;) {
+        PlayerId id = gt::auth::new_player_id();
+        if (!players_.contains(id))
+            return id;
+    }
+}
+
+void Hub::open(std::uint64_t connection, std::shared_ptr<Peer> peer, std::string address) {
+    Session& session = sessions_[connection];
+    session.connection = connection;
+    session.peer = std::move(peer);
+    session.address = std::move(address);
+    session.player = fresh_player_id();
+    std::string token = gt::auth::new_token();
+    players_[session.player] = {token, ""};
+    by_token_[token] = session.player;
+    connection_of_[session.player] = connection;
+    send_json(session, {{"t", "welcome"}, {"id", session.player}, {"token", token}, {"resumed", false}});
+}
+
+void Hub::message(std::uint64_t connection, json::object message) {
+    Session* session = find(connection);
+    if (!session)
+        return;
+    if (session->busy) {
+        if (session->held.size() < options_.held_max)
+            session->held.push_back(std::move(message));
+        else
+            send_error(*session, gt::err::NOT_ALLOWED);
+        return;
+    }
+    dispatch(*session, message);
+}
+
+void Hub::dispatch(Session& session, const json::object& message) {
+    std::string_view type = type_of(message);
+    if (type == gt::msg::PING)
+        return;
+    if (type == gt::msg::AUTH)
+        return start_auth(session, message);
+    if (type == gt::msg::RESUME)
+        return resume(session, message);
+    if (game_ && game_->handles(type)) {
+        game_->handle(session.player, message);
+        return;
+    }
+    if (!gt::msg::is_client_type(type))
+        return send_error(session, gt::err::BAD_VALUE);
+    // Everything else belongs to an account.
+    if (session.account.empty())
+        return send_error(session, gt::err::NOT_SIGNED_IN);
+    if (type == gt::msg::PRIVACY)
+        return privacy(session, message);
+    // Friends, direct messages, pictures, equipping and leaderboards are served by later parts of the server.
+}
+
+void Hub::start_auth(Session& session, const json::object& message) {
+    std::int64_t now = now_ms_();
+    if (!failed_auth_.allowed(session.address, now)) {
+        gt::core::log_event("sign-in refused: too many failures from " + session.address);
+        return send_error(session, gt::err::AUTH_FAILED);
+    }
+    std::string_view account = string_field(message, "account");
+    std::string_view secret = string_field(message, "secret");
+    if (!gt::auth::valid_account_id(account) || !gt::auth::valid_secret(secret)) {
+        failed_auth_.failed(session.address, now);
+        return send_error(session, gt::err::AUTH_FAILED);
+    }
+    SignIn request{gt::auth::lower_ascii(account), std::string(secret), profile_from(message), privacy_from(message),
+                   gt::core::wall_ms()};
+    session.busy = true;
+    std::uint64_t connection = session.connection;
+    std::string address = session.address;
+    auto alive = alive_;
+    executors_.storage([this, alive, connection, address, request = std::move(request)] {
+        SignInResult result = sign_in(storage_, request);
+        executors_.hub([this, alive, connection, address, result = std::move(result)] {
+            if (*alive)
+                finish_auth(connection, result, address);
+        });
+    });
+}
+
+void Hub::finish_auth(std::uint64_t connection, const SignInResult& result, const std::string& address) {
+    using Status = SignInResult::Status;
+    if (result.status == Status::wrong_secret)
+        failed_auth_.failed(address, now_ms_());
+    Session* session = find(connection);
+    if (!session)
+        return;
+    session->busy = false;
+    if (result.status == Status::wrong_secret) {
+        gt::core::log_event("sign-in failed for account " + short_account(result.account.id) + " from " + address);
+        send_error(*session, gt::err::AUTH_FAILED);
+    } else if (result.status == Status::storage_error) {
+        send_error(*session, gt::err::STORAGE_ERROR);
+    } else {
+        const std::string& account = result.account.id;
+        auto other = by_account_.find(account);
+        if (other != by_account_.end() && other->second != connection) {
+            // The newer sign-in wins. The older seat is kept like a dropped one, so that the same device coming
+            // back on a new connection can still resume it.
+            if (Session* older = find(other->second)) {
+                send_error(*older, gt::err::SIGNED_IN_ELSEWHERE);
+                older->peer->close_after_flush();
+                gt::core::log_event("account " + short_account(account) + " signed in elsewhere; closing " +
+                                    older->player);
+                drop_session(other->second, true);
+            }
+        }
+        session = find(connection);
+        if (!session)
+            return;
+        if (!session->account.empty() && session->account != account) {
+            by_account_.erase(session->account);
+            --metrics_.signed_in;
+        }
+        if (session->account != account)
+            ++metrics_.signed_in;
+        session->account = account;
+        by_account_[account] = connection;
+        players_[session->player].account = account;
+        session->identity = {account, level_of(result.progress), worn(result.progress, "frame"),
+                             worn(result.progress, "title"), result.account.photo};
+        gt::core::log_event(std::string(result.status == Status::created ? "new account " : "signed in ") +
+                            short_account(account) + " as " + session->player);
+        send_json(*session, {{"t", "me"},
+                             {"tag", result.account.tag},
+                             {"progress", result.progress},
+                             {"google", result.account.google},
+                             {"name", result.account.profile.name},
+                             {"gender", result.account.profile.gender},
+                             {"country", result.account.profile.country},
+                             {"photo", result.account.photo}});
+        if (game_)
+            game_->set_identity(session->player, session->identity);
+    }
+    replay_held(connection);
+}
+
+void Hub::replay_held(std::uint64_t connection) {
+    for (;;) {
+        Session* session = find(connection);
+        if (!session || session->busy || session->held.empty())
+            return;
+        json::object next = std::move(session->held.front());
+        session->held.pop_front();
+        dispatch(*session, next);
+    }
+}
+
+void Hub::resume(Session& session, const json::object& message) {
+    auto failed = [&] { send_json(session, {{"t", "resume_failed"}}); };
+    auto token = by_token_.find(std::string(string_field(message, "token")));
+    if (token == by_token_.end() || token->second == session.player || !game_ || !game_->has_seat(token->second))
+        return failed();
+    PlayerId seat = token->second;
+    PlayerInfo info = players_[seat];
+    // A seat that belongs to an account goes back only to a connection signed in to that account.
+    if (!info.account.empty() && info.account != session.account)
+        return failed();
+
+    if (Session* holder = session_of_player(seat)) {
+        // The seat's old connection is still open (a half-dead socket): this one takes over.
+        std::uint64_t old = holder->connection;
+        holder->peer->close_after_flush();
+        drop_session(old, true);
+    }
+    PlayerId fresh = session.player;
+    if (game_->has_seat(fresh))
+        game_->remove(fresh);
+    retire(fresh);
+
+    session.player = seat;
+    connection_of_[seat] = session.connection;
+    if (!session.account.empty())
+        players_[seat].account = session.account;
+    gt::core::log_event("resumed " + seat + " on a new connection");
+    send_json(session, {{"t", "welcome"}, {"id", seat}, {"token", info.token}, {"resumed", true}});
+    if (!session.account.empty())
+        game_->set_identity(seat, session.identity);
+    game_->reconnected(seat);
+    // Routes were built for the old connection: rebuild the seat's own and every route it listens on.
+    for (const auto& [speaker, listeners] : routes_)
+        if (speaker == seat || std::find(listeners.begin(), listeners.end(), seat) != listeners.end())
+            push_route(speaker);
+}
+
+void Hub::privacy(Session& session, const json::object& message) {
+    gt::storage::Privacy privacy = privacy_from(message);
+    std::string account = session.account;
+    executors_.storage([this, account, privacy] {
+        try {
+            storage_.set_privacy(account, privacy);
+        } catch (const std::exception& e) {
+            gt::core::log_event(std::string("storage error while saving privacy: ") + e.what());
+        }
+    });
+}
+
+void Hub::closed(std::uint64_t connection) {
+    drop_session(connection, true);
+}
+
+void Hub::drop_session(std::uint64_t connection, bool keep_seat) {
+    auto it = sessions_.find(connection);
+    if (it == sessions_.end())
+        return;
+    Session session = std::move(it->second);
+    sessions_.erase(it);
+    auto live = connection_of_.find(session.player);
+    if (live != connection_of_.end() && live->second == connection)
+        connection_of_.erase(live);
+    if (!session.account.empty()) {
+        auto bound = by_account_.find(session.account);
+        if (bound != by_account_.end() && bound->second == connection)
+            by_account_.erase(bound);
+        --metrics_.signed_in;
+    }
+    if (game_ && game_->has_seat(session.player)) {
+        if (keep_seat)
+            game_->disconnected(session.player);
+        else
+            game_->remove(session.player);
+    }
+    if (!game_ || !game_->has_seat(session.player))
+        retire(session.player);
+}
+
+void Hub::retire(const PlayerId& player) {
+    auto it = players_.find(player);
+    if (it != players_.end()) {
+        by_token_.erase(it->second.token);
+        players_.erase(it);
+    }
+    connection_of_.erase(player);
+    routes_.erase(player);
+}
+
+void Hub::tick() {
+    if (game_) {
+        game_->advance();
+        auto stats = game_->stats();
+        metrics_.rooms = static_cast<std::int64_t>(stats.rooms);
+        metrics_.games = static_cast<std::int64_t>(stats.games);
+    }
+    std::int64_t now = now_ms_();
+    if (now - last_sweep_ms_ >= SWEEP_EVERY_MS) {
+        last_sweep_ms_ = now;
+        sweep();
+    }
+}
+
+void Hub::sweep() {
+    failed_auth_.sweep(now_ms_());
+    // A dropped player whose seat has gone (grace over, game left) can no longer resume.
+    std::vector<PlayerId> gone;
+    for (const auto& [player, info] : players_)
+        if (!connection_of_.contains(player) && !(game_ && game_->has_seat(player)))
+            gone.push_back(player);
+    for (const auto& player : gone)
+        retire(player);
+}
+
+void Hub::send_json(Session& session, const json::object& message) {
+    session.peer->send_text(json::serialize(message));
+}
+
+void Hub::send_error(Session& session, std::string_view code) {
+    metrics_.count_error(code);
+    send_json(session, {{"t", "error"}, {"code", code}});
+}
+
+void Hub::send(const PlayerId& to, std::string json_text) {
+    // Count the engine's refusals by code without parsing every room record.
+    if (json_text.find("\"error\"") != std::string::npos) {
+        boost::system::error_code ec;
+        json::value value = json::parse(json_text, ec);
+        if (!ec && value.is_object() && type_of(value.as_object()) == gt::msg::ERROR)
+            metrics_.count_error(string_field(value.as_object(), "code"));
+    }
+    if (Session* session = session_of_player(to))
+        session->peer->send_text(std::move(json_text));
+}
+
+void Hub::set_voice_route(const PlayerId& speaker, std::vector<PlayerId> listeners) {
+    if (listeners.empty())
+        routes_.erase(speaker);
+    else
+        routes_[speaker] = std::move(listeners);
+    push_route(speaker);
+}
+
+void Hub::push_route(const PlayerId& speaker) {
+    Session* session = session_of_player(speaker);
+    if (!session)
+        return;
+    auto it = routes_.find(speaker);
+    if (it == routes_.end()) {
+        session->peer->set_voice_route(nullptr);
+        return;
+    }
+    auto route = std::make_shared<VoiceRoute>();
+    route->speaker = speaker;
+    for (const auto& listener : it->second)
+        if (Session* target = session_of_player(listener); target && listener != speaker)
+            route->listeners.push_back(target->peer);
+    session->peer->set_voice_route(std::move(route));
+}
+
+void Hub::game_finished(const gt::game::GameResult& result) {
+    gt::core::log_event("game ended in room " + result.room_code + ": " + result.winner + " won after " +
+                        std::to_string(result.rounds) + " rounds");
+    auto alive = alive_;
+    for (const auto& seat : result.seats) {
+        if (seat.account.empty())
+            continue;
+        GameRecord record{seat.account, seat.won, seat.survived};
+        executors_.storage([this, alive, record] {
+            ProgressResult progress = record_game(storage_, record);
+            if (!progress.ok)
+                return;
+            executors_.hub([this, alive, account = record.account, progress = std::move(progress)] {
+                if (!*alive)
+                    return;
+                auto bound = by_account_.find(account);
+                Session* session = bound == by_account_.end() ? nullptr : find(bound->second);
+                if (!session)
+                    return;
+                send_json(*session, progress.message);
+                session->identity.level = progress.level;
+                session->identity.frame = progress.frame;
+                session->identity.title = progress.title;
+                if (game_)
+                    game_->set_identity(session->player, session->identity);
+            });
+        });
+    }
+}
+
+} // namespace gt::hub

@@ -1,0 +1,319 @@
+#include "hub/hub.h"
+
+#include "core/log.h"
+#include "storage/sqlite_storage.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+namespace fs = std::filesystem;
+namespace json = boost::json;
+using namespace gt::hub;
+
+namespace {
+
+class FakePeer : public Peer {
+public:
+    void send_text(std::string text) override { received.push_back(json::parse(text).as_object()); }
+    void close_after_flush() override { closed = true; }
+    void set_voice_route(std::shared_ptr<const VoiceRoute> r) override { route = std::move(r); }
+    void deliver_voice(std::shared_ptr<const std::string>) override {}
+
+    const json::object& last() const { return received.back(); }
+    std::vector<std::string> types() const {
+        std::vector<std::string> out;
+        for (const auto& m : received)
+            out.emplace_back(m.at("t").as_string());
+        return out;
+    }
+    std::vector<json::object> received;
+    bool closed = false;
+    std::shared_ptr<const VoiceRoute> route;
+};
+
+// Seats whoever sends `quick`; records what the hub tells it.
+class FakeGame : public Game {
+public:
+    explicit FakeGame(gt::game::Outbox& out) : out_(out) {}
+    bool handles(std::string_view type) const override { return type == "quick" || type == "chat"; }
+    void set_identity(const PlayerId& player, gt::game::Identity identity) override { identities[player] = identity; }
+    void handle(const PlayerId& player, const json::object& message) override {
+        if (message.at("t").as_string() == "quick") {
+            seats.insert(player);
+            out_.send(player, R"({"t":"room","code":"ABCD"})");
+        } else {
+            out_.send(player, R"({"t":"error","code":"cant_talk_now"})");
+        }
+    }
+    void disconnected(const PlayerId& player) override { dropped.insert(player); }
+    void reconnected(const PlayerId& player) override {
+        dropped.erase(player);
+        out_.send(player, R"({"t":"room","code":"ABCD"})");
+    }
+    void remove(const PlayerId& player) override { seats.erase(player); }
+    bool has_seat(const PlayerId& player) const override { return seats.contains(player); }
+    void advance() override {}
+    gt::game::EngineStats stats() const override { return {1, 0, seats.size()}; }
+
+    std::set<PlayerId> seats, dropped;
+    std::map<PlayerId, gt::game::Identity> identities;
+
+private:
+    gt::game::Outbox& out_;
+};
+
+constexpr const char* ACCOUNT = "0123abcd-4567-89ef-0123-456789abcdef";
+const std::string SECRET(64, 'a');
+
+class HubTest : public ::testing::Test {
+protected:
+    HubTest()
+        : dir_(fs::temp_directory_path() /
+               ("gt_hub_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))) {
+        gt::core::set_log_enabled(false);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        storage_ = gt::storage::open_sqlite(dir_ / "server.db");
+        Executors executors{[this](Job job) { jobs_.push_back(std::move(job)); },
+                            [this](Job job) { jobs_.push_back(std::move(job)); }};
+        HubOptions options;
+        options.failed_auth = {3, 0.001};
+        hub_ = std::make_unique<Hub>(*storage_, executors, metrics_, [this] { return now_; }, options);
+        game_ = std::make_unique<FakeGame>(*hub_);
+        hub_->set_game(game_.get());
+    }
+    ~HubTest() override {
+        hub_.reset();
+        storage_.reset();
+        fs::remove_all(dir_);
+    }
+
+    // Runs storage jobs and their completions until nothing is left, as the two threads would.
+    void settle() {
+        while (!jobs_.empty()) {
+            Job job = std::move(jobs_.front());
+            jobs_.pop_front();
+            job();
+        }
+    }
+
+    std::shared_ptr<FakePeer> connect(std::uint64_t id, std::string address = "127.0.0.1") {
+        auto peer = std::make_shared<FakePeer>();
+        hub_->open(id, peer, std::move(address));
+        return peer;
+    }
+    void say(std::uint64_t id, const std::string& text) { hub_->message(id, json::parse(text).as_object()); }
+    void sign_in(std::uint64_t id, const std::string& secret = SECRET, const std::string& name = "Nour") {
+        say(id, R"({"t":"auth","account":")" + std::string(ACCOUNT) + R"(","secret":")" + secret +
+                    R"(","name":")" + name + R"(","gender":"f","country":"TR","avatar":2})");
+        settle();
+    }
+    static std::string id_of(const FakePeer& peer) { return std::string(peer.received.front().at("id").as_string()); }
+    static std::string token_of(const FakePeer& peer) {
+        return std::string(peer.received.front().at("token").as_string());
+    }
+
+    fs::path dir_;
+    std::unique_ptr<gt::storage::Storage> storage_;
+    std::deque<Job> jobs_;
+    gt::core::Metrics metrics_;
+    std::int64_t now_ = 1000;
+    std::unique_ptr<Hub> hub_;
+    std::unique_ptr<FakeGame> game_;
+};
+
+TEST_F(HubTest, WelcomeComesFirstWithAFreshIdAndToken) {
+    auto a = connect(1);
+    auto b = connect(2);
+    ASSERT_EQ(a->types(), std::vector<std::string>{"welcome"});
+    EXPECT_EQ(id_of(*a).size(), 8u);
+    EXPECT_EQ(token_of(*a).size(), 32u);
+    EXPECT_FALSE(a->last().at("resumed").as_bool());
+    EXPECT_NE(id_of(*a), id_of(*b));
+    EXPECT_NE(token_of(*a), token_of(*b));
+}
+
+TEST_F(HubTest, FirstAuthCreatesTheAccountAndAnswersMe) {
+    auto a = connect(1);
+    sign_in(1);
+    ASSERT_EQ(a->types().back(), "me");
+    const json::object me = a->last();
+    EXPECT_GE(me.at("tag").as_int64(), 1000);
+    EXPECT_EQ(me.at("name").as_string(), "Nour");
+    EXPECT_EQ(me.at("gender").as_string(), "f");
+    EXPECT_EQ(me.at("country").as_string(), "TR");
+    EXPECT_EQ(me.at("photo").as_string(), "");
+    EXPECT_FALSE(me.at("google").as_bool());
+    EXPECT_EQ(me.at("progress").at("level").as_int64(), 1);
+    auto stored = storage_->find_account(ACCOUNT);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->secret_hash.find(SECRET), std::string::npos);
+    EXPECT_EQ(game_->identities[id_of(*a)].account, ACCOUNT);
+    EXPECT_EQ(metrics_.signed_in.load(), 1);
+
+    // The same account again keeps its tag.
+    auto b = connect(2);
+    sign_in(2, SECRET, "Nour");
+    EXPECT_EQ(b->last().at("tag").as_int64(), me.at("tag").as_int64());
+}
+
+TEST_F(HubTest, WrongOrMalformedCredentialsAreRefused) {
+    auto a = connect(1);
+    sign_in(1);
+    auto b = connect(2);
+    sign_in(2, std::string(64, 'b'));
+    EXPECT_EQ(b->last().at("t").as_string(), "error");
+    EXPECT_EQ(b->last().at("code").as_string(), "auth_failed");
+    say(2, R"({"t":"auth","account":"not-an-id","secret":"x"})");
+    settle();
+    EXPECT_EQ(b->last().at("code").as_string(), "auth_failed");
+    say(2, R"({"t":"privacy","show_online":false})");
+    EXPECT_EQ(b->last().at("code").as_string(), "not_signed_in");
+    EXPECT_FALSE(a->closed);
+}
+
+TEST_F(HubTest, FailedSignInsAreLimitedPerAddress) {
+    connect(1);
+    sign_in(1); // the account exists
+    auto b = connect(2, "10.0.0.9");
+    for (int i = 0; i < 3; ++i)
+        sign_in(2, std::string(64, 'b'));
+    sign_in(2); // right secret, but the address is out of attempts
+    EXPECT_EQ(b->last().at("code").as_string(), "auth_failed");
+    auto c = connect(3, "10.0.0.10");
+    sign_in(3);
+    EXPECT_EQ(c->last().at("t").as_string(), "me");
+    now_ += 1'000'000; // the budget refills
+    sign_in(2);
+    EXPECT_EQ(b->last().at("t").as_string(), "me");
+}
+
+TEST_F(HubTest, SecondSignInWinsAndTheOlderConnectionIsClosed) {
+    auto a = connect(1);
+    sign_in(1);
+    auto b = connect(2);
+    sign_in(2);
+    EXPECT_EQ(a->last().at("code").as_string(), "signed_in_elsewhere");
+    EXPECT_TRUE(a->closed);
+    EXPECT_EQ(b->last().at("t").as_string(), "me");
+    EXPECT_FALSE(b->closed);
+    EXPECT_EQ(metrics_.signed_in.load(), 1);
+    say(1, R"({"t":"quick"})"); // the closed session is gone
+    EXPECT_EQ(a->last().at("code").as_string(), "signed_in_elsewhere");
+}
+
+TEST_F(HubTest, MessagesDuringSignInWaitForIt) {
+    auto a = connect(1);
+    say(1, R"({"t":"auth","account":")" + std::string(ACCOUNT) + R"(","secret":")" + SECRET + R"("})");
+    say(1, R"({"t":"privacy","show_online":false,"allow_join":false})");
+    settle();
+    EXPECT_EQ(a->types(), (std::vector<std::string>{"welcome", "me"})); // no not_signed_in
+    EXPECT_FALSE(storage_->find_account(ACCOUNT)->privacy.show_online);
+}
+
+TEST_F(HubTest, RoomsNeedNoAccountButAccountRequestsDo) {
+    auto a = connect(1);
+    say(1, R"({"t":"quick","name":"Guest"})");
+    EXPECT_EQ(a->last().at("t").as_string(), "room");
+    say(1, R"({"t":"friends"})");
+    EXPECT_EQ(a->last().at("code").as_string(), "not_signed_in");
+    std::size_t count = a->received.size();
+    say(1, R"({"t":"ping"})");
+    EXPECT_EQ(a->received.size(), count);
+    say(1, R"({"t":"no_such_type"})");
+    EXPECT_EQ(a->last().at("code").as_string(), "bad_value");
+    say(1, R"({"t":"chat","text":"hi"})");
+    EXPECT_EQ(metrics_.errors[11].load(), 1u); // cant_talk_now, counted by code
+}
+
+TEST_F(HubTest, ResumeRebindsTheSeatWithItsOriginalId) {
+    auto a = connect(1);
+    std::string seat = id_of(*a), token = token_of(*a);
+    say(1, R"({"t":"quick"})");
+    hub_->closed(1);
+    EXPECT_TRUE(game_->dropped.contains(seat));
+
+    auto b = connect(2);
+    say(2, R"({"t":"resume","token":")" + token + R"("})");
+    ASSERT_GE(b->received.size(), 3u);
+    const json::object& again = b->received[1];
+    EXPECT_EQ(again.at("t").as_string(), "welcome");
+    EXPECT_TRUE(again.at("resumed").as_bool());
+    EXPECT_EQ(again.at("id").as_string(), seat);
+    EXPECT_EQ(again.at("token").as_string(), token);
+    EXPECT_EQ(b->last().at("t").as_string(), "room");
+    EXPECT_FALSE(game_->dropped.contains(seat));
+
+    // Messages now act for the original seat.
+    hub_->set_voice_route(seat, {seat});
+    ASSERT_TRUE(b->route);
+    EXPECT_EQ(b->route->speaker, seat);
+}
+
+TEST_F(HubTest, ResumeFailsWithoutASeatOrWithAnotherAccount) {
+    auto c = connect(3);
+    say(3, R"({"t":"resume","token":"0123456789abcdef0123456789abcdef"})");
+    EXPECT_EQ(c->last().at("t").as_string(), "resume_failed");
+
+    auto a = connect(1);
+    std::string token = token_of(*a);
+    hub_->closed(1); // no seat: the token dies with the connection
+    say(3, R"({"t":"resume","token":")" + token + R"("})");
+    EXPECT_EQ(c->last().at("t").as_string(), "resume_failed");
+
+    auto d = connect(4);
+    sign_in(4);
+    std::string seated = token_of(*d);
+    say(4, R"({"t":"quick"})");
+    hub_->closed(4);
+    auto e = connect(5);
+    say(5, R"({"t":"auth","account":"ffffffff-4567-89ef-0123-456789abcdef","secret":")" + SECRET + R"("})");
+    settle();
+    say(5, R"({"t":"resume","token":")" + seated + R"("})");
+    EXPECT_EQ(e->last().at("t").as_string(), "resume_failed");
+
+    game_->seats.clear(); // the grace time ran out
+    auto f = connect(6);
+    sign_in(6);
+    say(6, R"({"t":"resume","token":")" + seated + R"("})");
+    EXPECT_EQ(f->last().at("t").as_string(), "resume_failed");
+}
+
+TEST_F(HubTest, VoiceRoutesPointAtLiveListenersOnly) {
+    auto a = connect(1);
+    auto b = connect(2);
+    auto c = connect(3);
+    hub_->set_voice_route(id_of(*a), {id_of(*b), id_of(*c), "nobody00"});
+    ASSERT_TRUE(a->route);
+    EXPECT_EQ(a->route->speaker, id_of(*a));
+    ASSERT_EQ(a->route->listeners.size(), 2u);
+    EXPECT_EQ(a->route->listeners[0].lock().get(), b.get());
+    hub_->set_voice_route(id_of(*a), {});
+    EXPECT_FALSE(a->route);
+}
+
+TEST_F(HubTest, FinishedGameUpdatesAndSendsProgress) {
+    auto a = connect(1);
+    sign_in(1);
+    gt::game::GameResult result;
+    result.room_code = "ABCD";
+    result.winner = "town";
+    result.seats.push_back({id_of(*a), ACCOUNT, "doctor", true, true});
+    result.seats.push_back({"bot00001", "", "mafia", false, false}); // no account, nothing to record
+    hub_->game_finished(result);
+    settle();
+    ASSERT_EQ(a->last().at("t").as_string(), "progress");
+    const json::object& p = a->last().at("p").as_object();
+    EXPECT_EQ(p.at("stats").at("matches").as_int64(), 1);
+    EXPECT_EQ(p.at("stats").at("wins").as_int64(), 1);
+    EXPECT_EQ(p.at("xp_in").as_int64(), 60);
+    EXPECT_FALSE(a->last().at("level_up").as_bool());
+    // Stored, so the next sign-in shows it.
+    auto b = connect(2);
+    sign_in(2);
+    EXPECT_EQ(b->last().at("progress").at("stats").at("wins").as_int64(), 1);
+}
+
+} // namespace
