@@ -12,9 +12,6 @@
 
 namespace {
 
-// The languages whose tables are written so far; every one of them must be complete.
-const QStringList WRITTEN = {QStringLiteral("ar"), QStringLiteral("en"), QStringLiteral("ru"), QStringLiteral("de")};
-
 QJsonObject read_object(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -73,10 +70,10 @@ TEST(LocTables, CanonicalListHasTheStatedCounts) {
     EXPECT_EQ(with_placeholders, 33);
 }
 
-TEST(LocTables, EveryWrittenTableHasExactlyTheCanonicalKeys) {
+TEST(LocTables, EveryTableHasExactlyTheCanonicalKeys) {
     const QStringList keys = canonical_keys();
     const QSet<QString> expected(keys.begin(), keys.end());
-    for (const QString& code : WRITTEN) {
+    for (const QString& code : Loc::LANGS) {
         const QStringList have = table_of(code).keys();
         const QSet<QString> actual(have.begin(), have.end());
         for (const QString& key : expected - actual) {
@@ -92,7 +89,7 @@ TEST(LocTables, TextsAreNonEmptySingleLinesWithTheEnglishPlaceholders) {
     const QJsonObject en = table_of(QStringLiteral("en"));
     static const QRegularExpression line_break(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}]"));
     static const QRegularExpression stray_percent(QStringLiteral("%(?![sd])"));
-    for (const QString& code : WRITTEN) {
+    for (const QString& code : Loc::LANGS) {
         const QJsonObject table = table_of(code);
         for (auto it = table.begin(); it != table.end(); ++it) {
             const std::string where = str(code) + ":" + str(it.key());
@@ -126,13 +123,13 @@ TEST(LocTables, ProductAndLanguageNamesAreTheSameEverywhere) {
         {QStringLiteral("de"), QStringLiteral("Deutsch")},
     };
     Loc loc;
-    for (const QString& code : WRITTEN) {
+    for (const QString& code : Loc::LANGS) {
         loc.set_lang(code);
         EXPECT_EQ(str(loc.t(QStringLiteral("title"))), "Gloamtide") << str(code);
         EXPECT_TRUE(loc.t(QStringLiteral("quit_message")).contains(QStringLiteral("Gloamtide")))
             << str(code);
         EXPECT_EQ(str(loc.t(QStringLiteral("language"))), str(names.at(code))) << str(code);
-        for (const QString& other : WRITTEN) {
+        for (const QString& other : Loc::LANGS) {
             EXPECT_EQ(str(loc.name_of(other)), str(names.at(other))) << "in " << str(code);
         }
     }
@@ -140,7 +137,7 @@ TEST(LocTables, ProductAndLanguageNamesAreTheSameEverywhere) {
 
 TEST(LocTables, VotedProgressFillsInOrderInEveryLanguage) {
     Loc loc;
-    for (const QString& code : WRITTEN) {
+    for (const QString& code : Loc::LANGS) {
         loc.set_lang(code);
         const QString raw = loc.t(QStringLiteral("voted_progress"));
         const QString filled = loc.t(QStringLiteral("voted_progress"), {3, 7});
@@ -166,6 +163,8 @@ protected:
 };
 
 TEST_F(LocLookup, StartsInArabic) {
+    EXPECT_EQ(Loc::LANGS, (QStringList{QStringLiteral("ar"), QStringLiteral("en"), QStringLiteral("ru"),
+                                       QStringLiteral("tr"), QStringLiteral("de")}));
     EXPECT_EQ(str(loc.lang()), "ar");
     EXPECT_TRUE(loc.is_rtl());
 }
