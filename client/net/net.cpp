@@ -1,0 +1,523 @@
+#include "net/net.h"
+
+#include "diag/log.h"
+#include "net/credential_cipher.h"
+#include "net/identity.h"
+#include "net/message.h"
+#include "net/settings_file.h"
+#include "net/websocket_transport.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QJsonDocument>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <limits>
+
+const QString Net::DEFAULT_URL = QStringLiteral(GLOAMTIDE_DEFAULT_URL);
+const QString Net::SITE = QStringLiteral(GLOAMTIDE_SITE);
+const QString Net::SIGN_IN_PAGE = QStringLiteral(GLOAMTIDE_SITE "/signin.html");
+const QString Net::SUPPORT_EMAIL = QStringLiteral(GLOAMTIDE_SUPPORT_EMAIL);
+const QString Net::SETTINGS_FILE = QStringLiteral("settings.cfg");
+
+namespace {
+
+Net* the_net = nullptr;
+
+int to_int(qint64 v) {
+    return static_cast<int>(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// Letters, digits, '-', '_' and '.' stand in a file name on every platform; the rest become '_'.
+QString file_name_safe(const QString& text) {
+    QString out = text;
+    for (QChar& c : out) {
+        const bool ascii_alnum = c.unicode() < 128 && c.isLetterOrNumber();
+        if (!ascii_alnum && c != QLatin1Char('-') && c != QLatin1Char('_') && c != QLatin1Char('.')) c = QLatin1Char('_');
+    }
+    return out;
+}
+
+QJsonObject left_lost() { return {{QStringLiteral("t"), QStringLiteral("left")}, {QStringLiteral("lost"), true}}; }
+
+} // namespace
+
+NetEnvironment NetEnvironment::system(const QStringList& args) {
+    NetEnvironment env;
+    env.data_dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(env.data_dir);
+    env.make_socket = [] { return std::make_unique<WebSocketTransport>(); };
+    env.clock = std::make_shared<SteadyClock>();
+    env.key_store = std::make_shared<FallbackKeyStore>(std::make_unique<KeychainKeyStore>(QStringLiteral("Gloamtide")),
+                                                       std::make_unique<FileKeyStore>(env.data_dir + QStringLiteral("/keys")));
+    env.args = args;
+    env.current_lang = [] { return QStringLiteral("ar"); };
+    env.open_browser = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    return env;
+}
+
+Net::Net(NetEnvironment env, QObject* parent) : QObject(parent), env_(std::move(env)) {
+    the_net = this;
+    url_ = DEFAULT_URL;
+    settings_path_ = env_.data_dir + QLatin1Char('/') + SETTINGS_FILE;
+    load_settings();
+    if (account_.isEmpty()) {
+        new_account_();
+        save_settings();
+    }
+}
+
+Net::~Net() {
+    if (socket_) socket_->abandon();
+    if (the_net == this) the_net = nullptr;
+}
+
+Net& Net::instance() { return *the_net; }
+
+// ---- connection ----
+
+bool Net::transport_allowed_(const QUrl& url) const {
+    if (url.scheme() == QLatin1String("wss")) return true;
+    if (url.scheme() != QLatin1String("ws")) return false;
+    const QString host = url.host();
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
+}
+
+void Net::connect_to_server() {
+    if (socket_) {
+        socket_->abandon();
+        abandoned_.push_back(std::move(socket_));
+    }
+    active_ = false;
+    socket_ = env_.make_socket();
+    connected_ = false;
+    const QUrl target(url_);
+    bool started = false;
+    if (!transport_allowed_(target)) {
+        Log::warn(QStringLiteral("refusing to connect to %1: the account secret goes only over wss:// or to this machine")
+                      .arg(target.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery)));
+    } else {
+        started = socket_->open(target);
+    }
+    if (!started) {
+        abandoned_.push_back(std::move(socket_));
+        emit connection_changed(false);
+        return;
+    }
+    active_ = true;
+}
+
+void Net::when_connected(Action action) {
+    if (connected_) {
+        action();
+        return;
+    }
+    pending_ = std::move(action);
+    connect_to_server();
+}
+
+void Net::send(QJsonObject message) {
+    const QString type = Msg::type(message);
+    if (type == QLatin1String("create") || type == QLatin1String("join") || type == QLatin1String("quick")) {
+        message.insert(QStringLiteral("name"), player_name_);
+        message.insert(QStringLiteral("lang"), env_.current_lang ? env_.current_lang() : saved_lang_);
+        message.insert(QStringLiteral("gender"), gender_);
+        message.insert(QStringLiteral("country"), country_);
+        message.insert(QStringLiteral("avatar"), avatar_);
+    }
+    if (connected_ && socket_ && socket_->state() == Socket::State::Open) socket_->send_text(Msg::encode(message));
+}
+
+void Net::send_type_(const QString& type) { send({{QStringLiteral("t"), type}}); }
+
+void Net::send_voice(const QByteArray& audio) {
+    if (connected_ && socket_ && socket_->state() == Socket::State::Open) socket_->send_binary(audio);
+}
+
+void Net::leave_room() {
+    if (connected_) send_type_(QStringLiteral("leave"));
+    else give_up_();
+}
+
+void Net::poll() {
+    abandoned_.clear();
+    const double now = now_();
+    if (!active_ || !socket_) {
+        if (reconnecting_) {
+            if (now >= retry_until_) {
+                give_up_();
+            } else if (now >= retry_at_) {
+                retry_at_ = now + RETRY_EVERY;
+                connect_to_server();
+            }
+        } else if (profile_done_ && now >= idle_retry_at_) {
+            ++idle_retries_;
+            idle_retry_at_ = now + (idle_retries_ < IDLE_RETRIES_FAST ? IDLE_RETRY_EVERY : IDLE_RETRY_SLOW);
+            connect_to_server();
+        }
+        return;
+    }
+    Socket& socket = *socket_;
+    switch (socket.state()) {
+    case Socket::State::Open:
+        if (!connected_) on_open_();
+        if (socket_.get() != &socket) return;
+        drain_(socket);
+        if (socket_.get() == &socket && connected_ && now >= ping_at_) {
+            ping_at_ = now + PING_EVERY;
+            send_type_(QStringLiteral("ping"));
+        }
+        break;
+    case Socket::State::Closed:
+        // Frames that arrived just before the close are still handled (a last error or room).
+        if (connected_) drain_(socket);
+        if (socket_.get() == &socket) on_closed_(socket);
+        break;
+    case Socket::State::Connecting:
+    case Socket::State::Closing:
+        break;
+    }
+}
+
+void Net::on_open_() {
+    connected_ = true;
+    idle_retries_ = 0;
+    Log::info(QStringLiteral("connected to server"));
+    ping_at_ = now_() + PING_EVERY;
+    emit connection_changed(true);
+    if (pending_) {
+        Action action = std::move(*pending_);
+        pending_.reset();
+        action();
+    }
+}
+
+void Net::drain_(Socket& socket) {
+    SocketFrame frame;
+    while (socket_.get() == &socket && socket.next_frame(frame)) {
+        if (!frame.binary) {
+            handle_(frame.data);
+        } else if (frame.data.size() > 8) {
+            emit voice(QString::fromLatin1(frame.data.left(8)), frame.data.mid(8));
+        }
+    }
+}
+
+void Net::on_closed_(Socket& socket) {
+    Log::info(QStringLiteral("connection closed (code %1, in room: %2)")
+                  .arg(socket.close_code())
+                  .arg(room_.isEmpty() ? QStringLiteral("false") : QStringLiteral("true")));
+    const double now = now_();
+    connected_ = false;
+    active_ = false;
+    pending_.reset();
+    idle_retry_at_ = now + CLOSE_RETRY_AFTER;
+    abandoned_.push_back(std::move(socket_));
+    if (!room_.isEmpty() && !reconnecting_) {
+        reconnecting_ = true;
+        resume_token_ = token_;
+        retry_at_ = now + FIRST_RECONNECT_AFTER;
+        retry_until_ = now + RETRY_FOR;
+    } else if (!reconnecting_) {
+        clear_room_();
+    }
+    emit connection_changed(false);
+}
+
+void Net::give_up_() {
+    Log::info(QStringLiteral("gave up reconnecting"));
+    reconnecting_ = false;
+    resume_token_.clear();
+    forget_session_();
+    clear_room_();
+    emit message(left_lost());
+}
+
+void Net::forget_session_() {
+    if (saved_session_.isEmpty()) return;
+    saved_session_.clear();
+    save_settings();
+}
+
+void Net::clear_room_() {
+    room_ = {};
+    my_role_.clear();
+}
+
+// ---- messages ----
+
+void Net::handle_(const QByteArray& text) {
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        Log::warn(QStringLiteral("bad message from server: %1").arg(QString::fromUtf8(text).left(120)));
+        return;
+    }
+    emit message(book_(doc.object()));
+}
+
+QJsonObject Net::book_(const QJsonObject& m) {
+    const QString type = Msg::type(m);
+    if (type == QLatin1String("welcome")) {
+        my_id_ = Msg::str(m, u"id");
+        token_ = Msg::str(m, u"token");
+        if (Msg::flag(m, u"resumed")) {
+            reconnecting_ = false;
+            resume_token_.clear();
+        } else {
+            sign_in(!link_code_.isEmpty());
+            if (!resume_token_.isEmpty()) send({{QStringLiteral("t"), QStringLiteral("resume")}, {QStringLiteral("token"), resume_token_}});
+        }
+    } else if (type == QLatin1String("me")) {
+        my_tag_ = to_int(Msg::integer(m, u"tag"));
+        progress_ = Msg::object(m, u"progress");
+        google_linked_ = Msg::flag(m, u"google");
+        if (restoring_) take_restored_profile_(m);
+        if (!link_code_.isEmpty() && now_() - link_at_ < LINK_RESEND_FOR) {
+            send({{QStringLiteral("t"), QStringLiteral("link_start")}, {QStringLiteral("nonce"), link_code_}});
+        }
+        my_photo_ = Msg::str(m, u"photo");
+        if (!pending_photo_.isEmpty()) {
+            const QJsonObject photo = pending_photo_;
+            pending_photo_ = {};
+            send(photo);
+        }
+    } else if (type == QLatin1String("linked")) {
+        google_linked_ = true;
+        link_code_.clear();
+    } else if (type == QLatin1String("link_failed")) {
+        link_code_.clear();
+    } else if (type == QLatin1String("account_restore")) {
+        // An empty value would leave no usable identity, so it counts as absent.
+        const QString account = Msg::str(m, u"account");
+        const QString secret = Msg::str(m, u"secret");
+        if (!account.isEmpty()) account_ = account;
+        if (!secret.isEmpty()) {
+            account_secret_ = secret;
+            unopened_secret_.clear();
+        }
+        google_linked_ = true;
+        profile_done_ = true;
+        restoring_ = true;
+        link_code_.clear();
+        save_settings();
+        sign_in();
+    } else if (type == QLatin1String("account_deleted")) {
+        reset_account();
+    } else if (type == QLatin1String("progress")) {
+        progress_ = Msg::object(m, u"p");
+    } else if (type == QLatin1String("me_photo")) {
+        my_photo_ = Msg::str(m, u"photo");
+    } else if (type == QLatin1String("friends")) {
+        friends_ = Msg::list(m, u"list");
+        blocked_ = Msg::list(m, u"blocked");
+    } else if (type == QLatin1String("msg")) {
+        const QString sender = Msg::str(Msg::object(m, u"m"), u"sender");
+        if (sender != account_ && sender != open_chat_) {
+            for (qsizetype i = 0; i < friends_.size(); ++i) {
+                QJsonObject entry = friends_.at(i).toObject();
+                if (Msg::str(entry, u"id") != sender) continue;
+                entry.insert(QStringLiteral("unread"), Msg::integer(entry, u"unread") + 1);
+                friends_.replace(i, entry);
+            }
+        }
+    } else if (type == QLatin1String("resume_failed")) {
+        resume_token_.clear();
+        forget_session_();
+        if (reconnecting_ || !room_.isEmpty()) {
+            reconnecting_ = false;
+            clear_room_();
+            return left_lost();
+        }
+    } else if (type == QLatin1String("room")) {
+        if (m.value(u"phase") != room_.value(u"phase")) {
+            Log::info(QStringLiteral("room %1 phase %2")
+                          .arg(Msg::str(m, u"code", QStringLiteral("?")), Msg::str(m, u"phase", QStringLiteral("?"))));
+        }
+        room_ = m;
+        my_role_ = Msg::str(Msg::object(m, u"you"), u"role");
+        if (saved_session_ != token_) {
+            saved_session_ = token_;
+            save_settings();
+        }
+    } else if (type == QLatin1String("left")) {
+        clear_room_();
+        forget_session_();
+    }
+    return m;
+}
+
+// ---- account ----
+
+void Net::sign_in(bool force) {
+    if (!(profile_done_ || force) || account_.isEmpty()) return;
+    send({{QStringLiteral("t"), QStringLiteral("auth")},
+          {QStringLiteral("account"), account_},
+          {QStringLiteral("secret"), account_secret_},
+          {QStringLiteral("name"), player_name_},
+          {QStringLiteral("gender"), gender_},
+          {QStringLiteral("country"), country_},
+          {QStringLiteral("avatar"), avatar_},
+          {QStringLiteral("show_online"), show_online_},
+          {QStringLiteral("allow_join"), allow_join_}});
+}
+
+void Net::take_restored_profile_(const QJsonObject& m) {
+    restoring_ = false;
+    if (m.value(u"name").isString()) player_name_ = Msg::str(m, u"name");
+    const QString gender = Msg::str(m, u"gender");
+    const QString country = Msg::str(m, u"country");
+    if (!gender.isEmpty()) gender_ = gender;
+    if (!country.isEmpty()) country_ = country;
+    save_settings();
+}
+
+void Net::new_account_() {
+    account_ = identity::new_account_id();
+    account_secret_ = identity::new_account_secret();
+    unopened_secret_.clear();
+    google_linked_ = false;
+}
+
+void Net::reset_account() {
+    new_account_();
+    profile_done_ = false;
+    my_photo_.clear();
+    my_tag_ = 0;
+    friends_ = {};
+    blocked_ = {};
+    pending_photo_ = {};
+    save_settings();
+}
+
+void Net::set_privacy(bool online_visible, bool friends_join) {
+    show_online_ = online_visible;
+    allow_join_ = friends_join;
+    save_settings();
+    send({{QStringLiteral("t"), QStringLiteral("privacy")},
+          {QStringLiteral("show_online"), show_online_},
+          {QStringLiteral("allow_join"), allow_join_}});
+}
+
+void Net::start_google_link(bool first) {
+    const QString nonce = identity::new_link_nonce();
+    link_code_ = nonce;
+    link_at_ = now_();
+    when_connected([this, first, nonce] {
+        if (first) sign_in(true);
+        send({{QStringLiteral("t"), QStringLiteral("link_start")}, {QStringLiteral("nonce"), nonce}});
+        if (env_.open_browser) env_.open_browser(QUrl(SIGN_IN_PAGE + QStringLiteral("?n=") + nonce));
+    });
+}
+
+int Net::social_badge() const {
+    qint64 badge = 0;
+    for (const QJsonValue& v : friends_) {
+        const QJsonObject entry = v.toObject();
+        badge += Msg::integer(entry, u"unread");
+        if (Msg::str(entry, u"status") == QLatin1String("incoming")) ++badge;
+    }
+    return to_int(badge);
+}
+
+QStringList Net::room_accounts() const {
+    QStringList out;
+    for (const QJsonValue& v : Msg::list(room_, u"players")) {
+        const QString account = Msg::str(v.toObject(), u"account");
+        if (!account.isEmpty()) out << account;
+    }
+    return out;
+}
+
+// ---- settings file ----
+
+void Net::load_settings() {
+    for (const QString& arg : env_.args) {
+        if (arg.startsWith(QLatin1String("--server="))) {
+            url_ = arg.mid(9);
+        } else if (arg.startsWith(QLatin1String("--player="))) {
+            settings_path_ = env_.data_dir + QStringLiteral("/settings_player%1.cfg").arg(file_name_safe(arg.mid(9)));
+        }
+    }
+    const auto file = SettingsFile::read(settings_path_);
+    if (!file) return;
+    player_name_ = file->text_of(QStringLiteral("player"), QStringLiteral("name"), {});
+    saved_lang_ = file->text_of(QStringLiteral("player"), QStringLiteral("lang"), QStringLiteral("ar"));
+    gender_ = file->text_of(QStringLiteral("player"), QStringLiteral("gender"), {});
+    country_ = file->text_of(QStringLiteral("player"), QStringLiteral("country"), {});
+    avatar_ = to_int(file->integer_of(QStringLiteral("player"), QStringLiteral("avatar"), 0));
+    profile_done_ = file->flag_of(QStringLiteral("player"), QStringLiteral("profile_done"), false);
+    voices_on_ = file->flag_of(QStringLiteral("sound"), QStringLiteral("voices"), true);
+    show_online_ = file->flag_of(QStringLiteral("privacy"), QStringLiteral("show_online"), true);
+    allow_join_ = file->flag_of(QStringLiteral("privacy"), QStringLiteral("allow_join"), true);
+    account_ = file->text_of(QStringLiteral("account"), QStringLiteral("id"), {});
+    QString unopened;
+    account_secret_ = open_(file->text_of(QStringLiteral("account"), QStringLiteral("secret"), {}), QStringLiteral("secret"), unopened);
+    unopened_secret_ = unopened;
+    // A session token that does not open is only a lost resume; nothing to keep.
+    QString unopened_session;
+    saved_session_ = open_(file->text_of(QStringLiteral("net"), QStringLiteral("session"), {}), QStringLiteral("session"), unopened_session);
+    resume_token_ = saved_session_;
+}
+
+void Net::save_settings() {
+    const QString secret = seal_(account_secret_, QStringLiteral("secret"), unopened_secret_);
+    const QString session = seal_(saved_session_, QStringLiteral("session"), {});
+    if ((!account_secret_.isEmpty() && secret.isEmpty()) || (!saved_session_.isEmpty() && session.isEmpty())) {
+        Log::warn(QStringLiteral("no key to protect the credentials with; settings not saved"));
+        return;
+    }
+    SettingsFile file;
+    file.set(QStringLiteral("net"), QStringLiteral("session"), session);
+    file.set(QStringLiteral("player"), QStringLiteral("name"), player_name_);
+    file.set(QStringLiteral("player"), QStringLiteral("lang"), env_.current_lang ? env_.current_lang() : saved_lang_);
+    file.set(QStringLiteral("player"), QStringLiteral("gender"), gender_);
+    file.set(QStringLiteral("player"), QStringLiteral("country"), country_);
+    file.set(QStringLiteral("player"), QStringLiteral("avatar"), static_cast<qint64>(avatar_));
+    file.set(QStringLiteral("player"), QStringLiteral("profile_done"), profile_done_);
+    file.set(QStringLiteral("sound"), QStringLiteral("voices"), voices_on_);
+    file.set(QStringLiteral("privacy"), QStringLiteral("show_online"), show_online_);
+    file.set(QStringLiteral("privacy"), QStringLiteral("allow_join"), allow_join_);
+    file.set(QStringLiteral("account"), QStringLiteral("id"), account_);
+    file.set(QStringLiteral("account"), QStringLiteral("secret"), secret);
+    if (!file.write(settings_path_)) Log::warn(QStringLiteral("cannot write settings file %1").arg(settings_path_));
+}
+
+QString Net::key_name_() const { return QStringLiteral("credentials key for ") + QFileInfo(settings_path_).fileName(); }
+
+CredentialCipher* Net::cipher_() {
+    const QString name = key_name_();
+    if (cipher_cache_ && cipher_for_ == name) return cipher_cache_.get();
+    if (!env_.key_store) return nullptr;
+    KeyStore::Lookup lookup = env_.key_store->read_key(name);
+    if (lookup.status == KeyStore::Status::Missing) {
+        lookup.key = identity::random_bytes(CredentialCipher::KEY_BYTES);
+        if (!env_.key_store->write_key(name, lookup.key)) return nullptr;
+    } else if (lookup.status != KeyStore::Status::Found || lookup.key.size() != CredentialCipher::KEY_BYTES) {
+        return nullptr;
+    }
+    cipher_cache_ = std::make_unique<CredentialCipher>(lookup.key);
+    cipher_for_ = name;
+    return cipher_cache_.get();
+}
+
+QString Net::seal_(const QString& plain, const QString& field, const QString& unopened) {
+    if (plain.isEmpty()) return unopened;
+    CredentialCipher* cipher = cipher_();
+    return cipher ? cipher->seal(plain, field) : QString();
+}
+
+QString Net::open_(const QString& stored, const QString& field, QString& unopened) {
+    unopened.clear();
+    // A plain value from an older file is used as it is and sealed at the next save.
+    if (!CredentialCipher::is_sealed(stored)) return stored;
+    if (CredentialCipher* cipher = cipher_()) {
+        if (auto plain = cipher->open(stored, field)) return *plain;
+    }
+    Log::warn(QStringLiteral("cannot open the stored %1 with this machine's key; keeping it as it is").arg(field));
+    unopened = stored;
+    return {};
+}
