@@ -40,15 +40,17 @@ std::optional<QHash<QString, QString>> read_table(const QString& path) {
     return table;
 }
 
-}  // namespace
+} // namespace
 
-Loc::Loc(QObject* parent) : Loc(QString::fromLatin1(TABLE_DIR), parent) {}
+Loc::Loc(QObject* parent)
+    : Loc(QString::fromLatin1(TABLE_DIR), parent) {}
 
-Loc::Loc(const QString& table_dir, QObject* parent) : QObject(parent) {
+Loc::Loc(const QString& table_dir, QObject* parent)
+    : QObject(parent) {
     Q_ASSERT(static_cast<size_t>(LANGS.size()) == tables_.size());
     for (qsizetype i = 0; i < LANGS.size(); ++i) {
-        tables_[static_cast<size_t>(i)] = read_table(table_dir + QLatin1Char('/') + LANGS.at(i) +
-                                                     QStringLiteral(".json"));
+        tables_[static_cast<size_t>(i)] =
+            read_table(table_dir + QLatin1Char('/') + LANGS.at(i) + QStringLiteral(".json"));
         if (!tables_[static_cast<size_t>(i)]) {
             qWarning("string table %s is missing", qPrintable(LANGS.at(i)));
         }
@@ -144,8 +146,7 @@ QString Loc::fill(const QString& text, const QVariantList& args) {
             out.append(c);
             ++i;
         } else if ((spec == QLatin1Char('s') || spec == QLatin1Char('d')) && next != args.cend()) {
-            out.append(spec == QLatin1Char('s') ? next->toString()
-                                                : QString::number(next->toLongLong()));
+            out.append(spec == QLatin1Char('s') ? next->toString() : QString::number(next->toLongLong()));
             ++next;
             ++i;
         } else {

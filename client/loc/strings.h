@@ -69,7 +69,7 @@ private:
 
     std::array<std::optional<Table>, 5> tables_;
     QString lang_;
-    const Table* table_ = nullptr;  // never null: the English table stands in for a missing one
-    const Table* english_ = nullptr;  // never null: empty when the English table itself is missing
+    const Table* table_ = nullptr;   // never null: the English table stands in for a missing one
+    const Table* english_ = nullptr; // never null: empty when the English table itself is missing
     Table no_table_;
 };

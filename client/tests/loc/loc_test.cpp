@@ -50,9 +50,11 @@ QString placeholders(const QString& text) {
     return found;
 }
 
-std::string str(const QString& s) { return s.toStdString(); }
+std::string str(const QString& s) {
+    return s.toStdString();
+}
 
-}  // namespace
+} // namespace
 
 TEST(LocTables, CanonicalListHasTheStatedCounts) {
     const QStringList keys = canonical_keys();
@@ -116,18 +118,15 @@ TEST(LocTables, EnglishKeepsTheGivenTexts) {
 
 TEST(LocTables, ProductAndLanguageNamesAreTheSameEverywhere) {
     const std::map<QString, QString> names = {
-        {QStringLiteral("ar"), QStringLiteral("العربية")},
-        {QStringLiteral("en"), QStringLiteral("English")},
-        {QStringLiteral("ru"), QStringLiteral("Русский")},
-        {QStringLiteral("tr"), QStringLiteral("Türkçe")},
+        {QStringLiteral("ar"), QStringLiteral("العربية")}, {QStringLiteral("en"), QStringLiteral("English")},
+        {QStringLiteral("ru"), QStringLiteral("Русский")}, {QStringLiteral("tr"), QStringLiteral("Türkçe")},
         {QStringLiteral("de"), QStringLiteral("Deutsch")},
     };
     Loc loc;
     for (const QString& code : Loc::LANGS) {
         loc.set_lang(code);
         EXPECT_EQ(str(loc.t(QStringLiteral("title"))), "Gloamtide") << str(code);
-        EXPECT_TRUE(loc.t(QStringLiteral("quit_message")).contains(QStringLiteral("Gloamtide")))
-            << str(code);
+        EXPECT_TRUE(loc.t(QStringLiteral("quit_message")).contains(QStringLiteral("Gloamtide"))) << str(code);
         EXPECT_EQ(str(loc.t(QStringLiteral("language"))), str(names.at(code))) << str(code);
         for (const QString& other : Loc::LANGS) {
             EXPECT_EQ(str(loc.name_of(other)), str(names.at(other))) << "in " << str(code);
@@ -176,13 +175,11 @@ TEST_F(LocLookup, FallsBackToEnglishThenToTheKey) {
         const char* text;
     };
     const Case cases[] = {
-        {"de", "both", "beide auf Deutsch"},
-        {"de", "only_en", "only in English"},      // missing in German
-        {"ar", "both", "both in English"},         // no Arabic table at all
-        {"tr", "both", "both in English"},         // unreadable table
-        {"ru", "both", "both in English"},         // a value that is not a text
-        {"en", "nowhere", "nowhere"},
-        {"de", "err_no_such_code", "err_no_such_code"},
+        {"de", "both", "beide auf Deutsch"}, {"de", "only_en", "only in English"}, // missing in German
+        {"ar", "both", "both in English"},                                         // no Arabic table at all
+        {"tr", "both", "both in English"},                                         // unreadable table
+        {"ru", "both", "both in English"}, // a value that is not a text
+        {"en", "nowhere", "nowhere"},        {"de", "err_no_such_code", "err_no_such_code"},
     };
     for (const Case& c : cases) {
         loc.set_lang_silently(QString::fromLatin1(c.lang));
@@ -192,7 +189,7 @@ TEST_F(LocLookup, FallsBackToEnglishThenToTheKey) {
 }
 
 TEST_F(LocLookup, SetLangRaisesOnlyForAnotherKnownLanguage) {
-    loc.set_lang(QStringLiteral("ar"));  // the current one
+    loc.set_lang(QStringLiteral("ar")); // the current one
     loc.set_lang(QStringLiteral("fr"));
     loc.set_lang(QString());
     loc.set_lang(QStringLiteral("EN"));
@@ -252,15 +249,16 @@ TEST(LocFill, FillsPlaceholdersInOrderAndNothingElse) {
         const char* filled;
     };
     const Case cases[] = {
-        {"%s (friend of %s) wants to join", {QStringLiteral("Sara"), QStringLiteral("Omar")},
+        {"%s (friend of %s) wants to join",
+         {QStringLiteral("Sara"), QStringLiteral("Omar")},
          "Sara (friend of Omar) wants to join"},
         {"Voted (%d / %d)", {3, 7}, "Voted (3 / 7)"},
         {"%s RP", {QStringLiteral("+12")}, "+12 RP"},
         {"Level %d", {QStringLiteral("9")}, "Level 9"},
-        {"Level %d", {}, "Level %d"},                       // too few arguments
-        {"Level %d", {4, 5}, "Level 4"},                    // too many
+        {"Level %d", {}, "Level %d"},    // too few arguments
+        {"Level %d", {4, 5}, "Level 4"}, // too many
         {"100%% sure, %x stays, ends with %", {}, "100% sure, %x stays, ends with %"},
-        {"%s", {QStringLiteral("%d")}, "%d"},               // an argument is never re-read
+        {"%s", {QStringLiteral("%d")}, "%d"}, // an argument is never re-read
     };
     for (const Case& c : cases) {
         EXPECT_EQ(str(Loc::fill(QString::fromUtf8(c.text), c.args)), c.filled) << c.text;
