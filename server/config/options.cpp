@@ -1,0 +1,193 @@
+#include "config/options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <thread>
+
+namespace gt::config {
+namespace {
+
+std::string trim(std::string_view text) {
+    std::size_t begin = text.find_first_not_of(" \t\r");
+    if (begin == std::string_view::npos)
+        return {};
+    std::size_t end = text.find_last_not_of(" \t\r");
+    return std::string(text.substr(begin, end - begin + 1));
+}
+
+bool parse_int(std::string_view text, int low, int high, int& out) {
+    int value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high)
+        return false;
+    out = value;
+    return true;
+}
+
+bool parse_listen(std::string_view text, Options& options) {
+    std::size_t colon = text.rfind(':');
+    if (colon == std::string_view::npos || colon == 0)
+        return false;
+    std::string_view host = text.substr(0, colon);
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
+    int port = 0;
+    if (host.empty() || !parse_int(text.substr(colon + 1), 0, 65535, port))
+        return false;
+    options.host = std::string(host);
+    options.port = static_cast<std::uint16_t>(port);
+    return true;
+}
+
+// Applies one option; returns an error text or "".
+std::string apply(const std::string& key, const std::string& value, Options& options) {
+    if (key == "listen")
+        return parse_listen(value, options) ? "" : "--listen wants HOST:PORT, got \"" + value + "\"";
+    if (key == "data") {
+        if (value.empty())
+            return "--data wants a directory";
+        options.data = value;
+        return "";
+    }
+    if (key == "bots") {
+        if (value == "true" || value == "on" || value == "1")
+            options.bots = true;
+        else if (value == "false" || value == "off" || value == "0")
+            options.bots = false;
+        else
+            return "bots wants true or false, got \"" + value + "\"";
+        return "";
+    }
+    if (key == "timescale") {
+        char* end = nullptr;
+        double scale = std::strtod(value.c_str(), &end);
+        if (value.empty() || end != value.c_str() + value.size() || !std::isfinite(scale) || scale <= 0 ||
+            scale > 100)
+            return "--timescale wants a number above 0 and at most 100, got \"" + value + "\"";
+        options.timescale = scale;
+        return "";
+    }
+    if (key == "threads")
+        return parse_int(value, 1, 256, options.threads) ? "" : "--threads wants 1 to 256, got \"" + value + "\"";
+    if (key == "idle_timeout")
+        return parse_int(value, 1, 3600, options.idle_seconds) ? ""
+                                                                : "idle_timeout wants 1 to 3600 seconds, got \"" +
+                                                                      value + "\"";
+    if (key == "support_email") {
+        options.support_email = value;
+        return "";
+    }
+    return "unknown option \"" + key + "\"";
+}
+
+std::string load_file(const std::string& path, Options& options) {
+    std::ifstream in(path);
+    if (!in)
+        return "cannot read config file " + path;
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        std::string content = trim(line.substr(0, line.find('#')));
+        if (content.empty())
+            continue;
+        std::size_t equals = content.find('=');
+        if (equals == std::string::npos)
+            return path + ":" + std::to_string(number) + ": expected key = value";
+        std::string error = apply(trim(content.substr(0, equals)), trim(content.substr(equals + 1)), options);
+        if (!error.empty())
+            return path + ":" + std::to_string(number) + ": " + error;
+    }
+    return "";
+}
+
+} // namespace
+
+std::filesystem::path default_data_dir(const Env& env) {
+    if (auto xdg = env("XDG_DATA_HOME"); xdg && !xdg->empty())
+        return std::filesystem::path(*xdg) / "gloamtide" / "server";
+    if (auto home = env("HOME"); home && !home->empty())
+        return std::filesystem::path(*home) / ".local" / "share" / "gloamtide" / "server";
+    return "gloamtide-server-data";
+}
+
+Parsed parse(const std::vector<std::string>& args, const Env& env) {
+    Parsed parsed;
+    // Split into (key, value) pairs first, so that the config file can be read before the command line applies.
+    std::vector<std::pair<std::string, std::string>> given;
+    std::string config_file;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            parsed.options.help = true;
+            continue;
+        }
+        if (arg == "--version") {
+            parsed.options.version = true;
+            continue;
+        }
+        if (arg == "--bots" || arg == "--no-bots") {
+            given.emplace_back("bots", arg == "--bots" ? "true" : "false");
+            continue;
+        }
+        if (arg.rfind("--", 0) != 0) {
+            parsed.error = "unexpected argument \"" + arg + "\"";
+            return parsed;
+        }
+        std::string key = arg.substr(2), value;
+        if (auto equals = key.find('='); equals != std::string::npos) {
+            value = key.substr(equals + 1);
+            key = key.substr(0, equals);
+        } else if (key == "listen" || key == "data" || key == "timescale" || key == "threads" || key == "config") {
+            if (i + 1 >= args.size()) {
+                parsed.error = arg + " needs a value";
+                return parsed;
+            }
+            value = args[++i];
+        } else {
+            parsed.error = "unknown option \"" + arg + "\"";
+            return parsed;
+        }
+        if (key == "config")
+            config_file = value;
+        else if (key == "listen" || key == "data" || key == "timescale" || key == "threads")
+            given.emplace_back(key, value);
+        else {
+            parsed.error = "unknown option \"--" + key + "\"";
+            return parsed;
+        }
+    }
+    if (!config_file.empty()) {
+        parsed.error = load_file(config_file, parsed.options);
+        if (!parsed.error.empty())
+            return parsed;
+    }
+    for (const auto& [key, value] : given) {
+        parsed.error = apply(key, value, parsed.options);
+        if (!parsed.error.empty())
+            return parsed;
+    }
+    if (parsed.options.data.empty())
+        parsed.options.data = default_data_dir(env);
+    if (parsed.options.threads == 0)
+        parsed.options.threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 16u));
+    return parsed;
+}
+
+std::string usage() {
+    return "Usage: gloamtide-server [options]\n"
+           "  --listen HOST:PORT  address to serve HTTP and the WebSocket (/ws) on (default 127.0.0.1:7700;\n"
+           "                      port 0 picks a free port, printed at start)\n"
+           "  --data DIR          where the database lives (default: $XDG_DATA_HOME/gloamtide/server)\n"
+           "  --bots, --no-bots   fill waiting quick-play rooms with practice players (default on)\n"
+           "  --timescale X       multiply every game timer by X (default 1)\n"
+           "  --threads N         network threads (default: one per core, 2 to 16)\n"
+           "  --config FILE       key = value lines: listen, data, bots, timescale, threads,\n"
+           "                      idle_timeout (seconds), support_email\n"
+           "  --version           print the version and exit\n"
+           "  --help              print this help and exit\n";
+}
+
+} // namespace gt::config

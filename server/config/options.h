@@ -1,0 +1,43 @@
+#pragma once
+
+// The server's options: command line first, a config file (key = value lines) for the rest.
+// Command-line values win over the file's.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace gt::config {
+
+struct Options {
+    std::string host = "127.0.0.1";
+    std::uint16_t port = 7700;
+    std::filesystem::path data; // filled with the per-user data directory when not given
+    bool bots = true;
+    double timescale = 1.0;
+    int threads = 0; // 0: chosen from the machine
+    std::string support_email;
+    int idle_seconds = 60;
+    bool help = false;
+    bool version = false;
+};
+
+struct Parsed {
+    Options options;
+    std::string error; // "" when the options are good
+};
+
+using Env = std::function<std::optional<std::string>(const char*)>;
+
+// `args` excludes the program name.
+Parsed parse(const std::vector<std::string>& args, const Env& env);
+
+// $XDG_DATA_HOME/gloamtide/server, else $HOME/.local/share/gloamtide/server, else ./gloamtide-server-data.
+std::filesystem::path default_data_dir(const Env& env);
+
+std::string usage();
+
+} // namespace gt::config

@@ -1,0 +1,422 @@
+#include "net/server.h"
+
+#include "core/clock.h"
+#include "core/log.h"
+#include "gloamtide/protocol.h"
+#include "gloamtide/version.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <atomic>
+#include <deque>
+#include <mutex>
+#include <unordered_map>
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+namespace json = boost::json;
+using tcp = asio::ip::tcp;
+
+namespace gt::net {
+namespace {
+
+constexpr std::int64_t RATE_ERROR_EVERY_MS = 1000; // at most one rate-limit error per second
+constexpr std::size_t HTTP_BODY_LIMIT = 64u << 10;
+constexpr auto HTTP_TIMEOUT = std::chrono::seconds(30);
+
+class Connection;
+
+// What the listener and every connection share. Connections register here only when they open and close.
+struct Shared {
+    Sessions& sessions;
+    gt::core::Metrics& metrics;
+    gt::web::SiteInfo site;
+    NetLimits limits;
+    std::atomic<std::uint64_t> next_id{1};
+    std::mutex mutex;
+    std::unordered_map<std::uint64_t, std::weak_ptr<Connection>> open;
+    bool stopping = false;
+};
+
+struct Outgoing {
+    std::shared_ptr<const std::string> data;
+    bool binary = false;
+};
+
+class Connection final : public hub::Peer, public std::enable_shared_from_this<Connection> {
+public:
+    Connection(tcp::socket socket, std::shared_ptr<Shared> shared, std::string address)
+        : ws_(std::move(socket)), shared_(std::move(shared)), address_(std::move(address)),
+          limiter_(shared_->limits.rates), id_(shared_->next_id++) {}
+
+    void start(http::request<http::string_body> request) {
+        websocket::stream_base::timeout timeout{};
+        timeout.handshake_timeout = HTTP_TIMEOUT;
+        timeout.idle_timeout = shared_->limits.idle;
+        timeout.keep_alive_pings = false; // only the client's own traffic counts as a sign of life
+        ws_.set_option(timeout);
+        ws_.set_option(websocket::stream_base::decorator([](websocket::response_type& response) {
+            response.set(http::field::server, std::string("gloamtide-server/") + gt::VERSION);
+        }));
+        ws_.read_message_max(shared_->limits.max_message);
+        ws_.auto_fragment(false);
+        ws_.async_accept(request, beast::bind_front_handler(&Connection::on_accept, shared_from_this()));
+    }
+
+    // hub::Peer, called from any thread.
+    void send_text(std::string text) override {
+        auto data = std::make_shared<const std::string>(std::move(text));
+        asio::post(ws_.get_executor(), [self = shared_from_this(), data] { self->enqueue({data, false}); });
+    }
+    void deliver_voice(std::shared_ptr<const std::string> frame) override {
+        asio::post(ws_.get_executor(), [self = shared_from_this(), frame = std::move(frame)] {
+            if (self->queued_bytes_ > self->shared_->limits.voice_backlog) {
+                ++self->shared_->metrics.voice_dropped;
+                return;
+            }
+            ++self->shared_->metrics.voice_out;
+            self->enqueue({frame, true});
+        });
+    }
+    void close_after_flush() override {
+        asio::post(ws_.get_executor(), [self = shared_from_this()] {
+            self->closing_ = true;
+            if (!self->writing_)
+                self->close_now();
+        });
+    }
+    void set_voice_route(std::shared_ptr<const hub::VoiceRoute> route) override {
+        asio::post(ws_.get_executor(),
+                   [self = shared_from_this(), route = std::move(route)] { self->route_ = std::move(route); });
+    }
+
+    void shut_down() {
+        asio::post(ws_.get_executor(), [self = shared_from_this()] { self->close_now(); });
+    }
+
+private:
+    void on_accept(beast::error_code ec) {
+        if (ec)
+            return;
+        {
+            std::lock_guard lock(shared_->mutex);
+            if (shared_->stopping)
+                return close_now();
+            shared_->open[id_] = weak_from_this();
+        }
+        ++shared_->metrics.connections;
+        ++shared_->metrics.connections_total;
+        opened_ = true;
+        shared_->sessions.opened(id_, shared_from_this(), address_);
+        read();
+    }
+
+    void read() {
+        ws_.async_read(buffer_, beast::bind_front_handler(&Connection::on_read, shared_from_this()));
+    }
+
+    void on_read(beast::error_code ec, std::size_t) {
+        if (ec)
+            return finished();
+        if (ws_.got_text())
+            handle_text();
+        else
+            relay_voice();
+        buffer_.consume(buffer_.size());
+        read();
+    }
+
+    void handle_text() {
+        ++shared_->metrics.messages_in;
+        std::string_view text(static_cast<const char*>(buffer_.data().data()), buffer_.size());
+        boost::system::error_code ec;
+        json::value value = json::parse(text, ec);
+        if (ec || !value.is_object())
+            return refuse(gt::err::BAD_VALUE);
+        json::object& message = value.as_object();
+        const json::value* type = message.if_contains("t");
+        std::string_view name = type && type->is_string() ? std::string_view(type->as_string()) : std::string_view();
+        std::int64_t now = gt::core::steady_ms();
+        if (limiter_.text(name, now) == limits::Verdict::refused) {
+            if (now - last_rate_error_ms_ >= RATE_ERROR_EVERY_MS) {
+                last_rate_error_ms_ = now;
+                refuse(gt::err::NOT_ALLOWED);
+            }
+            return;
+        }
+        shared_->sessions.received(id_, std::move(message));
+    }
+
+    void relay_voice() {
+        ++shared_->metrics.voice_in;
+        if (buffer_.size() != shared_->limits.voice_frame || !route_ ||
+            limiter_.voice(gt::core::steady_ms()) == limits::Verdict::refused) {
+            ++shared_->metrics.voice_dropped;
+            return;
+        }
+        auto frame = std::make_shared<std::string>();
+        frame->reserve(8 + buffer_.size());
+        frame->append(route_->speaker.substr(0, 8));
+        frame->resize(8, ' ');
+        frame->append(static_cast<const char*>(buffer_.data().data()), buffer_.size());
+        std::shared_ptr<const std::string> shared_frame = std::move(frame);
+        for (const auto& listener : route_->listeners)
+            if (auto sink = listener.lock())
+                sink->deliver_voice(shared_frame);
+    }
+
+    void refuse(std::string_view code) {
+        shared_->metrics.count_error(code);
+        enqueue({std::make_shared<const std::string>(json::serialize(json::object{{"t", "error"}, {"code", code}})),
+                 false});
+    }
+
+    void enqueue(Outgoing out) {
+        if (closed_ || closing_)
+            return;
+        if (!out.binary) {
+            ++shared_->metrics.messages_out;
+            text_bytes_ += out.data->size();
+            if (text_bytes_ > shared_->limits.text_backlog) {
+                ++shared_->metrics.slow_disconnects;
+                gt::core::log_event("closing a connection from " + address_ + ": it does not read its messages");
+                return close_now();
+            }
+            // A backed-up reader loses its queued voice before any text waits behind it.
+            if (queued_bytes_ > shared_->limits.voice_backlog)
+                drop_queued_voice();
+        }
+        queued_bytes_ += out.data->size();
+        queue_.push_back(std::move(out));
+        if (!writing_)
+            write_next();
+    }
+
+    void drop_queued_voice() {
+        auto first = queue_.begin();
+        if (writing_ && first != queue_.end())
+            ++first; // the frame being written stays
+        for (auto it = first; it != queue_.end();) {
+            if (it->binary) {
+                queued_bytes_ -= it->data->size();
+                ++shared_->metrics.voice_dropped;
+                it = queue_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    void write_next() {
+        writing_ = true;
+        const Outgoing& front = queue_.front();
+        ws_.binary(front.binary);
+        ws_.async_write(asio::buffer(*front.data), beast::bind_front_handler(&Connection::on_write, shared_from_this()));
+    }
+
+    void on_write(beast::error_code ec, std::size_t) {
+        writing_ = false;
+        if (!queue_.empty()) {
+            const Outgoing& done = queue_.front();
+            queued_bytes_ -= done.data->size();
+            if (!done.binary)
+                text_bytes_ -= done.data->size();
+            queue_.pop_front();
+        }
+        if (ec)
+            return close_now();
+        if (!queue_.empty())
+            return write_next();
+        if (closing_)
+            close_now();
+    }
+
+    void close_now() {
+        if (closed_)
+            return;
+        closed_ = true;
+        queue_.clear();
+        if (writing_) {
+            // A write is in flight: cut the socket; the read side then reports the end.
+            beast::error_code ignored;
+            beast::get_lowest_layer(ws_).socket().close(ignored);
+            return;
+        }
+        ws_.async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code) {
+            beast::error_code ignored;
+            beast::get_lowest_layer(self->ws_).socket().close(ignored);
+        });
+    }
+
+    void finished() {
+        if (!opened_ || reported_)
+            return;
+        reported_ = true;
+        closed_ = true;
+        --shared_->metrics.connections;
+        {
+            std::lock_guard lock(shared_->mutex);
+            shared_->open.erase(id_);
+        }
+        shared_->sessions.closed(id_);
+    }
+
+    websocket::stream<beast::tcp_stream> ws_;
+    std::shared_ptr<Shared> shared_;
+    std::string address_;
+    limits::ConnectionLimiter limiter_;
+    std::uint64_t id_;
+    beast::flat_buffer buffer_;
+    std::deque<Outgoing> queue_;
+    std::size_t queued_bytes_ = 0;
+    std::size_t text_bytes_ = 0;
+    std::shared_ptr<const hub::VoiceRoute> route_;
+    std::int64_t last_rate_error_ms_ = INT64_MIN / 2;
+    bool writing_ = false;
+    bool closing_ = false;
+    bool closed_ = false;
+    bool opened_ = false;
+    bool reported_ = false;
+};
+
+// Plain HTTP until a request asks for the WebSocket at /ws.
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
+public:
+    HttpSession(tcp::socket socket, std::shared_ptr<Shared> shared)
+        : stream_(std::move(socket)), shared_(std::move(shared)) {}
+
+    void start() { read(); }
+
+private:
+    void read() {
+        parser_.emplace();
+        parser_->body_limit(HTTP_BODY_LIMIT);
+        stream_.expires_after(HTTP_TIMEOUT);
+        http::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&HttpSession::on_read, shared_from_this()));
+    }
+
+    void on_read(beast::error_code ec, std::size_t) {
+        if (ec) {
+            beast::error_code ignored;
+            stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+            return;
+        }
+        http::request<http::string_body> request = parser_->release();
+        std::string_view target(request.target().data(), request.target().size());
+        std::string_view path = target.substr(0, target.find('?'));
+        if (websocket::is_upgrade(request)) {
+            if (path == "/ws") {
+                beast::error_code error;
+                auto endpoint = stream_.socket().remote_endpoint(error);
+                std::string address = error ? std::string("?") : endpoint.address().to_string();
+                stream_.expires_never();
+                auto connection = std::make_shared<Connection>(stream_.release_socket(), shared_, address);
+                connection->start(std::move(request));
+                return;
+            }
+        }
+        ++shared_->metrics.http_requests;
+        std::string_view method(request.method_string().data(), request.method_string().size());
+        gt::web::Reply reply = gt::web::serve(method, target, shared_->metrics, shared_->site);
+        auto response = std::make_shared<http::response<http::string_body>>(
+            static_cast<http::status>(reply.status), request.version());
+        response->set(http::field::server, std::string("gloamtide-server/") + gt::VERSION);
+        response->set(http::field::content_type, reply.content_type);
+        response->set(http::field::cache_control, "no-cache");
+        if (reply.allow_header)
+            response->set(http::field::allow, "GET, HEAD");
+        response->keep_alive(request.keep_alive());
+        response->body() = std::move(reply.body);
+        response->prepare_payload();
+        http::async_write(stream_, *response,
+                          [self = shared_from_this(), response](beast::error_code error, std::size_t) {
+                              if (error || !response->keep_alive()) {
+                                  beast::error_code ignored;
+                                  self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+                                  return;
+                              }
+                              self->read();
+                          });
+    }
+
+    beast::tcp_stream stream_;
+    std::shared_ptr<Shared> shared_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+};
+
+} // namespace
+
+struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
+    Impl(asio::io_context& io, std::shared_ptr<Shared> shared) : io(io), acceptor(asio::make_strand(io)), shared(std::move(shared)) {}
+
+    void accept() {
+        acceptor.async_accept(asio::make_strand(io), [self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
+            if (ec == asio::error::operation_aborted || !self->acceptor.is_open())
+                return;
+            if (!ec) {
+                beast::error_code ignored;
+                socket.set_option(tcp::no_delay(true), ignored);
+                std::make_shared<HttpSession>(std::move(socket), self->shared)->start();
+            }
+            self->accept();
+        });
+    }
+
+    asio::io_context& io;
+    tcp::acceptor acceptor;
+    std::shared_ptr<Shared> shared;
+};
+
+Server::Server(asio::io_context& io, Sessions& sessions, gt::core::Metrics& metrics, gt::web::SiteInfo site,
+               NetLimits limits)
+    : impl_(std::make_shared<Impl>(io, std::make_shared<Shared>(sessions, metrics, std::move(site), limits))) {}
+
+Server::~Server() {
+    stop();
+}
+
+std::uint16_t Server::listen(const std::string& host, std::uint16_t port) {
+    beast::error_code ec;
+    auto address = asio::ip::make_address(host, ec);
+    if (ec)
+        throw std::system_error(ec, "bad listen address " + host);
+    tcp::endpoint endpoint(address, port);
+    auto& acceptor = impl_->acceptor;
+    acceptor.open(endpoint.protocol());
+    acceptor.set_option(asio::socket_base::reuse_address(true));
+    acceptor.bind(endpoint, ec);
+    if (ec)
+        throw std::system_error(ec, "cannot listen on " + host + ":" + std::to_string(port));
+    acceptor.listen(asio::socket_base::max_listen_connections);
+    std::uint16_t bound = acceptor.local_endpoint().port();
+    impl_->accept();
+    return bound;
+}
+
+void Server::stop() {
+    std::vector<std::shared_ptr<Connection>> open;
+    {
+        std::lock_guard lock(impl_->shared->mutex);
+        if (impl_->shared->stopping)
+            return;
+        impl_->shared->stopping = true;
+        for (auto& [id, weak] : impl_->shared->open)
+            if (auto connection = weak.lock())
+                open.push_back(connection);
+    }
+    asio::post(impl_->acceptor.get_executor(), [impl = impl_] {
+        beast::error_code ignored;
+        impl->acceptor.close(ignored);
+    });
+    for (auto& connection : open)
+        connection->shut_down();
+}
+
+} // namespace gt::net

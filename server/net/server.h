@@ -1,0 +1,58 @@
+#pragma once
+
+// One TCP port for HTTP and the WebSocket at /ws. Each connection reads, parses JSON, applies its rate
+// limits and relays voice on its own strand; what belongs to the hub is handed to `Sessions`.
+
+#include "core/metrics.h"
+#include "hub/peer.h"
+#include "limits/rate_limit.h"
+#include "web/routes.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/json.hpp>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace gt::net {
+
+struct NetLimits {
+    std::size_t max_message = 2u << 20;    // larger messages close the connection (1009)
+    std::size_t text_backlog = 4u << 20;   // queued text beyond this: the reader is too slow, disconnect
+    std::size_t voice_backlog = 64u << 10; // queued bytes beyond this: voice frames are dropped
+    std::size_t voice_frame = 720;         // the only voice frame size that is relayed
+    std::chrono::milliseconds idle{60'000}; // a connection silent this long is closed
+    limits::ConnectionRates rates;
+};
+
+// Where connections report. Called from connection strands; implementations hand over to the hub's strand.
+class Sessions {
+public:
+    virtual ~Sessions() = default;
+    virtual void opened(std::uint64_t id, std::shared_ptr<hub::Peer> peer, std::string address) = 0;
+    virtual void received(std::uint64_t id, boost::json::object message) = 0;
+    virtual void closed(std::uint64_t id) = 0;
+};
+
+class Server {
+public:
+    Server(boost::asio::io_context& io, Sessions& sessions, gt::core::Metrics& metrics, gt::web::SiteInfo site,
+           NetLimits limits = {});
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    // Binds and starts accepting; returns the bound port (useful with port 0).
+    // Throws std::system_error (for instance when the port is in use).
+    std::uint16_t listen(const std::string& host, std::uint16_t port);
+    // Stops accepting and closes every connection.
+    void stop();
+
+private:
+    struct Impl;
+    std::shared_ptr<Impl> impl_;
+};
+
+} // namespace gt::net

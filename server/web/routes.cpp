@@ -1,0 +1,39 @@
+#include "web/routes.h"
+
+#include "web/pages.h"
+
+namespace gt::web {
+namespace {
+
+constexpr std::string_view HTML = "text/html; charset=utf-8";
+
+} // namespace
+
+Reply serve(std::string_view method, std::string_view target, const gt::core::Metrics& metrics,
+            const SiteInfo& site) {
+    std::string_view path = target.substr(0, target.find_first_of("?#"));
+    bool head = method == "HEAD";
+    Reply reply;
+    if (method != "GET" && !head) {
+        reply = {405, "text/plain; charset=utf-8", "method not allowed\n", true};
+    } else if (path == "/healthz") {
+        reply = {200, "text/plain; charset=utf-8", "ok\n"};
+    } else if (path == "/metrics") {
+        reply = {200, "text/plain; version=0.0.4; charset=utf-8", metrics.prometheus()};
+    } else if (path == "/privacy.html") {
+        reply = {200, std::string(HTML), privacy_page()};
+    } else if (path == "/terms.html") {
+        reply = {200, std::string(HTML), terms_page()};
+    } else if (path == "/rules.html") {
+        reply = {200, std::string(HTML), rules_page()};
+    } else if (path == "/support.html") {
+        reply = {200, std::string(HTML), support_page(site)};
+    } else {
+        reply = {404, std::string(HTML), not_found_page()};
+    }
+    if (head)
+        reply.body.clear();
+    return reply;
+}
+
+} // namespace gt::web

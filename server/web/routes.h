@@ -1,0 +1,28 @@
+#pragma once
+
+// The plain HTTP side of the server: the web pages the client opens, the health check and the metrics.
+// Transport-free, so every answer can be tested without a socket.
+
+#include "core/metrics.h"
+
+#include <string>
+#include <string_view>
+
+namespace gt::web {
+
+struct Reply {
+    int status = 200;
+    std::string content_type;
+    std::string body;
+    bool allow_header = false; // 405: say which methods are allowed
+};
+
+struct SiteInfo {
+    std::string support_email; // "" when none is configured
+};
+
+// `target` is the request target as sent (path and optional query).
+Reply serve(std::string_view method, std::string_view target, const gt::core::Metrics& metrics,
+            const SiteInfo& site);
+
+} // namespace gt::web
