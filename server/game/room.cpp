@@ -1,0 +1,304 @@
+#include "room.h"
+
+#include "bots.h"
+#include "profile.h"
+#include "rules.h"
+#include "talk.h"
+#include "view.h"
+
+#include <gloamtide/protocol.h>
+
+#include <algorithm>
+
+namespace gt::game {
+
+namespace json = boost::json;
+
+Room::Room(RoomContext& context, std::string code, bool is_public, bool quick, std::string lang) : ctx_(context) {
+    state_.code = std::move(code);
+    state_.is_public = is_public;
+    state_.quick = quick;
+    state_.lang = std::move(lang);
+}
+
+std::int64_t Room::after(std::int64_t ms, std::int64_t now) const { return now + scaled(ms, ctx_.options.timescale); }
+
+Seat* Room::playing_seat(const PlayerId& id) {
+    Seat* s = state_.find(id);
+    return (s != nullptr && s->playing) ? s : nullptr;
+}
+
+std::string_view Room::can_seat() const {
+    if (state_.seated() < state_.max_players) return {};
+    if (!state_.in_game()) {
+        // A bot gives up its seat for a human.
+        for (const auto& s : state_.seats)
+            if (s.bot) return {};
+        return gt::err::ROOM_FULL;
+    }
+    return gt::err::ROOM_IN_PROGRESS;
+}
+
+void Room::seat(const PlayerId& player, Profile profile, Identity identity) {
+    if (state_.seated() >= state_.max_players && !state_.in_game()) {
+        const auto bot = std::find_if(state_.seats.rbegin(), state_.seats.rend(), [](const Seat& s) { return s.bot; });
+        if (bot != state_.seats.rend()) state_.seats.erase(std::next(bot).base());
+    }
+    Seat s;
+    s.id = player;
+    s.profile = std::move(profile);
+    s.identity = std::move(identity);
+    s.waiting = state_.in_game();
+    state_.seats.push_back(std::move(s));
+    if (state_.host.empty()) state_.host = player;
+    changed_ = true;
+}
+
+void Room::update_profile(const PlayerId& player, Profile profile) {
+    if (Seat* s = state_.find(player)) {
+        s->profile = std::move(profile);
+        changed_ = true;
+    }
+}
+
+void Room::set_identity(const PlayerId& player, const Identity& identity) {
+    if (Seat* s = state_.find(player)) {
+        s->identity = identity;
+        changed_ = true;
+    }
+}
+
+void Room::hand_over_host(std::size_t from_index) {
+    // The next seated human after the old host, preferring one who is in the game under way.
+    state_.host.clear();
+    const std::size_t n = state_.seats.size();
+    for (int pass = 0; pass < 2 && state_.host.empty(); ++pass) {
+        for (std::size_t k = 0; k < n; ++k) {
+            const Seat& s = state_.seats[(from_index + k) % n];
+            if (s.bot || (pass == 0 && s.waiting)) continue;
+            state_.host = s.id;
+            break;
+        }
+    }
+}
+
+void Room::remove(const PlayerId& player, std::int64_t now) {
+    const auto it = std::find_if(state_.seats.begin(), state_.seats.end(), [&](const Seat& s) { return s.id == player; });
+    if (it == state_.seats.end()) return;
+    const bool was_playing = it->playing && state_.in_game() && state_.phase != Phase::ended;
+    if (it->playing && state_.in_game() && !it->bot)
+        state_.departed.push_back(Departed{it->id, it->identity.account, it->role});
+    const auto index = static_cast<std::size_t>(it - state_.seats.begin());
+    state_.seats.erase(it);
+    if (state_.host == player) hand_over_host(index);
+    changed_ = true;
+    if (was_playing) after_departure(now);
+}
+
+bool Room::everyone_ready() const {
+    for (const auto& s : state_.seats)
+        if (s.id != state_.host && !s.ready) return false;
+    return true;
+}
+
+std::string_view Room::ready(const PlayerId& player, const json::object& message) {
+    Seat* s = state_.find(player);
+    if (state_.in_game()) return gt::err::WRONG_PHASE;
+    const auto* v = message.if_contains("value");
+    if (v == nullptr || !v->is_bool()) return gt::err::BAD_VALUE;
+    s->ready = v->as_bool();
+    changed_ = true;
+    return {};
+}
+
+std::string_view Room::settings(const PlayerId& player, const json::object& message) {
+    if (player != state_.host) return gt::err::NOT_HOST;
+    if (state_.in_game()) return gt::err::WRONG_PHASE;
+    static constexpr std::string_view KEYS[] = {"pace", "openTalk", "mafia", "maxPlayers"};
+    std::string_view key;
+    int present = 0;
+    for (auto k : KEYS)
+        if (message.contains(k)) {
+            key = k;
+            ++present;
+        }
+    if (present != 1) return gt::err::BAD_VALUE;
+    const json::value& v = message.at(key);
+    if (key == "pace") {
+        const auto pace = v.is_string() ? pace_from(v.get_string()) : std::nullopt;
+        if (!pace) return gt::err::BAD_VALUE;
+        state_.pace = *pace;
+    } else if (key == "openTalk") {
+        if (!v.is_bool()) return gt::err::BAD_VALUE;
+        state_.open_talk = v.as_bool();
+    } else if (key == "mafia") {
+        const auto n = as_int(&v);
+        if (!n || *n < 0 || *n > state_.mafia_max()) return gt::err::BAD_VALUE;
+        state_.mafia = *n;
+    } else {
+        const auto n = as_int(&v);
+        if (!n || *n < std::max(MIN_PLAYERS, state_.seated()) || *n > MAX_SEATS) return gt::err::BAD_VALUE;
+        state_.max_players = *n;
+    }
+    changed_ = true;
+    return {};
+}
+
+std::string_view Room::start(const PlayerId& player, std::int64_t now) {
+    if (player != state_.host) return gt::err::NOT_HOST;
+    if (state_.in_game()) return gt::err::WRONG_PHASE;
+    if (state_.seated() < MIN_PLAYERS) return gt::err::NOT_ENOUGH_PLAYERS;
+    if (!everyone_ready()) return gt::err::NOT_EVERYONE_READY;
+    start_game(now);
+    return {};
+}
+
+std::string_view Room::mute(const PlayerId& player, const json::object& message) {
+    const auto* v = message.if_contains("on");
+    if (v == nullptr || !v->is_bool()) return gt::err::BAD_VALUE;
+    state_.find(player)->muted = v->as_bool();
+    changed_ = true;
+    return {};
+}
+
+std::string_view Room::chat(const PlayerId& player, const json::object& message) {
+    const auto* v = message.if_contains("text");
+    if (v == nullptr || !v->is_string()) return gt::err::BAD_VALUE;
+    const auto text = trim(v->get_string());
+    const auto length = utf8_length(text);
+    if (length == 0 || length > CHAT_MAX_CHARS) return gt::err::BAD_VALUE;
+    const Seat& from = *state_.find(player);
+    if (!may_talk(state_, from)) return gt::err::CANT_TALK_NOW;
+    const std::string line = chat_message(from, text, team_channel(state_, from));
+    for (const Seat* to : audience(state_, from))
+        if (!to->bot) ctx_.out.send(to->id, line);
+    return {};
+}
+
+std::string_view Room::react(const PlayerId& player, const json::object& message) {
+    const auto e = as_int(message.if_contains("e"));
+    if (!e || *e < 0 || *e > 6) return gt::err::BAD_VALUE;
+    const Seat& from = *state_.find(player);
+    if (!may_talk(state_, from)) return gt::err::CANT_TALK_NOW;
+    const std::string line = react_message(from.id, *e);
+    for (const Seat* to : audience(state_, from))
+        if (!to->bot) ctx_.out.send(to->id, line);
+    return {};
+}
+
+void Room::disconnected(const PlayerId& player, std::int64_t now) {
+    if (Seat* s = state_.find(player); s != nullptr && s->connected) {
+        s->connected = false;
+        s->gone_at = now + RECONNECT_GRACE_MS;
+        changed_ = true;
+    }
+}
+
+void Room::reconnected(const PlayerId& player) {
+    if (Seat* s = state_.find(player)) {
+        s->connected = true;
+        s->gone_at = 0;
+        changed_ = true;
+    }
+}
+
+std::vector<PlayerId> Room::expired(std::int64_t now) const {
+    std::vector<PlayerId> out;
+    for (const auto& s : state_.seats)
+        if (!s.connected && s.gone_at > 0 && s.gone_at <= now) out.push_back(s.id);
+    return out;
+}
+
+void Room::settle_lobby(std::int64_t now) {
+    if (state_.in_game()) {
+        state_.auto_start_at = 0;
+        state_.bot_fill_at = 0;
+        return;
+    }
+    const bool full = state_.seated() >= state_.max_players;
+    if (state_.is_public && full && state_.seated() >= MIN_PLAYERS && everyone_ready()) {
+        if (state_.auto_start_at == 0) {
+            state_.auto_start_at = after(Timings::auto_start_ms(), now);
+            changed_ = true;
+        }
+    } else if (state_.auto_start_at != 0) {
+        state_.auto_start_at = 0;
+        changed_ = true;
+    }
+    const bool short_of_players = state_.seated() < std::min(BOT_TARGET, state_.max_players);
+    if (ctx_.options.bots && state_.quick && short_of_players && state_.humans() > 0) {
+        if (state_.bot_fill_at == 0) state_.bot_fill_at = after(Timings::bot_fill_ms(), now);
+    } else {
+        state_.bot_fill_at = 0;
+    }
+}
+
+void Room::fill_bots() {
+    while (state_.seated() < std::min(BOT_TARGET, state_.max_players)) {
+        Seat bot;
+        bot.id = ctx_.next_bot_id();
+        bot.bot = true;
+        bot.ready = true;
+        bot.profile.name = bot_name(static_cast<std::uint64_t>(state_.seated()) + (ctx_.rng() % 16));
+        bot.profile.lang = state_.lang;
+        state_.seats.push_back(std::move(bot));
+    }
+    changed_ = true;
+}
+
+std::int64_t Room::next_event() const {
+    std::int64_t next = 0;
+    const auto consider = [&](std::int64_t t) {
+        if (t > 0 && (next == 0 || t < next)) next = t;
+    };
+    consider(state_.deadline);
+    if (!state_.in_game()) {
+        consider(state_.auto_start_at);
+        consider(state_.bot_fill_at);
+    }
+    for (const auto& s : state_.seats) {
+        consider(s.gone_at);
+        consider(s.bot_move_at);
+    }
+    return next;
+}
+
+void Room::tick(std::int64_t now) {
+    if (!state_.in_game()) {
+        if (state_.bot_fill_at > 0 && state_.bot_fill_at <= now) {
+            state_.bot_fill_at = 0;
+            fill_bots();
+        }
+        if (state_.auto_start_at > 0 && state_.auto_start_at <= now) {
+            state_.auto_start_at = 0;
+            changed_ = true;
+            if (state_.seated() >= MIN_PLAYERS && everyone_ready()) start_game(now);
+        }
+    }
+    if (state_.deadline > 0 && state_.deadline <= now) on_deadline(now);
+    for (std::size_t i = 0; i < state_.seats.size(); ++i) {
+        Seat& s = state_.seats[i];
+        if (s.bot && s.bot_move_at > 0 && s.bot_move_at <= now) {
+            s.bot_move_at = 0;
+            bot_move(s, now);
+        }
+    }
+}
+
+void Room::publish(std::int64_t now) {
+    settle_lobby(now);
+    if (!changed_) return;
+    changed_ = false;
+    for (auto& s : state_.seats) {
+        if (s.bot) continue;
+        if (s.connected) ctx_.out.send(s.id, json::serialize(room_record(state_, s, now)));
+        auto listeners = voice_listeners(state_, s);
+        if (!s.route_given || listeners != s.route) {
+            s.route = listeners;
+            s.route_given = true;
+            ctx_.out.set_voice_route(s.id, std::move(listeners));
+        }
+    }
+}
+
+} // namespace gt::game

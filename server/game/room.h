@@ -1,0 +1,106 @@
+#pragma once
+
+// One room and its game: seating, the host, ready flags, settings, start, every phase and its
+// deadline, night picks, turns, votes, the win rule and the bots. Requests return "" when done or
+// the error code of the refusal, which then changed nothing.
+
+#include "engine.h"
+#include "state.h"
+
+#include <boost/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gt::game {
+
+struct RoomContext {
+    Outbox& out;
+    std::mt19937_64& rng;
+    EngineOptions options;
+    std::function<PlayerId()> next_bot_id;
+};
+
+class Room {
+public:
+    Room(RoomContext& context, std::string code, bool is_public, bool quick, std::string lang);
+
+    const RoomState& state() const { return state_; }
+    const std::string& code() const { return state_.code; }
+
+    // "" when one more player can sit down now, else room_full or room_in_progress.
+    std::string_view can_seat() const;
+    void seat(const PlayerId& player, Profile profile, Identity identity);
+    void update_profile(const PlayerId& player, Profile profile);
+    void set_identity(const PlayerId& player, const Identity& identity);
+    // Takes the seat away; mid-game the player dies first and the game goes on if it can.
+    void remove(const PlayerId& player, std::int64_t now);
+
+    std::string_view ready(const PlayerId& player, const boost::json::object& message);
+    std::string_view settings(const PlayerId& player, const boost::json::object& message);
+    std::string_view start(const PlayerId& player, std::int64_t now);
+    std::string_view act(const PlayerId& player, const boost::json::object& message, std::int64_t now);
+    std::string_view vote(const PlayerId& player, const boost::json::object& message, std::int64_t now);
+    std::string_view turn(const PlayerId& player, const boost::json::object& message, std::int64_t now);
+    std::string_view skip(const PlayerId& player, std::int64_t now);
+    std::string_view mute(const PlayerId& player, const boost::json::object& message);
+    std::string_view chat(const PlayerId& player, const boost::json::object& message);
+    std::string_view react(const PlayerId& player, const boost::json::object& message);
+
+    void disconnected(const PlayerId& player, std::int64_t now);
+    void reconnected(const PlayerId& player);
+
+    // Seats whose reconnect grace has run out by `now`.
+    std::vector<PlayerId> expired(std::int64_t now) const;
+    // Runs every countdown, deadline and bot move that is due.
+    void tick(std::int64_t now);
+    // The earliest moment something is due; 0 when nothing is.
+    std::int64_t next_event() const;
+
+    // Sends every connected player the room as their seat sees it and hands out changed voice routes.
+    // Also arms or clears the lobby's countdowns.
+    void publish(std::int64_t now);
+    void mark_changed() { changed_ = true; }
+    bool changed() const { return changed_; }
+
+private:
+    std::int64_t after(std::int64_t ms, std::int64_t now) const;
+    Seat* playing_seat(const PlayerId& id);
+    void hand_over_host(std::size_t from_index);
+    void settle_lobby(std::int64_t now);
+    void fill_bots();
+    bool everyone_ready() const;
+
+    void start_game(std::int64_t now);
+    void begin_night(std::int64_t now);
+    bool night_complete() const;
+    void end_night(std::int64_t now);
+    void begin_day(std::int64_t now);
+    void give_floor(const PlayerId& speaker, std::int64_t now);
+    void next_speaker(std::int64_t now);
+    bool skip_majority() const;
+    void begin_vote(std::int64_t now);
+    bool vote_complete() const;
+    void end_vote(std::int64_t now);
+    void begin_result(std::int64_t now);
+    // Ends the game when the win rule says so; true when it did.
+    bool check_win(std::int64_t now);
+    void finish(const std::string& winner, std::int64_t now);
+    void back_to_lobby();
+    void after_departure(std::int64_t now);
+    void on_deadline(std::int64_t now);
+
+    void schedule_bots(std::int64_t now);
+    void bot_move(Seat& bot, std::int64_t now);
+
+    RoomContext& ctx_;
+    RoomState state_;
+    std::uint64_t choice_seq_ = 0;
+    bool changed_ = true;
+};
+
+} // namespace gt::game

@@ -1,0 +1,389 @@
+#include "table.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace gt::game::testing {
+namespace {
+
+void act(Table& t, const PlayerId& p, const PlayerId& target) { t.send(p, json::object{{"t", "act"}, {"target", target}}); }
+void vote(Table& t, const PlayerId& p, const PlayerId& target) { t.send(p, json::object{{"t", "vote"}, {"target", target}}); }
+void abstain(Table& t, const PlayerId& p) { t.send(p, json::object{{"t", "vote"}, {"target", nullptr}}); }
+void turn(Table& t, const PlayerId& p, std::string_view action, const PlayerId& target = {}) {
+    json::object m{{"t", "turn"}, {"action", action}};
+    if (!target.empty()) m["target"] = target;
+    t.send(p, m);
+}
+
+const json::object* entry(const json::object& room, const PlayerId& id) {
+    for (const auto& p : room.at("players").as_array())
+        if (p.as_object().at("id").as_string() == id) return &p.as_object();
+    return nullptr;
+}
+
+bool alive(const Table& t, const PlayerId& viewer, const PlayerId& id) {
+    return entry(t.room(viewer), id)->at("alive").as_bool();
+}
+
+// A game of n with the night about to begin; the roles are dealt.
+struct Game {
+    explicit Game(int n, EngineOptions o = {false, 1.0, 11}) : t(o), n(n) {
+        for (int i = 1; i <= n; ++i)
+            t.engine.set_identity(pid(i), Identity{"acct-" + std::to_string(i), 1, "", "", ""});
+        t.started(n);
+        t.wait(6'000);
+        mafia = t.with_role(n, "mafia");
+        doctor = t.with_role(n, "doctor").at(0);
+        detective = t.with_role(n, "detective").at(0);
+        citizens = t.with_role(n, "citizen");
+    }
+    // Everyone alive votes for `target` (who votes for someone else).
+    void all_vote(const PlayerId& target) {
+        for (int i = 1; i <= n; ++i) {
+            const auto e = *entry(t.room(pid(i)), pid(i));
+            if (!e.at("alive").as_bool()) continue;
+            if (pid(i) == target)
+                abstain(t, pid(i));
+            else
+                vote(t, pid(i), target);
+        }
+    }
+    Table t;
+    int n;
+    std::vector<PlayerId> mafia, citizens;
+    PlayerId doctor, detective;
+};
+
+TEST(Game, PhasesRunOnTheirDeadlines) {
+    Table t;
+    t.started(5);
+    const auto start = t.clock.now;
+    EXPECT_EQ(t.room(pid(1)).at("deadline").as_int64(), start + 6'000);
+    t.wait(6'000);
+    auto r = t.room(pid(1));
+    EXPECT_EQ(r.at("phase").as_string(), "night");
+    EXPECT_EQ(r.at("round").as_int64(), 1);
+    EXPECT_EQ(r.at("deadline").as_int64(), t.clock.now + 35'000);
+    t.wait(35'000);
+    r = t.room(pid(1));
+    EXPECT_EQ(r.at("phase").as_string(), "day");
+    EXPECT_EQ(r.at("lastNight").as_object().at("killed").as_string(), "");
+    EXPECT_FALSE(r.at("lastNight").as_object().at("saved").as_bool());
+    // Speaking turns over the living in seat order.
+    for (int i = 1; i <= 5; ++i) {
+        r = t.room(pid(1));
+        ASSERT_EQ(r.at("phase").as_string(), "day");
+        EXPECT_EQ(r.at("turn").as_object().at("speaker").as_string(), pid(i));
+        EXPECT_EQ(r.at("turn").as_object().at("deadline").as_int64(), t.clock.now + 30'000);
+        t.wait(30'000);
+    }
+    r = t.room(pid(1));
+    EXPECT_EQ(r.at("phase").as_string(), "vote");
+    EXPECT_EQ(r.at("voters").as_int64(), 5);
+    EXPECT_EQ(r.at("voted").as_int64(), 0);
+    t.wait(30'000);
+    r = t.room(pid(1));
+    EXPECT_EQ(r.at("phase").as_string(), "result");
+    EXPECT_EQ(r.at("lastVote").as_object().at("out").as_string(), "");
+    EXPECT_EQ(r.at("lastVote").as_object().at("round").as_int64(), 1);
+    t.wait(8'000);
+    EXPECT_EQ(t.phase(pid(1)), "night");
+    EXPECT_EQ(t.room(pid(1)).at("round").as_int64(), 2);
+}
+
+TEST(Game, PaceAndTimescaleSetTheClocks) {
+    Table t({false, 0.1, 3});
+    t.lobby(4);
+    t.send(pid(1), json::object{{"t", "settings"}, {"pace", "short"}});
+    t.send(pid(1), json::object{{"t", "settings"}, {"openTalk", true}});
+    t.send(pid(1), "start");
+    t.wait(600);
+    EXPECT_EQ(t.room(pid(1)).at("deadline").as_int64(), t.clock.now + 2'500);
+    t.wait(2'500);
+    const auto r = t.room(pid(1));
+    EXPECT_EQ(r.at("phase").as_string(), "day");
+    EXPECT_EQ(r.at("deadline").as_int64(), 0); // open talk has no deadline
+    EXPECT_EQ(r.at("turn").as_object().at("speaker").as_string(), "");
+    t.wait(1'000'000);
+    EXPECT_EQ(t.phase(pid(1)), "day");
+}
+
+TEST(Game, NightKillAndDetectiveCheckEndTheNightEarly) {
+    Game g(5);
+    auto& t = g.t;
+    const auto victim = g.citizens.at(0);
+    act(t, g.mafia[0], victim);
+    EXPECT_EQ(t.room(g.mafia[0]).at("you").as_object().at("target").as_string(), victim);
+    EXPECT_EQ(t.room(g.mafia[0]).at("you").as_object().at("mafiaTargets").as_object().at(g.mafia[0]).as_string(), victim);
+    act(t, g.doctor, g.doctor);
+    EXPECT_EQ(t.phase(pid(1)), "night");
+    act(t, g.detective, g.mafia[0]);
+    const auto r = t.room(g.detective);
+    EXPECT_EQ(r.at("phase").as_string(), "day");
+    EXPECT_EQ(r.at("lastNight").as_object().at("killed").as_string(), victim);
+    EXPECT_EQ(r.at("lastNight").as_object().at("round").as_int64(), 1);
+    const auto& checks = r.at("you").as_object().at("checks").as_array();
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_EQ(checks[0].as_object().at("target").as_string(), g.mafia[0]);
+    EXPECT_TRUE(checks[0].as_object().at("mafia").as_bool());
+    EXPECT_EQ(checks[0].as_object().at("round").as_int64(), 1);
+    // The dead player's role is shown to everyone from now on.
+    EXPECT_FALSE(alive(t, g.doctor, victim));
+    EXPECT_EQ(entry(t.room(g.doctor), victim)->at("role").as_string(), "citizen");
+    EXPECT_FALSE(t.room(victim).at("you").as_object().at("alive").as_bool());
+}
+
+TEST(Game, TheDoctorSaves) {
+    Game g(5);
+    auto& t = g.t;
+    act(t, g.mafia[0], g.detective);
+    act(t, g.doctor, g.citizens[0]);
+    act(t, g.doctor, g.detective); // a new choice replaces the old
+    act(t, g.detective, g.citizens[0]);
+    const auto r = t.room(pid(1));
+    EXPECT_EQ(r.at("phase").as_string(), "day");
+    EXPECT_TRUE(r.at("lastNight").as_object().at("saved").as_bool());
+    EXPECT_EQ(r.at("lastNight").as_object().at("killed").as_string(), "");
+    EXPECT_TRUE(alive(t, pid(1), g.detective));
+    const auto checks = t.room(g.detective).at("you").as_object().at("checks").as_array();
+    EXPECT_FALSE(checks.at(0).as_object().at("mafia").as_bool());
+}
+
+TEST(Game, MafiaShareTheirChoicesAndTheEarliestBreaksATie) {
+    Game g(8); // two mafia
+    auto& t = g.t;
+    ASSERT_EQ(g.mafia.size(), 2u);
+    act(t, g.mafia[1], g.citizens[1]);
+    act(t, g.mafia[0], g.citizens[0]);
+    const auto shared = t.room(g.mafia[0]).at("you").as_object().at("mafiaTargets").as_object();
+    EXPECT_EQ(shared.at(g.mafia[1]).as_string(), g.citizens[1]);
+    EXPECT_EQ(shared.at(g.mafia[0]).as_string(), g.citizens[0]);
+    EXPECT_FALSE(t.room(g.doctor).at("you").as_object().contains("mafiaTargets"));
+    t.wait(35'000);
+    EXPECT_EQ(t.room(pid(1)).at("lastNight").as_object().at("killed").as_string(), g.citizens[1]);
+}
+
+TEST(Game, NightRefusals) {
+    Game g(8);
+    auto& t = g.t;
+    const struct {
+        PlayerId actor;
+        PlayerId target;
+        std::string error;
+    } cases[] = {
+        {g.citizens[0], g.mafia[0], "not_allowed"},
+        {g.mafia[0], g.mafia[1], "bad_target"},
+        {g.detective, g.detective, "bad_target"},
+        {g.doctor, "nobody00", "bad_target"},
+    };
+    for (const auto& c : cases) {
+        act(t, c.actor, c.target);
+        EXPECT_EQ(t.errors(c.actor), std::vector<std::string>{c.error}) << c.actor << " -> " << c.target;
+    }
+    t.send(g.doctor, json::object{{"t", "act"}, {"target", 4}});
+    EXPECT_EQ(t.errors(g.doctor), std::vector<std::string>{"bad_target"});
+    act(t, g.doctor, g.doctor); // the doctor may protect themself
+    EXPECT_TRUE(t.errors(g.doctor).empty());
+    vote(t, g.citizens[0], g.mafia[0]);
+    EXPECT_EQ(t.errors(g.citizens[0]), std::vector<std::string>{"wrong_phase"});
+    t.send(g.citizens[0], "skip");
+    EXPECT_EQ(t.errors(g.citizens[0]), std::vector<std::string>{"wrong_phase"});
+}
+
+TEST(Game, VotesTallyAndRefusals) {
+    Game g(5);
+    auto& t = g.t;
+    t.wait(35'000);
+    turn(t, pid(1), "vote");
+    ASSERT_EQ(t.phase(pid(1)), "vote");
+    const auto target = g.citizens[0];
+    vote(t, target, target);
+    EXPECT_EQ(t.errors(target), std::vector<std::string>{"bad_target"});
+    abstain(t, target);
+    EXPECT_EQ(t.room(target).at("you").as_object().at("vote").as_string(), "");
+    EXPECT_EQ(t.room(pid(1)).at("voted").as_int64(), 1);
+    EXPECT_TRUE(t.room(g.doctor).at("you").as_object().at("vote").is_null());
+    std::vector<PlayerId> others;
+    for (int i = 1; i <= 5; ++i)
+        if (pid(i) != target) others.push_back(pid(i));
+    for (int k = 0; k < 3; ++k) vote(t, others[static_cast<std::size_t>(k)], target);
+    EXPECT_EQ(t.phase(pid(1)), "vote");
+    abstain(t, others[3]); // the last voter: the vote ends at once
+    const auto r = t.room(pid(1));
+    const auto& lv = r.at("lastVote").as_object();
+    EXPECT_EQ(lv.at("out").as_string(), target);
+    EXPECT_EQ(lv.at("tally").as_object().at(target).as_int64(), 3);
+    EXPECT_EQ(lv.at("abstained").as_int64(), 2);
+    EXPECT_FALSE(alive(t, pid(1), target));
+    EXPECT_EQ(entry(r, target)->at("role").as_string(), "citizen");
+    EXPECT_EQ(r.at("phase").as_string(), "result");
+    t.wait(8'000);
+    abstain(t, target);
+    EXPECT_EQ(t.errors(target), std::vector<std::string>{"wrong_phase"});
+}
+
+TEST(Game, ATiedVoteRemovesNobody) {
+    Game g(6);
+    auto& t = g.t;
+    t.wait(35'000);
+    turn(t, pid(1), "vote");
+    const auto a = g.citizens[0];
+    const auto b = g.detective;
+    int n = 0;
+    for (int i = 1; i <= 6; ++i) {
+        const auto p = pid(i);
+        vote(t, p, (n++ % 2 == 0) ? (p == a ? b : a) : (p == b ? a : b));
+    }
+    const auto lv = t.room(pid(1)).at("lastVote").as_object();
+    EXPECT_EQ(lv.at("tally").as_object().at(a).as_int64(), 3);
+    EXPECT_EQ(lv.at("tally").as_object().at(b).as_int64(), 3);
+    EXPECT_EQ(lv.at("out").as_string(), "");
+}
+
+TEST(Game, SpeakingTurns) {
+    Game g(5);
+    auto& t = g.t;
+    t.wait(35'000);
+    auto speaker = [&] { return std::string(t.room(pid(1)).at("turn").as_object().at("speaker").as_string()); };
+    EXPECT_EQ(speaker(), pid(1));
+    turn(t, pid(2), "pass");
+    EXPECT_EQ(t.errors(pid(2)), std::vector<std::string>{"not_allowed"});
+    turn(t, pid(1), "pass");
+    EXPECT_EQ(speaker(), pid(2));
+    turn(t, pid(2), "next");
+    EXPECT_EQ(t.errors(pid(2)), std::vector<std::string>{"not_host"});
+    turn(t, pid(1), "next");
+    EXPECT_EQ(speaker(), pid(3));
+    turn(t, pid(1), "prev");
+    EXPECT_EQ(speaker(), pid(2));
+    turn(t, pid(1), "prev");
+    turn(t, pid(1), "prev");
+    EXPECT_EQ(t.errors(pid(1)), std::vector<std::string>{"not_allowed"}); // nobody before the first
+    t.wait(10'000);
+    turn(t, pid(1), "select", pid(4));
+    EXPECT_EQ(speaker(), pid(4));
+    EXPECT_EQ(t.room(pid(1)).at("turn").as_object().at("deadline").as_int64(), t.clock.now + 30'000);
+    turn(t, pid(1), "select", "nobody00");
+    turn(t, pid(1), "dance");
+    EXPECT_EQ(t.errors(pid(1)), (std::vector<std::string>{"bad_target", "bad_value"}));
+    turn(t, pid(4), "pass");
+    turn(t, pid(5), "pass");
+    EXPECT_EQ(t.phase(pid(1)), "vote"); // the last turn ended
+}
+
+TEST(Game, SkipsFromAMajorityStartTheVote) {
+    Game g(5);
+    auto& t = g.t;
+    t.wait(35'000);
+    t.send(pid(1), "skip");
+    EXPECT_EQ(t.errors(pid(1)), std::vector<std::string>{"not_allowed"}); // the host starts the vote instead
+    t.send(pid(2), "skip");
+    EXPECT_TRUE(t.room(pid(2)).at("you").as_object().at("skipped").as_bool());
+    t.send(pid(3), "skip");
+    EXPECT_EQ(t.phase(pid(1)), "day");
+    t.send(pid(4), "skip");
+    EXPECT_EQ(t.phase(pid(1)), "vote");
+}
+
+TEST(Game, TownWinsWhenTheLastMafiaIsVotedOut) {
+    Game g(5);
+    auto& t = g.t;
+    t.send(pid(6), json::object{{"t", "join"}, {"code", t.engine.room_of(pid(1))}});
+    t.wait(35'000);
+    turn(t, pid(1), "vote");
+    g.all_vote(g.mafia[0]);
+    auto r = t.room(pid(1));
+    EXPECT_EQ(r.at("phase").as_string(), "ended"); // straight after the vote
+    EXPECT_EQ(r.at("winner").as_string(), "town");
+    for (const auto& p : r.at("players").as_array()) EXPECT_TRUE(p.as_object().contains("role"));
+    ASSERT_EQ(t.out.results.size(), 1u);
+    const auto& result = t.out.results[0];
+    EXPECT_EQ(result.winner, "town");
+    EXPECT_EQ(result.rounds, 1);
+    EXPECT_FALSE(result.with_bots);
+    ASSERT_EQ(result.seats.size(), 5u);
+    for (const auto& s : result.seats) {
+        EXPECT_EQ(s.won, s.role != "mafia") << s.player;
+        EXPECT_EQ(s.survived, s.role != "mafia");
+        EXPECT_FALSE(s.account.empty());
+    }
+    t.wait(8'000);
+    r = t.room(pid(1));
+    EXPECT_EQ(r.at("phase").as_string(), "lobby");
+    EXPECT_EQ(r.at("players").as_array().size(), 6u);
+    for (const auto& p : r.at("players").as_array()) {
+        EXPECT_FALSE(p.as_object().contains("role"));
+        EXPECT_TRUE(p.as_object().at("alive").as_bool());
+        EXPECT_FALSE(p.as_object().at("ready").as_bool());
+    }
+    EXPECT_FALSE(t.room(pid(6)).at("waiting").as_bool());
+    EXPECT_TRUE(r.at("lastVote").as_object().empty());
+}
+
+TEST(Game, MafiaWinsWhenAsManyAsTheRest) {
+    Game g(4);
+    auto& t = g.t;
+    act(t, g.mafia[0], g.doctor);
+    act(t, g.doctor, g.detective);
+    act(t, g.detective, g.citizens[0]);
+    EXPECT_EQ(t.phase(pid(1)), "day"); // one mafia, two others
+    turn(t, pid(1), "vote");
+    g.all_vote(g.citizens[0]);
+    EXPECT_EQ(t.phase(pid(1)), "ended");
+    EXPECT_EQ(t.room(pid(1)).at("winner").as_string(), "mafia");
+    EXPECT_EQ(t.out.results.at(0).winner, "mafia");
+}
+
+TEST(Game, LeavingMidGameDiesAndForfeits) {
+    Game g(5);
+    auto& t = g.t;
+    t.send(g.citizens[0], "leave");
+    EXPECT_FALSE(t.engine.has_seat(g.citizens[0]));
+    EXPECT_EQ(t.phase(g.mafia[0]), "night");
+    EXPECT_EQ(t.room(g.mafia[0]).at("players").as_array().size(), 4u);
+    t.send(g.mafia[0], "leave");
+    const auto watcher = g.doctor;
+    EXPECT_EQ(t.phase(watcher), "ended");
+    EXPECT_EQ(t.room(watcher).at("winner").as_string(), "town");
+    ASSERT_EQ(t.out.results.size(), 1u);
+    int forfeits = 0;
+    for (const auto& s : t.out.results[0].seats)
+        if (s.player == g.citizens[0] || s.player == g.mafia[0]) {
+            EXPECT_FALSE(s.won);
+            ++forfeits;
+        }
+    EXPECT_EQ(forfeits, 2);
+}
+
+TEST(Game, ALeaverPickIsForgottenAndTheNightCompletes) {
+    Game g(6);
+    auto& t = g.t;
+    act(t, g.mafia[0], g.citizens[0]);
+    act(t, g.doctor, g.citizens[1]);
+    act(t, g.detective, g.citizens[0]);
+    EXPECT_EQ(t.phase(g.mafia[0]), "day");
+    turn(t, pid(1), "vote");
+    ASSERT_EQ(t.phase(g.mafia[0]), "vote");
+    vote(t, g.mafia[0], g.detective);
+    t.engine.remove(g.detective);
+    EXPECT_TRUE(t.room(g.mafia[0]).at("you").as_object().at("vote").is_null());
+}
+
+TEST(Game, TimingOutMidGameKillsTheSeat) {
+    Game g(5);
+    auto& t = g.t;
+    const auto gone = g.citizens[0];
+    t.engine.disconnected(gone);
+    EXPECT_FALSE(entry(t.room(g.doctor), gone)->at("connected").as_bool());
+    t.wait(30'000);
+    t.engine.reconnected(gone);
+    EXPECT_EQ(t.phase(gone), "night");
+    t.engine.disconnected(gone);
+    t.wait(60'000);
+    EXPECT_FALSE(t.engine.has_seat(gone));
+    EXPECT_EQ(entry(t.room(g.doctor), gone), nullptr);
+}
+
+} // namespace
+} // namespace gt::game::testing

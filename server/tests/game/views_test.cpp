@@ -1,0 +1,175 @@
+// Many seeded games played by random moves; every message any player received is then checked for
+// hidden roles it should not carry.
+
+#include "table.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+
+namespace gt::game::testing {
+namespace {
+
+constexpr std::string_view ROLE_WORDS[] = {"detective", "doctor", "citizen"};
+
+struct Checker {
+    std::map<PlayerId, std::string> truth; // role per human, from each one's own record
+    std::set<std::string> phases_seen;
+    int records = 0;
+
+    void learn(const json::object& room, const PlayerId& viewer) {
+        const auto& role = room.at("you").as_object().at("role");
+        if (role.is_string()) truth[viewer] = std::string(role.as_string());
+    }
+
+    void check_record(const json::object& room, const PlayerId& viewer) {
+        ++records;
+        const std::string phase(room.at("phase").as_string());
+        phases_seen.insert(phase);
+        const auto& you = room.at("you").as_object();
+        const std::string own = you.at("role").is_string() ? std::string(you.at("role").as_string()) : "";
+        if (phase == "lobby") {
+            EXPECT_TRUE(own.empty()) << viewer;
+        }
+        EXPECT_EQ(you.contains("mafiaTargets"), own == "mafia") << viewer;
+        EXPECT_EQ(you.contains("checks"), own == "detective") << viewer;
+        for (const auto& p : room.at("players").as_array()) {
+            const auto& e = p.as_object();
+            if (!e.contains("role")) continue;
+            const PlayerId id(e.at("id").as_string());
+            const std::string shown(e.at("role").as_string());
+            const bool allowed = phase == "ended" || id == viewer || !e.at("alive").as_bool() ||
+                                 (own == "mafia" && shown == "mafia");
+            EXPECT_TRUE(allowed) << viewer << " sees " << id << " as " << shown << " in " << phase;
+            EXPECT_NE(phase, "lobby");
+            if (truth.count(id)) {
+                EXPECT_EQ(truth.at(id), shown);
+            }
+        }
+    }
+
+    void check_other(const json::object& m, const PlayerId& viewer) {
+        const std::string type(m.at("t").as_string());
+        if (type == "chat" && m.at("team").as_bool()) {
+            EXPECT_EQ(truth[viewer], "mafia") << viewer;
+        }
+        const auto text = json::serialize(m);
+        for (auto word : ROLE_WORDS) EXPECT_EQ(text.find(word), std::string::npos) << text;
+        if (type != "chat") {
+            EXPECT_EQ(text.find("mafia"), std::string::npos) << text;
+        }
+    }
+};
+
+class RandomGame {
+public:
+    RandomGame(std::uint64_t seed, bool bots) : rng_(seed), t_({bots, 0.05, seed}) {
+        std::uniform_int_distribution<int> size(4, 10);
+        humans_ = bots ? 2 : size(rng_);
+    }
+
+    void play(Checker& checker) {
+        seat_everyone();
+        for (int step = 0; step < 20'000 && t_.out.results.empty(); ++step) move();
+        ASSERT_FALSE(t_.out.results.empty()) << "the game never ended: " << json::serialize(t_.room(pid(1)));
+        t_.wait(1'000); // through `ended` back to the lobby
+        for (int i = 1; i <= humans_ + 1; ++i)
+            for (const auto& m : t_.all(pid(i), "room")) checker.learn(m, pid(i));
+        for (int i = 1; i <= humans_ + 1; ++i) {
+            for (const auto& m : t_.out.inbox[pid(i)]) {
+                if (m.at("t").as_string() == "room")
+                    checker.check_record(m, pid(i));
+                else
+                    checker.check_other(m, pid(i));
+            }
+        }
+    }
+
+private:
+    void seat_everyone() {
+        if (humans_ == 2) {
+            for (int i = 1; i <= 2; ++i) t_.send(pid(i), json::object{{"t", "quick"}, {"name", "H"}, {"lang", "en"}});
+            t_.send(pid(2), json::object{{"t", "ready"}, {"value", true}});
+            t_.wait(600); // bots arrive after their wait
+        } else {
+            t_.lobby(humans_);
+        }
+        t_.send(pid(1), "start");
+        ASSERT_EQ(t_.phase(pid(1)), "roles");
+    }
+
+    PlayerId any_seat() {
+        const auto r = t_.room(pid(1));
+        const auto& players = r.at("players").as_array();
+        if (players.empty()) return pid(1);
+        std::uniform_int_distribution<std::size_t> d(0, players.size() - 1);
+        // Mostly the living, as real players pick, so that games end.
+        for (int tries = 0; tries < 4; ++tries) {
+            const auto& e = players[d(rng_)].as_object();
+            if (e.at("alive").as_bool() || tries == 3) return PlayerId(e.at("id").as_string());
+        }
+        return pid(1);
+    }
+
+    void move() {
+        std::uniform_int_distribution<int> who(1, humans_);
+        const auto p = pid(who(rng_));
+        switch (std::uniform_int_distribution<int>(0, 9)(rng_)) {
+        case 0: t_.wait(std::uniform_int_distribution<int>(10, 3'000)(rng_)); break;
+        case 1: t_.send(p, json::object{{"t", "act"}, {"target", any_seat()}}); break;
+        case 2: t_.send(p, json::object{{"t", "vote"}, {"target", any_seat()}}); break;
+        case 3: t_.send(p, json::object{{"t", "vote"}, {"target", nullptr}}); break;
+        case 4: {
+            static constexpr std::string_view ACTIONS[] = {"select", "prev", "next", "pass", "vote"};
+            const auto a = ACTIONS[std::uniform_int_distribution<int>(0, 4)(rng_)];
+            t_.send(p, json::object{{"t", "turn"}, {"action", a}, {"target", any_seat()}});
+            break;
+        }
+        case 5: t_.send(p, "skip"); break;
+        case 6: t_.send(p, json::object{{"t", "chat"}, {"text", "line " + std::to_string(rng_() % 100)}}); break;
+        case 7: t_.send(p, json::object{{"t", "react"}, {"e", static_cast<int>(rng_() % 8)}}); break;
+        case 8:
+            // A late joiner waits for the next game.
+            t_.send(pid(humans_ + 1), json::object{{"t", "join"}, {"code", t_.engine.room_of(pid(1))}});
+            break;
+        default: t_.wait(std::uniform_int_distribution<int>(10, 500)(rng_)); break;
+        }
+    }
+
+    std::mt19937_64 rng_;
+    Table t_;
+    int humans_ = 0;
+};
+
+TEST(Views, NoHiddenRoleReachesAnyoneInAnyPhase) {
+    Checker all;
+    for (std::uint64_t seed = 1; seed <= 24; ++seed) {
+        Checker checker;
+        RandomGame(seed, seed % 4 == 0).play(checker);
+        all.records += checker.records;
+        all.phases_seen.insert(checker.phases_seen.begin(), checker.phases_seen.end());
+        if (HasFailure()) {
+            ADD_FAILURE() << "seed " << seed;
+            return;
+        }
+    }
+    EXPECT_EQ(all.phases_seen,
+              (std::set<std::string>{"lobby", "roles", "night", "day", "vote", "result", "ended"}));
+    EXPECT_GT(all.records, 1'000);
+}
+
+TEST(Views, WaitingPlayersSeeNoGame) {
+    Table t;
+    const auto code = t.started(5);
+    t.wait(6'000);
+    t.send(pid(9), json::object{{"t", "join"}, {"code", code}});
+    const auto r = t.room(pid(9));
+    EXPECT_EQ(r.at("phase").as_string(), "lobby");
+    EXPECT_EQ(r.at("deadline").as_int64(), 0);
+    for (const auto& p : r.at("players").as_array()) EXPECT_FALSE(p.as_object().contains("role"));
+    EXPECT_EQ(r.at("players").as_array().size(), 6u);
+}
+
+} // namespace
+} // namespace gt::game::testing
