@@ -1,4 +1,13 @@
+#include "audio/audio_output.h"
+#include "audio/mixer.h"
+#include "audio/sound.h"
+#include "diag/log.h"
 #include "gloamtide/version.h"
+#include "loc/strings.h"
+#include "net/frame_clock.h"
+#include "net/net.h"
+
+#include <QApplication>
 
 #include <cstdio>
 #include <cstring>
@@ -7,7 +16,7 @@ namespace {
 
 void print_help() {
     std::printf("Usage: gloamtide [--server=URL] [--player=NAME]\n"
-                "  --server=URL   game server to connect to (a ws:// or wss:// URL)\n"
+                "  --server=URL   game server to connect to (a wss:// URL, or ws:// to this machine)\n"
                 "  --player=NAME  use a separate settings file and account, for a second local player\n"
                 "  --version      print the version and exit\n"
                 "  --help         print this help and exit\n");
@@ -21,7 +30,41 @@ int main(int argc, char** argv) {
             print_help();
             return 0;
         }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("Gloamtide %s\n", gt::VERSION);
+            return 0;
+        }
     }
-    std::printf("Gloamtide %s\n", gt::VERSION);
-    return 0;
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("gloamtide"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Gloamtide"));
+    QApplication::setApplicationVersion(QString::fromLatin1(gt::VERSION));
+
+    // The services live for the whole run, created in this order: the log first so that every
+    // other service can write to it, then Net (settings and identity), then sound.
+    Log log;
+    log.write_start_line();
+    Loc loc;
+
+    auto clock = std::make_shared<SteadyClock>();
+    NetEnvironment env = NetEnvironment::system(QApplication::arguments().mid(1));
+    env.clock = clock;
+    env.current_lang = [&loc] { return loc.lang(); };
+    Net net(std::move(env));
+    loc.set_lang_silently(net.saved_lang());
+
+    Mixer mixer;
+    Sound sound(mixer, net.voices_on(), [&net](bool on) {
+        net.set_voices_on(on);
+        net.save_settings();
+    });
+    AudioOutput output(mixer);
+    output.start();
+
+    FrameClock frames(*clock);
+    QObject::connect(&frames, &FrameClock::tick, &net, &Net::poll);
+    frames.start();
+    net.connect_to_server();
+    return QApplication::exec();
 }
