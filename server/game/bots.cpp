@@ -8,7 +8,7 @@ namespace gt::game {
 
 namespace {
 
-constexpr std::array<const char*, 16> NAMES = {"Ada",  "Basil", "Cleo",  "Dario", "Edda",  "Felix", "Greta", "Hugo",
+constexpr std::array<const char*, BOT_NAMES> NAMES = {"Ada",  "Basil", "Cleo",  "Dario", "Edda",  "Felix", "Greta", "Hugo",
                                                "Iris", "Jonas", "Kira",  "Lev",   "Mira",  "Nico",  "Olga",  "Pavel"};
 
 template <typename T> const T* pick(const std::vector<const T*>& from, std::mt19937_64& rng) {

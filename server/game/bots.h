@@ -12,6 +12,8 @@
 
 namespace gt::game {
 
+inline constexpr std::uint64_t BOT_NAMES = 16;
+// One of BOT_NAMES clearly marked names, chosen by n.
 std::string bot_name(std::uint64_t n);
 // A human-like pause before a bot's move, before the timescale.
 std::int64_t bot_delay_ms(std::mt19937_64& rng);

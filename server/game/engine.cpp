@@ -3,6 +3,7 @@
 #include "profile.h"
 #include "room.h"
 #include "room_code.h"
+#include "rules.h"
 #include "view.h"
 
 #include <gloamtide/protocol.h>
@@ -106,10 +107,11 @@ struct Engine::Impl {
         const auto& s = room.state();
         Listing l;
         const bool free_seat = s.seated() < s.max_players;
+        // In the lobby a bot gives its seat up, so quick play counts only the humans.
         l.open = s.is_public && free_seat;
-        l.quick = l.open && !s.in_game();
+        l.quick = s.is_public && !s.in_game() && s.humans() < s.max_players;
         l.lang = s.lang;
-        l.key = {-s.seated(), s.code};
+        l.key = {-(s.humans() * (MAX_SEATS + 1) + s.seated()), s.code};
         if (l.quick) quick_index[l.lang].insert(l.key);
         if (l.open) open_index.insert(l.key);
         if (l.quick || l.open) listings.emplace(s.code, std::move(l));

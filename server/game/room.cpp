@@ -233,13 +233,24 @@ void Room::settle_lobby(std::int64_t now) {
     }
 }
 
+std::string Room::unused_bot_name() const {
+    const std::uint64_t from = ctx_.rng();
+    for (std::uint64_t k = 0; k < BOT_NAMES; ++k) {
+        auto name = bot_name(from + k);
+        const bool used = std::any_of(state_.seats.begin(), state_.seats.end(),
+                                      [&](const Seat& s) { return s.profile.name == name; });
+        if (!used) return name;
+    }
+    return bot_name(from);
+}
+
 void Room::fill_bots() {
     while (state_.seated() < std::min(BOT_TARGET, state_.max_players)) {
         Seat bot;
         bot.id = ctx_.next_bot_id();
         bot.bot = true;
         bot.ready = true;
-        bot.profile.name = bot_name(static_cast<std::uint64_t>(state_.seated()) + (ctx_.rng() % 16));
+        bot.profile.name = unused_bot_name();
         bot.profile.lang = state_.lang;
         state_.seats.push_back(std::move(bot));
     }

@@ -73,6 +73,7 @@ private:
     void hand_over_host(std::size_t from_index);
     void settle_lobby(std::int64_t now);
     void fill_bots();
+    std::string unused_bot_name() const;
     bool everyone_ready() const;
 
     void start_game(std::int64_t now);

@@ -120,6 +120,7 @@ struct RoomState {
     bool in_game() const { return phase != Phase::lobby; }
     int seated() const { return static_cast<int>(seats.size()); }
     int humans() const;
+    int bots() const { return seated() - humans(); }
     int living() const;
     int living_mafia() const;
     // The most mafia that still leaves the town a majority among `players`, at most 4, at least 1.

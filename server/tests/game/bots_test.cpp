@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace gt::game::testing {
 namespace {
 
@@ -23,8 +25,10 @@ TEST(Bots, FillAQuickRoomAfterItsWait) {
     const auto r = t.room(pid(1));
     ASSERT_EQ(r.at("players").as_array().size(), 5u);
     EXPECT_EQ(bots_in(r), 4);
+    std::set<std::string> names;
     for (const auto& p : r.at("players").as_array()) {
         const auto& e = p.as_object();
+        names.insert(std::string(e.at("name").as_string()));
         if (!e.contains("bot")) continue;
         EXPECT_TRUE(e.at("bot").as_bool());
         EXPECT_TRUE(e.at("ready").as_bool());
@@ -33,6 +37,7 @@ TEST(Bots, FillAQuickRoomAfterItsWait) {
         EXPECT_EQ(e.at("id").as_string().size(), 8u);
         EXPECT_FALSE(e.at("host").as_bool());
     }
+    EXPECT_EQ(names.size(), 5u);
 }
 
 TEST(Bots, NeverInRoomsMadeByHandOrWhenSwitchedOff) {
@@ -56,6 +61,10 @@ TEST(Bots, GiveUpTheirSeatsToHumansAndLeaveWithTheLast) {
     EXPECT_TRUE(t.errors(pid(2)).empty());
     EXPECT_EQ(t.room(pid(2)).at("players").as_array().size(), 5u);
     EXPECT_EQ(bots_in(t.room(pid(2))), 3);
+    quick(t, pid(3)); // quick play finds the seat a bot holds
+    EXPECT_EQ(t.engine.room_of(pid(3)), t.engine.room_of(pid(1)));
+    EXPECT_EQ(bots_in(t.room(pid(3))), 2);
+    t.send(pid(3), "leave");
     t.send(pid(1), "leave");
     t.send(pid(2), "leave");
     EXPECT_EQ(t.engine.stats().rooms, 0u);

@@ -356,7 +356,7 @@ TEST(Game, LeavingMidGameDiesAndForfeits) {
     EXPECT_EQ(forfeits, 2);
 }
 
-TEST(Game, ALeaverPickIsForgottenAndTheNightCompletes) {
+TEST(Game, ALeaverIsStruckFromTheVotes) {
     Game g(6);
     auto& t = g.t;
     act(t, g.mafia[0], g.citizens[0]);
@@ -383,6 +383,70 @@ TEST(Game, TimingOutMidGameKillsTheSeat) {
     t.wait(60'000);
     EXPECT_FALSE(t.engine.has_seat(gone));
     EXPECT_EQ(entry(t.room(g.doctor), gone), nullptr);
+}
+
+TEST(Game, ALeavingNightRoleNoLongerHoldsUpTheNight) {
+    Game g(6);
+    auto& t = g.t;
+    act(t, g.mafia[0], g.citizens[0]);
+    act(t, g.doctor, g.citizens[1]);
+    t.send(g.detective, "leave");
+    EXPECT_EQ(t.phase(g.mafia[0]), "day");
+    EXPECT_EQ(t.room(g.doctor).at("lastNight").as_object().at("killed").as_string(), g.citizens[0]);
+}
+
+TEST(Game, TheDeadAndTheWaitingAreRefused) {
+    Game g(5);
+    auto& t = g.t;
+    const auto dead = g.citizens[0];
+    act(t, g.mafia[0], dead);
+    t.wait(35'000);
+    t.send(pid(7), json::object{{"t", "join"}, {"code", t.engine.room_of(pid(1))}});
+    ASSERT_EQ(t.phase(g.doctor), "day");
+    const PlayerId speaker(t.room(g.doctor).at("turn").as_object().at("speaker").as_string());
+    EXPECT_NE(speaker, dead);
+    t.send(dead, "skip");
+    t.send(pid(7), "skip");
+    EXPECT_EQ(t.errors(dead), std::vector<std::string>{"not_allowed"});
+    EXPECT_EQ(t.errors(pid(7)), std::vector<std::string>{"wrong_phase"});
+    turn(t, pid(1), "select", dead);
+    EXPECT_EQ(t.errors(pid(1)), std::vector<std::string>{"bad_target"});
+    turn(t, pid(1), "vote");
+    vote(t, dead, g.mafia[0]);
+    vote(t, pid(7), g.mafia[0]);
+    EXPECT_EQ(t.errors(dead), std::vector<std::string>{"not_allowed"});
+    EXPECT_EQ(t.errors(pid(7)), std::vector<std::string>{"wrong_phase"});
+    vote(t, g.mafia[0], dead);
+    EXPECT_EQ(t.errors(g.mafia[0]), std::vector<std::string>{"bad_target"});
+    EXPECT_EQ(t.room(pid(1)).at("voters").as_int64(), 4);
+}
+
+TEST(Game, OpenTalkHasNoTurnsToHandOut) {
+    Table t;
+    t.lobby(4);
+    t.send(pid(1), json::object{{"t", "settings"}, {"openTalk", true}});
+    t.send(pid(1), "start");
+    t.wait(6'000);
+    t.wait(35'000);
+    ASSERT_EQ(t.phase(pid(1)), "day");
+    for (auto action : {"next", "prev", "pass"}) turn(t, pid(1), action);
+    turn(t, pid(1), "select", pid(2));
+    EXPECT_EQ(t.errors(pid(1)), std::vector<std::string>(4, "not_allowed"));
+    turn(t, pid(2), "vote");
+    EXPECT_EQ(t.errors(pid(2)), std::vector<std::string>{"not_host"});
+    turn(t, pid(1), "vote");
+    EXPECT_EQ(t.phase(pid(1)), "vote");
+}
+
+TEST(Game, TheHostHandsOverMidGame) {
+    Game g(6);
+    auto& t = g.t;
+    t.send(pid(1), "leave");
+    bool found = false;
+    const auto players = t.room(pid(2)).at("players").as_array();
+    for (const auto& p : players)
+        if (p.as_object().at("id").as_string() == pid(2)) found = p.as_object().at("host").as_bool();
+    EXPECT_TRUE(found);
 }
 
 } // namespace
