@@ -1,0 +1,198 @@
+// Avatars: radius, frame shrink, clip and gray rules, the badge threshold, animation and photos.
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "loc/strings.h"
+#include "progression/progression.h"
+#include "test_support.h"
+#include "ui/avatar.h"
+#include "ui/photo_source.h"
+#include "ui/ui.h"
+
+using namespace gt::ui;
+
+namespace {
+// A photo cache double: serves photos it has been given, announces them like the real cache.
+class FakePhotos : public PhotoSource {
+public:
+    QHash<QString, QPixmap> photos;
+    int asked = 0;
+    QPixmap photo_texture(const QString& account, const QString& version) override {
+        ++asked;
+        return photos.value(account + "/" + version);
+    }
+    void arrive(const QString& account, const QString& version, const QPixmap& pic) {
+        photos.insert(account + "/" + version, pic);
+        emit photo_ready(account);
+    }
+};
+
+QPixmap solid(QColor c) {
+    QPixmap p(40, 30);
+    p.fill(c);
+    return p;
+}
+} // namespace
+
+class TestAvatar : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+
+private slots:
+    void cleanup() { gt::Progression::set_asset_root(":/"); }
+
+    void radius_and_badge_threshold() {
+        Avatar a("Rana", false, "f");
+        QCOMPARE(a.minimumSize(), QSize(42, 42));
+        a.set_level(3);
+        a.resize(42, 42);
+        QCOMPARE(a.radius(), 18.0);
+        QVERIFY(a.shows_level_badge());
+        a.setMinimumSize(0, 0); // a caller may place it smaller than its own minimum
+        a.resize(30, 30);
+        QCOMPARE(a.radius(), 12.0);
+        QVERIFY(!a.shows_level_badge());
+        a.set_level(0);
+        a.resize(80, 80);
+        QVERIFY(!a.shows_level_badge());
+    }
+
+    void settings_are_sanitised() {
+        Avatar a;
+        a.set_portrait(16);
+        QCOMPARE(a.portrait(), 0);
+        a.set_portrait(-1);
+        QCOMPARE(a.portrait(), 0);
+        a.set_portrait(15);
+        QCOMPARE(a.portrait(), 15);
+        QCOMPARE(Avatar::avatar_gender(15), QString("m"));
+        QCOMPARE(Avatar::avatar_gender(2), QString("f"));
+        QVERIFY(Avatar::portrait_texture(0).isNull());
+        QVERIFY(Avatar::portrait_texture(16).isNull());
+    }
+
+    void clip_and_gray_rules() {
+        Avatar a("Omar", true, "m");
+        QVERIFY(a.clips_figure()); // silhouette: cut to the disc
+        QVERIFY(!a.grayed());      // silhouettes get the veil, not the gray
+        a.set_portrait(3);
+        QVERIFY(!a.clips_figure());
+        QVERIFY(a.grayed());
+        a.show_texture(solid(Qt::red));
+        QVERIFY(a.clips_figure()); // a photo is always cut to the disc, even over a portrait
+        QVERIFY(a.grayed());
+        a.set_dead(false);
+        QVERIFY(!a.grayed());
+    }
+
+    void dead_photo_is_gray_with_cross() {
+        Avatar a("Omar", true, "m");
+        a.show_texture(solid(QColor(0, 0, 255)));
+        const QImage img = gt::test::render(&a, QSize(80, 80));
+        const QColor inside = img.pixelColor(40 - 15, 40 + 5); // inside the disc, off the cross
+        QCOMPARE(inside.red(), inside.green());
+        QCOMPARE(inside.green(), inside.blue());
+        const QColor cross = img.pixelColor(40 + 10, 40 + 10);
+        QVERIFY(cross.red() > 150 && cross.green() < 60);
+    }
+
+    void initial_fades_when_dead() {
+        Avatar alive("zed", false, ""), dead("zed", true, "");
+        const int a = gt::test::opaque_pixels(gt::test::render(&alive, QSize(80, 80)), QRect(0, 0, 80, 80));
+        QVERIFY(a > 1000);
+        QVERIFY(gt::test::difference(gt::test::render(&alive, QSize(80, 80)), gt::test::render(&dead, QSize(80, 80))) > 1);
+    }
+
+    void frame_shrink_keeps_pictures_within_bounds() {
+        QImage ring(100, 100, QImage::Format_ARGB32);
+        ring.fill(Qt::yellow);
+        QDir().mkpath(dir_.path() + "/assets/sets/frames2");
+        QVERIFY(ring.save(dir_.path() + "/assets/sets/frames2/ring.png"));
+        QFile f(dir_.path() + "/assets/sets/frames2/layers.json");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(R"({"hole": 0.22, "frames": {"gold": [{"file": "ring.png", "spin": 20}]}})");
+        f.close();
+        gt::Progression::set_asset_root(dir_.path());
+
+        Avatar seat("Ali", false, "m");
+        seat.resize(100, 100);
+        seat.set_frame_id("gold");
+        QCOMPARE(seat.frame_shrink(), 1.0);
+        const double full = seat.radius();
+        // Without ornate or compact the picture is 0.82 r / 0.22, about 3.7 times the radius.
+        QVERIFY(std::abs(0.82 / 0.22 - 3.727) < 0.01);
+        seat.set_ornate(true);
+        QVERIFY(std::abs(seat.frame_shrink() - 2.5 * 0.22 / 0.82) < 1e-9);
+        QVERIFY(std::abs(seat.radius() / full - 0.6707) < 0.001);
+        // The frame picture then spans 2.5 times the unshrunk radius.
+        QVERIFY(std::abs(0.82 * seat.radius() / 0.22 - 2.5 * full) < 1e-6);
+        seat.set_frame_id("not_a_frame");
+        QCOMPARE(seat.frame_shrink(), 1.0);
+    }
+
+    void animation_runs_only_while_something_moves() {
+        Avatar a("Ali", false, "m");
+        QVERIFY(!a.wants_animation());
+        a.set_talking(true);
+        QVERIFY(a.wants_animation());
+        a.set_talking(false);
+        a.set_frame_id("eternal_godfather"); // mythic
+        QVERIFY(a.wants_animation());
+        a.set_dead(true);
+        QVERIFY(!a.wants_animation()); // a dead player's frame stands still
+        a.set_frame_id("gold");
+        a.set_dead(false);
+        QVERIFY(!a.wants_animation()); // drawn gold ring without layers is still
+        a.set_highlight(true);
+        a.resize(80, 80);
+        const QImage t0 = gt::test::render(&a, QSize(80, 80));
+        QVERIFY(a.animating());
+        a.advance(0.5);
+        QCOMPARE(a.clock(), 0.5);
+        QVERIFY(gt::test::difference(t0, gt::test::render(&a, QSize(80, 80))) > 0.05);
+        a.hide();
+        QVERIFY(!a.animating());
+    }
+
+    void photo_arrives_later() {
+        FakePhotos photos;
+        QWidget window;
+        auto* a = new Avatar("Rana", false, "f", "", &window);
+        window.show();
+        a->set_photo("acc1", "v2");
+        QVERIFY(!a->has_photo());
+        photos.arrive("other", "v2", solid(Qt::green));
+        QVERIFY(!a->has_photo());
+        photos.arrive("acc1", "v2", solid(Qt::green));
+        QVERIFY(a->has_photo());
+        // A shown texture forgets the account: later announcements leave it alone.
+        a->show_texture(solid(Qt::blue));
+        const int asked = photos.asked;
+        photos.arrive("acc1", "v3", solid(Qt::red));
+        QCOMPARE(photos.asked, asked);
+        a->set_photo("", "");
+        QVERIFY(!a->has_photo());
+    }
+
+    void variant_is_stable_and_follows_name_on_refresh() {
+        Avatar a("Rana", false, "", "seed-1"), b("Rana", false, "", "seed-1");
+        QCOMPARE(a.variant(), b.variant());
+        QVERIFY(a.variant() >= 0 && a.variant() < 4);
+        QSet<int> seen;
+        for (const QString name : {"a", "b", "c", "d", "e", "f", "g", "h"}) {
+            a.set_player_name(name);
+            a.refresh();
+            seen.insert(a.variant());
+        }
+        QVERIFY(seen.size() > 1);
+    }
+
+    void golden_silhouette() {
+        Avatar a("Karim", false, "m", "golden");
+        QVERIFY(gt::test::against_golden(gt::test::render(&a, QSize(64, 64)), "avatar_male") < 2.0);
+    }
+};
+
+QTEST_MAIN(TestAvatar)
+#include "test_avatar.moc"

@@ -1,0 +1,224 @@
+// Colour operations, the kit's factories and their computed rules.
+#include <QApplication>
+#include <QJsonObject>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include "loc/strings.h"
+#include "ui/avatar.h"
+#include "ui/badge.h"
+#include "ui/button.h"
+#include "ui/deco.h"
+#include "ui/deco_frame.h"
+#include "ui/glyph.h"
+#include "ui/ui.h"
+
+using namespace gt::ui;
+
+namespace {
+bool near(const QColor& a, const QColor& b, double tol = 1.0 / 255) {
+    return std::abs(a.redF() - b.redF()) <= tol && std::abs(a.greenF() - b.greenF()) <= tol &&
+           std::abs(a.blueF() - b.blueF()) <= tol && std::abs(a.alphaF() - b.alphaF()) <= tol;
+}
+} // namespace
+
+class TestPaletteKit : public QObject {
+    Q_OBJECT
+    Loc* loc_ = nullptr;
+
+private slots:
+    void initTestCase() {
+        loc_ = new Loc(this);
+        loc_->set_lang_silently("en");
+    }
+
+    void colour_operations() {
+        QVERIFY(near(at(UI::ACCENT, 0.5), QColor(0xa3, 0x19, 0x1f, 128), 0.003));
+        // CRIMSON darkened by 0.15 is the danger button's pressed body.
+        QVERIFY(near(darkened(UI::CRIMSON, 0.15), rgb(0x981117), 0.003));
+        QVERIFY(near(darkened(at(UI::TEXT, 0.3), 1.0), QColor(0, 0, 0, 77), 0.003));
+        QVERIFY(near(lightened(QColor(0, 0, 0), 0.25), QColor(64, 64, 64), 0.003));
+        QVERIFY(near(lightened(QColor(255, 255, 255), 0.5), QColor(255, 255, 255)));
+        QVERIFY(near(mixed(QColor(0, 0, 0, 0), QColor(255, 255, 255, 255), 0.5), QColor(128, 128, 128, 128), 0.003));
+        QVERIFY(near(mixed(UI::GLASS, UI::MANILA, 0.0), UI::GLASS));
+        // MANILA darkened by 0.12 is the folder band.
+        QVERIFY(near(darkened(UI::MANILA, 0.12), rgb(0xc2a979), 0.003));
+    }
+
+    void badge_caps_and_hides() {
+        QWidget parent;
+        parent.resize(60, 40);
+        auto* zero = static_cast<Badge*>(UI::badge(0));
+        zero->setParent(&parent);
+        QVERIFY(zero->isHidden());
+        auto* big = static_cast<Badge*>(UI::badge(250));
+        big->setParent(&parent);
+        QCOMPARE(big->shown_text(), QString("99"));
+        QVERIFY(!big->isHidden());
+        // It sits on its parent's top-right corner.
+        QCOMPARE(big->geometry().right(), parent.width() - 1);
+        QCOMPARE(big->geometry().top(), 0);
+        big->set_count(0);
+        QVERIFY(big->isHidden());
+    }
+
+    void button_kinds_letter_as_told() {
+        std::unique_ptr<KitButton> ghost(UI::button("a", "ghost"));
+        std::unique_ptr<KitButton> primary(UI::button("a"));
+        std::unique_ptr<KitButton> danger(UI::button("a", "danger"));
+        std::unique_ptr<KitButton> other(UI::button("a", "whatever"));
+        QCOMPARE(ghost->look().ink, UI::TEXT);
+        QCOMPARE(ghost->look().normal.fill, UI::GLASS_LIGHT);
+        QCOMPARE(primary->look().ink, UI::INK);
+        QCOMPARE(danger->look().ink, UI::INK);
+        QCOMPARE(danger->look().normal.fill, UI::CRIMSON);
+        QCOMPARE(other->look().ink, UI::TEXT);
+        QCOMPARE(other->look().normal.fill, primary->look().normal.fill);
+        QVERIFY(primary->minimumHeight() >= 46);
+        QCOMPARE(primary->focusPolicy(), Qt::NoFocus);
+        primary->setEnabled(false);
+        QCOMPARE(primary->current_box().fill, rgb(0xe9e0cb));
+        QVERIFY(near(primary->current_ink(), at(UI::MUTED, 0.7), 0.003));
+        primary->setEnabled(true);
+        primary->setDown(true);
+        QCOMPARE(primary->current_box().fill, rgb(0x3d2a1a));
+        QCOMPARE(primary->current_ink(), UI::INK);
+    }
+
+    void compact_touches_only_that_button() {
+        std::unique_ptr<KitButton> a(UI::button("a", "ghost"));
+        std::unique_ptr<KitButton> b(UI::button("b", "ghost"));
+        UI::compact(a.get(), QSize(40, 40));
+        QCOMPARE(a->look().normal.margins.top(), 1);
+        QCOMPARE(a->look().pressed.margins.bottom(), 1);
+        QCOMPARE(a->look().normal.shadow_size, 1.0);
+        QCOMPARE(b->look().normal.margins.top(), 10);
+        QCOMPARE(b->look().normal.shadow_size, 3.0);
+        QCOMPARE(a->minimumSize(), QSize(40, 40));
+    }
+
+    void icon_button_keeps_label_reference() {
+        std::unique_ptr<KitButton> bare(UI::icon_button("gear"));
+        std::unique_ptr<KitButton> texted(UI::icon_button("play", "Play", "primary"));
+        auto* g = qobject_cast<Glyph*>(bare->findChild<QWidget*>("label"));
+        QVERIFY(g);
+        QCOMPARE(g->color(), UI::TEXT);
+        auto* l = qobject_cast<QLabel*>(texted->findChild<QWidget*>("label"));
+        QVERIFY(l);
+        QCOMPARE(l->text(), QString("Play"));
+        QCOMPARE(texted->findChild<Glyph*>()->color(), UI::INK);
+    }
+
+    void header_title_size() {
+        const QFont base = QApplication::font();
+        QCOMPARE(UI::header_title_size("Hi", 22, base), 22);
+        QCOMPARE(UI::header_title_size(QString(60, 'W'), 22, base), 15);
+        // In between: the first size at which the text fits.
+        const QString mid = "Friends and rivals";
+        const int s = UI::header_title_size(mid, 22, base);
+        QFont f = base;
+        f.setPixelSize(s);
+        QVERIFY(s == 15 || QFontMetrics(f).horizontalAdvance(mid) <= UI::TITLE_TEXT_MAX);
+        if (s < 22) {
+            f.setPixelSize(s + 1);
+            QVERIFY(QFontMetrics(f).horizontalAdvance(mid) > UI::TITLE_TEXT_MAX);
+        }
+    }
+
+    void header_back_button_stays_left_in_rtl() {
+        QApplication::setLayoutDirection(Qt::RightToLeft);
+        std::unique_ptr<QWidget> bar(UI::header("Amis", [] {}));
+        bar->resize(360, 80);
+        bar->show();
+        QApplication::processEvents();
+        auto* back = bar->findChild<KitButton*>();
+        QVERIFY(back);
+        QVERIFY(back->geometry().left() < 10);
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+    }
+
+    void fit_scroll_follows_window() {
+        auto* content = new QWidget;
+        content->setMinimumHeight(1000);
+        std::unique_ptr<QScrollArea> area(UI::fit_scroll(content, 300));
+        QCOMPARE(area->minimumSize(), QSize(300, 540 - 64));
+        QWidget window;
+        window.resize(400, 700);
+        auto* box = new QVBoxLayout(&window);
+        box->addWidget(area.release());
+        window.show();
+        auto* placed = window.findChild<QScrollArea*>();
+        QCOMPARE(placed->minimumHeight(), 700 - 64);
+        content->setMinimumHeight(200);
+        QApplication::sendPostedEvents();
+        QApplication::processEvents();
+        QCOMPARE(placed->minimumHeight(), 200);
+    }
+
+    void host_outside_tree_is_parent() {
+        QWidget parent;
+        auto* child = new QWidget(&parent);
+        QCOMPARE(UI::host(child), &parent);
+        // With the shell present, the current screen is the host.
+        QWidget root;
+        auto* main = new QWidget(&root);
+        main->setObjectName("Main");
+        auto* screen = new QWidget(main);
+        main->setProperty("current", QVariant::fromValue<QWidget*>(screen));
+        auto* deep = new QWidget(screen);
+        QCOMPARE(UI::host(deep), screen);
+    }
+
+    void deco_frame_fill_rule() {
+        DecoFrame f;
+        f.set_fill(at(UI::ACCENT, 0.22));
+        QCOMPARE(f.face_color(), mixed(UI::GLASS, UI::MANILA, 0.55));
+        f.set_strength(0.35);
+        QCOMPARE(f.face_color(), UI::GLASS);
+        QVERIFY(!f.has_band());
+        f.set_strength(1.0);
+        QVERIFY(f.has_band());
+        f.set_line(UI::CLEAR);
+        QVERIFY(!f.has_outline());
+        f.set_line(Qt::blue);
+        QVERIFY(f.has_outline());
+    }
+
+    void rule_points_at_text_in_both_directions() {
+        Rule before(false), after(true);
+        QVERIFY(before.diamond_at_right());
+        QVERIFY(!after.diamond_at_right());
+        before.setLayoutDirection(Qt::RightToLeft);
+        after.setLayoutDirection(Qt::RightToLeft);
+        QVERIFY(!before.diamond_at_right());
+        QVERIFY(after.diamond_at_right());
+    }
+
+    void shapes() {
+        const QPolygonF e = Deco::ellipse(QPointF(10, 10), 4, 2, 8);
+        QCOMPARE(e.size(), 8);
+        QCOMPARE(e[0], QPointF(14, 10)); // starts at the rightmost point
+        const QPolygonF o = Deco::octagon(QRectF(0, 0, 20, 10), 3);
+        QCOMPARE(o.size(), 8);
+        QCOMPARE(o[0], QPointF(3, 0));
+        QCOMPARE(o[7], QPointF(0, 3));
+        QCOMPARE(Deco::crescent_points(QPointF(0, 0), 10, 0).size(), 50);
+    }
+
+    void player_avatar_from_entry() {
+        std::unique_ptr<Avatar> alive(UI::player_avatar(QJsonObject{{"id", "p1"}, {"name", "Rana"}}));
+        QVERIFY(!alive->dead());
+        QCOMPARE(alive->level(), 0);
+        std::unique_ptr<Avatar> dead(UI::player_avatar(
+            QJsonObject{{"id", "p2"}, {"name", "Omar"}, {"alive", false}, {"avatar", 4}, {"frame", "gold"}, {"level", 9}}));
+        QVERIFY(dead->dead());
+        QCOMPARE(dead->portrait(), 4);
+        QCOMPARE(dead->frame_id(), QString("gold"));
+        QCOMPARE(dead->level(), 9);
+    }
+};
+
+QTEST_MAIN(TestPaletteKit)
+#include "test_palette_kit.moc"

@@ -1,0 +1,131 @@
+// The sky, the rank emblem, the role card and the emoji: their rules and a few golden pictures.
+#include <QApplication>
+#include <QtTest>
+
+#include <QTemporaryDir>
+
+#include "loc/strings.h"
+#include "progression/progression.h"
+#include "test_support.h"
+#include "ui/emoji.h"
+#include "ui/rank_emblem.h"
+#include "ui/role_card.h"
+#include "ui/sky.h"
+#include "ui/ui.h"
+
+using namespace gt::ui;
+
+class TestPictures : public QObject {
+    Q_OBJECT
+    Loc* loc_ = nullptr;
+
+private slots:
+    void initTestCase() {
+        loc_ = new Loc(this);
+        loc_->set_lang_silently("en");
+    }
+
+    void sky_lights() {
+        for (const QString key : {"menu", "home", "lobby", ""}) {
+            const auto l = PhaseSky::light_for(key);
+            QCOMPARE(l.base, UI::BG);
+            QCOMPARE(l.strength, 0.26);
+        }
+        PhaseSky night("night");
+        night.set_phase("day");
+        QCOMPARE(night.light().lamp, QColor("#9fb7ff")); // the light is chosen once
+        QCOMPARE(PhaseSky::grain_tiles(QSize(600, 300)), QSize(3, 2));
+    }
+
+    void sky_textures() {
+        const QImage& glow = PhaseSky::glow();
+        QCOMPARE(glow.size(), QSize(256, 256));
+        QVERIFY(std::abs(qAlpha(glow.pixel(128, 128)) - 128) <= 2);
+        QCOMPARE(qAlpha(glow.pixel(0, 0)), 0);
+        const QImage& grain = PhaseSky::grain();
+        // It tiles: the left and right columns (and top and bottom rows) are neighbours.
+        double edge = 0, inner = 0;
+        for (int y = 0; y < 256; ++y) {
+            edge += std::abs(qGray(grain.pixel(0, y)) - qGray(grain.pixel(255, y)));
+            inner += std::abs(qGray(grain.pixel(100, y)) - qGray(grain.pixel(101, y)));
+        }
+        QVERIFY(edge < inner * 2.5 + 256);
+    }
+
+    void sky_fills_its_parent() {
+        QWidget parent;
+        parent.resize(300, 200);
+        auto* sky = new PhaseSky("vote", &parent);
+        parent.show();
+        QCOMPARE(sky->geometry(), parent.rect());
+        parent.resize(500, 400);
+        QCOMPARE(sky->size(), QSize(500, 400));
+    }
+
+    void rank_clamps_and_counts_marks() {
+        RankEmblem e(15);
+        QCOMPARE(e.rank(), 11);
+        e.set_rank(-2);
+        QCOMPARE(e.rank(), 0);
+        QCOMPARE(RankEmblem::chevrons_of(0), 1);
+        QCOMPARE(RankEmblem::chevrons_of(5), 6);
+        QCOMPARE(RankEmblem::stars_of(6), 2);
+        QCOMPARE(RankEmblem::stars_of(7), 3);
+        QCOMPARE(RankEmblem::chevrons_of(8) + RankEmblem::stars_of(8), 0);
+        RankEmblem sized(0, 48);
+        QCOMPARE(sized.minimumHeight(), 56); // 55.2, rounded up to whole pixels
+    }
+
+    void dim_legendary_stands_still() {
+        RankEmblem e(9);
+        QVERIFY(e.wants_animation());
+        e.set_dim(true);
+        QVERIFY(!e.wants_animation());
+        e.set_rank(3);
+        e.set_dim(false);
+        QVERIFY(!e.wants_animation());
+        // The sweep moves a legendary shield between two clock values.
+        RankEmblem live(10, 70);
+        live.set_clock(0.9);
+        const QImage a = gt::test::render(&live, QSize(70, 81));
+        live.set_clock(1.9);
+        QVERIFY(gt::test::difference(a, gt::test::render(&live, QSize(70, 81))) > 0.05);
+    }
+
+    void role_card_roles() {
+        RoleCard host("host");
+        QCOMPARE(host.role(), QString("citizen"));
+        QCOMPARE(host.color(), QColor("#7FB89A"));
+        RoleCard small("mafia", true);
+        QCOMPARE(small.minimumSize(), QSize(64, 86));
+        small.resize(64, 86);
+        QCOMPARE(small.portrait_rect(), QRectF(6, 6, 52, 86 * 0.78 - 6));
+        RoleCard large("doctor");
+        QCOMPARE(large.minimumSize(), QSize(150, 230));
+    }
+
+    void emoji_index_is_clamped() {
+        QCOMPARE(Emoji::char_at(9), Emoji::char_at(6));
+        QCOMPARE(Emoji::char_at(-1), Emoji::char_at(0));
+        QCOMPARE(Emoji::CHARS.size(), Emoji::COUNT);
+    }
+
+    void golden_pictures() {
+        // Drawn forms only: packaged rank pictures must not stand in for them here.
+        QTemporaryDir empty;
+        gt::Progression::set_asset_root(empty.path());
+        QImage sky(320, 180, QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter p(&sky);
+            PhaseSky::paint_sky(p, sky.size(), PhaseSky::light_for("night"));
+        }
+        QVERIFY(gt::test::against_golden(sky, "sky_night") < 2.0);
+        RankEmblem chevrons(4, 70), stars(7, 70);
+        QVERIFY(gt::test::against_golden(gt::test::render(&chevrons, QSize(70, 81)), "rank_4") < 2.0);
+        QVERIFY(gt::test::against_golden(gt::test::render(&stars, QSize(70, 81)), "rank_7") < 2.0);
+        gt::Progression::set_asset_root(":/");
+    }
+};
+
+QTEST_MAIN(TestPictures)
+#include "test_pictures.moc"

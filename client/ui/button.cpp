@@ -1,0 +1,71 @@
+#include "ui/button.h"
+
+#include <QEvent>
+#include <QLayout>
+#include <QPainter>
+
+namespace gt::ui {
+
+KitButton::KitButton(const QString& text, const Look& look, QWidget* parent) : QPushButton(text, parent) {
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_Hover);
+    set_look(look);
+}
+
+void KitButton::set_look(const Look& look) {
+    look_ = look;
+    apply_margins_();
+    update();
+}
+
+void KitButton::apply_margins_() {
+    if (look_.flat) {
+        setContentsMargins(0, 0, 0, 0);
+        return;
+    }
+    setContentsMargins(look_.normal.margins + shadow_room(look_.normal));
+}
+
+const BoxStyle& KitButton::current_box() const {
+    if (!isEnabled()) return look_.disabled;
+    if (isDown() || isChecked()) return look_.pressed;
+    if (underMouse()) return look_.hover;
+    return look_.normal;
+}
+
+QColor KitButton::current_ink() const {
+    return isEnabled() ? look_.ink : look_.disabled_ink;
+}
+
+QSize KitButton::sizeHint() const {
+    const QFontMetrics fm(font());
+    const QMargins m = contentsMargins();
+    QSize s(fm.horizontalAdvance(text()) + m.left() + m.right(), fm.height() + m.top() + m.bottom());
+    if (layout()) s = s.expandedTo(layout()->sizeHint());
+    return s.expandedTo(minimumSize());
+}
+
+QSize KitButton::minimumSizeHint() const {
+    return sizeHint();
+}
+
+void KitButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!look_.flat) {
+        const BoxStyle& box = current_box();
+        paint_box(p, QRectF(rect()).marginsRemoved(QMarginsF(shadow_room(look_.normal))), box);
+    }
+    if (!text().isEmpty()) {
+        p.setPen(current_ink());
+        p.setFont(font());
+        p.drawText(contentsRect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+    }
+}
+
+void KitButton::changeEvent(QEvent* event) {
+    QPushButton::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) update();
+}
+
+} // namespace gt::ui

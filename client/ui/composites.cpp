@@ -1,0 +1,189 @@
+// The kit's factories that combine buttons, labels and boxes with glyphs, rules and avatars.
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "progression/texts.h"
+#include "ui/avatar.h"
+#include "ui/button.h"
+#include "ui/deco.h"
+#include "ui/glyph.h"
+#include "ui/ui.h"
+
+namespace gt::ui {
+
+namespace {
+
+QHBoxLayout* row_in(QWidget* w, int gap) {
+    auto* row = new QHBoxLayout(w);
+    row->setSpacing(gap);
+    row->setContentsMargins(0, 0, 0, 0);
+    return row;
+}
+
+QLabel* line_label(const QString& text, int size, const QColor& color) {
+    QLabel* l = UI::label(text, size, color);
+    l->setWordWrap(false);
+    l->setAlignment(Qt::AlignVCenter);
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return l;
+}
+
+} // namespace
+
+QColor UI::icon_ink(const QString& kind) {
+    return (kind == "primary" || kind == "danger") ? INK : TEXT;
+}
+
+KitButton* UI::icon_button(const QString& glyph, const QString& text, const QString& kind, int px) {
+    KitButton* b = button("", kind);
+    const QColor ink = icon_ink(kind);
+    auto* row = row_in(b, 10);
+    row->setContentsMargins(b->contentsMargins());
+    b->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    auto* g = new Glyph(glyph, px);
+    g->set_color(ink);
+    g->setFixedSize(px, px);
+    row->addWidget(g, 0, Qt::AlignVCenter);
+    QWidget* last = g;
+    if (!text.isEmpty()) {
+        QLabel* l = line_label(text, 18, ink);
+        row->addWidget(l, 0, Qt::AlignVCenter);
+        last = l;
+    }
+    row->addStretch(1);
+    last->setObjectName("label");
+    return b;
+}
+
+KitButton* UI::flat_icon_button(const QString& glyph, const QString& text, const QColor& color, int px, int font_size) {
+    KitButton::Look look;
+    look.flat = true;
+    look.ink = color;
+    look.disabled_ink = at(color, 0.5);
+    auto* b = new KitButton("", look);
+    b->setFlat(true);
+    auto* row = row_in(b, 6);
+    row->setContentsMargins(4, 0, 4, 0);
+    auto* g = new Glyph(glyph, px);
+    g->set_color(color);
+    g->setFixedSize(px, px);
+    row->addWidget(g, 0, Qt::AlignVCenter);
+    QLabel* l = typed_label(text, font_size, color);
+    l->setWordWrap(false);
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    l->setObjectName("label");
+    row->addWidget(l, 0, Qt::AlignVCenter);
+    b->setMinimumSize(row->minimumSize().width() + 8, 36);
+    return b;
+}
+
+QWidget* UI::back_button(std::function<void()> on_press) {
+    auto* holder = new QWidget;
+    holder->setLayoutDirection(Qt::LeftToRight);
+    holder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* row = row_in(holder, 0);
+    KitButton* b = icon_button("back", "", "ghost", 22);
+    b->setMinimumSize(44, 44);
+    QObject::connect(b, &QPushButton::clicked, holder, [on_press] {
+        if (on_press) on_press();
+    });
+    row->addWidget(b);
+    row->addStretch(1);
+    return holder;
+}
+
+BoxPanel* UI::room_badge(bool is_public) {
+    BoxStyle s = box(rgb(0x6a141b), 14, rgb(0xd6b45c), 1, 0);
+    s.margins = QMargins(10, 3, 12, 3);
+    s.shadow = at(Qt::black, 0.35);
+    s.shadow_size = 2;
+    s.shadow_offset = QPointF(0, 1);
+    auto* pill = new BoxPanel(s);
+    pill->setAttribute(Qt::WA_TransparentForMouseEvents);
+    pill->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    auto* row = row_in(pill, 5);
+    auto* g = new Glyph(is_public ? "globe" : "lock", 14);
+    g->set_color(rgb(0xe8c875));
+    g->setFixedSize(14, 14);
+    row->addWidget(g, 0, Qt::AlignVCenter);
+    row->addWidget(line_label(gt::text(is_public ? "public_tag" : "private_tag"), 13, rgb(0xf7e8c2)), 0, Qt::AlignVCenter);
+    return pill;
+}
+
+QWidget* UI::ornament_title(const QString& text, int size, const QColor& color) {
+    auto* w = new QWidget;
+    auto* row = row_in(w, 12);
+    row->addWidget(new Rule(false), 1);
+    QLabel* l = line_label(text, size, color);
+    l->setAlignment(Qt::AlignCenter);
+    row->addWidget(l, 0);
+    row->addWidget(new Rule(true), 1);
+    return w;
+}
+
+QWidget* UI::screen_title(const QString& text, int size, const QColor& color) {
+    auto* w = new QWidget;
+    auto* col = new QVBoxLayout(w);
+    col->setSpacing(0);
+    col->setContentsMargins(0, 0, 0, 0);
+    auto* hat = new Glyph("hat", 30);
+    hat->setFixedSize(30, 30);
+    col->addWidget(hat, 0, Qt::AlignHCenter);
+    col->addWidget(ornament_title(text, size, color));
+    return w;
+}
+
+int UI::header_title_size(const QString& text, int size, const QFont& base) {
+    QFont f = base;
+    while (size > 15) {
+        f.setPixelSize(size);
+        if (QFontMetrics(f).horizontalAdvance(text) <= TITLE_TEXT_MAX) break;
+        --size;
+    }
+    return size;
+}
+
+QWidget* UI::header(const QString& text, std::function<void()> on_back, int size) {
+    auto* bar = new QWidget;
+    bar->setLayoutDirection(Qt::LeftToRight); // the back button stays at the left in every language
+    auto* row = row_in(bar, 6);
+    KitButton* back = icon_button("back", "", "ghost", 20);
+    compact(back, QSize(40, 40));
+    QObject::connect(back, &QPushButton::clicked, bar, [on_back] {
+        if (on_back) on_back();
+    });
+    row->addWidget(back, 0, Qt::AlignBottom);
+    QWidget* title = screen_title(text, header_title_size(text, size, QApplication::font()));
+    title->setLayoutDirection(QApplication::layoutDirection());
+    row->addWidget(title, 1);
+    auto* spacer = new QWidget;
+    spacer->setFixedWidth(40);
+    spacer->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(spacer);
+    return bar;
+}
+
+Avatar* UI::avatar(const QString& player_name, bool dead, const QString& gender, const QString& seed_text) {
+    return new Avatar(player_name, dead, gender, seed_text);
+}
+
+Avatar* UI::player_avatar(const QJsonObject& entry) {
+    const QString id = entry.value("id").toString();
+    auto* a = new Avatar(entry.value("name").toString(), !entry.value("alive").toBool(true), entry.value("gender").toString(), id);
+    a->set_portrait(entry.value("avatar").toInt(0));
+    a->set_frame_id(entry.value("frame").toString());
+    a->set_level(entry.value("level").toInt(0));
+    const QString photo = entry.value("photo").toString();
+    if (!photo.isEmpty()) a->set_photo(entry.contains("account") ? entry.value("account").toString() : id, photo);
+    return a;
+}
+
+void UI::set_talking(Avatar* avatar, bool talking) {
+    if (avatar) avatar->set_talking(talking);
+}
+
+} // namespace gt::ui

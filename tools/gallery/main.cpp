@@ -1,0 +1,251 @@
+// gallery OUT_DIR: renders every drawn piece of the visual kit, in its states, to PNG files under
+// OUT_DIR (one folder per section) with a contact sheet per section. Run it offscreen:
+//   QT_QPA_PLATFORM=offscreen gallery out/
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <cstdio>
+
+#include "gallery.h"
+#include "gloamtide/catalogue.h"
+#include "loc/strings.h"
+#include "ui/avatar.h"
+#include "ui/button.h"
+#include "ui/deco.h"
+#include "ui/deco_frame.h"
+#include "ui/emoji.h"
+#include "ui/glyph.h"
+#include "ui/rank_emblem.h"
+#include "ui/role_card.h"
+#include "ui/sky.h"
+#include "ui/ui.h"
+
+using namespace gt::ui;
+
+namespace {
+
+QWidget* on_paper(QWidget* piece, int margin = 10) {
+    auto* holder = new QWidget;
+    auto* box = new QVBoxLayout(holder);
+    box->setContentsMargins(margin, margin, margin, margin);
+    box->addWidget(piece);
+    return holder;
+}
+
+void glyphs(Gallery& g) {
+    g.section("glyphs", UI::GLASS_LIGHT);
+    for (const QString& name : Glyph::names()) {
+        for (int px : {16, 40, 60}) {
+            const QColor colors[] = {UI::ACCENT, UI::TEXT, UI::TALKING};
+            for (int ci = 0; ci < 3; ++ci) {
+                auto* glyph = new Glyph(name, px);
+                glyph->set_color(colors[ci]);
+                g.shot(QString("%1_%2_c%3").arg(name).arg(px).arg(ci), glyph, QSize(px, px));
+            }
+        }
+    }
+}
+
+void buttons(Gallery& g) {
+    g.section("buttons", UI::GLASS);
+    for (const QString kind : {"primary", "ghost", "danger", "other"}) {
+        for (const QString state : {"normal", "pressed", "disabled"}) {
+            KitButton* b = UI::button("Play now", kind);
+            if (state == "pressed") b->setDown(true);
+            if (state == "disabled") b->setEnabled(false);
+            g.shot(kind + "_" + state, on_paper(b), QSize(200, 70));
+        }
+        g.shot(kind + "_icon", on_paper(UI::icon_button("play", "Quick play", kind)), QSize(220, 70));
+        g.shot(kind + "_icon_only", on_paper(UI::icon_button("gear", "", kind)), QSize(80, 70));
+        KitButton* small = UI::button("Small", kind);
+        UI::compact(small, QSize(80, 32));
+        g.shot(kind + "_compact", on_paper(small), QSize(120, 56));
+    }
+    g.shot("flat_icon", on_paper(UI::flat_icon_button("flag", "Report")), QSize(160, 56));
+}
+
+Avatar* make_avatar(const QString& name, const QString& gender, int portrait = 0) {
+    auto* a = new Avatar(name, false, gender, name);
+    a->set_portrait(portrait);
+    return a;
+}
+
+void avatars(Gallery& g) {
+    g.section("avatars", UI::BG);
+    QPixmap photo(120, 90);
+    photo.fill(QColor(0x6a, 0x8c, 0xa8));
+    {
+        QPainter p(&photo);
+        p.setBrush(QColor(0xe8, 0xc0, 0x90));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QPointF(60, 40), 22, 26);
+        p.setBrush(QColor(0x30, 0x28, 0x20));
+        p.drawRect(30, 70, 60, 20);
+    }
+    struct Kind {
+        QString name;
+        std::function<Avatar*()> make;
+    };
+    const std::vector<Kind> kinds = {
+        {"photo", [&] { auto* a = make_avatar("Rana", "f"); a->show_texture(photo); return a; }},
+        {"portrait3", [] { return make_avatar("Omar", "m", 3); }},
+        {"male", [] { return make_avatar("Karim", "m"); }},
+        {"female", [] { return make_avatar("Lina", "f"); }},
+        {"initial", [] { return make_avatar("zed", ""); }},
+    };
+    for (const auto& k : kinds)
+        for (bool dead : {false, true}) {
+            Avatar* a = k.make();
+            a->set_dead(dead);
+            a->set_level(7);
+            g.shot(k.name + (dead ? "_dead" : "_alive"), a, QSize(80, 80));
+        }
+    for (const QString state : {"talking", "highlight", "selected", "ornate"}) {
+        for (double t : {0.0, 0.4}) {
+            Avatar* a = make_avatar("Sami", "m");
+            a->set_talking(state == "talking");
+            a->set_highlight(state == "highlight");
+            a->set_selected(state == "selected");
+            a->set_ornate(state == "ornate");
+            a->set_clock(t);
+            g.shot(QString("%1_t%2").arg(state).arg(t), a, QSize(80, 80));
+        }
+    }
+    for (int size : {42, 90}) {
+        Avatar* a = make_avatar("Nour", "f");
+        a->set_level(size == 42 ? 3 : 27);
+        g.shot(QString("badge_%1").arg(size), a, QSize(size, size));
+    }
+    g.section("frames", UI::BG);
+    for (const auto& f : gt::catalogue::FRAMES) {
+        const QString id = QString::fromUtf8(f.id.data(), qsizetype(f.id.size()));
+        for (double t : {0.0, 0.7}) {
+            Avatar* a = make_avatar("Ali", "m");
+            a->set_frame_id(id);
+            a->set_level(12);
+            a->set_clock(t);
+            g.shot(QString("%1_t%2").arg(id).arg(t), a, QSize(96, 96));
+        }
+    }
+}
+
+void role_cards(Gallery& g) {
+    g.section("role_cards", UI::BG);
+    for (const QString role : {"mafia", "detective", "doctor", "citizen"}) {
+        g.shot(role + "_large", on_paper(new RoleCard(role, false), 12), QSize(204, 314));
+        g.shot(role + "_small", on_paper(new RoleCard(role, true), 8), QSize(96, 122));
+    }
+}
+
+void skies(Gallery& g) {
+    g.section("skies", UI::BG);
+    for (const QString key : {"night", "roles", "day", "discussion", "vote", "result", "ended", "home"})
+        g.drawn(key, QSize(480, 270), [key](QPainter& p) { PhaseSky::paint_sky(p, QSize(480, 270), PhaseSky::light_for(key)); });
+    g.drawn("glow", QSize(256, 256), [](QPainter& p) { p.drawImage(0, 0, PhaseSky::glow()); });
+    g.drawn("grain", QSize(256, 256), [](QPainter& p) { p.drawImage(0, 0, PhaseSky::grain()); });
+}
+
+void decorations(Gallery& g) {
+    g.section("decorations", UI::GLASS);
+    g.shot("divider", on_paper(new Divider(170)), QSize(200, 34));
+    g.shot("ornament_title", on_paper(UI::ornament_title("Public rooms", 20)), QSize(320, 50));
+    g.drawn("shapes", QSize(360, 90), [](QPainter& p) {
+        Deco::sunburst(p, QPointF(45, 45), 40, 14, at(UI::ACCENT, 0.6));
+        Deco::crescent(p, QPointF(135, 45), 34, -0.5, UI::ACCENT);
+        Deco::fill(p, Deco::octagon(QRectF(185, 10, 80, 70), 12), UI::MANILA);
+        Deco::diamond(p, QPointF(310, 45), 30, UI::ACCENT);
+    });
+    for (double strength : {0.35, 1.0}) {
+        auto* frame = new DecoFrame(14, strength);
+        auto* box = new QVBoxLayout(frame);
+        box->addWidget(UI::typed_label("Case file no. 17", 16));
+        box->addWidget(UI::hand_label("the butler did it", 20));
+        g.shot(QString("deco_frame_%1").arg(strength), on_paper(frame), QSize(260, 130));
+    }
+    auto* translucent = new DecoFrame(14, 1.0);
+    translucent->set_fill(at(UI::ACCENT, 0.22));
+    translucent->set_line(UI::CLEAR);
+    g.shot("deco_frame_translucent_fill_no_line", on_paper(translucent), QSize(200, 100));
+    for (int i = 0; i < Emoji::COUNT; ++i) g.shot(QString("emoji_%1").arg(i), new Emoji(i, 34), QSize(40, 40));
+}
+
+void ranks(Gallery& g) {
+    g.section("ranks", UI::BG);
+    for (int r = 0; r < 12; ++r)
+        for (bool dim : {false, true})
+            for (double t : {0.0, 1.4}) {
+                if (t > 0 && (dim || r < 8)) continue;
+                auto* e = new RankEmblem(r, 70);
+                e->set_dim(dim);
+                e->set_clock(t);
+                g.shot(QString("rank%1%2_t%3").arg(r).arg(dim ? "_dim" : "").arg(t), e, QSize(70, 81));
+            }
+}
+
+void composites(Gallery& g) {
+    g.section("composites", UI::GLASS);
+    g.shot("header_short", on_paper(UI::header("Friends", [] {})), QSize(360, 96));
+    g.shot("header_long", on_paper(UI::header("A very long title for a narrow sheet", [] {})), QSize(360, 96));
+    g.shot("screen_title", on_paper(UI::screen_title("Gloamtide")), QSize(320, 90));
+    g.shot("room_badge_public", on_paper(UI::room_badge(true)), QSize(140, 44));
+    g.shot("room_badge_private", on_paper(UI::room_badge(false)), QSize(140, 44));
+    g.shot("chip", on_paper(UI::chip("Legendary", UI::GLASS_LIGHT, gt::ui::rgb(0xc8901f))), QSize(140, 44));
+    for (int n : {3, 42, 250}) {
+        auto* holder = new QWidget;
+        auto* b = UI::icon_button("chat", "", "ghost");
+        b->setParent(holder);
+        b->setGeometry(10, 10, 60, 50);
+        UI::badge(n)->setParent(b);
+        g.shot(QString("badge_%1").arg(n), holder, QSize(80, 70));
+    }
+    auto* cap = UI::capsule();
+    auto* row = new QHBoxLayout(cap);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(UI::label("01:30", 16));
+    g.shot("capsule", on_paper(cap), QSize(120, 56));
+    g.shot("field", on_paper(UI::field("Enter room code...")), QSize(260, 70));
+    g.shot("labels", on_paper([] {
+               auto* w = new QWidget;
+               auto* col = new QVBoxLayout(w);
+               col->addWidget(UI::title_label("Title face", 24));
+               col->addWidget(UI::hand_label("Hand face", 22));
+               col->addWidget(UI::typed_label("Typed face", 18));
+               col->addWidget(UI::short_name("A rather long player name", 13, UI::TEXT, 80));
+               return w;
+           }()),
+           QSize(260, 160));
+    g.drawn("seat_cards", QSize(260, 110), [](QPainter& p) {
+        UI::seat_card(p, QRectF(20, 20, 60, 76));
+        UI::seat_card(p, QRectF(100, 20, 60, 76), UI::TALKING);
+        UI::seat_card(p, QRectF(180, 20, 60, 76), UI::CLEAR, true);
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: gallery OUT_DIR\n");
+        return 2;
+    }
+    Loc loc;
+    loc.set_lang_silently("en");
+    UI::load_fonts();
+    UI::install_theme(new QWidget, QApplication::font());
+    Gallery g(QString::fromLocal8Bit(argv[1]));
+    glyphs(g);
+    buttons(g);
+    avatars(g);
+    role_cards(g);
+    skies(g);
+    decorations(g);
+    ranks(g);
+    composites(g);
+    g.finish_section();
+    std::printf("%d pictures written\n", g.written());
+    return 0;
+}
