@@ -1,0 +1,125 @@
+// The real Net and its WebSocket transport against a scripted server on 127.0.0.1.
+#include "net/frame_clock.h"
+#include "net/message.h"
+#include "net/net.h"
+#include "net/websocket_transport.h"
+
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebSocket>
+#include <QWebSocketServer>
+
+namespace {
+
+// Answers like the game server would for one short walk through a room.
+class ScriptedServer : public QObject {
+    Q_OBJECT
+
+public:
+    QWebSocketServer server{QStringLiteral("scripted"), QWebSocketServer::NonSecureMode};
+    QWebSocket* peer = nullptr;
+    QStringList received;
+    QJsonObject quick;
+    QByteArray voice_in;
+
+    bool listen() {
+        connect(&server, &QWebSocketServer::newConnection, this, [this] {
+            peer = server.nextPendingConnection();
+            connect(peer, &QWebSocket::textMessageReceived, this, &ScriptedServer::on_text);
+            connect(peer, &QWebSocket::binaryMessageReceived, this, [this](const QByteArray& b) { voice_in = b; });
+            say({{"t", "welcome"}, {"id", "p1abcdef"}, {"token", "tok-1"}});
+        });
+        return server.listen(QHostAddress::LocalHost, 0);
+    }
+
+    void say(const QJsonObject& m) { peer->sendTextMessage(QString::fromUtf8(Msg::encode(m))); }
+
+    void on_text(const QString& text) {
+        const QJsonObject m = QJsonDocument::fromJson(text.toUtf8()).object();
+        const QString type = Msg::type(m);
+        received << type;
+        if (type == "auth") {
+            say({{"t", "me"}, {"tag", 4217}, {"google", false}, {"photo", ""}, {"progress", QJsonObject{{"level", 2}}}});
+        } else if (type == "quick") {
+            quick = m;
+            say({{"t", "room"},
+                 {"code", "QRST"},
+                 {"phase", "lobby"},
+                 {"players", QJsonArray{QJsonObject{{"id", "p1abcdef"}, {"name", "Layla"}, {"host", true},
+                                                    {"account", Msg::str(m, u"account")}}}},
+                 {"you", QJsonObject{{"role", QJsonValue::Null}}}});
+            peer->sendBinaryMessage(QByteArray("p2abcdef") + QByteArray(720, '\x7f'));
+        } else if (type == "leave") {
+            say({{"t", "left"}});
+        }
+    }
+};
+
+} // namespace
+
+class NetIntegrationTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void walks_from_welcome_to_left() {
+        ScriptedServer script;
+        QVERIFY(script.listen());
+        QTemporaryDir dir;
+        auto clock = std::make_shared<SteadyClock>();
+        NetEnvironment env;
+        env.make_socket = [] { return std::make_unique<WebSocketTransport>(); };
+        env.clock = clock;
+        env.key_store = std::make_shared<MemoryKeyStore>();
+        env.data_dir = dir.path();
+        env.args = {QStringLiteral("--server=ws://127.0.0.1:%1/ws").arg(script.server.serverPort())};
+        env.current_lang = [] { return QStringLiteral("tr"); };
+        Net net(std::move(env));
+        net.set_player_name(QStringLiteral("Layla"));
+        net.set_avatar(3);
+        net.set_profile_done(true);
+
+        QStringList seen;
+        QList<bool> changes;
+        QByteArray voice;
+        connect(&net, &Net::connection_changed, this, [&](bool ok) { changes << ok; });
+        connect(&net, &Net::voice, this, [&](const QString& id, const QByteArray& audio) {
+            if (id == QLatin1String("p2abcdef")) voice = audio;
+        });
+        connect(&net, &Net::message, this, [&](const QJsonObject& m) {
+            const QString type = Msg::type(m);
+            seen << type;
+            if (type == "me") net.send({{"t", "quick"}});
+            if (type == "room") net.leave_room();
+        });
+
+        FrameClock frames(*clock);
+        connect(&frames, &FrameClock::tick, &net, &Net::poll);
+        frames.start();
+        net.connect_to_server();
+
+        QTRY_VERIFY_WITH_TIMEOUT(seen.contains("left"), 10000);
+        QCOMPARE(seen, (QStringList{"welcome", "me", "room", "left"}));
+        QCOMPARE(script.received, (QStringList{"auth", "quick", "leave"}));
+        QCOMPARE(changes, QList<bool>{true});
+        QCOMPARE(net.my_id(), QStringLiteral("p1abcdef"));
+        QCOMPARE(net.my_tag(), 4217);
+        QVERIFY(net.room().isEmpty());
+        QCOMPARE(Msg::str(script.quick, u"name"), QStringLiteral("Layla"));
+        QCOMPARE(Msg::str(script.quick, u"lang"), QStringLiteral("tr"));
+        QCOMPARE(Msg::integer(script.quick, u"avatar"), 3);
+
+        QTRY_COMPARE_WITH_TIMEOUT(voice.size(), 720, 10000);
+        net.send_voice(QByteArray(720, '\x55'));
+        QTRY_COMPARE_WITH_TIMEOUT(script.voice_in, QByteArray(720, '\x55'), 10000);
+
+        // The server goes away outside a room: the client notices and stays out of any room.
+        script.peer->close();
+        QTRY_COMPARE_WITH_TIMEOUT(changes, (QList<bool>{true, false}), 10000);
+        QVERIFY(!net.connected());
+        QVERIFY(!net.reconnecting());
+    }
+};
+
+QTEST_GUILESS_MAIN(NetIntegrationTest)
+#include "net_integration_test.moc"
