@@ -8,8 +8,9 @@ namespace gt::game {
 
 namespace {
 
-constexpr std::array<const char*, BOT_NAMES> NAMES = {"Ada",  "Basil", "Cleo",  "Dario", "Edda",  "Felix", "Greta", "Hugo",
-                                               "Iris", "Jonas", "Kira",  "Lev",   "Mira",  "Nico",  "Olga",  "Pavel"};
+constexpr std::array<const char*, BOT_NAMES> NAMES = {"Ada",   "Basil", "Cleo", "Dario", "Edda", "Felix",
+                                                      "Greta", "Hugo",  "Iris", "Jonas", "Kira", "Lev",
+                                                      "Mira",  "Nico",  "Olga", "Pavel"};
 
 template <typename T> const T* pick(const std::vector<const T*>& from, std::mt19937_64& rng) {
     if (from.empty()) return nullptr;
@@ -17,13 +18,19 @@ template <typename T> const T* pick(const std::vector<const T*>& from, std::mt19
     return from[d(rng)];
 }
 
-bool chance(std::mt19937_64& rng, double p) { return std::uniform_real_distribution<double>(0.0, 1.0)(rng) < p; }
+bool chance(std::mt19937_64& rng, double p) {
+    return std::uniform_real_distribution<double>(0.0, 1.0)(rng) < p;
+}
 
 } // namespace
 
-std::string bot_name(std::uint64_t n) { return std::string("Bot ") + NAMES[n % NAMES.size()]; }
+std::string bot_name(std::uint64_t n) {
+    return std::string("Bot ") + NAMES[n % NAMES.size()];
+}
 
-std::int64_t bot_delay_ms(std::mt19937_64& rng) { return std::uniform_int_distribution<std::int64_t>(1'500, 5'000)(rng); }
+std::int64_t bot_delay_ms(std::mt19937_64& rng) {
+    return std::uniform_int_distribution<std::int64_t>(1'500, 5'000)(rng);
+}
 
 std::int64_t bot_skip_delay_ms(std::mt19937_64& rng) {
     return std::uniform_int_distribution<std::int64_t>(12'000, 20'000)(rng);
@@ -50,7 +57,8 @@ std::optional<PlayerId> bot_night_target(const RoomState& room, const Seat& bot,
         for (const auto& s : room.seats) {
             if (&s == &bot || !s.in_game()) continue;
             bool checked = false;
-            for (const auto& c : bot.checks) checked = checked || c.target == s.id;
+            for (const auto& c : bot.checks)
+                checked = checked || c.target == s.id;
             if (!checked) options.push_back(&s);
         }
         if (options.empty())
@@ -59,7 +67,8 @@ std::optional<PlayerId> bot_night_target(const RoomState& room, const Seat& bot,
         break;
     }
     case Role::citizen:
-    case Role::none: return std::nullopt;
+    case Role::none:
+        return std::nullopt;
     }
     const Seat* choice = pick(options, rng);
     if (choice == nullptr) return std::nullopt;
@@ -81,7 +90,8 @@ std::string bot_vote(const RoomState& room, const Seat& bot, std::mt19937_64& rn
         if (bot.role == Role::mafia && s.role == Role::mafia) continue;
         if (bot.role == Role::detective) {
             bool cleared = false;
-            for (const auto& c : bot.checks) cleared = cleared || (c.target == s.id && !c.mafia);
+            for (const auto& c : bot.checks)
+                cleared = cleared || (c.target == s.id && !c.mafia);
             if (cleared) continue;
         }
         options.push_back(&s);

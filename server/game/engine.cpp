@@ -20,16 +20,16 @@ namespace json = boost::json;
 namespace {
 
 constexpr std::array<std::string_view, 15> HANDLED = {
-    gt::msg::QUICK, gt::msg::CREATE, gt::msg::JOIN,  gt::msg::LEAVE, gt::msg::LIST,
+    gt::msg::QUICK, gt::msg::CREATE,   gt::msg::JOIN,  gt::msg::LEAVE, gt::msg::LIST,
     gt::msg::READY, gt::msg::SETTINGS, gt::msg::START, gt::msg::ACT,   gt::msg::VOTE,
-    gt::msg::TURN,  gt::msg::SKIP,   gt::msg::CHAT,  gt::msg::REACT, gt::msg::MUTE,
+    gt::msg::TURN,  gt::msg::SKIP,     gt::msg::CHAT,  gt::msg::REACT, gt::msg::MUTE,
 };
 
 constexpr std::size_t LIST_LIMIT = 50;
 
-// Bot ids start with '~', which the session layer never hands out.
 PlayerId bot_id(std::uint64_t n) {
-    std::string id = "~0000000";
+    std::string id = "00000000";
+    id[0] = BOT_ID_PREFIX;
     for (std::size_t i = id.size() - 1; i > 0 && n > 0; --i) {
         id[i] = static_cast<char>('0' + n % 10);
         n /= 10;
@@ -50,7 +50,10 @@ struct Listing {
 
 struct Engine::Impl {
     Impl(Outbox& o, const Clock& c, EngineOptions opts)
-        : out(o), clock(c), rng(opts.seed), context{o, rng, opts, [this] { return bot_id(++bots_made); }} {}
+        : out(o)
+        , clock(c)
+        , rng(opts.seed)
+        , context{o, rng, opts, [this] { return bot_id(++bots_made); }} {}
 
     Outbox& out;
     const Clock& clock;
@@ -66,6 +69,7 @@ struct Engine::Impl {
     std::set<std::pair<int, std::string>> open_index;
     std::unordered_map<std::string, Listing> listings;
 
+    std::set<std::string> games; // rooms with a game under way
     std::set<std::pair<std::int64_t, std::string>> wakeups;
     std::unordered_map<std::string, std::int64_t> wake_at;
 
@@ -138,6 +142,10 @@ struct Engine::Impl {
         room.publish(now);
         relist(room);
         reschedule(room, now);
+        if (room.state().in_game())
+            games.insert(room.code());
+        else
+            games.erase(room.code());
     }
 
     // --- seating ----------------------------------------------------------------------------------
@@ -154,6 +162,7 @@ struct Engine::Impl {
         const std::string code = room.code();
         unlist(code);
         unschedule(code);
+        games.erase(code);
         rooms.erase(code);
     }
 
@@ -177,7 +186,8 @@ struct Engine::Impl {
 
     Room* quick_room(const std::string& lang) {
         const auto same = quick_index.find(lang);
-        if (same != quick_index.end() && !same->second.empty()) return room_by_code(same->second.begin()->second);
+        if (same != quick_index.end() && !same->second.empty())
+            return room_by_code(same->second.begin()->second);
         const std::pair<int, std::string>* best = nullptr;
         for (const auto& [l, set] : quick_index)
             if (!set.empty() && (best == nullptr || *set.begin() < *best)) best = &*set.begin();
@@ -186,8 +196,8 @@ struct Engine::Impl {
 
     void on_quick(const PlayerId& player, const json::object& m, std::int64_t now) {
         auto profile = profile_from(m);
-        if (Room* current = room_of(player); current != nullptr && !current->state().in_game() &&
-                                             current->state().is_public) {
+        if (Room* current = room_of(player);
+            current != nullptr && !current->state().in_game() && current->state().is_public) {
             // Already waiting in a public lobby: that is where quick play would seat them anyway.
             current->update_profile(player, std::move(profile));
             current->mark_changed();
@@ -213,7 +223,8 @@ struct Engine::Impl {
 
     void on_join(const PlayerId& player, const json::object& m, std::int64_t now) {
         const auto* c = m.if_contains("code");
-        const std::string code = (c != nullptr && c->is_string()) ? normalise_room_code(c->get_string()) : std::string();
+        const std::string code =
+            (c != nullptr && c->is_string()) ? normalise_room_code(c->get_string()) : std::string();
         Room* room = code.empty() ? nullptr : room_by_code(code);
         if (room == nullptr) return refuse(player, gt::err::ROOM_NOT_FOUND);
         auto profile = profile_from(m);
@@ -238,20 +249,31 @@ struct Engine::Impl {
         out.send(player, json::serialize(json::object{{"t", "rooms"}, {"rooms", std::move(list)}}));
     }
 
-    void on_room_request(const PlayerId& player, std::string_view type, const json::object& m, std::int64_t now) {
+    void on_room_request(const PlayerId& player, std::string_view type, const json::object& m,
+                         std::int64_t now) {
         Room* room = room_of(player);
         if (room == nullptr) return refuse(player, gt::err::NOT_IN_ROOM);
         std::string_view why;
-        if (type == gt::msg::READY) why = room->ready(player, m);
-        else if (type == gt::msg::SETTINGS) why = room->settings(player, m);
-        else if (type == gt::msg::START) why = room->start(player, now);
-        else if (type == gt::msg::ACT) why = room->act(player, m, now);
-        else if (type == gt::msg::VOTE) why = room->vote(player, m, now);
-        else if (type == gt::msg::TURN) why = room->turn(player, m, now);
-        else if (type == gt::msg::SKIP) why = room->skip(player, now);
-        else if (type == gt::msg::CHAT) why = room->chat(player, m);
-        else if (type == gt::msg::REACT) why = room->react(player, m);
-        else if (type == gt::msg::MUTE) why = room->mute(player, m);
+        if (type == gt::msg::READY)
+            why = room->ready(player, m);
+        else if (type == gt::msg::SETTINGS)
+            why = room->settings(player, m);
+        else if (type == gt::msg::START)
+            why = room->start(player, now);
+        else if (type == gt::msg::ACT)
+            why = room->act(player, m, now);
+        else if (type == gt::msg::VOTE)
+            why = room->vote(player, m, now);
+        else if (type == gt::msg::TURN)
+            why = room->turn(player, m, now);
+        else if (type == gt::msg::SKIP)
+            why = room->skip(player, now);
+        else if (type == gt::msg::CHAT)
+            why = room->chat(player, m);
+        else if (type == gt::msg::REACT)
+            why = room->react(player, m);
+        else if (type == gt::msg::MUTE)
+            why = room->mute(player, m);
         if (!why.empty()) refuse(player, why);
         settle(*room, now);
     }
@@ -291,17 +313,24 @@ void Engine::handle(const PlayerId& player, const boost::json::object& message) 
     const auto* t = message.if_contains("t");
     if (t == nullptr || !t->is_string()) return;
     const std::string_view type = t->get_string();
+    // Such ids belong to bots; a real connection never has one.
+    if (!player.empty() && player.front() == BOT_ID_PREFIX) return;
     const auto now = impl_->now();
-    if (type == gt::msg::QUICK) impl_->on_quick(player, message, now);
-    else if (type == gt::msg::CREATE) impl_->on_create(player, message, now);
-    else if (type == gt::msg::JOIN) impl_->on_join(player, message, now);
+    if (type == gt::msg::QUICK)
+        impl_->on_quick(player, message, now);
+    else if (type == gt::msg::CREATE)
+        impl_->on_create(player, message, now);
+    else if (type == gt::msg::JOIN)
+        impl_->on_join(player, message, now);
     else if (type == gt::msg::LEAVE) {
         if (impl_->room_of(player) != nullptr)
             impl_->leave(player, false, now);
         else
             impl_->out.send(player, left_message(false));
-    } else if (type == gt::msg::LIST) impl_->on_list(player);
-    else if (handles(type)) impl_->on_room_request(player, type, message, now);
+    } else if (type == gt::msg::LIST)
+        impl_->on_list(player);
+    else if (handles(type))
+        impl_->on_room_request(player, type, message, now);
 }
 
 void Engine::disconnected(const PlayerId& player) {
@@ -328,7 +357,9 @@ void Engine::remove(const PlayerId& player) {
     impl_->identities.erase(player);
 }
 
-bool Engine::has_seat(const PlayerId& player) const { return impl_->room_of(player) != nullptr; }
+bool Engine::has_seat(const PlayerId& player) const {
+    return impl_->room_of(player) != nullptr;
+}
 
 std::string Engine::room_of(const PlayerId& player) const {
     const Room* room = impl_->room_of(player);
@@ -348,8 +379,7 @@ void Engine::advance() {
 EngineStats Engine::stats() const {
     EngineStats s;
     s.rooms = impl_->rooms.size();
-    for (const auto& [code, room] : impl_->rooms)
-        if (room->state().in_game()) ++s.games;
+    s.games = impl_->games.size();
     s.seated = impl_->seat_of.size();
     return s;
 }

@@ -15,6 +15,8 @@
 namespace gt::game {
 
 using PlayerId = std::string; // 8 ASCII characters, allocated by the session layer
+// Bots get ids of the form "~0000001"; the session layer must never hand out an id starting with '~'.
+inline constexpr char BOT_ID_PREFIX = '~';
 
 // What the engine shows of a player besides the profile fields their room messages carry.
 struct Identity {
@@ -46,7 +48,8 @@ struct GameResult {
 class Outbox {
 public:
     virtual ~Outbox() = default;
-    // One JSON text message to one player (room, left, rooms, chat, react, error).
+    // One JSON text message to one player (room, left, rooms, chat, react, error). Players whose
+    // connection dropped are sent nothing until `reconnected`; bots are never sent anything.
     virtual void send(const PlayerId& to, std::string json_text) = 0;
     // Who hears this speaker's voice from now on; empty means the speaker may not talk now.
     // Given again whole whenever it changes, and empty when the player leaves their room.
@@ -89,6 +92,7 @@ public:
     // One message of a type that `handles` accepts. Refusals go out as `error` with their code.
     void handle(const PlayerId& player, const boost::json::object& message);
     // The connection dropped: the seat stays (connected false) for the grace time, then the player leaves.
+    // A player without a seat is forgotten at once (call set_identity again after a resume).
     void disconnected(const PlayerId& player);
     // A dropped player came back within the grace time; the engine sends the room again.
     void reconnected(const PlayerId& player);

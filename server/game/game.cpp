@@ -47,7 +47,8 @@ void Room::begin_night(std::int64_t now) {
     state_.deadline = after(Timings::night_ms(state_.pace), now);
     state_.speaker.clear();
     state_.turn_deadline = 0;
-    for (auto& s : state_.seats) s.target.reset();
+    for (auto& s : state_.seats)
+        s.target.reset();
     schedule_bots(now);
     changed_ = true;
 }
@@ -109,7 +110,8 @@ void Room::end_night(std::int64_t now) {
         }
     }
     state_.last_night = night;
-    for (auto& s : state_.seats) s.target.reset();
+    for (auto& s : state_.seats)
+        s.target.reset();
     changed_ = true;
     if (!check_win(now)) begin_day(now);
 }
@@ -133,7 +135,8 @@ void Room::give_floor(const PlayerId& speaker, std::int64_t now) {
     state_.speaker = speaker;
     state_.turn_deadline = after(Timings::turn_ms(state_.pace), now);
     state_.deadline = state_.turn_deadline;
-    if (Seat* s = state_.find(speaker); s != nullptr && s->bot) s->bot_move_at = after(bot_delay_ms(ctx_.rng), now);
+    if (Seat* s = state_.find(speaker); s != nullptr && s->bot)
+        s->bot_move_at = after(bot_delay_ms(ctx_.rng), now);
     changed_ = true;
 }
 
@@ -258,7 +261,8 @@ void Room::end_vote(std::int64_t now) {
     if (!result.out.empty())
         if (Seat* out = playing_seat(result.out)) out->alive = false;
     state_.last_vote = std::move(result);
-    for (auto& s : state_.seats) s.vote.reset();
+    for (auto& s : state_.seats)
+        s.vote.reset();
     changed_ = true;
     if (!check_win(now)) begin_result(now);
 }
@@ -304,7 +308,8 @@ void Room::finish(const std::string& winner, std::int64_t now) {
     // Leaving a game forfeits it.
     for (const auto& d : state_.departed)
         if (!d.account.empty())
-            result.seats.push_back(SeatResult{d.player, d.account, std::string(role_name(d.role)), false, false});
+            result.seats.push_back(
+                SeatResult{d.player, d.account, std::string(role_name(d.role)), false, false});
     ctx_.out.game_finished(result);
 }
 
@@ -357,24 +362,37 @@ void Room::after_departure(std::int64_t now) {
     case Phase::lobby:
     case Phase::roles:
     case Phase::result:
-    case Phase::ended: break;
+    case Phase::ended:
+        break;
     }
 }
 
 void Room::on_deadline(std::int64_t now) {
     switch (state_.phase) {
-    case Phase::roles: begin_night(now); break;
-    case Phase::night: end_night(now); break;
+    case Phase::roles:
+        begin_night(now);
+        break;
+    case Phase::night:
+        end_night(now);
+        break;
     case Phase::day:
         if (state_.open_talk)
             state_.deadline = 0;
         else
             next_speaker(now);
         break;
-    case Phase::vote: end_vote(now); break;
-    case Phase::result: begin_night(now); break;
-    case Phase::ended: back_to_lobby(); break;
-    case Phase::lobby: state_.deadline = 0; break;
+    case Phase::vote:
+        end_vote(now);
+        break;
+    case Phase::result:
+        begin_night(now);
+        break;
+    case Phase::ended:
+        back_to_lobby();
+        break;
+    case Phase::lobby:
+        state_.deadline = 0;
+        break;
     }
 }
 
@@ -382,9 +400,11 @@ void Room::schedule_bots(std::int64_t now) {
     for (auto& s : state_.seats) {
         s.bot_move_at = 0;
         if (!s.bot || !s.in_game()) continue;
-        if (state_.phase == Phase::night && acts_at_night(s)) s.bot_move_at = after(bot_delay_ms(ctx_.rng), now);
+        if (state_.phase == Phase::night && acts_at_night(s))
+            s.bot_move_at = after(bot_delay_ms(ctx_.rng), now);
         if (state_.phase == Phase::vote) s.bot_move_at = after(bot_delay_ms(ctx_.rng), now);
-        if (state_.phase == Phase::day && state_.open_talk) s.bot_move_at = after(bot_skip_delay_ms(ctx_.rng), now);
+        if (state_.phase == Phase::day && state_.open_talk)
+            s.bot_move_at = after(bot_skip_delay_ms(ctx_.rng), now);
     }
 }
 
@@ -412,7 +432,8 @@ void Room::bot_move(Seat& bot, std::int64_t now) {
     case Phase::lobby:
     case Phase::roles:
     case Phase::result:
-    case Phase::ended: break;
+    case Phase::ended:
+        break;
     }
 }
 

@@ -14,14 +14,17 @@ namespace gt::game {
 
 namespace json = boost::json;
 
-Room::Room(RoomContext& context, std::string code, bool is_public, bool quick, std::string lang) : ctx_(context) {
+Room::Room(RoomContext& context, std::string code, bool is_public, bool quick, std::string lang)
+    : ctx_(context) {
     state_.code = std::move(code);
     state_.is_public = is_public;
     state_.quick = quick;
     state_.lang = std::move(lang);
 }
 
-std::int64_t Room::after(std::int64_t ms, std::int64_t now) const { return now + scaled(ms, ctx_.options.timescale); }
+std::int64_t Room::after(std::int64_t ms, std::int64_t now) const {
+    return now + scaled(ms, ctx_.options.timescale);
+}
 
 Seat* Room::playing_seat(const PlayerId& id) {
     Seat* s = state_.find(id);
@@ -41,7 +44,8 @@ std::string_view Room::can_seat() const {
 
 void Room::seat(const PlayerId& player, Profile profile, Identity identity) {
     if (state_.seated() >= state_.max_players && !state_.in_game()) {
-        const auto bot = std::find_if(state_.seats.rbegin(), state_.seats.rend(), [](const Seat& s) { return s.bot; });
+        const auto bot =
+            std::find_if(state_.seats.rbegin(), state_.seats.rend(), [](const Seat& s) { return s.bot; });
         if (bot != state_.seats.rend()) state_.seats.erase(std::next(bot).base());
     }
     Seat s;
@@ -83,7 +87,8 @@ void Room::hand_over_host(std::size_t from_index) {
 }
 
 void Room::remove(const PlayerId& player, std::int64_t now) {
-    const auto it = std::find_if(state_.seats.begin(), state_.seats.end(), [&](const Seat& s) { return s.id == player; });
+    const auto it =
+        std::find_if(state_.seats.begin(), state_.seats.end(), [&](const Seat& s) { return s.id == player; });
     if (it == state_.seats.end()) return;
     const bool was_playing = it->playing && state_.in_game() && state_.phase != Phase::ended;
     if (it->playing && state_.in_game() && !it->bot)

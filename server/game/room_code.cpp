@@ -15,7 +15,8 @@ std::string code_at(std::uint64_t n) {
 
 std::string make_room_code(std::mt19937_64& rng, const std::function<bool(const std::string&)>& taken) {
     std::uint64_t total = 1;
-    for (std::size_t i = 0; i < CODE_LENGTH; ++i) total *= CODE_ALPHABET.size();
+    for (std::size_t i = 0; i < CODE_LENGTH; ++i)
+        total *= CODE_ALPHABET.size();
     std::uniform_int_distribution<std::uint64_t> d(0, total - 1);
     for (int attempt = 0; attempt < 32; ++attempt) {
         auto code = code_at(d(rng));

@@ -27,7 +27,8 @@ std::vector<Role> deal_roles(int players, int mafia_setting, std::mt19937_64& rn
     if (players <= 0) return roles;
     const int mafia = mafia_to_deal(players, mafia_setting);
     roles.assign(static_cast<std::size_t>(players), Role::citizen);
-    for (int i = 0; i < mafia && i < players; ++i) roles[static_cast<std::size_t>(i)] = Role::mafia;
+    for (int i = 0; i < mafia && i < players; ++i)
+        roles[static_cast<std::size_t>(i)] = Role::mafia;
     if (mafia < players) roles[static_cast<std::size_t>(mafia)] = Role::detective;
     if (mafia + 1 < players) roles[static_cast<std::size_t>(mafia + 1)] = Role::doctor;
     std::shuffle(roles.begin(), roles.end(), rng);
@@ -92,18 +93,29 @@ std::string winner_of(int living_mafia, int living_others) {
 namespace {
 std::int64_t by_pace(Pace pace, std::int64_t s, std::int64_t m, std::int64_t l) {
     switch (pace) {
-    case Pace::short_: return s;
-    case Pace::long_: return l;
-    case Pace::medium: break;
+    case Pace::short_:
+        return s;
+    case Pace::long_:
+        return l;
+    case Pace::medium:
+        break;
     }
     return m;
 }
 } // namespace
 
-std::int64_t Timings::night_ms(Pace pace) { return by_pace(pace, 25'000, 35'000, 50'000); }
-std::int64_t Timings::turn_ms(Pace pace) { return by_pace(pace, 20'000, 30'000, 45'000); }
-std::int64_t Timings::vote_ms(Pace pace) { return by_pace(pace, 20'000, 30'000, 45'000); }
-std::int64_t Timings::result_ms(Pace pace) { return by_pace(pace, 6'000, 8'000, 10'000); }
+std::int64_t Timings::night_ms(Pace pace) {
+    return by_pace(pace, 25'000, 35'000, 50'000);
+}
+std::int64_t Timings::turn_ms(Pace pace) {
+    return by_pace(pace, 20'000, 30'000, 45'000);
+}
+std::int64_t Timings::vote_ms(Pace pace) {
+    return by_pace(pace, 20'000, 30'000, 45'000);
+}
+std::int64_t Timings::result_ms(Pace pace) {
+    return by_pace(pace, 6'000, 8'000, 10'000);
+}
 
 std::int64_t scaled(std::int64_t ms, double timescale) {
     if (!(timescale > 0.0) || !std::isfinite(timescale)) timescale = 1.0;

@@ -1,5 +1,5 @@
-#include "rules.h"
 #include "state.h"
+#include "rules.h"
 
 #include <algorithm>
 
@@ -7,33 +7,48 @@ namespace gt::game {
 
 std::string_view phase_name(Phase phase) {
     switch (phase) {
-    case Phase::lobby: return "lobby";
-    case Phase::roles: return "roles";
-    case Phase::night: return "night";
-    case Phase::day: return "day";
-    case Phase::vote: return "vote";
-    case Phase::result: return "result";
-    case Phase::ended: return "ended";
+    case Phase::lobby:
+        return "lobby";
+    case Phase::roles:
+        return "roles";
+    case Phase::night:
+        return "night";
+    case Phase::day:
+        return "day";
+    case Phase::vote:
+        return "vote";
+    case Phase::result:
+        return "result";
+    case Phase::ended:
+        return "ended";
     }
     return "lobby";
 }
 
 std::string_view role_name(Role role) {
     switch (role) {
-    case Role::mafia: return "mafia";
-    case Role::detective: return "detective";
-    case Role::doctor: return "doctor";
-    case Role::citizen: return "citizen";
-    case Role::none: break;
+    case Role::mafia:
+        return "mafia";
+    case Role::detective:
+        return "detective";
+    case Role::doctor:
+        return "doctor";
+    case Role::citizen:
+        return "citizen";
+    case Role::none:
+        break;
     }
     return "";
 }
 
 std::string_view pace_name(Pace pace) {
     switch (pace) {
-    case Pace::short_: return "short";
-    case Pace::long_: return "long";
-    case Pace::medium: break;
+    case Pace::short_:
+        return "short";
+    case Pace::long_:
+        return "long";
+    case Pace::medium:
+        break;
     }
     return "medium";
 }
@@ -62,14 +77,17 @@ int RoomState::humans() const {
 }
 
 int RoomState::living() const {
-    return static_cast<int>(std::count_if(seats.begin(), seats.end(), [](const Seat& s) { return s.in_game(); }));
+    return static_cast<int>(
+        std::count_if(seats.begin(), seats.end(), [](const Seat& s) { return s.in_game(); }));
 }
 
 int RoomState::living_mafia() const {
-    return static_cast<int>(std::count_if(seats.begin(), seats.end(),
-                                          [](const Seat& s) { return s.in_game() && s.role == Role::mafia; }));
+    return static_cast<int>(std::count_if(
+        seats.begin(), seats.end(), [](const Seat& s) { return s.in_game() && s.role == Role::mafia; }));
 }
 
-int RoomState::mafia_max() const { return mafia_max_for(seated()); }
+int RoomState::mafia_max() const {
+    return mafia_max_for(seated());
+}
 
 } // namespace gt::game

@@ -45,15 +45,15 @@ struct Seat {
     bool ready = false;
     bool connected = true;
     bool muted = false;
-    bool waiting = false;      // joined during a game; plays from the next one
-    std::int64_t gone_at = 0;  // when a dropped connection loses the seat; 0 while connected
+    bool waiting = false;     // joined during a game; plays from the next one
+    std::int64_t gone_at = 0; // when a dropped connection loses the seat; 0 while connected
 
     // The game under way.
     bool playing = false; // dealt into the current game
     bool alive = true;
     Role role = Role::none;
-    std::optional<PlayerId> target; // night choice
-    std::uint64_t target_seq = 0;   // order of the choice, for the mafia's tie-break
+    std::optional<PlayerId> target;  // night choice
+    std::uint64_t target_seq = 0;    // order of the choice, for the mafia's tie-break
     std::optional<std::string> vote; // "" abstained
     bool skipped = false;
     std::vector<Check> checks;
@@ -106,7 +106,7 @@ struct RoomState {
     std::int64_t auto_start_at = 0;
     std::int64_t bot_fill_at = 0;
 
-    PlayerId speaker;              // day turns; "" open discussion
+    PlayerId speaker;                 // day turns; "" open discussion
     std::vector<PlayerId> turn_order; // the living at the start of the day, in seat order
     std::int64_t turn_deadline = 0;
     std::optional<LastNight> last_night;

@@ -3,7 +3,9 @@
 namespace gt::game {
 
 namespace {
-bool waiting_aside(const RoomState& room, const Seat& s) { return room.in_game() && s.waiting; }
+bool waiting_aside(const RoomState& room, const Seat& s) {
+    return room.in_game() && s.waiting;
+}
 } // namespace
 
 bool may_talk(const RoomState& room, const Seat& speaker) {
@@ -13,10 +15,13 @@ bool may_talk(const RoomState& room, const Seat& speaker) {
     case Phase::lobby:
     case Phase::roles:
     case Phase::result:
-    case Phase::ended: return true;
+    case Phase::ended:
+        return true;
     case Phase::day:
-    case Phase::vote: return speaker.in_game();
-    case Phase::night: return speaker.in_game() && speaker.role == Role::mafia;
+    case Phase::vote:
+        return speaker.in_game();
+    case Phase::night:
+        return speaker.in_game() && speaker.role == Role::mafia;
     }
     return false;
 }

@@ -65,7 +65,8 @@ json::object you_of(const RoomState& room, const Seat& viewer, bool game_view) {
     }
     if (viewer.role == Role::detective) {
         json::array checks;
-        for (const auto& c : viewer.checks) checks.push_back(json::object{{"round", c.round}, {"target", c.target}, {"mafia", c.mafia}});
+        for (const auto& c : viewer.checks)
+            checks.push_back(json::object{{"round", c.round}, {"target", c.target}, {"mafia", c.mafia}});
         you["checks"] = std::move(checks);
     }
     return you;
@@ -119,7 +120,8 @@ json::object room_record(const RoomState& room, const Seat& viewer, std::int64_t
         last_vote["round"] = room.last_vote->round;
         last_vote["out"] = room.last_vote->out;
         json::object tally;
-        for (const auto& [id, n] : room.last_vote->tally) tally[id] = n;
+        for (const auto& [id, n] : room.last_vote->tally)
+            tally[id] = n;
         last_vote["tally"] = std::move(tally);
         last_vote["abstained"] = room.last_vote->abstained;
     }
@@ -154,10 +156,13 @@ std::string error_message(std::string_view code) {
     return json::serialize(json::object{{"t", "error"}, {"code", code}});
 }
 
-std::string left_message(bool lost) { return json::serialize(json::object{{"t", "left"}, {"lost", lost}}); }
+std::string left_message(bool lost) {
+    return json::serialize(json::object{{"t", "left"}, {"lost", lost}});
+}
 
 std::string chat_message(const Seat& from, std::string_view text, bool team) {
-    return json::serialize(json::object{{"t", "chat"}, {"from", from.id}, {"name", from.profile.name}, {"text", text}, {"team", team}});
+    return json::serialize(json::object{
+        {"t", "chat"}, {"from", from.id}, {"name", from.profile.name}, {"text", text}, {"team", team}});
 }
 
 std::string react_message(const PlayerId& from, int e) {

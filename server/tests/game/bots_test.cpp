@@ -14,7 +14,9 @@ int bots_in(const json::object& room) {
     return n;
 }
 
-void quick(Table& t, const PlayerId& p) { t.send(p, json::object{{"t", "quick"}, {"name", "Solo"}, {"lang", "en"}}); }
+void quick(Table& t, const PlayerId& p) {
+    t.send(p, json::object{{"t", "quick"}, {"name", "Solo"}, {"lang", "en"}});
+}
 
 TEST(Bots, FillAQuickRoomAfterItsWait) {
     Table t({true, 1.0, 5});
@@ -95,7 +97,8 @@ TEST(Bots, PlayAGameToTheEnd) {
     bool night_moves = false;
     for (const auto& r : t.all(pid(1), "room")) {
         const auto& n = r.at("lastNight").as_object();
-        if (!n.empty() && (!n.at("killed").as_string().empty() || n.at("saved").as_bool())) night_moves = true;
+        if (!n.empty() && (!n.at("killed").as_string().empty() || n.at("saved").as_bool()))
+            night_moves = true;
     }
     EXPECT_TRUE(night_moves);
     t.wait(800);

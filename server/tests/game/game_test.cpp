@@ -7,9 +7,15 @@
 namespace gt::game::testing {
 namespace {
 
-void act(Table& t, const PlayerId& p, const PlayerId& target) { t.send(p, json::object{{"t", "act"}, {"target", target}}); }
-void vote(Table& t, const PlayerId& p, const PlayerId& target) { t.send(p, json::object{{"t", "vote"}, {"target", target}}); }
-void abstain(Table& t, const PlayerId& p) { t.send(p, json::object{{"t", "vote"}, {"target", nullptr}}); }
+void act(Table& t, const PlayerId& p, const PlayerId& target) {
+    t.send(p, json::object{{"t", "act"}, {"target", target}});
+}
+void vote(Table& t, const PlayerId& p, const PlayerId& target) {
+    t.send(p, json::object{{"t", "vote"}, {"target", target}});
+}
+void abstain(Table& t, const PlayerId& p) {
+    t.send(p, json::object{{"t", "vote"}, {"target", nullptr}});
+}
 void turn(Table& t, const PlayerId& p, std::string_view action, const PlayerId& target = {}) {
     json::object m{{"t", "turn"}, {"action", action}};
     if (!target.empty()) m["target"] = target;
@@ -28,7 +34,9 @@ bool alive(const Table& t, const PlayerId& viewer, const PlayerId& id) {
 
 // A game of n with the night about to begin; the roles are dealt.
 struct Game {
-    explicit Game(int n, EngineOptions o = {false, 1.0, 11}) : t(o), n(n) {
+    explicit Game(int n, EngineOptions o = {false, 1.0, 11})
+        : t(o)
+        , n(n) {
         for (int i = 1; i <= n; ++i)
             t.engine.set_identity(pid(i), Identity{"acct-" + std::to_string(i), 1, "", "", ""});
         t.started(n);
@@ -115,7 +123,9 @@ TEST(Game, NightKillAndDetectiveCheckEndTheNightEarly) {
     const auto victim = g.citizens.at(0);
     act(t, g.mafia[0], victim);
     EXPECT_EQ(t.room(g.mafia[0]).at("you").as_object().at("target").as_string(), victim);
-    EXPECT_EQ(t.room(g.mafia[0]).at("you").as_object().at("mafiaTargets").as_object().at(g.mafia[0]).as_string(), victim);
+    EXPECT_EQ(
+        t.room(g.mafia[0]).at("you").as_object().at("mafiaTargets").as_object().at(g.mafia[0]).as_string(),
+        victim);
     act(t, g.doctor, g.doctor);
     EXPECT_EQ(t.phase(pid(1)), "night");
     act(t, g.detective, g.mafia[0]);
@@ -207,7 +217,8 @@ TEST(Game, VotesTallyAndRefusals) {
     std::vector<PlayerId> others;
     for (int i = 1; i <= 5; ++i)
         if (pid(i) != target) others.push_back(pid(i));
-    for (int k = 0; k < 3; ++k) vote(t, others[static_cast<std::size_t>(k)], target);
+    for (int k = 0; k < 3; ++k)
+        vote(t, others[static_cast<std::size_t>(k)], target);
     EXPECT_EQ(t.phase(pid(1)), "vote");
     abstain(t, others[3]); // the last voter: the vote ends at once
     const auto r = t.room(pid(1));
@@ -245,7 +256,9 @@ TEST(Game, SpeakingTurns) {
     Game g(5);
     auto& t = g.t;
     t.wait(35'000);
-    auto speaker = [&] { return std::string(t.room(pid(1)).at("turn").as_object().at("speaker").as_string()); };
+    auto speaker = [&] {
+        return std::string(t.room(pid(1)).at("turn").as_object().at("speaker").as_string());
+    };
     EXPECT_EQ(speaker(), pid(1));
     turn(t, pid(2), "pass");
     EXPECT_EQ(t.errors(pid(2)), std::vector<std::string>{"not_allowed"});
@@ -296,7 +309,8 @@ TEST(Game, TownWinsWhenTheLastMafiaIsVotedOut) {
     auto r = t.room(pid(1));
     EXPECT_EQ(r.at("phase").as_string(), "ended"); // straight after the vote
     EXPECT_EQ(r.at("winner").as_string(), "town");
-    for (const auto& p : r.at("players").as_array()) EXPECT_TRUE(p.as_object().contains("role"));
+    for (const auto& p : r.at("players").as_array())
+        EXPECT_TRUE(p.as_object().contains("role"));
     ASSERT_EQ(t.out.results.size(), 1u);
     const auto& result = t.out.results[0];
     EXPECT_EQ(result.winner, "town");
@@ -429,7 +443,8 @@ TEST(Game, OpenTalkHasNoTurnsToHandOut) {
     t.wait(6'000);
     t.wait(35'000);
     ASSERT_EQ(t.phase(pid(1)), "day");
-    for (auto action : {"next", "prev", "pass"}) turn(t, pid(1), action);
+    for (auto action : {"next", "prev", "pass"})
+        turn(t, pid(1), action);
     turn(t, pid(1), "select", pid(2));
     EXPECT_EQ(t.errors(pid(1)), std::vector<std::string>(4, "not_allowed"));
     turn(t, pid(2), "vote");

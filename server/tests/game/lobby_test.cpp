@@ -47,7 +47,8 @@ TEST(Lobby, JoinInAnyCaseAndEveryoneGetsTheNewRecord) {
     Table t;
     const auto code = t.lobby(1);
     std::string lower = code;
-    for (auto& c : lower) c = static_cast<char>(c - 'A' + 'a');
+    for (auto& c : lower)
+        c = static_cast<char>(c - 'A' + 'a');
     t.send(pid(2), join_msg(lower));
     EXPECT_EQ(t.room(pid(2)).at("code").as_string(), code);
     EXPECT_EQ(t.room(pid(1)).at("players").as_array().size(), 2u);
@@ -59,7 +60,8 @@ TEST(Lobby, JoinRefusals) {
     t.send(pid(9), join_msg("QQQQ"));
     t.send(pid(9), join_msg("Q1"));
     t.send(pid(9), json::object{{"t", "join"}, {"code", 5}});
-    EXPECT_EQ(t.errors(pid(9)), (std::vector<std::string>{"room_not_found", "room_not_found", "room_not_found"}));
+    EXPECT_EQ(t.errors(pid(9)),
+              (std::vector<std::string>{"room_not_found", "room_not_found", "room_not_found"}));
 
     const auto code = t.lobby(4);
     t.send(pid(1), json::object{{"t", "settings"}, {"maxPlayers", 4}});
@@ -175,7 +177,7 @@ TEST(Lobby, SettingsRangesAndRefusals) {
         {{{"pace", "fast"}}, "bad_value"},
         {{{"openTalk", true}}, ""},
         {{{"openTalk", 1}}, "bad_value"},
-        {{{"mafia", 2}}, ""},  // 5 seated: at most 2
+        {{{"mafia", 2}}, ""}, // 5 seated: at most 2
         {{{"mafia", 3}}, "bad_value"},
         {{{"mafia", -1}}, "bad_value"},
         {{{"maxPlayers", 5}}, ""},
@@ -220,6 +222,9 @@ TEST(Lobby, StartRefusals) {
     t.send(pid(1), "start");
     EXPECT_TRUE(t.errors(pid(1)).empty());
     EXPECT_EQ(t.phase(pid(4)), "roles");
+    EXPECT_EQ(t.engine.stats().games, 1u);
+    EXPECT_EQ(t.engine.stats().rooms, 1u);
+    EXPECT_EQ(t.engine.stats().seated, 4u);
     t.send(pid(1), "start");
     EXPECT_EQ(t.errors(pid(1)), std::vector<std::string>{"wrong_phase"});
 }
@@ -262,7 +267,8 @@ TEST(Lobby, ADroppedSeatStaysForTheGraceTimeUnscaled) {
 TEST(Lobby, RemoveLeavesAtOnceAndIdentityShows) {
     Table t;
     t.lobby(2);
-    t.engine.set_identity(pid(2), Identity{"0123abcd-0000-0000-0000-000000000000", 7, "gold", "sleuth", "v3"});
+    t.engine.set_identity(pid(2),
+                          Identity{"0123abcd-0000-0000-0000-000000000000", 7, "gold", "sleuth", "v3"});
     const auto e = entry(t.room(pid(1)), pid(2));
     EXPECT_EQ(e.at("account").as_string(), "0123abcd-0000-0000-0000-000000000000");
     EXPECT_EQ(e.at("level").as_int64(), 7);

@@ -8,7 +8,9 @@
 namespace gt::game::testing {
 namespace {
 
-void chat(Table& t, const PlayerId& p, std::string_view text) { t.send(p, json::object{{"t", "chat"}, {"text", text}}); }
+void chat(Table& t, const PlayerId& p, std::string_view text) {
+    t.send(p, json::object{{"t", "chat"}, {"text", text}});
+}
 
 std::set<PlayerId> heard_chat(const Table& t, int n, std::string_view text) {
     std::set<PlayerId> who;
@@ -48,7 +50,8 @@ TEST(Relay, ChatLengthAndReactRange) {
     const std::string two_hundred(200, 'x');
     // 200 two-byte letters are 200 characters, not 400.
     std::string arabic;
-    for (int i = 0; i < 200; ++i) arabic += "\xd8\xb3";
+    for (int i = 0; i < 200; ++i)
+        arabic += "\xd8\xb3";
     chat(t, pid(1), two_hundred);
     chat(t, pid(1), arabic);
     EXPECT_TRUE(t.errors(pid(1)).empty());

@@ -11,12 +11,14 @@ namespace {
 
 TEST(Rules, AutomaticMafiaByTableSize) {
     const std::pair<int, int> cases[] = {{4, 1}, {7, 1}, {8, 2}, {11, 2}, {12, 3}, {15, 3}};
-    for (auto [players, mafia] : cases) EXPECT_EQ(auto_mafia(players), mafia) << players;
+    for (auto [players, mafia] : cases)
+        EXPECT_EQ(auto_mafia(players), mafia) << players;
 }
 
 TEST(Rules, MafiaMaxLeavesTheTownAMajority) {
     const std::pair<int, int> cases[] = {{1, 1}, {4, 1}, {5, 2}, {6, 2}, {7, 3}, {9, 4}, {15, 4}};
-    for (auto [players, most] : cases) EXPECT_EQ(mafia_max_for(players), most) << players;
+    for (auto [players, most] : cases)
+        EXPECT_EQ(mafia_max_for(players), most) << players;
     EXPECT_EQ(mafia_to_deal(5, 4), 2); // a setting made for a fuller table shrinks
     EXPECT_EQ(mafia_to_deal(9, 0), 2);
     EXPECT_EQ(mafia_to_deal(9, 4), 4);
@@ -28,7 +30,9 @@ TEST(Rules, DealHasOneDetectiveOneDoctorAndTheMafia) {
         for (int setting = 0; setting <= 4; ++setting) {
             const auto roles = deal_roles(players, setting, rng);
             ASSERT_EQ(static_cast<int>(roles.size()), players);
-            const auto count = [&](Role r) { return static_cast<int>(std::count(roles.begin(), roles.end(), r)); };
+            const auto count = [&](Role r) {
+                return static_cast<int>(std::count(roles.begin(), roles.end(), r));
+            };
             EXPECT_EQ(count(Role::detective), 1);
             EXPECT_EQ(count(Role::doctor), 1);
             EXPECT_EQ(count(Role::mafia), mafia_to_deal(players, setting));
@@ -78,7 +82,8 @@ TEST(RoomCode, MadeFromTheAlphabetAndUnique) {
     for (int i = 0; i < 500; ++i) {
         const auto code = make_room_code(rng, [&](const std::string& c) { return taken.count(c) > 0; });
         ASSERT_EQ(code.size(), 4u);
-        for (char c : code) EXPECT_NE(CODE_ALPHABET.find(c), std::string_view::npos);
+        for (char c : code)
+            EXPECT_NE(CODE_ALPHABET.find(c), std::string_view::npos);
         EXPECT_TRUE(taken.insert(code).second);
     }
     // With only one code free, it is still found.

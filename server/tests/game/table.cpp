@@ -19,9 +19,12 @@ PlayerId pid(int n) {
     return id;
 }
 
-Table::Table(EngineOptions options) : engine(out, clock, options) {}
+Table::Table(EngineOptions options)
+    : engine(out, clock, options) {}
 
-void Table::send(const PlayerId& player, json::object message) { engine.handle(player, message); }
+void Table::send(const PlayerId& player, json::object message) {
+    engine.handle(player, message);
+}
 
 void Table::wait(std::int64_t ms) {
     clock.now += ms;
@@ -48,7 +51,8 @@ std::vector<json::object> Table::all(const PlayerId& player, std::string_view ty
 std::vector<std::string> Table::errors(const PlayerId& player) {
     std::vector<std::string> codes;
     const auto list = all(player, "error");
-    for (std::size_t i = errors_seen_[player]; i < list.size(); ++i) codes.emplace_back(list[i].at("code").as_string());
+    for (std::size_t i = errors_seen_[player]; i < list.size(); ++i)
+        codes.emplace_back(list[i].at("code").as_string());
     errors_seen_[player] = list.size();
     return codes;
 }

@@ -55,7 +55,8 @@ struct Checker {
             EXPECT_EQ(truth[viewer], "mafia") << viewer;
         }
         const auto text = json::serialize(m);
-        for (auto word : ROLE_WORDS) EXPECT_EQ(text.find(word), std::string::npos) << text;
+        for (auto word : ROLE_WORDS)
+            EXPECT_EQ(text.find(word), std::string::npos) << text;
         if (type != "chat") {
             EXPECT_EQ(text.find("mafia"), std::string::npos) << text;
         }
@@ -64,18 +65,22 @@ struct Checker {
 
 class RandomGame {
 public:
-    RandomGame(std::uint64_t seed, bool bots) : rng_(seed), t_({bots, 0.05, seed}) {
+    RandomGame(std::uint64_t seed, bool bots)
+        : rng_(seed)
+        , t_({bots, 0.05, seed}) {
         std::uniform_int_distribution<int> size(4, 10);
         humans_ = bots ? 2 : size(rng_);
     }
 
     void play(Checker& checker) {
         seat_everyone();
-        for (int step = 0; step < 20'000 && t_.out.results.empty(); ++step) move();
+        for (int step = 0; step < 20'000 && t_.out.results.empty(); ++step)
+            move();
         ASSERT_FALSE(t_.out.results.empty()) << "the game never ended: " << json::serialize(t_.room(pid(1)));
         t_.wait(1'000); // through `ended` back to the lobby
         for (int i = 1; i <= humans_ + 1; ++i)
-            for (const auto& m : t_.all(pid(i), "room")) checker.learn(m, pid(i));
+            for (const auto& m : t_.all(pid(i), "room"))
+                checker.learn(m, pid(i));
         for (int i = 1; i <= humans_ + 1; ++i) {
             for (const auto& m : t_.out.inbox[pid(i)]) {
                 if (m.at("t").as_string() == "room")
@@ -89,7 +94,8 @@ public:
 private:
     void seat_everyone() {
         if (humans_ == 2) {
-            for (int i = 1; i <= 2; ++i) t_.send(pid(i), json::object{{"t", "quick"}, {"name", "H"}, {"lang", "en"}});
+            for (int i = 1; i <= 2; ++i)
+                t_.send(pid(i), json::object{{"t", "quick"}, {"name", "H"}, {"lang", "en"}});
             t_.send(pid(2), json::object{{"t", "ready"}, {"value", true}});
             t_.wait(600); // bots arrive after their wait
         } else {
@@ -116,24 +122,40 @@ private:
         std::uniform_int_distribution<int> who(1, humans_);
         const auto p = pid(who(rng_));
         switch (std::uniform_int_distribution<int>(0, 9)(rng_)) {
-        case 0: t_.wait(std::uniform_int_distribution<int>(10, 3'000)(rng_)); break;
-        case 1: t_.send(p, json::object{{"t", "act"}, {"target", any_seat()}}); break;
-        case 2: t_.send(p, json::object{{"t", "vote"}, {"target", any_seat()}}); break;
-        case 3: t_.send(p, json::object{{"t", "vote"}, {"target", nullptr}}); break;
+        case 0:
+            t_.wait(std::uniform_int_distribution<int>(10, 3'000)(rng_));
+            break;
+        case 1:
+            t_.send(p, json::object{{"t", "act"}, {"target", any_seat()}});
+            break;
+        case 2:
+            t_.send(p, json::object{{"t", "vote"}, {"target", any_seat()}});
+            break;
+        case 3:
+            t_.send(p, json::object{{"t", "vote"}, {"target", nullptr}});
+            break;
         case 4: {
             static constexpr std::string_view ACTIONS[] = {"select", "prev", "next", "pass", "vote"};
             const auto a = ACTIONS[std::uniform_int_distribution<int>(0, 4)(rng_)];
             t_.send(p, json::object{{"t", "turn"}, {"action", a}, {"target", any_seat()}});
             break;
         }
-        case 5: t_.send(p, "skip"); break;
-        case 6: t_.send(p, json::object{{"t", "chat"}, {"text", "line " + std::to_string(rng_() % 100)}}); break;
-        case 7: t_.send(p, json::object{{"t", "react"}, {"e", static_cast<int>(rng_() % 8)}}); break;
+        case 5:
+            t_.send(p, "skip");
+            break;
+        case 6:
+            t_.send(p, json::object{{"t", "chat"}, {"text", "line " + std::to_string(rng_() % 100)}});
+            break;
+        case 7:
+            t_.send(p, json::object{{"t", "react"}, {"e", static_cast<int>(rng_() % 8)}});
+            break;
         case 8:
             // A late joiner waits for the next game.
             t_.send(pid(humans_ + 1), json::object{{"t", "join"}, {"code", t_.engine.room_of(pid(1))}});
             break;
-        default: t_.wait(std::uniform_int_distribution<int>(10, 500)(rng_)); break;
+        default:
+            t_.wait(std::uniform_int_distribution<int>(10, 500)(rng_));
+            break;
         }
     }
 
@@ -167,7 +189,8 @@ TEST(Views, WaitingPlayersSeeNoGame) {
     const auto r = t.room(pid(9));
     EXPECT_EQ(r.at("phase").as_string(), "lobby");
     EXPECT_EQ(r.at("deadline").as_int64(), 0);
-    for (const auto& p : r.at("players").as_array()) EXPECT_FALSE(p.as_object().contains("role"));
+    for (const auto& p : r.at("players").as_array())
+        EXPECT_FALSE(p.as_object().contains("role"));
     EXPECT_EQ(r.at("players").as_array().size(), 6u);
 }
 
