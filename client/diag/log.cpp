@@ -15,6 +15,13 @@
 namespace {
 
 Log* the_log = nullptr;
+QtMessageHandler previous_handler = nullptr;
+
+// Qt's own diagnostics land in the same file as ours.
+void qt_message(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtDebugMsg || type == QtInfoMsg) Log::info(text);
+    else Log::warn(text);
+}
 
 QString device_model() {
     // Desktops expose the model through DMI; elsewhere the CPU architecture is the best we know.
@@ -30,6 +37,7 @@ QString device_model() {
 
 Log::Log(const QString& log_dir, QObject* parent) : QObject(parent), dir_(log_dir) {
     the_log = this;
+    previous_handler = qInstallMessageHandler(qt_message);
     if (dir_.isEmpty() || !QDir().mkpath(dir_)) return;
     rotate_previous();
     prune_earlier();
@@ -40,7 +48,9 @@ Log::Log(const QString& log_dir, QObject* parent) : QObject(parent), dir_(log_di
 }
 
 Log::~Log() {
-    if (the_log == this) the_log = nullptr;
+    if (the_log != this) return;
+    qInstallMessageHandler(previous_handler);
+    the_log = nullptr;
 }
 
 Log& Log::instance() { return *the_log; }

@@ -54,38 +54,49 @@ bool FileKeyStore::write_key(const QString& name, const QByteArray& key) {
 
 namespace {
 
-// Runs a QtKeychain job to its end or to the time-out, whichever comes first.
-bool run_job(QKeychain::Job& job, int timeout_ms) {
-    QEventLoop loop;
+struct JobResult {
     bool finished = false;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
-        finished = true;
+    QKeychain::Error error = QKeychain::OtherError;
+    QByteArray data;
+};
+
+// Runs a QtKeychain job to its end or to the time-out, whichever comes first. The job deletes
+// itself when it finishes, so one that outlives the time-out is simply left to end on its own.
+JobResult run_job(QKeychain::Job* job, int timeout_ms) {
+    JobResult result;
+    QEventLoop loop;
+    job->setAutoDelete(true);
+    // The loop is the context: once it is gone, a late finish reaches nothing here.
+    QObject::connect(job, &QKeychain::Job::finished, &loop, [&result, &loop](QKeychain::Job* done) {
+        result.finished = true;
+        result.error = done->error();
+        if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(done)) result.data = read->binaryData();
         loop.quit();
     });
     QTimer::singleShot(timeout_ms, &loop, &QEventLoop::quit);
-    job.start();
-    if (!finished) loop.exec();
-    return finished;
+    job->start();
+    if (!result.finished) loop.exec();
+    return result;
 }
 
 } // namespace
 
 KeyStore::Lookup KeychainKeyStore::read_key(const QString& name) {
-    QKeychain::ReadPasswordJob job(service_);
-    job.setAutoDelete(false);
-    job.setKey(name);
-    if (!run_job(job, timeout_ms_)) return {Status::Unavailable, {}};
-    if (job.error() == QKeychain::EntryNotFound) return {Status::Missing, {}};
-    if (job.error() != QKeychain::NoError) return {Status::Unavailable, {}};
-    return {Status::Found, job.binaryData()};
+    auto* job = new QKeychain::ReadPasswordJob(service_);
+    job->setKey(name);
+    const JobResult result = run_job(job, timeout_ms_);
+    if (!result.finished) return {Status::Unavailable, {}};
+    if (result.error == QKeychain::EntryNotFound) return {Status::Missing, {}};
+    if (result.error != QKeychain::NoError) return {Status::Unavailable, {}};
+    return {Status::Found, result.data};
 }
 
 bool KeychainKeyStore::write_key(const QString& name, const QByteArray& key) {
-    QKeychain::WritePasswordJob job(service_);
-    job.setAutoDelete(false);
-    job.setKey(name);
-    job.setBinaryData(key);
-    return run_job(job, timeout_ms_) && job.error() == QKeychain::NoError;
+    auto* job = new QKeychain::WritePasswordJob(service_);
+    job->setKey(name);
+    job->setBinaryData(key);
+    const JobResult result = run_job(job, timeout_ms_);
+    return result.finished && result.error == QKeychain::NoError;
 }
 
 void FallbackKeyStore::warn_once() {

@@ -26,7 +26,7 @@ WebSocketTransport::WebSocketTransport(QObject* parent) : QObject(parent), ws_(n
 WebSocketTransport::~WebSocketTransport() { abandon(); }
 
 bool WebSocketTransport::open(const QUrl& url) {
-    if (!url.isValid() || (url.scheme() != QLatin1String("ws") && url.scheme() != QLatin1String("wss")) ||
+    if (!ws_ || !url.isValid() || (url.scheme() != QLatin1String("ws") && url.scheme() != QLatin1String("wss")) ||
         url.host().isEmpty()) {
         return false;
     }

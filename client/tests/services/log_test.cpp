@@ -98,3 +98,16 @@ TEST(Log, StartLineNamesTheAppAndSays_Android) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Log, QtsOwnWarningsLandInTheFileToo) {
+    QTemporaryDir dir;
+    Log log(dir.path());
+    qWarning("qt says %d", 42);
+    QFile file(log.current_file());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains("] qt says 42"));
+}
+
+} // namespace

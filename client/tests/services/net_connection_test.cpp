@@ -1,3 +1,4 @@
+#include "net/frame_clock.h"
 #include "net_rig.h"
 
 #include <gtest/gtest.h>
@@ -321,6 +322,21 @@ INSTANTIATE_TEST_SUITE_P(Urls, NetTransport,
                                          UrlCase{"ws://play.example.com/ws", false},
                                          UrlCase{"ws://192.168.1.20:7700/ws", false},
                                          UrlCase{"http://127.0.0.1:7700/ws", false}, UrlCase{"garbage", false}));
+
+TEST(FrameClockTest, EachStepTicksWithTheTimeSinceTheLast) {
+    FakeClock clock;
+    FrameClock frames(clock);
+    std::vector<std::pair<double, double>> ticks;
+    QObject::connect(&frames, &FrameClock::tick, [&](double now, double delta) { ticks.emplace_back(now, delta); });
+    clock.t = 1.0;
+    frames.step();
+    clock.t = 1.25;
+    frames.step();
+    ASSERT_EQ(ticks.size(), 2u);
+    EXPECT_EQ(ticks[0], (std::pair{1.0, 0.0}));
+    EXPECT_EQ(ticks[1], (std::pair{1.25, 0.25}));
+    EXPECT_EQ(&FrameClock::instance(), &frames);
+}
 
 TEST(NetConnection, AHandlerThatReconnectsMidPollIsSafe) {
     NetRig rig;

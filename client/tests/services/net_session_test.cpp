@@ -20,6 +20,38 @@ QJsonArray two_players() {
             QJsonObject{{"id", "p2abcdef"}, {"name", "Omar"}}, QJsonObject{{"id", "p3abcdef"}, {"account", "acc-3"}}};
 }
 
+TEST(NetSession, ConnectionLogLines) {
+    LogCapture capture;
+    NetRig rig;
+    rig.make_connected();
+    rig.close(1000);
+    rig.at(3.0);
+    rig.open();
+    rig.say(room_msg("day"));
+    rig.poll();
+    rig.close(4001);
+    rig.at(4.0);
+    rig.open();
+    rig.say_raw(QByteArray(200, 'x'));
+    rig.poll();
+    EXPECT_EQ(capture.lines.filter("connected to server").size(), 3);
+    EXPECT_TRUE(capture.lines.contains("connection closed (code 1000, in room: false)"));
+    EXPECT_TRUE(capture.lines.contains("connection closed (code 4001, in room: true)"));
+    EXPECT_TRUE(capture.lines.contains("bad message from server: " + QString(120, 'x')));
+}
+
+TEST(NetSession, GivingUpIsLogged) {
+    LogCapture capture;
+    NetRig rig;
+    rig.make_connected();
+    rig.say(room_msg("day"));
+    rig.poll();
+    rig.close();
+    rig.sockets_can_start = false;
+    rig.at(55.0);
+    EXPECT_TRUE(capture.lines.contains("gave up reconnecting"));
+}
+
 TEST(NetSession, WelcomeSignsInOnlyWhenTheProfileIsDone) {
     NetRig rig;
     Net& net = rig.make();
