@@ -1,0 +1,41 @@
+#pragma once
+
+// The whole server in one object: storage, hub, game and transport, with their threads.
+//
+// Threads: a pool of I/O threads runs every connection on its own strand (reads, JSON parsing, rate limits,
+// voice relay, writes); the hub and the game run on one strand of the same pool; storage runs on a thread of
+// its own, so a disk sync never stalls a room.
+
+#include "config/options.h"
+#include "core/metrics.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace gt::app {
+
+class ServerApp {
+public:
+    // Creates the data directory and opens the database; throws std::exception with a clear message.
+    explicit ServerApp(gt::config::Options options);
+    ~ServerApp();
+    ServerApp(const ServerApp&) = delete;
+    ServerApp& operator=(const ServerApp&) = delete;
+
+    // Listens and starts the threads; returns the bound port. Throws std::system_error when the port is taken.
+    std::uint16_t start();
+    // Blocks until SIGINT or SIGTERM, or until stop() is called, then shuts down cleanly.
+    void run_until_signal();
+    // Asks for a clean stop; callable from any thread.
+    void stop();
+    // Waits for the threads and finishes every pending write.
+    void join();
+
+    const gt::core::Metrics& metrics() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace gt::app

@@ -1,0 +1,84 @@
+#pragma once
+
+// Starts a whole server on 127.0.0.1 with a free port and a fresh data directory, and stops it after.
+
+#include "app/server_app.h"
+#include "core/log.h"
+#include "test_client.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace gt::testing {
+
+inline const std::string ACCOUNT_A = "0123abcd-4567-89ef-0123-456789abcdef";
+inline const std::string ACCOUNT_B = "fedcba98-7654-3210-fedc-ba9876543210";
+inline const std::string SECRET_A(64, 'a');
+inline const std::string SECRET_B(64, 'b');
+
+inline boost::json::object auth_message(const std::string& account, const std::string& secret,
+                                        const std::string& name) {
+    return {{"t", "auth"},  {"account", account}, {"secret", secret},       {"name", name},
+            {"gender", "f"}, {"country", "DE"},    {"avatar", 1},           {"show_online", true},
+            {"allow_join", true}};
+}
+
+class ServerFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gt::core::set_log_enabled(false);
+        data_ = std::filesystem::temp_directory_path() /
+                ("gt_server_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(data_);
+        start_server();
+    }
+    void TearDown() override {
+        stop_server();
+        std::filesystem::remove_all(data_);
+    }
+
+    virtual void adjust(gt::config::Options&) {}
+
+    gt::config::Options options() {
+        gt::config::Options options;
+        options.host = "127.0.0.1";
+        options.port = 0;
+        options.data = data_;
+        options.threads = 2;
+        options.timescale = 0.01;
+        adjust(options);
+        return options;
+    }
+
+    void start_server() {
+        app_ = std::make_unique<gt::app::ServerApp>(options());
+        port_ = app_->start();
+    }
+    void stop_server() {
+        if (!app_)
+            return;
+        app_->stop();
+        app_->join();
+        app_.reset();
+    }
+
+    // Connects and reads the welcome.
+    std::unique_ptr<WsClient> connect(boost::json::object* welcome = nullptr) {
+        auto client = std::make_unique<WsClient>(port_);
+        auto first = client->next();
+        EXPECT_TRUE(first);
+        if (first) {
+            EXPECT_EQ(first->at("t").as_string(), "welcome");
+            if (welcome)
+                *welcome = *first;
+        }
+        return client;
+    }
+
+    std::filesystem::path data_;
+    std::unique_ptr<gt::app::ServerApp> app_;
+    std::uint16_t port_ = 0;
+};
+
+} // namespace gt::testing

@@ -1,0 +1,137 @@
+#include "server_fixture.h"
+
+namespace json = boost::json;
+using namespace gt::testing;
+
+namespace {
+
+using SessionTest = ServerFixture;
+
+TEST_F(SessionTest, HttpPagesHealthAndMetrics) {
+    EXPECT_EQ(http_request(port_, "GET", "/healthz").body, "ok\n");
+    HttpResult rules = http_request(port_, "GET", "/rules.html");
+    EXPECT_EQ(rules.status, 200);
+    EXPECT_EQ(rules.content_type.rfind("text/html", 0), 0u);
+    EXPECT_NE(rules.body.find("Detective"), std::string::npos);
+    for (const char* page : {"/privacy.html", "/terms.html", "/support.html"})
+        EXPECT_EQ(http_request(port_, "GET", page).status, 200) << page;
+    EXPECT_EQ(http_request(port_, "GET", "/nothing").status, 404);
+    EXPECT_EQ(http_request(port_, "DELETE", "/rules.html").status, 405);
+    auto client = connect();
+    HttpResult metrics = http_request(port_, "GET", "/metrics");
+    EXPECT_NE(metrics.body.find("gloamtide_connections 1\n"), std::string::npos) << metrics.body;
+    EXPECT_NE(metrics.body.find("gloamtide_voice_frames_in_total"), std::string::npos);
+}
+
+TEST_F(SessionTest, WelcomeThenSignInAnswersMe) {
+    json::object welcome;
+    auto client = connect(&welcome);
+    EXPECT_EQ(welcome.at("id").as_string().size(), 8u);
+    EXPECT_GE(welcome.at("token").as_string().size(), 32u);
+    EXPECT_FALSE(welcome.at("resumed").as_bool());
+    client->send(auth_message(ACCOUNT_A, SECRET_A, "Nour"));
+    auto me = client->wait_for("me");
+    ASSERT_TRUE(me);
+    EXPECT_EQ(me->at("name").as_string(), "Nour");
+    EXPECT_EQ(me->at("progress").at("level").as_int64(), 1);
+    EXPECT_GE(me->at("tag").as_int64(), 1000);
+
+    auto other = connect();
+    other->send(auth_message(ACCOUNT_A, SECRET_B, "Nour"));
+    auto refused = other->next();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->at("code").as_string(), "auth_failed");
+}
+
+TEST_F(SessionTest, SecondSignInClosesTheFirst) {
+    auto first = connect();
+    first->send(auth_message(ACCOUNT_A, SECRET_A, "Nour"));
+    ASSERT_TRUE(first->wait_for("me"));
+    auto second = connect();
+    second->send(auth_message(ACCOUNT_A, SECRET_A, "Nour"));
+    ASSERT_TRUE(second->wait_for("me"));
+    auto notice = first->next();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->at("code").as_string(), "signed_in_elsewhere");
+    EXPECT_TRUE(first->closed_within(3000ms));
+    EXPECT_FALSE(second->closed_within(100ms));
+}
+
+TEST_F(SessionTest, AccountRequestsBeforeSignInAndBadInputGetErrors) {
+    auto client = connect();
+    client->send({{"t", "friends"}});
+    EXPECT_EQ(client->next()->at("code").as_string(), "not_signed_in");
+    client->send_raw_text("{not json");
+    EXPECT_EQ(client->next()->at("code").as_string(), "bad_value");
+    client->send_raw_text("[1,2]");
+    EXPECT_EQ(client->next()->at("code").as_string(), "bad_value");
+    client->send_binary(std::string(100, 'x')); // not a voice frame: dropped without an answer
+    client->send({{"t", "ping"}});
+    client->send({{"t", "search"}, {"q", "ab"}});
+    auto answer = client->next();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->at("code").as_string(), "not_signed_in"); // the ping had no answer
+    EXPECT_GE(app_->metrics().voice_dropped.load(), 1u);
+}
+
+TEST_F(SessionTest, FloodsAreRefusedWithoutClosing) {
+    auto client = connect();
+    for (int i = 0; i < 14; ++i)
+        client->send({{"t", "react"}, {"e", 1}});
+    bool refused = false;
+    for (int i = 0; i < 14 && !refused; ++i) {
+        auto message = client->next(1000ms);
+        if (!message)
+            break;
+        refused = message->at("code").as_string() == "not_allowed";
+    }
+    EXPECT_TRUE(refused);
+    EXPECT_FALSE(client->closed_within(50ms));
+}
+
+TEST_F(SessionTest, OversizedMessageClosesWith1009) {
+    auto client = connect();
+    auto bystander = connect();
+    client->send_raw_text("\"" + std::string((2u << 20) + 1, 'x') + "\"");
+    int code = 0;
+    EXPECT_TRUE(client->closed_within(3000ms, &code));
+    EXPECT_EQ(code, 1009);
+    bystander->send({{"t", "friends"}});
+    EXPECT_EQ(bystander->next()->at("code").as_string(), "not_signed_in"); // nobody else is affected
+}
+
+TEST_F(SessionTest, AccountsSurviveARestart) {
+    std::int64_t tag = 0;
+    {
+        auto client = connect();
+        client->send(auth_message(ACCOUNT_B, SECRET_B, "Lina"));
+        auto me = client->wait_for("me");
+        ASSERT_TRUE(me);
+        tag = me->at("tag").as_int64();
+    }
+    stop_server();
+    start_server();
+    auto client = connect();
+    client->send(auth_message(ACCOUNT_B, SECRET_B, "Lina"));
+    auto me = client->wait_for("me");
+    ASSERT_TRUE(me);
+    EXPECT_EQ(me->at("tag").as_int64(), tag);
+}
+
+TEST_F(SessionTest, PortInUseIsReported) {
+    gt::config::Options taken = options();
+    taken.port = port_;
+    gt::app::ServerApp second(taken);
+    EXPECT_THROW(second.start(), std::system_error);
+}
+
+class IdleTest : public ServerFixture {
+    void adjust(gt::config::Options& options) override { options.idle_seconds = 1; }
+};
+
+TEST_F(IdleTest, SilentConnectionIsClosed) {
+    auto silent = connect();
+    EXPECT_TRUE(silent->closed_within(4000ms));
+}
+
+} // namespace
