@@ -307,7 +307,7 @@ void Room::publish(std::int64_t now) {
     changed_ = false;
     for (auto& s : state_.seats) {
         if (s.bot) continue;
-        if (s.connected) ctx_.out.send(s.id, json::serialize(room_record(state_, s, now)));
+        if (s.connected) ctx_.out.send(s.id, room_text(state_, s, now));
         auto listeners = voice_listeners(state_, s);
         if (!s.route_given || listeners != s.route) {
             s.route = listeners;

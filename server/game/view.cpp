@@ -14,8 +14,9 @@ bool role_visible(const RoomState& room, const Seat& viewer, const Seat& seat) {
 
 namespace {
 
-json::object player_entry(const RoomState& room, const Seat& viewer, const Seat& seat, bool game_view) {
-    json::object e;
+json::object player_entry(const RoomState& room, const Seat& viewer, const Seat& seat, bool game_view,
+                          const json::storage_ptr& sp) {
+    json::object e(17, sp);
     e["id"] = seat.id;
     e["name"] = seat.profile.name;
     e["account"] = seat.identity.account;
@@ -41,8 +42,8 @@ json::value optional_id(const std::optional<PlayerId>& id) {
     return json::value(*id);
 }
 
-json::object you_of(const RoomState& room, const Seat& viewer, bool game_view) {
-    json::object you;
+json::object you_of(const RoomState& room, const Seat& viewer, bool game_view, const json::storage_ptr& sp) {
+    json::object you(7, sp);
     if (!game_view || !viewer.playing) {
         you["role"] = nullptr;
         you["alive"] = true;
@@ -57,16 +58,17 @@ json::object you_of(const RoomState& room, const Seat& viewer, bool game_view) {
     you["vote"] = room.phase == Phase::vote && viewer.vote ? json::value(*viewer.vote) : json::value(nullptr);
     you["skipped"] = room.phase == Phase::day && viewer.skipped;
     if (viewer.role == Role::mafia) {
-        json::object targets;
+        json::object targets(sp);
         if (room.phase == Phase::night)
             for (const auto& s : room.seats)
                 if (s.in_game() && s.role == Role::mafia && s.target) targets[s.id] = *s.target;
         you["mafiaTargets"] = std::move(targets);
     }
     if (viewer.role == Role::detective) {
-        json::array checks;
+        json::array checks(sp);
         for (const auto& c : viewer.checks)
-            checks.push_back(json::object{{"round", c.round}, {"target", c.target}, {"mafia", c.mafia}});
+            checks.push_back(
+                json::object({{"round", c.round}, {"target", c.target}, {"mafia", c.mafia}}, sp));
         you["checks"] = std::move(checks);
     }
     return you;
@@ -74,24 +76,25 @@ json::object you_of(const RoomState& room, const Seat& viewer, bool game_view) {
 
 } // namespace
 
-json::object room_record(const RoomState& room, const Seat& viewer, std::int64_t now) {
+json::object room_record(const RoomState& room, const Seat& viewer, std::int64_t now, json::storage_ptr sp) {
     // A player waiting for the next game sees the lobby, and nothing of the game under way.
     const bool game_view = room.in_game() && !viewer.waiting;
-    json::object r;
+    json::object r(24, sp);
     r["t"] = "room";
     r["code"] = room.code;
     r["phase"] = game_view ? phase_name(room.phase) : phase_name(Phase::lobby);
     r["round"] = game_view ? room.round : 0;
     r["now"] = now;
     r["deadline"] = game_view ? room.deadline : 0;
-    json::array players;
+    json::array players(sp);
+    players.reserve(room.seats.size());
     for (const auto& s : room.seats) {
         if (game_view && !s.playing) continue;
-        players.push_back(player_entry(room, viewer, s, game_view));
+        players.push_back(player_entry(room, viewer, s, game_view, sp));
     }
     r["players"] = std::move(players);
-    r["you"] = you_of(room, viewer, game_view);
-    json::object turn;
+    r["you"] = you_of(room, viewer, game_view, sp);
+    json::object turn(sp);
     if (game_view && room.phase == Phase::day) {
         turn["speaker"] = room.speaker;
         turn["deadline"] = room.turn_deadline;
@@ -108,18 +111,18 @@ json::object room_record(const RoomState& room, const Seat& viewer, std::int64_t
     }
     r["voted"] = voted;
     r["voters"] = voters;
-    json::object last_night;
+    json::object last_night(sp);
     if (game_view && room.last_night) {
         last_night["round"] = room.last_night->round;
         last_night["killed"] = room.last_night->killed;
         last_night["saved"] = room.last_night->saved;
     }
     r["lastNight"] = std::move(last_night);
-    json::object last_vote;
+    json::object last_vote(sp);
     if (game_view && room.last_vote) {
         last_vote["round"] = room.last_vote->round;
         last_vote["out"] = room.last_vote->out;
-        json::object tally;
+        json::object tally(sp);
         for (const auto& [id, n] : room.last_vote->tally)
             tally[id] = n;
         last_vote["tally"] = std::move(tally);
@@ -137,6 +140,13 @@ json::object room_record(const RoomState& room, const Seat& viewer, std::int64_t
     r["autoStartAt"] = room.phase == Phase::lobby ? room.auto_start_at : 0;
     r["lang"] = room.lang;
     return r;
+}
+
+std::string room_text(const RoomState& room, const Seat& viewer, std::int64_t now) {
+    // One arena per record: building it allocates once instead of once per field.
+    unsigned char buffer[16 * 1024];
+    json::monotonic_resource arena(buffer, sizeof buffer);
+    return json::serialize(room_record(room, viewer, now, &arena));
 }
 
 json::object room_summary(const RoomState& room) {

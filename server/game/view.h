@@ -16,8 +16,11 @@ namespace gt::game {
 // May `viewer` see the role of `seat` now?
 bool role_visible(const RoomState& room, const Seat& viewer, const Seat& seat);
 
-// The whole `room` message for one seat.
-boost::json::object room_record(const RoomState& room, const Seat& viewer, std::int64_t now);
+// The whole `room` message for one seat, its memory drawn from `sp`.
+boost::json::object room_record(const RoomState& room, const Seat& viewer, std::int64_t now,
+                                boost::json::storage_ptr sp = {});
+// The same, as the text that goes out.
+std::string room_text(const RoomState& room, const Seat& viewer, std::int64_t now);
 // One element of `rooms`.
 boost::json::object room_summary(const RoomState& room);
 
