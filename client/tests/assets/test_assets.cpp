@@ -23,6 +23,11 @@ class TestAssets : public QObject {
   void fonts_register_under_their_family();
   void flag_index_has_the_stated_shape();
   void flag_index_covers_the_popular_codes();
+  void pictures_decode_at_their_size_data();
+  void pictures_decode_at_their_size();
+  void portraits_are_discs_on_a_clear_surround();
+  void frame_pictures_have_a_clear_hole_of_the_stated_size();
+  void frame_layers_name_packaged_pictures();
 };
 
 void TestAssets::fonts_register_under_their_family_data() {
@@ -100,6 +105,80 @@ void TestAssets::flag_index_covers_the_popular_codes() {
   for (const QString& code : popular) QVERIFY2(index.contains(code), qPrintable(code));
   QCOMPARE(index.value("de").toArray().at(1).toString(), QStringLiteral("Germany"));
   QCOMPARE(index.value("sa").toArray().at(1).toString(), QStringLiteral("Saudi Arabia"));
+}
+
+void TestAssets::pictures_decode_at_their_size_data() {
+  QTest::addColumn<QString>("path");
+  QTest::addColumn<QSize>("size");
+  QTest::newRow("emblem") << QString(BRAND_EMBLEM) << QSize(400, 400);
+  QTest::newRow("lockup") << QString(BRAND_LOCKUP) << QSize(1092, 840);  // 1.3 : 1, as the intro lays it out
+  QTest::newRow("start picture") << QString(START_PICTURE) << QSize(1920, 1080);
+  QTest::newRow("padlock") << QString(PADLOCK) << QSize(256, 256);
+  QTest::newRow("eliminated card") << eliminated_card() << QSize(360, 480);
+  for (const QString& role : card_roles()) QTest::newRow(qPrintable("card " + role)) << role_card(role) << QSize(510, 680);
+  for (int n = 1; n <= PORTRAIT_COUNT; ++n) QTest::newRow(qPrintable(portrait(n))) << portrait(n) << QSize(256, 256);
+  for (int n : frame_picture_numbers()) QTest::newRow(qPrintable(frame_picture(n))) << frame_picture(n) << QSize(384, 384);
+}
+
+void TestAssets::pictures_decode_at_their_size() {
+  QFETCH(QString, path);
+  QFETCH(QSize, size);
+  QVERIFY2(QFile::exists(path), qPrintable(path));
+  const QImage image(path);
+  QVERIFY2(!image.isNull(), qPrintable(path));
+  QCOMPARE(image.size(), size);
+}
+
+void TestAssets::portraits_are_discs_on_a_clear_surround() {
+  QCOMPARE(portrait(0), QString());
+  QCOMPARE(portrait(16), QString());
+  for (int n = 1; n <= PORTRAIT_COUNT; ++n) {
+    const QImage image = QImage(portrait(n)).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(qAlpha(image.pixel(2, 2)), 0);
+    QCOMPARE(qAlpha(image.pixel(253, 253)), 0);
+    QCOMPARE(qAlpha(image.pixel(128, 128)), 255);
+    QCOMPARE(qAlpha(image.pixel(128, 10)), 255);  // the disc reaches 0.48 of the side
+  }
+}
+
+void TestAssets::frame_pictures_have_a_clear_hole_of_the_stated_size() {
+  const QJsonObject holes = read_object(FRAME_HOLES);
+  for (int n : frame_picture_numbers()) {
+    const QString key = QString::asprintf("frame_%02d", n);
+    QVERIFY2(holes.value(key).isDouble(), qPrintable(key));
+    const double hole = holes.value(key).toDouble();
+    QVERIFY(hole > 0.15 && hole < 0.5);
+    const QImage image = QImage(frame_picture(n)).convertToFormat(QImage::Format_ARGB32);
+    const int side = image.width();
+    const int inside = static_cast<int>(side / 2.0 + hole * side - 3);
+    const int ring = static_cast<int>(side / 2.0 + hole * side + 6);
+    QCOMPARE(qAlpha(image.pixel(side / 2, side / 2)), 0);
+    QCOMPARE(qAlpha(image.pixel(inside, side / 2)), 0);
+    QCOMPARE(qAlpha(image.pixel(side / 2, ring)), 255);
+  }
+}
+
+void TestAssets::frame_layers_name_packaged_pictures() {
+  const QJsonObject file = read_object(FRAME_LAYERS);
+  QVERIFY(file.value("hole").isDouble());
+  const QJsonObject frames = file.value("frames").toObject();
+  QVERIFY(frames.size() >= 3);
+  bool spins = false, pulses = false;
+  for (auto it = frames.begin(); it != frames.end(); ++it) {
+    const QJsonArray layers = it.value().isObject() ? it.value().toObject().value("layers").toArray() : it.value().toArray();
+    QVERIFY2(!layers.isEmpty(), qPrintable(it.key()));
+    for (const QJsonValue& value : layers) {
+      const QJsonObject layer = value.toObject();
+      const QString path = QString(FRAME_LAYER_DIR) + layer.value("file").toString();
+      const QImage image(path);
+      QVERIFY2(!image.isNull(), qPrintable(path));
+      QCOMPARE(image.width(), image.height());
+      spins = spins || layer.value("spin").toDouble() != 0;
+      pulses = pulses || layer.value("pulse").toInt() != 0;
+    }
+  }
+  QVERIFY(spins);
+  QVERIFY(pulses);
 }
 
 QTEST_MAIN(TestAssets)
