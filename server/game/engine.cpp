@@ -174,9 +174,11 @@ struct Engine::Impl {
     void leave(const PlayerId& player, bool lost, std::int64_t now) {
         Room* room = room_of(player);
         if (room == nullptr) return;
+        const Seat* seat = room->state().find(player);
+        const bool reachable = seat != nullptr && seat->connected;
         seat_of.erase(player);
         room->remove(player, now);
-        out.send(player, left_message(lost));
+        if (reachable) out.send(player, left_message(lost));
         out.set_voice_route(player, {});
         if (room->state().humans() == 0)
             destroy(*room);

@@ -253,14 +253,19 @@ TEST(Lobby, ADroppedSeatStaysForTheGraceTimeUnscaled) {
     t.lobby(3);
     t.engine.disconnected(pid(2));
     EXPECT_FALSE(entry(t.room(pid(1)), pid(2)).at("connected").as_bool());
+    const auto records = t.all(pid(2), "room").size();
+    t.send(pid(3), json::object{{"t", "ready"}, {"value", false}});
+    EXPECT_EQ(t.all(pid(2), "room").size(), records); // nothing goes to a dropped connection
     t.wait(59'999);
     EXPECT_TRUE(t.engine.has_seat(pid(2)));
     t.engine.reconnected(pid(2));
+    EXPECT_EQ(t.all(pid(2), "room").size(), records + 1);
     EXPECT_TRUE(entry(t.room(pid(2)), pid(2)).at("connected").as_bool());
+    EXPECT_FALSE(entry(t.room(pid(2)), pid(3)).at("ready").as_bool());
     t.engine.disconnected(pid(2));
     t.wait(60'000);
     EXPECT_FALSE(t.engine.has_seat(pid(2)));
-    EXPECT_TRUE(t.last(pid(2), "left").at("lost").as_bool());
+    EXPECT_TRUE(t.all(pid(2), "left").empty());
     EXPECT_EQ(t.room(pid(1)).at("players").as_array().size(), 2u);
 }
 

@@ -100,6 +100,14 @@ TEST(Relay, ByDayTheLivingTalkAndTheDeadListen) {
     chat(t, talker, "who did it");
     EXPECT_EQ(heard_chat(t, 5, "who did it").size(), 5u);
     EXPECT_EQ(route(t, talker), everyone_but(5, talker));
+    // Once the vote is over everyone may talk again, the dead included.
+    t.send(pid(1), json::object{{"t", "turn"}, {"action", "vote"}});
+    t.wait(30'000);
+    ASSERT_EQ(t.phase(victim), "result");
+    chat(t, victim, "told you");
+    EXPECT_TRUE(t.errors(victim).empty());
+    EXPECT_EQ(heard_chat(t, 5, "told you").size(), 5u);
+    EXPECT_EQ(route(t, victim), everyone_but(5, victim));
 }
 
 TEST(Relay, MuteShowsOnTheSeatAndDroppedPlayersHearNothing) {
