@@ -7,28 +7,10 @@
 #include <QIODevice>
 #include <QMediaDevices>
 
-// The sink pulls from this device; every read mixes as many samples as it asks for.
-class MixerDevice : public QIODevice {
-public:
-    MixerDevice(Mixer& mixer, int channels) : mixer_(mixer), channels_(channels) {}
-    bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override { return 1 << 16; }
-
-protected:
-    qint64 readData(char* data, qint64 max_size) override {
-        const qint64 frame_bytes = 2 * channels_;
-        const auto frames = static_cast<int>(max_size / frame_bytes);
-        mixer_.mix(reinterpret_cast<std::int16_t*>(data), frames, channels_);
-        return frames * frame_bytes;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    Mixer& mixer_;
-    int channels_;
-};
-
 AudioOutput::AudioOutput(Mixer& mixer, QObject* parent) : QObject(parent), mixer_(mixer) {
+    feed_timer_.setTimerType(Qt::PreciseTimer);
+    feed_timer_.setInterval(FEED_MS);
+    connect(&feed_timer_, &QTimer::timeout, this, &AudioOutput::feed_);
     silent_timer_.setInterval(20);
     connect(&silent_timer_, &QTimer::timeout, this, &AudioOutput::drain_silently_);
 }
@@ -52,26 +34,38 @@ void AudioOutput::start() {
         go_silent_(QStringLiteral("audio output does not take %1 Hz 16-bit").arg(mixer_.rate()));
         return;
     }
-    device_ = std::make_unique<MixerDevice>(mixer_, format.channelCount());
-    device_->open(QIODevice::ReadOnly);
+    channels_ = format.channelCount();
     sink_ = std::make_unique<QAudioSink>(output, format);
-    // About 40 ms of buffer: short enough for a click to feel immediate.
-    sink_->setBufferSize(mixer_.rate() / 25 * 2 * format.channelCount());
+    // Short enough for a click to feel immediate, long enough to ride out a slow frame.
+    sink_->setBufferSize(mixer_.rate() * BUFFER_MS / 1000 * 2 * channels_);
     connect(sink_.get(), &QAudioSink::stateChanged, this, [this](QAudio::State state) {
         if (state == QAudio::StoppedState && sink_ && sink_->error() != QAudio::NoError) {
             go_silent_(QStringLiteral("audio output stopped (error %1)").arg(static_cast<int>(sink_->error())));
         }
     });
-    sink_->start(device_.get());
-    if (sink_->error() != QAudio::NoError) {
+    sink_io_ = sink_->start();
+    if (!sink_io_ || sink_->error() != QAudio::NoError) {
         go_silent_(QStringLiteral("cannot open the audio output (error %1)").arg(static_cast<int>(sink_->error())));
         return;
     }
     audible_ = true;
+    feed_timer_.start();
+}
+
+void AudioOutput::feed_() {
+    if (!sink_ || !sink_io_) return;
+    const int frame_bytes = 2 * channels_;
+    const auto frames = static_cast<int>(sink_->bytesFree() / frame_bytes);
+    if (frames <= 0) return;
+    block_.resize(static_cast<size_t>(frames * channels_));
+    mixer_.mix(block_.data(), frames, channels_);
+    sink_io_->write(reinterpret_cast<const char*>(block_.data()), static_cast<qint64>(frames) * frame_bytes);
 }
 
 void AudioOutput::go_silent_(const QString& why) {
     if (silent_timer_.isActive()) return;
+    feed_timer_.stop();
+    sink_io_ = nullptr;
     Log::warn(why + QStringLiteral("; sound runs silently"));
     audible_ = false;
     silent_clock_.start();
