@@ -23,8 +23,10 @@ inline constexpr const char* FAMILY_BRAND_HEAVY = "Cinzel Black";
 
 // Brand marks. The emblem lies on a 200-unit square; its body is the middle 86.5 units of radius.
 inline constexpr const char* BRAND_EMBLEM = ":/assets/brand/zembrak_emblem.png";
-inline constexpr const char* BRAND_LOGO = ":/assets/brand/zembrak_logo.png";
+inline constexpr const char* BRAND_LOGO = ":/assets/brand/zembrak_logo.png";  // not packaged: the drawn logo serves
+// The lockup is 1.3 : 1; the emblem fills the top 67 % of its height, the lettering the rest.
 inline constexpr const char* BRAND_LOCKUP = ":/assets/brand/zembrak_lockup.png";
+inline constexpr double LOCKUP_EMBLEM_SHARE = 0.67;
 
 // The start picture behind the loading and welcome screens.
 inline constexpr const char* START_PICTURE = ":/assets/art/bg_start.webp";

@@ -135,6 +135,7 @@ class Portrait {
     body();
     head();
     face();
+    if (s_.beard) beard();
     front_hair();
     hat();
     extras();
@@ -142,6 +143,7 @@ class Portrait {
     light_wash();
     p_.end();
     brush_pass(img_, 1000 + number_, 2600, WORK * 0.035, WORK * 0.012, 0.35, s_.light < 0 ? 0.9 : -0.9, 0.35);
+    brush_pass(img_, 1500 + number_, 5000, WORK * 0.016, WORK * 0.006, 0.3, s_.light < 0 ? -0.5 : 0.5, 0.6);
     grain(img_, 2000 + number_, 0.035);
     mask_to(img_, ellipse(QPointF(WORK / 2.0, WORK / 2.0), WORK * 0.48, WORK * 0.48));
     return downsample(img_, SIDE, SIDE);
@@ -262,14 +264,26 @@ class Portrait {
       neckline.closeSubpath();
       fill(neckline, across(0.4, 0.6, shade(s_.skin, 0.12)));
     }
-    if (s_.fur) {
+    if (s_.fur) {  // a stole of fine hairs around the shoulders
+      QPainterPath stole;
+      stole.moveTo(0.12, 0.86);
+      stole.cubicTo(0.2, 0.7, 0.38, 0.66, 0.5, 0.74);
+      stole.cubicTo(0.62, 0.66, 0.8, 0.7, 0.88, 0.86);
+      stole.cubicTo(0.7, 0.8, 0.6, 0.84, 0.5, 0.9);
+      stole.cubicTo(0.4, 0.84, 0.3, 0.8, 0.12, 0.86);
+      const QColor fur(0x7a, 0x60, 0x48);
+      fill(stole, across(0.12, 0.88, fur, 0.3, 0.6));
       Rng rng(50 + number_);
-      for (int i = 0; i < 90; ++i) {
-        const double t = rng.unit();
-        const QPointF c(0.16 + 0.68 * t, 0.74 + 0.05 * std::sin(t * M_PI * 2) + rng.range(-0.03, 0.04));
-        fill(ellipse(c, rng.range(0.03, 0.05), rng.range(0.02, 0.035)),
-             mix(QColor(0x8a, 0x70, 0x58), QColor(0x3a, 0x2c, 0x20), rng.unit()));
+      p_.save();
+      p_.setClipPath(stole);
+      for (int i = 0; i < 700; ++i) {
+        const QPointF d(rng.range(0.1, 0.9), rng.range(0.64, 0.92));
+        const double a = rng.range(1.2, 1.9);
+        p_.setPen(QPen(with_alpha(rng.unit() < 0.5 ? lighter(fur, 0.35) : darker(fur, 0.5), 0.55), 0.004, Qt::SolidLine, Qt::RoundCap));
+        p_.drawLine(d, d + QPointF(std::cos(a), std::sin(a)) * 0.03);
       }
+      p_.setPen(Qt::NoPen);
+      p_.restore();
     }
     if (s_.pearls) {
       for (int i = 0; i <= 12; ++i) {
@@ -312,15 +326,41 @@ class Portrait {
     p_.setClipPath(face);
     glow(p_, c + QPointF(-0.06 * side(), -0.01), 0.09, with_alpha(lighter(s_.skin, 0.35), 0.55));
     fill(ellipse(c + QPointF(0, head_ry() * 1.05), head_rx() * 1.1, head_ry() * 0.3), with_alpha(shade(s_.skin, 0.7), 0.45));
-    if (s_.beard) {
-      Rng rng(70 + number_);
-      for (int i = 0; i < 500; ++i) {
-        const double a = rng.range(0.1, M_PI - 0.1);
-        const double rr = rng.range(0.55, 1.05);
-        const QPointF d(c.x() + std::cos(a) * head_rx() * rr, c.y() + 0.03 + std::sin(a) * head_ry() * rr * 0.85);
-        fill(ellipse(d, 0.004, 0.004), with_alpha(shade(s_.hair, 0.2), 0.55));
-      }
+    // The side away from the lamp falls into shadow: the noir half-face.
+    QRadialGradient dark(c + QPointF(0.16 * side(), 0.02), 0.2);
+    dark.setColorAt(0, with_alpha(shade(s_.skin, 0.8), 0.75));
+    dark.setColorAt(0.55, with_alpha(shade(s_.skin, 0.7), 0.35));
+    dark.setColorAt(1, QColor(0, 0, 0, 0));
+    fill(ellipse(c + QPointF(0.16 * side(), 0.02), 0.2, 0.24), dark);
+    p_.restore();
+  }
+
+  // A full beard along the jaw, leaving the mouth: drawn after the face's features.
+  void beard() {
+    const QPointF c = head_centre();
+    const QPointF m(c.x(), c.y() + head_ry() * 0.62);
+    QPainterPath jaw;
+    jaw.moveTo(c.x() - head_rx() * 1.0, c.y() + 0.0);
+    jaw.cubicTo(c.x() - head_rx() * 1.0, c.y() + head_ry() * 0.75, c.x() - head_rx() * 0.5, c.y() + head_ry() * 1.12,
+                c.x(), c.y() + head_ry() * 1.12);
+    jaw.cubicTo(c.x() + head_rx() * 0.5, c.y() + head_ry() * 1.12, c.x() + head_rx() * 1.0, c.y() + head_ry() * 0.75,
+                c.x() + head_rx() * 1.0, c.y() + 0.0);
+    jaw.lineTo(c.x() + head_rx() * 0.8, c.y() + 0.01);
+    jaw.cubicTo(c.x() + head_rx() * 0.7, c.y() + head_ry() * 0.5, c.x() + 0.05, m.y() - 0.035, c.x(), m.y() - 0.03);
+    jaw.cubicTo(c.x() - 0.05, m.y() - 0.035, c.x() - head_rx() * 0.7, c.y() + head_ry() * 0.5, c.x() - head_rx() * 0.8,
+                c.y() + 0.01);
+    jaw.closeSubpath();
+    QPainterPath mouth = ellipse(m + QPointF(0, 0.004), 0.03, 0.012);
+    fill(jaw.subtracted(mouth), across(c.x() - head_rx(), c.x() + head_rx(), s_.hair, 0.25, 0.55));
+    Rng rng(70 + number_);
+    p_.save();
+    p_.setClipPath(jaw.subtracted(mouth));
+    for (int i = 0; i < 160; ++i) {
+      const QPointF d(c.x() + rng.range(-head_rx(), head_rx()), c.y() + rng.range(0, head_ry() * 1.15));
+      p_.setPen(QPen(with_alpha(rng.unit() < 0.5 ? lighter(s_.hair, 0.3) : darker(s_.hair, 0.4), 0.6), 0.003));
+      p_.drawLine(d, d + QPointF(rng.range(-0.004, 0.004), 0.012));
     }
+    p_.setPen(Qt::NoPen);
     p_.restore();
   }
 
@@ -334,8 +374,8 @@ class Portrait {
       fill(ellipse(e + QPointF(0, -0.004), 0.032, 0.02), with_alpha(shade(s_.skin, 0.6), 0.45));
       if (s_.eyepatch && sgn == side() * -1) continue;
       // White, iris, lid.
-      fill(ellipse(e, 0.021, 0.0095), QColor(0xe8, 0xe0, 0xd4));
-      fill(ellipse(e + QPointF(0.003 * -side(), 0.001), 0.0095, 0.0095), QColor(0x24, 0x18, 0x12));
+      fill(ellipse(e, 0.019, 0.0085), mix(QColor(0xd8, 0xcc, 0xbc), s_.skin, sgn == side() ? 0.45 : 0.2));
+      fill(ellipse(e + QPointF(0.003 * -side(), 0.001), 0.0095, 0.0088), QColor(0x24, 0x18, 0x12));
       fill(ellipse(e + QPointF(0.003 * -side() - 0.003, -0.003), 0.0035, 0.0035), QColor(0xff, 0xf4, 0xe0));
       p_.setPen(QPen(shade(s_.skin, 0.75), 0.006, Qt::SolidLine, Qt::RoundCap));
       p_.drawArc(QRectF(e.x() - 0.024, e.y() - 0.013, 0.048, 0.026), 20 * 16, 140 * 16);
@@ -593,13 +633,19 @@ class Portrait {
         break;
       }
       case Hat::Beret: {
-        QPainterPath beret;
-        const double y = top + 0.04;
-        beret.moveTo(c.x() - 0.14, y);
-        beret.cubicTo(c.x() - 0.2, y - 0.12, c.x() + 0.2, y - 0.14, c.x() + 0.18 * -side() + 0.0, y - 0.03);
-        beret.cubicTo(c.x() + 0.1, y + 0.02, c.x() - 0.05, y + 0.02, c.x() - 0.14, y);
-        fill(beret, across(c.x() - 0.2, c.x() + 0.2, h, 0.3, 0.55));
-        fill(ellipse(QPointF(c.x() - 0.02 * side(), y - 0.105), 0.012, 0.012), darker(h, 0.3));
+        // A soft disc worn tilted toward one ear.
+        const QPointF b(c.x() + 0.03 * -side(), top - 0.005);
+        p_.save();
+        p_.translate(b);
+        p_.rotate(-10 * side());
+        fill(ellipse(QPointF(0, 0.02), 0.15, 0.035), darker(h, 0.45));
+        QPainterPath cap;
+        cap.moveTo(-0.17, 0.01);
+        cap.cubicTo(-0.2, -0.09, 0.18, -0.11, 0.19, 0.0);
+        cap.cubicTo(0.12, 0.04, -0.1, 0.04, -0.17, 0.01);
+        fill(cap, across(-0.2, 0.2, h, 0.3, 0.55));
+        fill(ellipse(QPointF(0.01, -0.075), 0.012, 0.014), darker(h, 0.3));
+        p_.restore();
         break;
       }
       case Hat::Pillbox: {
