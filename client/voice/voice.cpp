@@ -3,7 +3,9 @@
 #include "diag/log.h"
 #include "loc/strings.h"
 #include "net/net.h"
+#include "voice/mixer_playback.h"
 #include "voice/mulaw.h"
+#include "voice/qt_mic_capture.h"
 #include "voice/talk_rule.h"
 
 #include <QJsonArray>
@@ -19,6 +21,15 @@ Voice* the_instance = nullptr;
 QString yes_no(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
 }  // namespace
+
+VoiceEnvironment VoiceEnvironment::system(Mixer& mixer, int voices_bus, std::shared_ptr<MonoClock> clock) {
+    VoiceEnvironment env;
+    env.clock = std::move(clock);
+    env.mic = std::make_unique<QtMicCapture>();
+    env.playback = std::make_unique<MixerPlayback>(mixer, voices_bus);
+    env.permission = MicPermission::system();
+    return env;
+}
 
 Voice::Voice(Net& net, VoiceEnvironment env, QObject* parent) : QObject(parent), net_(net), env_(std::move(env)) {
     the_instance = this;
@@ -89,7 +100,7 @@ void Voice::on_voice_(const QString& speaker, const QByteArray& audio) {
     auto found = speakers_.find(speaker);
     if (found == speakers_.end()) {
         Speaker entry;
-        if (env_.playback) entry.stream = env_.playback->open_stream(RATE, PLAYBACK_BUFFER);
+        if (env_.playback) entry.stream = env_.playback->open_stream(RATE, PLAYBACK_BUFFER, PLAYBACK_DB);
         found = speakers_.emplace(speaker, std::move(entry)).first;
     }
     found->second.queue.append(audio);

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+class Mixer;
 class Net;
 
 // What Voice needs from its surroundings; the application passes the real ones, tests fakes.
@@ -27,6 +28,9 @@ struct VoiceEnvironment {
     std::unique_ptr<VoicePlayback> playback;
     // Null counts as granted.
     std::unique_ptr<MicPermission> permission;
+
+    // The default microphone, the system's permission, and playback on the mixer's bus.
+    static VoiceEnvironment system(Mixer& mixer, int voices_bus, std::shared_ptr<MonoClock> clock);
 };
 
 // Live speech between the players of a room: the microphone reduced to 12000 samples per second,

@@ -33,8 +33,8 @@ public:
 class VoicePlayback {
 public:
     virtual ~VoicePlayback() = default;
-    // A new stream at rate samples per second holding at most buffer_samples.
-    virtual std::unique_ptr<SpeakerStream> open_stream(int rate, int buffer_samples) = 0;
+    // A new stream at rate samples per second holding at most buffer_samples, played at volume_db.
+    virtual std::unique_ptr<SpeakerStream> open_stream(int rate, int buffer_samples, double volume_db) = 0;
     // The output's latest peak level in dB (-inf or very low for silence).
     virtual double peak_db() const = 0;
 };

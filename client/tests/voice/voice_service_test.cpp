@@ -1,6 +1,8 @@
 #include "net_rig.h"
 
+#include "audio/sound.h"
 #include "loc/strings.h"
+#include "voice/mixer_playback.h"
 #include "voice/mulaw.h"
 #include "voice/voice.h"
 
@@ -62,9 +64,11 @@ struct FakePlayback : VoicePlayback {
     double peak = -INFINITY;
     std::vector<FakeStream*> streams;
     std::vector<int> rates;
+    std::vector<double> volumes;
     std::deque<bool> alive;  // stable addresses
-    std::unique_ptr<SpeakerStream> open_stream(int rate, int buffer_samples) override {
+    std::unique_ptr<SpeakerStream> open_stream(int rate, int buffer_samples, double volume_db) override {
         rates.push_back(rate);
+        volumes.push_back(volume_db);
         alive.push_back(false);
         auto stream = std::make_unique<FakeStream>(buffer_samples, &alive.back());
         streams.push_back(stream.get());
@@ -96,19 +100,22 @@ protected:
     FakePermission* permission = nullptr;
     std::unique_ptr<Voice> voice;
 
-    void make_voice(bool allowed = true) {
+    void make_voice(bool allowed = true, std::unique_ptr<VoicePlayback> output = nullptr) {
         net = &rig.make_connected();
         VoiceEnvironment env;
         env.clock = rig.clock;
         auto m = std::make_unique<FakeMic>();
-        auto p = std::make_unique<FakePlayback>();
+        if (!output) {
+            auto p = std::make_unique<FakePlayback>();
+            playback = p.get();
+            output = std::move(p);
+        }
         auto q = std::make_unique<FakePermission>();
         q->allowed = allowed;
         mic = m.get();
-        playback = p.get();
         permission = q.get();
         env.mic = std::move(m);
-        env.playback = std::move(p);
+        env.playback = std::move(output);
         env.permission = std::move(q);
         voice = std::make_unique<Voice>(*net, std::move(env));
     }
@@ -299,6 +306,7 @@ TEST_F(VoiceTest, AnotherSpeakerIsPlayedAfterThePrebufferAndMarkedSpeaking) {
     ASSERT_EQ(playback->streams.size(), 1u);
     EXPECT_EQ(playback->rates[0], Voice::RATE);
     EXPECT_EQ(playback->streams[0]->capacity, 4800);
+    EXPECT_EQ(playback->volumes[0], -3.0);
     EXPECT_TRUE(voice->is_speaking("p2abcdef"));
     frame_at(5.0);
     EXPECT_TRUE(playback->streams[0]->pushed.empty());
@@ -385,4 +393,47 @@ TEST_F(VoicePermissionTest, NothingIsRecordedUntilTheGrantArrives) {
     permission->handler("android.permission.RECORD_AUDIO", true);
     frame_at(1.1);
     EXPECT_EQ(mic->starts, 1);
+}
+
+class VoiceMixerTest : public VoiceTest {
+protected:
+    Mixer mixer;
+    Sound sound{mixer, true, [](bool) {}};
+    void SetUp() override { make_voice(true, std::make_unique<MixerPlayback>(mixer, sound.voices_bus())); }
+    // 0.1 s of the mixer's output.
+    std::vector<float> mixed() {
+        std::vector<float> out(static_cast<size_t>(mixer.rate() / 10));
+        mixer.mix(out.data(), static_cast<int>(out.size()));
+        return out;
+    }
+};
+
+TEST_F(VoiceMixerTest, AnotherSpeakerIsHeardOnTheVoicesBusAtMinus3Db) {
+    enter("day");
+    const auto byte = static_cast<unsigned char>(mulaw::encode(0.25f));
+    hear("p2abcdef", 1440, byte);
+    frame_at(1.0);
+    const std::vector<float> out = mixed();
+    // Past the fade-in (96 samples at 12 kHz = 384 output samples), the level is steady.
+    const float expected = mulaw::decode(byte) * Mixer::gain_of_db(-3.0);
+    EXPECT_NEAR(out[0], 0.0f, 1e-6f);
+    EXPECT_NEAR(out[1000], expected, 1e-3f);
+    EXPECT_NEAR(out[3000], expected, 1e-3f);
+    EXPECT_NEAR(mixer.peak(), expected, 1e-3f);
+
+    // The output's peak is what the gate expects back as echo: speech of the same level is kept out.
+    frame_at(1.02);
+    mic->speak(0.06, 0.25);
+    frame_at(1.04);
+    EXPECT_EQ(chunks_sent(), 0u);
+
+    // Voices off mutes the bus; a speaker who leaves is no longer mixed at all.
+    sound.set_voices(false);
+    hear("p2abcdef", 1440, byte);
+    frame_at(1.1);
+    for (const float v : mixed()) ASSERT_EQ(v, 0.0f);
+    sound.set_voices(true);
+    rig.say(room_msg("day", QJsonArray{player("p1abcdef")}));
+    rig.poll();
+    for (const float v : mixed()) ASSERT_EQ(v, 0.0f);
 }
