@@ -230,6 +230,11 @@ void Room::settle_lobby(std::int64_t now) {
         state_.auto_start_at = 0;
         changed_ = true;
     }
+    // Bots only make up the numbers: once enough humans are here, they go.
+    if (state_.humans() >= std::min(BOT_TARGET, state_.max_players) && state_.bots() > 0) {
+        std::erase_if(state_.seats, [](const Seat& s) { return s.bot; });
+        changed_ = true;
+    }
     const bool short_of_players = state_.seated() < std::min(BOT_TARGET, state_.max_players);
     if (ctx_.options.bots && state_.quick && short_of_players && state_.humans() > 0) {
         if (state_.bot_fill_at == 0) state_.bot_fill_at = after(Timings::bot_fill_ms(), now);

@@ -72,6 +72,18 @@ TEST(Bots, GiveUpTheirSeatsToHumansAndLeaveWithTheLast) {
     EXPECT_EQ(t.engine.stats().rooms, 0u);
 }
 
+TEST(Bots, LeaveOnceEnoughHumansAreSeated) {
+    Table t({true, 1.0, 5});
+    quick(t, pid(1));
+    t.wait(10'000);
+    for (int i = 2; i <= 4; ++i)
+        quick(t, pid(i));
+    EXPECT_EQ(bots_in(t.room(pid(1))), 4); // free seats left: nobody needs theirs yet
+    quick(t, pid(5));
+    EXPECT_EQ(bots_in(t.room(pid(1))), 0);
+    EXPECT_EQ(t.room(pid(1)).at("players").as_array().size(), 5u);
+}
+
 TEST(Bots, PlayAGameToTheEnd) {
     Table t({true, 0.1, 9});
     t.engine.set_identity(pid(1), Identity{"solo-account", 1, "", "", ""});
