@@ -1,5 +1,8 @@
 #include "app/server_app.h"
 
+#include "app/engine_game.h"
+#include "auth/credentials.h"
+
 #include "core/clock.h"
 #include "core/log.h"
 #include "hub/hub.h"
@@ -63,7 +66,17 @@ struct ServerApp::Impl {
         : options(std::move(opts)), storage(open_storage(options.data)), io(options.threads),
           strand(asio::make_strand(io)), storage_guard(asio::make_work_guard(storage_io)),
           hub(*storage, executors(), metrics, gt::core::steady_ms), gate(hub, strand),
-          server(io, gate, metrics, {options.support_email}, net_limits()), tick_timer(strand), signals(io) {}
+          server(io, gate, metrics, {options.support_email}, net_limits()), tick_timer(strand), signals(io),
+          game(hub, clock, engine_options()) {
+        hub.set_game(&game);
+    }
+
+    gt::game::EngineOptions engine_options() const {
+        std::uint64_t seed = 0;
+        for (unsigned char byte : gt::auth::random_bytes(8))
+            seed = seed << 8 | byte;
+        return {options.bots, options.timescale, seed};
+    }
 
     gt::hub::Executors executors() {
         return {[this](gt::hub::Job job) { asio::post(storage_io, std::move(job)); },
@@ -121,6 +134,8 @@ struct ServerApp::Impl {
     gt::net::Server server;
     asio::steady_timer tick_timer;
     asio::signal_set signals;
+    WallClock clock;
+    EngineGame game;
     std::vector<std::thread> threads;
     std::thread storage_thread;
     std::chrono::steady_clock::time_point stop_deadline;

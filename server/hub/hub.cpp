@@ -221,8 +221,7 @@ void Hub::resume(Session& session, const json::object& message) {
         drop_session(old, true);
     }
     PlayerId fresh = session.player;
-    if (game_->has_seat(fresh))
-        game_->remove(fresh);
+    game_->remove(fresh);
     retire(fresh);
 
     session.player = seat;
@@ -271,7 +270,8 @@ void Hub::drop_session(std::uint64_t connection, bool keep_seat) {
             by_account_.erase(bound);
         --metrics_.signed_in;
     }
-    if (game_ && game_->has_seat(session.player)) {
+    // The game keeps a dropped seat for its grace time and forgets a player without one.
+    if (game_) {
         if (keep_seat)
             game_->disconnected(session.player);
         else

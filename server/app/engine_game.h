@@ -1,0 +1,39 @@
+#pragma once
+
+// The game engine behind the hub's Game interface, with the wall clock that room deadlines use.
+
+#include "core/clock.h"
+#include "game/engine.h"
+#include "hub/game.h"
+
+namespace gt::app {
+
+class WallClock final : public gt::game::Clock {
+public:
+    std::int64_t now_ms() const override { return gt::core::wall_ms(); }
+};
+
+class EngineGame final : public gt::hub::Game {
+public:
+    EngineGame(gt::game::Outbox& out, const gt::game::Clock& clock, gt::game::EngineOptions options)
+        : engine_(out, clock, options) {}
+
+    bool handles(std::string_view type) const override { return gt::game::Engine::handles(type); }
+    void set_identity(const gt::hub::PlayerId& player, gt::game::Identity identity) override {
+        engine_.set_identity(player, std::move(identity));
+    }
+    void handle(const gt::hub::PlayerId& player, const boost::json::object& message) override {
+        engine_.handle(player, message);
+    }
+    void disconnected(const gt::hub::PlayerId& player) override { engine_.disconnected(player); }
+    void reconnected(const gt::hub::PlayerId& player) override { engine_.reconnected(player); }
+    void remove(const gt::hub::PlayerId& player) override { engine_.remove(player); }
+    bool has_seat(const gt::hub::PlayerId& player) const override { return engine_.has_seat(player); }
+    void advance() override { engine_.advance(); }
+    gt::game::EngineStats stats() const override { return engine_.stats(); }
+
+private:
+    gt::game::Engine engine_;
+};
+
+} // namespace gt::app
