@@ -23,7 +23,17 @@ void KitButton::apply_margins_() {
         setContentsMargins(0, 0, 0, 0);
         return;
     }
-    setContentsMargins(look_.normal.margins + shadow_room(look_.normal));
+    QMargins m = look_.normal.margins;
+    if (centred_) {
+        m.setLeft(0);
+        m.setRight(0);
+    }
+    setContentsMargins(m + shadow_room(look_.normal));
+}
+
+void KitButton::set_centred_content(bool on) {
+    centred_ = on;
+    apply_margins_();
 }
 
 const BoxStyle& KitButton::current_box() const {

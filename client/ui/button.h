@@ -29,6 +29,10 @@ public:
     const BoxStyle& current_box() const;
     QColor current_ink() const;
 
+    // A centred row of content (icon buttons) keeps only the vertical content margins, so that a
+    // small square button still centres its glyph.
+    void set_centred_content(bool on);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -40,6 +44,7 @@ private:
     void apply_margins_();
 
     Look look_;
+    bool centred_ = false;
 };
 
 } // namespace gt::ui

@@ -40,9 +40,8 @@ QColor UI::icon_ink(const QString& kind) {
 KitButton* UI::icon_button(const QString& glyph, const QString& text, const QString& kind, int px) {
     KitButton* b = button("", kind);
     const QColor ink = icon_ink(kind);
+    b->set_centred_content(true);
     auto* row = row_in(b, 10);
-    row->setContentsMargins(b->contentsMargins());
-    b->setContentsMargins(0, 0, 0, 0);
     row->addStretch(1);
     auto* g = new Glyph(glyph, px);
     g->set_color(ink);

@@ -103,7 +103,10 @@ void RankEmblem::paint_drawn(QPainter& p, QSizeF size, int rank, bool dim, doubl
     }
     const double w = size.width(), h = size.height();
     const QPointF c(w / 2, 0.46 * h);
-    const double s = std::min(w, h / 1.15) / 2;
+    double s = std::min(w, h / 1.15) / 2;
+    // A control cannot draw beyond its top edge: the crown of the legendary ranks, which rises to
+    // 1.4 s above the centre, shrinks the whole shield just enough to stay inside.
+    if (rank >= catalogue::LEGENDARY_RANK) s = std::min(s, (c.y() - 1) / 1.4);
     Deco::fill(p, shield(c, s, 1).translated(1.5, 2.5), at(Qt::black, 0.3));
     Deco::fill(p, shield(c, s, 1), dark);
     const QPolygonF inner = shield(c, s, 0.84);

@@ -1,5 +1,6 @@
 #include "gallery.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QPainter>
 #include <QWidget>
@@ -18,13 +19,20 @@ void Gallery::section(const QString& name, const QColor& backdrop) {
 
 void Gallery::shot(const QString& name, QWidget* control, QSize size) {
     control->setAttribute(Qt::WA_DontShowOnScreen);
+    // Grabbing (rather than rendering into a picture) draws nested effects in place; the
+    // control's own background is the section's backdrop.
+    QPalette pal = control->palette();
+    pal.setColor(QPalette::Window, backdrop_);
+    control->setPalette(pal);
+    control->setAutoFillBackground(true);
     control->resize(size);
     control->show();
     control->resize(size);
+    QCoreApplication::sendPostedEvents(); // lay the control out before it is drawn
     QImage img(size, QImage::Format_ARGB32_Premultiplied);
     img.fill(backdrop_);
     QPainter p(&img);
-    control->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
+    p.drawPixmap(0, 0, control->grab());
     p.end();
     keep_(name, img);
     delete control;

@@ -18,6 +18,9 @@
 #include "ui/deco_frame.h"
 #include "ui/emoji.h"
 #include "ui/glyph.h"
+#include "ui/polaroid.h"
+#include "ui/studio_brand.h"
+#include "ui/zembrak_logo.h"
 #include "ui/rank_emblem.h"
 #include "ui/role_card.h"
 #include "ui/sky.h"
@@ -46,6 +49,26 @@ void glyphs(Gallery& g) {
                 g.shot(QString("%1_%2_c%3").arg(name).arg(px).arg(ci), glyph, QSize(px, px));
             }
         }
+    }
+}
+
+// Every glyph on one board, for review at a glance.
+void glyph_boards(Gallery& g) {
+    g.section("glyph_boards", UI::GLASS_LIGHT);
+    for (int px : {16, 40, 60}) {
+        const int cell = std::max(px + 16, 64), cols = 12;
+        const int rows = int((Glyph::names().size() + cols - 1) / cols);
+        g.drawn(QString("board_%1").arg(px), QSize(cols * cell, rows * (cell + 12)), [=](QPainter& p) {
+            QFont f = p.font();
+            f.setPixelSize(9);
+            for (int i = 0; i < Glyph::names().size(); ++i) {
+                const int x = (i % cols) * cell, y = (i / cols) * (cell + 12);
+                Glyph::paint(p, QRectF(x + (cell - px) / 2.0, y + (cell - px) / 2.0, px, px), Glyph::names()[i], UI::ACCENT);
+                p.setFont(f);
+                p.setPen(UI::MUTED);
+                p.drawText(QRectF(x, y + cell - 2, cell, 12), Qt::AlignCenter, Glyph::names()[i]);
+            }
+        });
     }
 }
 
@@ -185,9 +208,54 @@ void ranks(Gallery& g) {
             }
 }
 
+QPixmap sample_photo(QSize size) {
+    QImage img(size, QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            img.setPixelColor(x, y, QColor(60 + 120 * x / size.width(), 90, 150 - 100 * y / size.height()));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(0xe8, 0xc0, 0x90));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QPointF(size.width() / 2.0, size.height() * 0.3), size.width() * 0.12, size.height() * 0.14);
+    return QPixmap::fromImage(img);
+}
+
+void polaroids(Gallery& g) {
+    g.section("polaroids", UI::BG);
+    for (const QString pin : {"tape", "pin", "none"}) {
+        auto* holder = new QWidget;
+        auto* pol = new Polaroid(sample_photo(QSize(200, 120)), pin == "none" ? "" : "Rana, 1947", pin == "pin" ? -4 : 3);
+        pol->set_pin(pin);
+        pol->setParent(holder);
+        pol->setGeometry(25, 25, 130, 160);
+        g.shot("polaroid_" + pin, holder, QSize(180, 210));
+    }
+    auto* holder = new QWidget;
+    auto* tall = new Polaroid(sample_photo(QSize(90, 260)), "tall", 0);
+    tall->setParent(holder);
+    tall->setGeometry(20, 20, 130, 150);
+    g.shot("polaroid_tall", holder, QSize(170, 190));
+}
+
+void brand(Gallery& g) {
+    g.section("brand", UI::BG);
+    for (double sweep : {-1.0, 0.5}) {
+        auto* logo = new ZembrakLogo;
+        logo->set_sweep(sweep);
+        g.shot(QString("logo_sweep_%1").arg(sweep), logo, QSize(420, 300));
+    }
+    auto* emblem = new ZembrakLogo;
+    emblem->set_show_text(false);
+    g.shot("emblem_only", emblem, QSize(120, 120));
+    g.shot("studio_brand_dark", new StudioBrand(true, 10), QSize(220, 60));
+    g.section("brand_light", UI::GLASS);
+    g.shot("studio_brand", new StudioBrand(false, 11), QSize(220, 64));
+}
+
 void composites(Gallery& g) {
     g.section("composites", UI::GLASS);
-    g.shot("header_short", on_paper(UI::header("Friends", [] {})), QSize(360, 96));
+    g.shot("header_short", on_paper(UI::header("Friends", [] {})), QSize(360, 140));
     g.shot("header_long", on_paper(UI::header("A very long title for a narrow sheet", [] {})), QSize(360, 96));
     g.shot("screen_title", on_paper(UI::screen_title("Gloamtide")), QSize(320, 90));
     g.shot("room_badge_public", on_paper(UI::room_badge(true)), QSize(140, 44));
@@ -238,6 +306,7 @@ int main(int argc, char** argv) {
     UI::install_theme(new QWidget, QApplication::font());
     Gallery g(QString::fromLocal8Bit(argv[1]));
     glyphs(g);
+    glyph_boards(g);
     buttons(g);
     avatars(g);
     role_cards(g);
@@ -245,6 +314,8 @@ int main(int argc, char** argv) {
     decorations(g);
     ranks(g);
     composites(g);
+    polaroids(g);
+    brand(g);
     g.finish_section();
     std::printf("%d pictures written\n", g.written());
     return 0;

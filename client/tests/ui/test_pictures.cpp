@@ -1,5 +1,6 @@
 // The sky, the rank emblem, the role card and the emoji: their rules and a few golden pictures.
 #include <QApplication>
+#include <QLabel>
 #include <QtTest>
 
 #include <QTemporaryDir>
@@ -8,6 +9,9 @@
 #include "progression/progression.h"
 #include "test_support.h"
 #include "ui/emoji.h"
+#include "ui/polaroid.h"
+#include "ui/studio_brand.h"
+#include "ui/zembrak_logo.h"
 #include "ui/rank_emblem.h"
 #include "ui/role_card.h"
 #include "ui/sky.h"
@@ -108,6 +112,46 @@ private slots:
         QCOMPARE(Emoji::char_at(9), Emoji::char_at(6));
         QCOMPARE(Emoji::char_at(-1), Emoji::char_at(0));
         QCOMPARE(Emoji::CHARS.size(), Emoji::COUNT);
+    }
+
+    void polaroid_margins_and_cut() {
+        Polaroid plain(QPixmap(), "", 0);
+        plain.resize(200, 240);
+        QCOMPARE(plain.side_margin(), 10.0);
+        QCOMPARE(plain.bottom_margin(), 10.0);
+        plain.set_caption("Rana");
+        QCOMPARE(plain.bottom_margin(), 32.0);
+        QCOMPARE(plain.photo_area(), QRectF(10, 10, 180, 240 - 10 - 32));
+        QPixmap wide(400, 100), tall(100, 400);
+        plain.set_caption("");
+        plain.resize(100, 120); // photo area 90 x 100
+        plain.set_texture(wide);
+        const QRectF w = plain.source_rect();
+        QCOMPARE(w.height(), 100.0);
+        QVERIFY(std::abs(w.left() - (400 - w.width()) / 2) < 1e-9); // cut equally at both sides
+        plain.set_texture(tall);
+        const QRectF t = plain.source_rect();
+        QCOMPARE(t.width(), 100.0);
+        QVERIFY(std::abs(t.top() - 0.15 * (400 - t.height())) < 1e-9); // 15% of the cut taken from above
+    }
+
+    void logo_glint() {
+        QCOMPARE(ZembrakLogo::glint_at(0.5, 0.5), 1.0);
+        QCOMPARE(ZembrakLogo::glint_at(0.65, 0.5), 0.0);
+        QCOMPARE(ZembrakLogo::glint_at(0.2, -1), 0.0);
+        QVERIFY(ZembrakLogo::glint_at(0.56, 0.5) > 0.4);
+    }
+
+    void studio_brand_without_logo_picture() {
+        QTemporaryDir empty;
+        gt::Progression::set_asset_root(empty.path());
+        StudioBrand brand;
+        QVERIFY(!brand.shows_picture());
+        QVERIFY(brand.findChild<ZembrakLogo*>());
+        QStringList lines;
+        for (auto* l : brand.findChildren<QLabel*>()) lines << l->text();
+        QCOMPARE(lines, (QStringList{StudioBrand::STUDIO, StudioBrand::site()}));
+        gt::Progression::set_asset_root(":/");
     }
 
     void golden_pictures() {

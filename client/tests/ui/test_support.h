@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -16,6 +17,7 @@ inline QImage render(QWidget* w, QSize size) {
     w->setAttribute(Qt::WA_DontShowOnScreen);
     w->resize(size);
     w->show();
+    QCoreApplication::sendPostedEvents(); // lay it out before drawing
     QImage img(size, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
