@@ -299,17 +299,16 @@ void Room::finish(const std::string& winner, std::int64_t now) {
     result.winner = winner;
     result.rounds = state_.round;
     result.with_bots = state_.with_bots;
+    const auto team_won = [&](Role role) { return (winner == "town") == (role != Role::mafia); };
     for (const auto& s : state_.seats) {
         if (!s.playing || s.bot || s.identity.account.empty()) continue;
-        const bool town = s.role != Role::mafia;
-        result.seats.push_back(SeatResult{s.id, s.identity.account, std::string(role_name(s.role)),
-                                          (winner == "town") == town, s.alive});
+        result.seats.push_back(
+            SeatResult{s.id, s.identity.account, std::string(role_name(s.role)), team_won(s.role), s.alive});
     }
-    // Leaving a game forfeits it.
     for (const auto& d : state_.departed)
         if (!d.account.empty())
-            result.seats.push_back(
-                SeatResult{d.player, d.account, std::string(role_name(d.role)), false, false});
+            result.seats.push_back(SeatResult{d.player, d.account, std::string(role_name(d.role)),
+                                              !d.forfeit && team_won(d.role), false});
     ctx_.out.game_finished(result);
 }
 

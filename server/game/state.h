@@ -79,11 +79,13 @@ struct LastVote {
     int abstained = 0;
 };
 
-// A player who left a game before its end; reported with the result as a loss.
+// A player who left a game before its end. Leaving alive forfeits; a player already out of the game
+// keeps their team's result.
 struct Departed {
     PlayerId player;
     std::string account;
     Role role = Role::none;
+    bool forfeit = false;
 };
 
 struct RoomState {

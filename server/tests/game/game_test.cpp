@@ -370,6 +370,24 @@ TEST(Game, LeavingMidGameDiesAndForfeits) {
     EXPECT_EQ(forfeits, 2);
 }
 
+TEST(Game, TheDeadWhoLeaveKeepTheirTeamsResult) {
+    Game g(5);
+    auto& t = g.t;
+    const auto dead = g.citizens[0];
+    act(t, g.mafia[0], dead);
+    t.wait(35'000);
+    t.send(dead, "leave");
+    turn(t, t.engine.has_seat(pid(1)) ? pid(1) : pid(2), "vote");
+    g.all_vote(g.mafia[0]);
+    ASSERT_EQ(t.out.results.size(), 1u);
+    const auto& seats = t.out.results[0].seats;
+    const auto it =
+        std::find_if(seats.begin(), seats.end(), [&](const SeatResult& s) { return s.player == dead; });
+    ASSERT_NE(it, seats.end());
+    EXPECT_TRUE(it->won);
+    EXPECT_FALSE(it->survived);
+}
+
 TEST(Game, ALeaverIsStruckFromTheVotes) {
     Game g(6);
     auto& t = g.t;
