@@ -23,6 +23,8 @@ public:
     QJsonObject quick;
     QByteArray voice_in;
 
+    ~ScriptedServer() override { delete peer; }
+
     bool listen() {
         connect(&server, &QWebSocketServer::newConnection, this, [this] {
             peer = server.nextPendingConnection();
