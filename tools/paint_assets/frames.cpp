@@ -7,9 +7,13 @@
 namespace paint {
 namespace {
 
+// Each frame is drawn on a design square (SINGLE, LAYERED units) and written larger, so that
+// a 150 px avatar in the frame preview still gets two pixels for each one shown.
 constexpr int SINGLE = 384;
+constexpr int SINGLE_OUT = 400;
 constexpr double SINGLE_HOLE = 0.30;
 constexpr int LAYERED = 512;
+constexpr int LAYERED_OUT = 540;
 constexpr double LAYERED_HOLE = 0.22;
 
 QPainterPath annulus(QPointF c, double outer, double inner) {
@@ -76,9 +80,10 @@ void studs(QPainter& p, QPointF c, double radius, int count, double size, const 
 }
 
 QImage bronze() {
-  QImage img = blank(SINGLE, SINGLE);
+  QImage img = blank(SINGLE_OUT, SINGLE_OUT);
   QPainter p(&img);
   prepare(p);
+  p.scale(SINGLE_OUT / double(SINGLE), SINGLE_OUT / double(SINGLE));
   const QPointF c(SINGLE / 2.0, SINGLE / 2.0);
   const double hole = SINGLE * SINGLE_HOLE;
   // Notched outer band, then the ring.
@@ -93,9 +98,10 @@ QImage bronze() {
 }
 
 QImage silver() {
-  QImage img = blank(SINGLE, SINGLE);
+  QImage img = blank(SINGLE_OUT, SINGLE_OUT);
   QPainter p(&img);
   prepare(p);
+  p.scale(SINGLE_OUT / double(SINGLE), SINGLE_OUT / double(SINGLE));
   const QPointF c(SINGLE / 2.0, SINGLE / 2.0);
   const double hole = SINGLE * SINGLE_HOLE;
   const QColor main(0xb9, 0xbe, 0xc6), edge(0x5d, 0x63, 0x6c), accent(0xee, 0xf1, 0xf5);
@@ -131,9 +137,10 @@ QImage silver() {
 }
 
 QImage season_star() {
-  QImage img = blank(SINGLE, SINGLE);
+  QImage img = blank(SINGLE_OUT, SINGLE_OUT);
   QPainter p(&img);
   prepare(p);
+  p.scale(SINGLE_OUT / double(SINGLE), SINGLE_OUT / double(SINGLE));
   const QPointF c(SINGLE / 2.0, SINGLE / 2.0);
   const double hole = SINGLE * SINGLE_HOLE;
   const QColor main(0x5d, 0x8f, 0xd6), edge(0x1d, 0x35, 0x60), gold(0xf3, 0xdc, 0x9e);
@@ -160,9 +167,10 @@ QImage season_star() {
 }
 
 QImage phantom() {
-  QImage img = blank(SINGLE, SINGLE);
+  QImage img = blank(SINGLE_OUT, SINGLE_OUT);
   QPainter p(&img);
   prepare(p);
+  p.scale(SINGLE_OUT / double(SINGLE), SINGLE_OUT / double(SINGLE));
   const QPointF c(SINGLE / 2.0, SINGLE / 2.0);
   const double hole = SINGLE * SINGLE_HOLE;
   const QColor main(0x15, 0x12, 0x1c), accent(0x8c, 0x7b, 0xd6);
@@ -199,9 +207,10 @@ QImage phantom() {
 }
 
 QImage elite() {
-  QImage img = blank(SINGLE, SINGLE);
+  QImage img = blank(SINGLE_OUT, SINGLE_OUT);
   QPainter p(&img);
   prepare(p);
+  p.scale(SINGLE_OUT / double(SINGLE), SINGLE_OUT / double(SINGLE));
   const QPointF c(SINGLE / 2.0, SINGLE / 2.0);
   const double hole = SINGLE * SINGLE_HOLE;
   const QColor main(0x0d, 0x0a, 0x08), gold(0xe0, 0xb2, 0x52);
@@ -226,9 +235,10 @@ QImage elite() {
 
 // Layered frames: a still ornate ring and the layers that move over and under it.
 QImage layered_ring(const QColor& main, const QColor& edge, const QColor& accent, bool crown) {
-  QImage img = blank(LAYERED, LAYERED);
+  QImage img = blank(LAYERED_OUT, LAYERED_OUT);
   QPainter p(&img);
   prepare(p);
+  p.scale(LAYERED_OUT / double(LAYERED), LAYERED_OUT / double(LAYERED));
   const QPointF c(LAYERED / 2.0, LAYERED / 2.0);
   const double hole = LAYERED * LAYERED_HOLE;
   metal_ring(p, c, hole, hole + 34, main, edge, accent);
@@ -252,9 +262,10 @@ QImage layered_ring(const QColor& main, const QColor& edge, const QColor& accent
 }
 
 QImage sunburst(const QColor& color) {
-  QImage img = blank(LAYERED, LAYERED);
+  QImage img = blank(LAYERED_OUT, LAYERED_OUT);
   QPainter p(&img);
   prepare(p);
+  p.scale(LAYERED_OUT / double(LAYERED), LAYERED_OUT / double(LAYERED));
   const QPointF c(LAYERED / 2.0, LAYERED / 2.0);
   const double hole = LAYERED * LAYERED_HOLE;
   for (int i = 0; i < 24; ++i) {
@@ -269,9 +280,10 @@ QImage sunburst(const QColor& color) {
 }
 
 QImage halo(const QColor& color, double from, double to) {
-  QImage img = blank(LAYERED, LAYERED);
+  QImage img = blank(LAYERED_OUT, LAYERED_OUT);
   QPainter p(&img);
   prepare(p);
+  p.scale(LAYERED_OUT / double(LAYERED), LAYERED_OUT / double(LAYERED));
   const QPointF c(LAYERED / 2.0, LAYERED / 2.0);
   QRadialGradient g(c, to);
   g.setColorAt(0, QColor(0, 0, 0, 0));
@@ -283,9 +295,10 @@ QImage halo(const QColor& color, double from, double to) {
 }
 
 QImage orbit(const QColor& arc, const QColor& sparkle) {
-  QImage img = blank(LAYERED, LAYERED);
+  QImage img = blank(LAYERED_OUT, LAYERED_OUT);
   QPainter p(&img);
   prepare(p);
+  p.scale(LAYERED_OUT / double(LAYERED), LAYERED_OUT / double(LAYERED));
   const QPointF c(LAYERED / 2.0, LAYERED / 2.0);
   const double hole = LAYERED * LAYERED_HOLE;
   for (int k = 0; k < 3; ++k) {
@@ -310,9 +323,10 @@ QImage orbit(const QColor& arc, const QColor& sparkle) {
 }
 
 QImage flames(const QColor& outer, const QColor& inner) {
-  QImage img = blank(LAYERED, LAYERED);
+  QImage img = blank(LAYERED_OUT, LAYERED_OUT);
   QPainter p(&img);
   prepare(p);
+  p.scale(LAYERED_OUT / double(LAYERED), LAYERED_OUT / double(LAYERED));
   const QPointF c(LAYERED / 2.0, LAYERED / 2.0);
   const double hole = LAYERED * LAYERED_HOLE;
   Rng rng(909);
@@ -337,9 +351,10 @@ QImage flames(const QColor& outer, const QColor& inner) {
 }
 
 QImage embers(const QColor& color) {
-  QImage img = blank(LAYERED, LAYERED);
+  QImage img = blank(LAYERED_OUT, LAYERED_OUT);
   QPainter p(&img);
   prepare(p);
+  p.scale(LAYERED_OUT / double(LAYERED), LAYERED_OUT / double(LAYERED));
   const QPointF c(LAYERED / 2.0, LAYERED / 2.0);
   const double hole = LAYERED * LAYERED_HOLE;
   Rng rng(910);

@@ -7,7 +7,7 @@
 namespace paint {
 namespace {
 
-constexpr int SIDE = 256;
+constexpr int SIDE = 300;  // twice the portrait of a 150 px avatar (2.08 r across)
 constexpr int WORK = SIDE * 2;  // drawn at twice the size, then halved
 
 enum class Hat { None, Fedora, Bowler, FlatCap, Trilby, Cloche, WideBrim, Beret, Pillbox };

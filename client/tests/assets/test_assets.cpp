@@ -116,8 +116,8 @@ void TestAssets::pictures_decode_at_their_size_data() {
   QTest::newRow("padlock") << QString(PADLOCK) << QSize(256, 256);
   QTest::newRow("eliminated card") << eliminated_card() << QSize(360, 480);
   for (const QString& role : card_roles()) QTest::newRow(qPrintable("card " + role)) << role_card(role) << QSize(510, 680);
-  for (int n = 1; n <= PORTRAIT_COUNT; ++n) QTest::newRow(qPrintable(portrait(n))) << portrait(n) << QSize(256, 256);
-  for (int n : frame_picture_numbers()) QTest::newRow(qPrintable(frame_picture(n))) << frame_picture(n) << QSize(384, 384);
+  for (int n = 1; n <= PORTRAIT_COUNT; ++n) QTest::newRow(qPrintable(portrait(n))) << portrait(n) << QSize(300, 300);
+  for (int n : frame_picture_numbers()) QTest::newRow(qPrintable(frame_picture(n))) << frame_picture(n) << QSize(400, 400);
 }
 
 void TestAssets::pictures_decode_at_their_size() {
@@ -134,10 +134,11 @@ void TestAssets::portraits_are_discs_on_a_clear_surround() {
   QCOMPARE(portrait(16), QString());
   for (int n = 1; n <= PORTRAIT_COUNT; ++n) {
     const QImage image = QImage(portrait(n)).convertToFormat(QImage::Format_ARGB32);
+    const int side = image.width();
     QCOMPARE(qAlpha(image.pixel(2, 2)), 0);
-    QCOMPARE(qAlpha(image.pixel(253, 253)), 0);
-    QCOMPARE(qAlpha(image.pixel(128, 128)), 255);
-    QCOMPARE(qAlpha(image.pixel(128, 10)), 255);  // the disc reaches 0.48 of the side
+    QCOMPARE(qAlpha(image.pixel(side - 3, side - 3)), 0);
+    QCOMPARE(qAlpha(image.pixel(side / 2, side / 2)), 255);
+    QCOMPARE(qAlpha(image.pixel(side / 2, side / 20)), 255);  // the disc reaches 0.48 of the side
   }
 }
 
