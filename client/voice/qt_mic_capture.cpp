@@ -7,6 +7,7 @@
 #include <QIODevice>
 #include <QMediaDevices>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -59,7 +60,7 @@ bool QtMicCapture::open() {
     }
     format_ = format;
     source_ = std::make_unique<QAudioSource>(input, format_);
-    source_->setBufferSize(format_.bytesForDuration(static_cast<qint64>(BUFFER_SECONDS * 1e6)));
+    source_->setBufferSize(format_.bytesForDuration(static_cast<qint64>(FRAGMENT_SECONDS * 1e6)));
     return true;
 }
 
@@ -86,6 +87,10 @@ void QtMicCapture::stop() {
 void QtMicCapture::take(std::vector<float>& stereo) {
     if (!io_) return;
     partial_.append(io_->readAll());
+    // After a stall only the newest second matters; older audio would only add delay.
+    const qsizetype most = format_.bytesForDuration(static_cast<qint64>(BUFFER_SECONDS * 1e6));
+    const int frame_bytes = std::max(1, format_.bytesPerFrame());
+    if (partial_.size() > most) partial_.remove(0, (partial_.size() - most) / frame_bytes * frame_bytes);
     to_stereo(partial_, format_, stereo);
 }
 

@@ -10,11 +10,14 @@
 class QAudioSource;
 class QIODevice;
 
-// The default input through QAudioSource, at the device's own rate, in push mode: the source
-// buffers up to a second, and take() reads what has arrived without waiting.
+// The default input through QAudioSource, at the device's own rate, in push mode: take() reads
+// what has arrived without waiting and hands out at most the newest second of it.
 class QtMicCapture : public MicCapture {
 public:
     static constexpr double BUFFER_SECONDS = 1.0;
+    // The source's buffer size is also the piece in which the system delivers audio (on
+    // PulseAudio it becomes the fragment size), so it is kept short: it adds straight to latency.
+    static constexpr double FRAGMENT_SECONDS = 0.02;
     // The capture must run at least at the voice rate; below it a common rate is asked for.
     static constexpr int MIN_RATE = 12000;
     static constexpr int FALLBACK_RATE = 48000;
