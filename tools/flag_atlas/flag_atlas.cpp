@@ -30,9 +30,11 @@ constexpr int COLS = 16;
 
 // Where the name table's first entry is a formal or dated name, the name a player looks for.
 const QMap<QString, QString> PREFERRED_NAMES = {
-    {"cn", "China"},     {"cz", "Czechia"},         {"gm", "Gambia"},    {"ir", "Iran"},
-    {"mk", "North Macedonia"}, {"ps", "Palestine"}, {"ru", "Russia"},    {"tw", "Taiwan"},
-    {"tz", "Tanzania"},  {"us", "United States"},
+    {"bn", "Brunei"},       {"ci", "Côte d'Ivoire"},  {"cn", "China"},      {"cz", "Czechia"},
+    {"fm", "Micronesia"},   {"gm", "Gambia"},         {"ir", "Iran"},       {"la", "Laos"},
+    {"md", "Moldova"},      {"mk", "North Macedonia"}, {"ps", "Palestine"}, {"ru", "Russia"},
+    {"sy", "Syria"},        {"tw", "Taiwan"},         {"tz", "Tanzania"},   {"us", "United States"},
+    {"va", "Vatican City"},
 };
 
 struct Flag {
