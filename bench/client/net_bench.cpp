@@ -65,8 +65,16 @@ void handle_room_records(benchmark::State& state) {
     if (seen != state.iterations() * burst) state.SkipWithError("records were lost");
 }
 
+// The JSON decoding alone, for comparison: what Net adds on top is bookkeeping and the event.
+void parse_room_records(benchmark::State& state) {
+    const QByteArray record = room_record(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(QJsonDocument::fromJson(record).object());
+    state.SetItemsProcessed(state.iterations());
+}
+
 } // namespace
 
+BENCHMARK(parse_room_records)->Arg(4)->Arg(15);
 // Arguments: players in the room, records arriving in one frame.
 BENCHMARK(handle_room_records)->Args({4, 1})->Args({15, 1})->Args({15, 32});
 

@@ -316,7 +316,7 @@ QJsonObject Net::book_(const QJsonObject& m) {
         blocked_ = Msg::list(m, u"blocked");
     } else if (type == QLatin1String("msg")) {
         const QString sender = Msg::str(Msg::object(m, u"m"), u"sender");
-        if (sender != account_ && sender != open_chat_) {
+        if (!sender.isEmpty() && sender != account_ && sender != open_chat_) {
             for (qsizetype i = 0; i < friends_.size(); ++i) {
                 QJsonObject entry = friends_.at(i).toObject();
                 if (Msg::str(entry, u"id") != sender) continue;

@@ -221,6 +221,31 @@ TEST(NetSession, ChatMessagesCountUnreadExceptOwnAndOpenChat) {
     EXPECT_EQ(net.social_badge(), 5);
 }
 
+TEST(NetSession, FieldsOfTheWrongTypeReadAsTheirDefaults) {
+    NetRig rig;
+    Net& net = rig.make_connected();
+    const QString account = net.account();
+    rig.say({{"t", "friends"}, {"list", QJsonArray{QJsonObject{{"status", "incoming"}}, 7, "x"}}, {"blocked", "no"}});
+    rig.say({{"t", "msg"}, {"m", 5}});
+    rig.say({{"t", "msg"}, {"m", QJsonObject{{"sender", 12}}}});
+    rig.say({{"t", "me"}, {"tag", "x"}, {"progress", QJsonArray{1}}, {"google", "yes"}, {"photo", 3}});
+    rig.say({{"t", "account_restore"}, {"account", 5}, {"secret", QJsonValue::Null}});
+    rig.say({{"t", "room"}, {"players", "x"}, {"you", QJsonArray{1}}});
+    rig.say({{"t", 42}});
+    rig.poll();
+    EXPECT_EQ(net.social_badge(), 1) << "malformed chat messages count for nobody";
+    EXPECT_TRUE(net.blocked().isEmpty());
+    EXPECT_EQ(net.my_tag(), 0);
+    EXPECT_TRUE(net.progress().isEmpty());
+    EXPECT_TRUE(net.google_linked()) << "a restore marks the account linked even without values";
+    EXPECT_EQ(net.my_photo(), "");
+    EXPECT_EQ(net.account(), account);
+    EXPECT_EQ(net.my_role(), "");
+    EXPECT_TRUE(net.room_accounts().isEmpty());
+    EXPECT_EQ(rig.messages.size(), 8u);
+    EXPECT_TRUE(net.connected());
+}
+
 TEST(NetSession, RoomAccountsOutsideARoomIsEmpty) {
     NetRig rig;
     EXPECT_TRUE(rig.make().room_accounts().isEmpty());
