@@ -136,6 +136,9 @@ void cabinet(QPainter& p) {
   crown.closeSubpath();
   p.fillPath(crown, QColor(0x22, 0x1c, 0x18));
   p.fillRect(QRectF(hat.x() - 42, hat.y() - 16, 84, 10), QColor(0x5a, 0x14, 0x18));
+  // Moonlight from the window catches the hat's crown and brim.
+  p.strokePath(crown, QPen(with_alpha(QColor(0x9a, 0xb0, 0xe0), 0.35), 3));
+  p.strokePath(ellipse(hat, 70, 14), QPen(with_alpha(QColor(0x9a, 0xb0, 0xe0), 0.25), 2));
 }
 
 void lamp(QPainter& p) {
@@ -251,23 +254,60 @@ void props(QPainter& p) {
   p.fillPath(rounded(QRectF(glass.x() - 30, glass.y() + 10, 40, 36), 6), with_alpha(QColor(0xf0, 0xf4, 0xf8), 0.5));
   p.fillPath(ellipse(glass + QPointF(0, -40), 62, 10), with_alpha(QColor(0xf0, 0xf0, 0xea), 0.3));
   p.fillRect(QRectF(glass.x() - 54, glass.y() - 30, 8, 120), with_alpha(Qt::white, 0.35));
-  // A revolver lying at the front left.
+  // A revolver lying at the front left, lit along its top by the lamp.
   p.save();
-  p.translate(360, 960);
-  p.rotate(-14);
-  const QColor gun(0x10, 0x10, 0x12);
-  p.fillPath(rounded(QRectF(-10, -30, 230, 30), 6), gun);  // barrel
-  p.fillPath(rounded(QRectF(-70, -46, 90, 56), 14), gun);  // cylinder and frame
+  p.translate(420, 940);
+  p.rotate(-12);
+  const QColor steel(0x16, 0x16, 0x1a);
+  const QColor shine = with_alpha(QColor(0xe8, 0xd8, 0xc0), 0.55);
+  p.fillPath(rounded(QRectF(0, -34, 250, 22), 5), steel);                 // barrel
+  p.fillPath(rounded(QRectF(236, -40, 14, 8), 2), steel);                 // front sight
+  p.fillPath(rounded(QRectF(-30, -38, 40, 34), 4), steel);                // frame
+  p.fillPath(rounded(QRectF(-86, -50, 70, 56), 16), steel);               // cylinder
+  for (int f = 0; f < 3; ++f)
+    p.fillRect(QRectF(-78 + f * 20, -44, 6, 44), with_alpha(QColor(0x3a, 0x3a, 0x44), 0.9));
+  p.fillPath(polygon({{-92, -44}, {-118, -66}, {-108, -72}, {-80, -50}}), steel);  // hammer
   QPainterPath grip;
-  grip.moveTo(-70, -20);
-  grip.cubicTo(-110, 0, -150, 50, -140, 90);
-  grip.lineTo(-90, 96);
-  grip.cubicTo(-90, 50, -60, 20, -30, 8);
+  grip.moveTo(-96, -10);
+  grip.cubicTo(-140, 10, -176, 58, -170, 104);
+  grip.lineTo(-112, 112);
+  grip.cubicTo(-110, 64, -88, 30, -56, 8);
   grip.closeSubpath();
-  p.fillPath(grip, QColor(0x3a, 0x20, 0x12));
-  p.fillRect(QRectF(-10, -28, 220, 5), with_alpha(QColor(0xc0, 0xc4, 0xd0), 0.45));
-  p.strokePath(ellipse(QPointF(-20, 20), 22, 18), QPen(gun, 6));
+  QLinearGradient walnut(-170, 0, -60, 0);
+  walnut.setColorAt(0, QColor(0x2a, 0x14, 0x0a));
+  walnut.setColorAt(1, QColor(0x6a, 0x3a, 0x1c));
+  p.fillPath(grip, walnut);
+  p.strokePath(grip, QPen(steel, 4));
+  p.strokePath(ellipse(QPointF(-46, 26), 26, 20), QPen(steel, 7));       // trigger guard
+  p.fillRect(QRectF(0, -34, 246, 4), shine);
+  p.fillRect(QRectF(-84, -50, 66, 4), shine);
   p.restore();
+  // A black telephone at the left, its dial lit at the edge.
+  const QPointF phone(190, 860);
+  p.fillPath(ellipse(phone + QPointF(0, 70), 150, 26), with_alpha(Qt::black, 0.45));
+  QPainterPath base;
+  base.moveTo(phone + QPointF(-130, 70));
+  base.cubicTo(phone + QPointF(-120, -10), phone + QPointF(120, -10), phone + QPointF(130, 70));
+  base.closeSubpath();
+  p.fillPath(base, QColor(0x10, 0x0e, 0x0e));
+  p.strokePath(base, QPen(with_alpha(QColor(0xff, 0xd0, 0x90), 0.25), 2.5));
+  p.fillPath(ellipse(phone + QPointF(0, 30), 48, 30), QColor(0x1e, 0x1a, 0x18));
+  p.strokePath(ellipse(phone + QPointF(0, 30), 48, 30), QPen(with_alpha(colors::GOLD_MID, 0.6), 3));
+  for (int h = 0; h < 10; ++h) {
+    const double a = M_PI * (0.15 + 1.5 * h / 9.0);
+    p.fillPath(ellipse(phone + QPointF(std::cos(a) * 34, 30 + std::sin(a) * 20), 6, 4), QColor(0x40, 0x3a, 0x34));
+  }
+  p.fillPath(ellipse(phone + QPointF(0, 30), 14, 9), QColor(0xd8, 0xc8, 0xa0));
+  QPainterPath handset;
+  handset.moveTo(phone + QPointF(-150, -20));
+  handset.cubicTo(phone + QPointF(-130, -60), phone + QPointF(130, -60), phone + QPointF(150, -20));
+  handset.lineTo(phone + QPointF(120, -10));
+  handset.cubicTo(phone + QPointF(80, -34), phone + QPointF(-80, -34), phone + QPointF(-120, -10));
+  handset.closeSubpath();
+  p.fillPath(handset, QColor(0x0c, 0x0a, 0x0a));
+  p.strokePath(handset, QPen(with_alpha(QColor(0xff, 0xd0, 0x90), 0.22), 2));
+  for (double sgn : {-1.0, 1.0})
+    p.fillPath(ellipse(phone + QPointF(sgn * 140, -14), 34, 22), QColor(0x0c, 0x0a, 0x0a));
   // Scattered playing cards in the four role colours, face down.
   const QColor role_colors[] = {QColor(0xE0, 0x28, 0x3F), QColor(0xE0, 0xB4, 0x57), QColor(0x3F, 0xA2, 0xFF), QColor(0x7F, 0xB8, 0x9A)};
   for (int i = 0; i < 4; ++i) {
