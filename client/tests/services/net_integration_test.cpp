@@ -6,6 +6,8 @@
 
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QWebSocket>
 #include <QWebSocketServer>
@@ -120,6 +122,37 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(changes, (QList<bool>{true, false}), 10000);
         QVERIFY(!net.connected());
         QVERIFY(!net.reconnecting());
+    }
+
+    // A peer that is not a WebSocket server: the attempt ends as a close, never hangs.
+    void a_refused_upgrade_counts_as_a_close() {
+        QTcpServer http;
+        QVERIFY(http.listen(QHostAddress::LocalHost, 0));
+        connect(&http, &QTcpServer::newConnection, this, [&http] {
+            QTcpSocket* peer = http.nextPendingConnection();
+            connect(peer, &QTcpSocket::readyRead, peer, [peer] {
+                peer->readAll();
+                peer->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+                peer->disconnectFromHost();
+            });
+        });
+        QTemporaryDir dir;
+        auto clock = std::make_shared<SteadyClock>();
+        NetEnvironment env;
+        env.make_socket = [] { return std::make_unique<WebSocketTransport>(); };
+        env.clock = clock;
+        env.key_store = std::make_shared<MemoryKeyStore>();
+        env.data_dir = dir.path();
+        env.args = {QStringLiteral("--server=ws://127.0.0.1:%1/ws").arg(http.serverPort())};
+        Net net(std::move(env));
+        QList<bool> changes;
+        connect(&net, &Net::connection_changed, this, [&](bool ok) { changes << ok; });
+        FrameClock frames(*clock);
+        connect(&frames, &FrameClock::tick, &net, &Net::poll);
+        frames.start();
+        net.connect_to_server();
+        QTRY_COMPARE_WITH_TIMEOUT(changes, QList<bool>{false}, 10000);
+        QVERIFY(!net.connected());
     }
 };
 
