@@ -229,7 +229,9 @@ class Portrait {
 
   void body_parts() {
     // Neck.
-    fill(polygon({{0.445, 0.54}, {0.555, 0.54}, {0.565, 0.70}, {0.435, 0.70}}), across(0.43, 0.57, shade(s_.skin, 0.25)));
+    const double neck = s_.man ? 0.055 : 0.045;
+    fill(polygon({{0.5 - neck, 0.54}, {0.5 + neck, 0.54}, {0.51 + neck, 0.70}, {0.49 - neck, 0.70}}),
+         across(0.43, 0.57, shade(s_.skin, 0.25)));
     // Shoulders and coat.
     QPainterPath coat;
     coat.moveTo(0.04, 1.0);
@@ -259,10 +261,12 @@ class Portrait {
     } else {
       // A neckline, and the skin of the chest.
       QPainterPath neckline;
-      neckline.moveTo(0.40, 0.70);
-      neckline.cubicTo(0.44, 0.84, 0.56, 0.84, 0.60, 0.70);
-      neckline.closeSubpath();
-      fill(neckline, across(0.4, 0.6, shade(s_.skin, 0.12)));
+      neckline.moveTo(0.40, 0.695);
+      neckline.lineTo(0.455, 0.64);
+      neckline.lineTo(0.545, 0.64);
+      neckline.lineTo(0.60, 0.695);
+      neckline.cubicTo(0.56, 0.84, 0.44, 0.84, 0.40, 0.695);
+      fill(neckline, across(0.4, 0.6, shade(s_.skin, 0.25)));
     }
     if (s_.fur) {  // a stole of fine hairs around the shoulders
       QPainterPath stole;
@@ -466,8 +470,9 @@ class Portrait {
         QPainterPath fringe;
         fringe.moveTo(c.x() - head_rx() * 1.02, c.y() - 0.01);
         fringe.cubicTo(c.x() - head_rx(), top - 0.04, c.x() + head_rx(), top - 0.04, c.x() + head_rx() * 1.02, c.y() - 0.01);
-        fringe.lineTo(c.x() + head_rx() * 0.9, c.y() - 0.045);
-        fringe.lineTo(c.x() - head_rx() * 0.9, c.y() - 0.045);
+        fringe.lineTo(c.x() + head_rx() * 0.9, c.y() - 0.04);
+        fringe.cubicTo(c.x() + head_rx() * 0.4, c.y() - 0.06, c.x() + head_rx() * 0.1, c.y() - 0.09, c.x(), c.y() - 0.1);
+        fringe.cubicTo(c.x() - head_rx() * 0.3, c.y() - 0.06, c.x() - head_rx() * 0.6, c.y() - 0.045, c.x() - head_rx() * 0.9, c.y() - 0.04);
         fringe.closeSubpath();
         fill(fringe, across(c.x() - head_rx(), c.x() + head_rx(), s_.hair, 0.3, 0.5));
         break;
@@ -649,18 +654,12 @@ class Portrait {
         break;
       }
       case Hat::Pillbox: {
-        const double y = top + 0.005;
+        const double y = top - 0.03;
         QPainterPath box;
         box.addRoundedRect(QRectF(c.x() - 0.085 + 0.04 * side(), y - 0.07, 0.17, 0.07), 0.02, 0.02);
         fill(box, across(c.x() - 0.1, c.x() + 0.1, h, 0.3, 0.55));
-        // A short net veil over the eyes.
-        p_.setPen(QPen(with_alpha(QColor(0x10, 0x08, 0x08), 0.35), 0.003));
-        for (int i = 0; i < 12; ++i) {
-          const double x = c.x() - 0.13 + i * 0.022;
-          p_.drawLine(QPointF(x, y - 0.01), QPointF(x + 0.02, c.y() + 0.02));
-          p_.drawLine(QPointF(x + 0.02, y - 0.01), QPointF(x, c.y() + 0.02));
-        }
-        p_.setPen(Qt::NoPen);
+        // A brooch on the band.
+        fill(ellipse(QPointF(c.x() + 0.04 * side() + 0.06 * -side(), y - 0.035), 0.014, 0.014), colors::GOLD_LIGHT);
         break;
       }
     }
