@@ -102,13 +102,22 @@ QPainterPath solid(QPainterPath path) {
 // The body of a standing figure in a hat, from the waist up, centred on x, head top at top.
 QPainterPath figure(double x, double top, double s, bool hat = true) {
   QPainterPath body;
-  // Coat.
-  body.moveTo(x - 0.52 * s, top + 1.9 * s);
-  body.cubicTo(x - 0.5 * s, top + 1.1 * s, x - 0.42 * s, top + 0.72 * s, x - 0.12 * s, top + 0.62 * s);
-  body.lineTo(x + 0.12 * s, top + 0.62 * s);
-  body.cubicTo(x + 0.42 * s, top + 0.72 * s, x + 0.5 * s, top + 1.1 * s, x + 0.52 * s, top + 1.9 * s);
+  // Coat with squared shoulders.
+  body.moveTo(x - 0.54 * s, top + 1.9 * s);
+  body.cubicTo(x - 0.54 * s, top + 1.0 * s, x - 0.52 * s, top + 0.72 * s, x - 0.14 * s, top + 0.64 * s);
+  body.lineTo(x + 0.14 * s, top + 0.64 * s);
+  body.cubicTo(x + 0.52 * s, top + 0.72 * s, x + 0.54 * s, top + 1.0 * s, x + 0.54 * s, top + 1.9 * s);
   body.closeSubpath();
-  body.addEllipse(QPointF(x, top + 0.42 * s), 0.15 * s, 0.19 * s);
+  body.addRect(QRectF(x - 0.075 * s, top + 0.5 * s, 0.15 * s, 0.16 * s));  // neck
+  // Head with a jaw, and ears.
+  QPainterPath head;
+  head.moveTo(x - 0.14 * s, top + 0.38 * s);
+  head.cubicTo(x - 0.15 * s, top + 0.2 * s, x + 0.15 * s, top + 0.2 * s, x + 0.14 * s, top + 0.38 * s);
+  head.cubicTo(x + 0.14 * s, top + 0.5 * s, x + 0.08 * s, top + 0.58 * s, x, top + 0.58 * s);
+  head.cubicTo(x - 0.08 * s, top + 0.58 * s, x - 0.14 * s, top + 0.5 * s, x - 0.14 * s, top + 0.38 * s);
+  body.addPath(head);
+  body.addEllipse(QPointF(x - 0.14 * s, top + 0.41 * s), 0.03 * s, 0.045 * s);
+  body.addEllipse(QPointF(x + 0.14 * s, top + 0.41 * s), 0.03 * s, 0.045 * s);
   if (hat) {
     body.addEllipse(QPointF(x, top + 0.3 * s), 0.3 * s, 0.055 * s);
     QPainterPath crown;
