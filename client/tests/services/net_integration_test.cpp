@@ -44,6 +44,8 @@ public:
         const QString type = Msg::type(m);
         received << type;
         if (type == "auth") {
+            // Photos travel as base64 inside one text frame; the receive side takes up to 2 MiB.
+            say({{"t", "photo"}, {"account", "a"}, {"data", QString(1500000, 'A')}});
             say({{"t", "me"}, {"tag", 4217}, {"google", false}, {"photo", ""}, {"progress", QJsonObject{{"level", 2}}}});
         } else if (type == "quick") {
             quick = m;
@@ -84,6 +86,7 @@ private slots:
         net.set_profile_done(true);
 
         QStringList seen;
+        qsizetype photo_size = 0;
         QList<bool> changes;
         QByteArray voice;
         connect(&net, &Net::connection_changed, this, [&](bool ok) { changes << ok; });
@@ -93,6 +96,7 @@ private slots:
         connect(&net, &Net::message, this, [&](const QJsonObject& m) {
             const QString type = Msg::type(m);
             seen << type;
+            if (type == "photo") photo_size = Msg::str(m, u"data").size();
             if (type == "me") net.send({{"t", "quick"}});
             if (type == "room") net.leave_room();
         });
@@ -103,8 +107,9 @@ private slots:
         net.connect_to_server();
 
         QTRY_VERIFY_WITH_TIMEOUT(seen.contains("left"), 10000);
-        QCOMPARE(seen, (QStringList{"welcome", "me", "room", "left"}));
+        QCOMPARE(seen, (QStringList{"welcome", "photo", "me", "room", "left"}));
         QCOMPARE(script.received, (QStringList{"auth", "quick", "leave"}));
+        QCOMPARE(photo_size, 1500000);
         QCOMPARE(changes, QList<bool>{true});
         QCOMPARE(net.my_id(), QStringLiteral("p1abcdef"));
         QCOMPARE(net.my_tag(), 4217);
@@ -122,6 +127,38 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(changes, (QList<bool>{true, false}), 10000);
         QVERIFY(!net.connected());
         QVERIFY(!net.reconnecting());
+    }
+
+    // A message beyond 2 MiB is refused by closing the connection, not by taking the memory.
+    void an_oversized_message_closes_the_connection() {
+        QWebSocketServer server(QStringLiteral("oversized"), QWebSocketServer::NonSecureMode);
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        std::unique_ptr<QWebSocket> peer;
+        connect(&server, &QWebSocketServer::newConnection, this, [&] {
+            peer.reset(server.nextPendingConnection());
+            peer->sendTextMessage(QString((1 << 21) + 16, 'A'));
+        });
+        QTemporaryDir dir;
+        auto clock = std::make_shared<SteadyClock>();
+        NetEnvironment env;
+        env.make_socket = [] { return std::make_unique<WebSocketTransport>(); };
+        env.clock = clock;
+        env.key_store = std::make_shared<MemoryKeyStore>();
+        env.data_dir = dir.path();
+        env.args = {QStringLiteral("--server=ws://127.0.0.1:%1/ws").arg(server.serverPort())};
+        Net net(std::move(env));
+        QList<bool> changes;
+        int messages = 0;
+        connect(&net, &Net::connection_changed, this, [&](bool ok) { changes << ok; });
+        connect(&net, &Net::message, this, [&](const QJsonObject&) { ++messages; });
+        FrameClock frames(*clock);
+        connect(&frames, &FrameClock::tick, &net, &Net::poll);
+        frames.start();
+        net.connect_to_server();
+        // Depending on timing the open may or may not be seen before the close.
+        QTRY_VERIFY_WITH_TIMEOUT(!changes.isEmpty() && !changes.last(), 10000);
+        QCOMPARE(messages, 0);
+        QVERIFY(!net.connected());
     }
 
     // A peer that is not a WebSocket server: the attempt ends as a close, never hangs.
