@@ -8,6 +8,7 @@
 #include "progression/progression.h"
 #include "ui/deco.h"
 #include "ui/photo_source.h"
+#include "ui/transform_effect.h"
 #include "ui/ui.h"
 
 namespace gt::ui {
@@ -159,6 +160,41 @@ Avatar::Avatar(const QString& name, bool dead, const QString& gender, const QStr
     setMinimumSize(MIN_SIZE, MIN_SIZE);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
+    // Rings and frames reach beyond the portrait's square; the overlay is painted through the
+    // control's effect so that it is not cut at the control's edge.
+    TransformEffect::of(this)->set_overhang(overhang(), [this](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        paint_overlay_(p, QPointF(width() / 2.0, height() / 2.0), radius());
+    });
+}
+
+double Avatar::overlay_extent_() const {
+    const double r = radius();
+    double e = r + 1.5;
+    if (highlight_) e = std::max(e, r + 6.5);
+    if (talking_) e = std::max(e, r + 4.5);
+    if (selected_) e = std::max(e, r + 3.5);
+    if (shows_level_badge()) e = std::max(e, 0.72 * r + std::max(8.0, 0.3 * r) + 2.5);
+    if (Progression::frame(frame_id_)) {
+        if (!Progression::frame_layers(frame_id_).empty())
+            e = std::max(e, 0.41 * r / Progression::frame_layers_hole(frame_id_) * M_SQRT2);
+        else if (!Progression::frame_art(frame_id_).isNull())
+            e = std::max(e, std::max(0.41 * r / std::max(0.15, Progression::frame_hole(frame_id_)), 1.2 * r));
+        else
+            e = std::max(e, r + 3.2 * std::max(2.5, 0.13 * r));
+    } else if (ornate_) {
+        e = std::max(e, r + 0.65 * std::max(2.5, 0.12 * r) + 1);
+    }
+    return e;
+}
+
+int Avatar::overhang() const {
+    return std::max(0, int(std::ceil(overlay_extent_() - std::min(width(), height()) / 2.0)) + 1);
+}
+
+void Avatar::update_overhang_() {
+    TransformEffect::of(this)->set_overhang_margin(overhang());
 }
 
 int Avatar::variant_of(const QString& text) {
@@ -195,16 +231,19 @@ void Avatar::set_dead(bool d) {
 }
 void Avatar::set_talking(bool on) {
     talking_ = on;
+    update_overhang_();
     update_animation_();
     update();
 }
 void Avatar::set_highlight(bool on) {
     highlight_ = on;
+    update_overhang_();
     update_animation_();
     update();
 }
 void Avatar::set_selected(bool on) {
     selected_ = on;
+    update_overhang_();
     update();
 }
 void Avatar::set_portrait(int n) {
@@ -226,6 +265,7 @@ void Avatar::set_compact(bool on) {
 }
 void Avatar::set_level(int level) {
     level_ = level;
+    update_overhang_();
     update();
 }
 
@@ -319,11 +359,13 @@ void Avatar::update_animation_() {
 
 void Avatar::invalidate_portrait_() {
     portrait_cache_ = QPixmap();
+    update_overhang_();
     update();
 }
 
 void Avatar::resizeEvent(QResizeEvent*) {
     portrait_cache_ = QPixmap();
+    update_overhang_();
 }
 
 void Avatar::showEvent(QShowEvent*) {
@@ -539,8 +581,7 @@ void Avatar::paintEvent(QPaintEvent*) {
         portrait_cache_ = render_portrait_();
     QPainter p(this);
     p.drawPixmap(0, 0, portrait_cache_);
-    p.setRenderHint(QPainter::Antialiasing);
-    paint_overlay_(p, QPointF(width() / 2.0, height() / 2.0), radius());
+    // The overlay follows through the effect (see the constructor).
 }
 
 } // namespace gt::ui

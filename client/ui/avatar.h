@@ -68,6 +68,8 @@ public:
     bool grayed() const;
     bool shows_level_badge() const;
     bool wants_animation() const;
+    // How far the overlay is painted beyond the control's edges.
+    int overhang() const;
     double clock() const { return t_; }
     void set_clock(double t);
 
@@ -87,6 +89,9 @@ protected:
 private:
     static int variant_of(const QString& text);
     void update_animation_();
+    // How far from the centre the overlay reaches; beyond the control it is painted as an overhang.
+    double overlay_extent_() const;
+    void update_overhang_();
     void invalidate_portrait_();
     QPixmap render_portrait_() const;
     void paint_back_(QPainter& p, QPointF c, double r) const;

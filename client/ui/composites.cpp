@@ -5,6 +5,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#ifdef GLOAMTIDE_HAVE_NET
+#include "net/net.h"
+#endif
 #include "progression/texts.h"
 #include "ui/avatar.h"
 #include "ui/button.h"
@@ -180,6 +183,23 @@ Avatar* UI::player_avatar(const QJsonObject& entry) {
     if (!photo.isEmpty()) a->set_photo(entry.contains("account") ? entry.value("account").toString() : id, photo);
     return a;
 }
+
+Avatar* UI::my_avatar_from(const QString& name, const QString& gender, int portrait, const QJsonObject& progress,
+                           const QString& account, const QString& photo) {
+    auto* a = new Avatar(name, false, gender, name);
+    a->set_portrait(portrait);
+    a->set_frame_id(progress.value("frame").toString());
+    a->set_level(progress.value("level").toInt(0));
+    if (!photo.isEmpty()) a->set_photo(account, photo);
+    return a;
+}
+
+#ifdef GLOAMTIDE_HAVE_NET
+Avatar* UI::my_avatar() {
+    const Net& net = Net::instance();
+    return my_avatar_from(net.player_name(), net.gender(), net.avatar(), net.progress(), net.account(), net.my_photo());
+}
+#endif
 
 void UI::set_talking(Avatar* avatar, bool talking) {
     if (avatar) avatar->set_talking(talking);

@@ -30,7 +30,7 @@ FrameTicker::FrameTicker() {
 
 void FrameTicker::add(Animated* a) {
     if (std::find(items_.begin(), items_.end(), a) == items_.end()) items_.push_back(a);
-    if (!timer_.isActive()) {
+    if (!external_ && !timer_.isActive()) {
         clock_.start();
         timer_.start();
     }
@@ -39,6 +39,11 @@ void FrameTicker::add(Animated* a) {
 void FrameTicker::remove(Animated* a) {
     items_.erase(std::remove(items_.begin(), items_.end(), a), items_.end());
     if (items_.empty()) timer_.stop();
+}
+
+void FrameTicker::follow_external_clock() {
+    external_ = true;
+    timer_.stop();
 }
 
 void FrameTicker::tick(double dt) {

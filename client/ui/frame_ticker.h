@@ -40,6 +40,10 @@ public:
     std::size_t running() const { return items_.size(); }
     // Advances every running picture by dt seconds, as one frame does.
     void tick(double dt);
+    // From now on the application's frame clock calls tick() once per frame, and the ticker's own
+    // timer (which serves tools and tests without a frame loop) stays off.
+    void follow_external_clock();
+    bool external() const { return external_; }
 
 private:
     FrameTicker();
@@ -48,6 +52,7 @@ private:
     std::vector<Animated*> items_;
     QTimer timer_;
     QElapsedTimer clock_;
+    bool external_ = false;
 };
 
 } // namespace gt::ui

@@ -6,6 +6,7 @@
 
 #include "progression/texts.h"
 #include "ui/deco.h"
+#include "ui/transform_effect.h"
 #include "ui/ui.h"
 
 namespace gt::ui {
@@ -74,6 +75,26 @@ RoleCard::RoleCard(const QString& role, bool small, QWidget* parent)
     setMinimumSize(small ? QSize(64, 86) : QSize(150, 230));
     setLayoutDirection(Qt::LeftToRight);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The halo reaches 9 beyond the card's edges, so it is painted as an overhang.
+    TransformEffect::of(this)->set_overhang(HALO_REACH, [this](QPainter& p) { paint_halo_(p); });
+}
+
+void RoleCard::paint_halo_(QPainter& p) const {
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor C = color();
+    const double R = compact_ ? 10 : 16;
+    const QRectF card(0, 0, width(), height());
+    // Drawn under the card's face: only the part outside the card shows, so clip the card out.
+    QPainterPath outside;
+    outside.addRect(card.adjusted(-HALO_REACH - 2, -HALO_REACH - 2, HALO_REACH + 2, HALO_REACH + 2));
+    QPainterPath inner;
+    inner.addRoundedRect(card, R, R);
+    p.setClipPath(outside.subtracted(inner));
+    for (int i = 0; i < 4; ++i) {
+        p.setPen(QPen(at(C, 0.12 - 0.025 * i), 3));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(card.adjusted(-3 * i, -3 * i, 3 * i, 3 * i), R + 3 * i, R + 3 * i);
+    }
 }
 
 QColor RoleCard::color_of(const QString& role) {
@@ -157,13 +178,7 @@ void RoleCard::paintEvent(QPaintEvent*) {
     const double w = width(), h = height();
     const double R = large ? 16 : 10;
     const QRectF card(0, 0, w, h);
-    // The halo reaches beyond the card's edges; inside a control it is cut at the control's edge.
-    for (int i = 0; i < 4; ++i) {
-        p.setPen(QPen(at(C, 0.12 - 0.025 * i), 3));
-        p.setBrush(Qt::NoBrush);
-        const QRectF g = card.adjusted(-3 * i, -3 * i, 3 * i, 3 * i);
-        p.drawRoundedRect(g.adjusted(1.5, 1.5, -1.5, -1.5), R + 3 * i, R + 3 * i);
-    }
+    // The halo is painted around the card as an overhang (see the constructor).
     const double bw = large ? 3 : 2;
     p.setPen(QPen(C, bw));
     p.setBrush(rgb(0x0b0f1c));

@@ -13,6 +13,8 @@ class RoleCard : public QWidget {
 public:
     static const QHash<QString, QColor> COLORS;
     static constexpr QColor INK = QColor(0x05, 0x07, 0x0c);
+    // How far the halo reaches beyond the card: four rings 3 apart, each 3 wide.
+    static constexpr int HALO_REACH = 11;
 
     explicit RoleCard(const QString& role = "citizen", bool small = false, QWidget* parent = nullptr);
 
@@ -30,6 +32,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void paint_halo_(QPainter& p) const;
+
     QString role_;
     bool compact_;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QGraphicsEffect>
+#include <functional>
 
 namespace gt::ui {
 
@@ -26,6 +27,13 @@ public:
 
     bool at_rest() const;
 
+    // Lets a control paint beyond its own rectangle (frames around a portrait, a card's halo): the
+    // callback paints in the control's coordinates, up to `margin` outside it, over the control.
+    using Overpaint = std::function<void(QPainter&)>;
+    void set_overhang(int margin, Overpaint paint);
+    void set_overhang_margin(int margin);
+    int overhang() const { return overhang_; }
+
     // The control's effect, created on first use; one per control, shared by every animation on it.
     static TransformEffect* of(QWidget* control);
 
@@ -37,6 +45,8 @@ private:
     double scale_ = 1.0;
     double angle_ = 0.0;
     double opacity_ = 1.0;
+    int overhang_ = 0;
+    Overpaint overpaint_;
 };
 
 } // namespace gt::ui

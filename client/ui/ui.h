@@ -118,6 +118,11 @@ public:
                           const QString& seed_text = "");
     // An avatar for a player entry of the room record or a friend entry.
     static Avatar* player_avatar(const QJsonObject& entry);
+    // The local player's avatar, from the profile and progress record that Net holds.
+    static Avatar* my_avatar();
+    // The same from given values: the seed is the name; frame and level come from the progress record.
+    static Avatar* my_avatar_from(const QString& name, const QString& gender, int portrait, const QJsonObject& progress,
+                                  const QString& account, const QString& photo);
     static void set_talking(Avatar* avatar, bool talking);
 
     // The glyph and text colour of an icon button of that kind.

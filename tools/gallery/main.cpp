@@ -124,7 +124,7 @@ void avatars(Gallery& g) {
             Avatar* a = k.make();
             a->set_dead(dead);
             a->set_level(7);
-            g.shot(k.name + (dead ? "_dead" : "_alive"), a, QSize(80, 80));
+            g.shot(k.name + (dead ? "_dead" : "_alive"), on_paper(a, 8), QSize(80, 80));
         }
     for (const QString state : {"talking", "highlight", "selected", "ornate"}) {
         for (double t : {0.0, 0.4}) {
@@ -134,13 +134,13 @@ void avatars(Gallery& g) {
             a->set_selected(state == "selected");
             a->set_ornate(state == "ornate");
             a->set_clock(t);
-            g.shot(QString("%1_t%2").arg(state).arg(t), a, QSize(80, 80));
+            g.shot(QString("%1_t%2").arg(state).arg(t), on_paper(a, 8), QSize(80, 80));
         }
     }
     for (int size : {42, 90}) {
         Avatar* a = make_avatar("Nour", "f");
         a->set_level(size == 42 ? 3 : 27);
-        g.shot(QString("badge_%1").arg(size), a, QSize(size, size));
+        g.shot(QString("badge_%1").arg(size), on_paper(a, 8), QSize(size + 16, size + 16));
     }
     g.section("frames", UI::BG);
     for (const auto& f : gt::catalogue::FRAMES) {
@@ -150,7 +150,7 @@ void avatars(Gallery& g) {
             a->set_frame_id(id);
             a->set_level(12);
             a->set_clock(t);
-            g.shot(QString("%1_t%2").arg(id).arg(t), a, QSize(96, 96));
+            g.shot(QString("%1_t%2").arg(id).arg(t), on_paper(a, 22), QSize(110, 110));
         }
     }
 }

@@ -1,5 +1,6 @@
 // Avatars: radius, frame shrink, clip and gray rules, the badge threshold, animation and photos.
 #include <QApplication>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -7,6 +8,7 @@
 #include "progression/progression.h"
 #include "test_support.h"
 #include "ui/avatar.h"
+#include "ui/frame_ticker.h"
 #include "ui/photo_source.h"
 #include "ui/ui.h"
 
@@ -150,6 +152,13 @@ private slots:
         QVERIFY(a.animating());
         a.advance(0.5);
         QCOMPARE(a.clock(), 0.5);
+        // The shared frame tick advances every animating picture, and only those.
+        Avatar still("Still", false, "m");
+        still.resize(60, 60);
+        still.show();
+        gt::ui::FrameTicker::shared().tick(0.25);
+        QCOMPARE(a.clock(), 0.75);
+        QCOMPARE(still.clock(), 0.0);
         QVERIFY(gt::test::difference(t0, gt::test::render(&a, QSize(80, 80))) > 0.05);
         a.hide();
         QVERIFY(!a.animating());
@@ -186,6 +195,38 @@ private slots:
             seen.insert(a.variant());
         }
         QVERIFY(seen.size() > 1);
+    }
+
+    void overlay_overhangs_the_control() {
+        QWidget parent;
+        parent.resize(120, 120);
+        auto* a = new Avatar("Sami", false, "m", "", &parent);
+        a->setGeometry(39, 39, 42, 42);
+        QCOMPARE(a->overhang(), 0);
+        a->set_highlight(true); // dashes at r + 5, beyond the 42 square
+        QVERIFY(a->overhang() >= 4);
+        const QImage img = gt::test::render(&parent, QSize(120, 120));
+        // Some of the dashed ring lies outside the avatar's own rectangle.
+        int outside = 0;
+        for (int x = 0; x < 120; ++x)
+            if (qAlpha(img.pixel(x, 60)) > 0 && (x < 39 || x > 80)) ++outside;
+        QVERIFY(outside > 0);
+        a->set_highlight(false);
+        a->set_frame_id("golden_empire"); // rays out to r + 1.1 w
+        QVERIFY(a->overhang() > 0);
+    }
+
+    void my_avatar_from_profile() {
+        const QJsonObject progress{{"frame", "noir"}, {"level", 14}};
+        std::unique_ptr<Avatar> me(UI::my_avatar_from("Lina", "f", 6, progress, "acc", ""));
+        QCOMPARE(me->player_name(), QString("Lina"));
+        QCOMPARE(me->portrait(), 6);
+        QCOMPARE(me->frame_id(), QString("noir"));
+        QCOMPARE(me->level(), 14);
+        QVERIFY(!me->dead());
+        std::unique_ptr<Avatar> fresh(UI::my_avatar_from("Lina", "f", 0, QJsonObject{}, "acc", ""));
+        QCOMPARE(fresh->level(), 0);
+        QCOMPARE(fresh->frame_id(), QString());
     }
 
     void golden_silhouette() {

@@ -108,6 +108,16 @@ private slots:
         QCOMPARE(large.minimumSize(), QSize(150, 230));
     }
 
+    void role_card_halo_reaches_beyond() {
+        QWidget parent;
+        parent.resize(200, 280);
+        auto* card = new RoleCard("mafia", false, &parent);
+        card->setGeometry(25, 25, 150, 230);
+        const QImage img = gt::test::render(&parent, QSize(200, 280));
+        QVERIFY(qAlpha(img.pixel(100, 25 - 8)) > 0);  // 8 above the card
+        QCOMPARE(qAlpha(img.pixel(100, 25 - 13)), 0); // but not 13
+    }
+
     void emoji_index_is_clamped() {
         QCOMPARE(Emoji::char_at(9), Emoji::char_at(6));
         QCOMPARE(Emoji::char_at(-1), Emoji::char_at(0));
