@@ -1,8 +1,11 @@
+#include "net/message.h"
 #include "rooms/room_state.h"
 
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -112,6 +115,25 @@ TEST(ServerClock, OffsetFromEachRecordAndTimeLeftNeverNegative) {
     EXPECT_EQ(clock.time_left(10000, 9500), 0);
     clock.sync(5000, 9000); // a server behind us
     EXPECT_EQ(clock.time_left(6000, 9000), 1000);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Msg, IntegersAreTruncatedWithinRange) {
+    const QJsonObject m = QJsonDocument::fromJson(R"({"a": 2.99, "b": -2.99, "c": 1e300, "d": -1e300,
+        "e": 9007199254740993, "f": "3", "g": true, "h": null, "i": [1], "j": 0.0})").object();
+    const std::vector<std::pair<const char*, qint64>> cases{
+        {"a", 2}, {"b", -2}, {"c", std::numeric_limits<qint64>::max()}, {"d", std::numeric_limits<qint64>::min()},
+        {"e", 9007199254740993LL}, {"f", -7}, {"g", -7}, {"h", -7}, {"i", -7}, {"j", 0}, {"absent", -7}};
+    for (const auto& [key, expected] : cases) EXPECT_EQ(Msg::integer(m, QString::fromLatin1(key), -7), expected) << key;
+    EXPECT_EQ(Msg::str(m, u"a", "d"), "d");
+    EXPECT_TRUE(Msg::flag(m, u"g"));
+    EXPECT_FALSE(Msg::flag(m, u"a"));
+    EXPECT_TRUE(Msg::list(m, u"a").isEmpty());
+    EXPECT_EQ(Msg::list(m, u"i").size(), 1);
+    EXPECT_TRUE(Msg::object(m, u"i").isEmpty());
 }
 
 } // namespace
