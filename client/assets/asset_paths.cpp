@@ -24,4 +24,6 @@ QString achievement_picture(int n) { return QString::asprintf(":/assets/sets/ach
 
 QList<int> frame_picture_numbers() { return {1, 2, 4, 5, 8}; }
 
+QList<int> achievement_picture_numbers() { return {1, 2, 4, 6, 7, 8, 9, 11, 12, 13, 14, 18, 19}; }
+
 }  // namespace gt::assets

@@ -61,5 +61,7 @@ QString achievement_picture(int n);
 QStringList card_roles();
 // The frame picture numbers that are packaged.
 QList<int> frame_picture_numbers();
+// The achievement picture numbers that are packaged (no rank pictures are).
+QList<int> achievement_picture_numbers();
 
 }  // namespace gt::assets

@@ -21,6 +21,7 @@
 #include "canvas.h"
 #include "cards.h"
 #include "frames.h"
+#include "medals.h"
 #include "portraits.h"
 #include "scene.h"
 
@@ -142,7 +143,7 @@ int main(int argc, char** argv) {
     if (QFontDatabase::addApplicationFont(QDir(fonts).filePath(face)) < 0) return fail(QString("cannot load font ") + face);
 
   QList<paint::Asset> assets;
-  for (auto&& part : {paint::portraits(), paint::cards(), paint::brand(), paint::scene(), paint::frames()})
+  for (auto&& part : {paint::portraits(), paint::cards(), paint::brand(), paint::scene(), paint::frames(), paint::medals()})
     assets.append(part);
 
   const QDir root(out);
