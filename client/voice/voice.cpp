@@ -113,6 +113,8 @@ void Voice::on_message_(const QJsonObject& message) {
         on_room_(message);
     } else if (type == QLatin1String("left")) {
         speakers_.clear();
+        // A seat taken later, even in a room of the same code, starts out unmuted on the server.
+        mute_told_.clear();
     }
 }
 

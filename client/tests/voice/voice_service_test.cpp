@@ -277,6 +277,15 @@ TEST_F(VoiceTest, AMutedPlayerTellsEachNewRoomOnce) {
     EXPECT_EQ(mic->starts, 0);  // muted: the microphone is never started
 }
 
+TEST_F(VoiceTest, AMutedPlayerWhoLeavesAndComesBackToTheSameRoomTellsItAgain) {
+    voice->toggle_mute();
+    enter("lobby");
+    rig.say({{"t", "left"}});
+    rig.poll();
+    enter("lobby");
+    EXPECT_EQ(mute_messages(), (std::vector<bool>{true, true, true}));
+}
+
 TEST_F(VoiceTest, MutingInsideARoomIsNotRepeatedForTheSameRoom) {
     enter("lobby");
     voice->toggle_mute();
