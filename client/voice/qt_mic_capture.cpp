@@ -70,11 +70,15 @@ void QtMicCapture::start() {
     // A fresh start: nothing captured before it is delivered.
     io_ = source_->start();
     if (!io_ || source_->error() != QAudio::NoError) {
-        Log::warn(QStringLiteral("cannot start the microphone (error %1)").arg(static_cast<int>(source_->error())));
+        if (!start_warned_) {
+            Log::warn(QStringLiteral("cannot start the microphone (error %1)").arg(static_cast<int>(source_->error())));
+            start_warned_ = true;
+        }
         source_->stop();
         io_ = nullptr;
         return;
     }
+    start_warned_ = false;
     io_->readAll();
 }
 

@@ -41,4 +41,6 @@ private:
     std::unique_ptr<QAudioSource> source_;
     QIODevice* io_ = nullptr;
     QByteArray partial_;
+    // Voice retries a failed start every second; one warning is enough.
+    bool start_warned_ = false;
 };
