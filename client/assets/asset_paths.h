@@ -44,6 +44,7 @@ inline constexpr const char* FRAME_LAYERS = ":/assets/sets/frames2/layers.json";
 inline constexpr const char* FRAME_LAYER_DIR = ":/assets/sets/frames2/";
 
 inline constexpr int PORTRAIT_COUNT = 15;
+inline constexpr int RANK_PICTURE_COUNT = 12;
 
 // Portrait picture n (1..15), "avatar_%02d"; empty for any other n.
 QString portrait(int n);
@@ -53,7 +54,7 @@ QString role_card(const QString& role);
 QString eliminated_card();
 // Single-picture frame number n, "frame_%02d".
 QString frame_picture(int n);
-// Rank picture n (1..12) and achievement picture n, when packaged.
+// Rank picture n (rank index + 1, 1..12) and achievement picture n.
 QString rank_picture(int n);
 QString achievement_picture(int n);
 
@@ -61,7 +62,7 @@ QString achievement_picture(int n);
 QStringList card_roles();
 // The frame picture numbers that are packaged.
 QList<int> frame_picture_numbers();
-// The achievement picture numbers that are packaged (no rank pictures are).
+// The achievement picture numbers that are packaged; every rank (pictures 1..12) has one.
 QList<int> achievement_picture_numbers();
 
 }  // namespace gt::assets

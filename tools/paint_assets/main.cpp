@@ -22,6 +22,7 @@
 #include "cards.h"
 #include "frames.h"
 #include "medals.h"
+#include "ranks.h"
 #include "portraits.h"
 #include "scene.h"
 
@@ -143,7 +144,7 @@ int main(int argc, char** argv) {
     if (QFontDatabase::addApplicationFont(QDir(fonts).filePath(face)) < 0) return fail(QString("cannot load font ") + face);
 
   QList<paint::Asset> assets;
-  for (auto&& part : {paint::portraits(), paint::cards(), paint::brand(), paint::scene(), paint::frames(), paint::medals()})
+  for (auto&& part : {paint::portraits(), paint::cards(), paint::brand(), paint::scene(), paint::frames(), paint::medals(), paint::ranks()})
     assets.append(part);
 
   const QDir root(out);

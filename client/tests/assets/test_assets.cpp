@@ -118,6 +118,7 @@ void TestAssets::pictures_decode_at_their_size_data() {
   for (const QString& role : card_roles()) QTest::newRow(qPrintable("card " + role)) << role_card(role) << QSize(510, 680);
   for (int n = 1; n <= PORTRAIT_COUNT; ++n) QTest::newRow(qPrintable(portrait(n))) << portrait(n) << QSize(300, 300);
   for (int n : frame_picture_numbers()) QTest::newRow(qPrintable(frame_picture(n))) << frame_picture(n) << QSize(400, 400);
+  for (int n = 1; n <= RANK_PICTURE_COUNT; ++n) QTest::newRow(qPrintable(rank_picture(n))) << rank_picture(n) << QSize(256, 256);
   for (int n : achievement_picture_numbers())
     QTest::newRow(qPrintable(achievement_picture(n))) << achievement_picture(n) << QSize(256, 224);
 }
