@@ -368,6 +368,15 @@ std::string Engine::room_of(const PlayerId& player) const {
     return room == nullptr ? std::string() : room->code();
 }
 
+RoomInfo Engine::room_info(const PlayerId& player) const {
+    const Room* room = impl_->room_of(player);
+    if (room == nullptr) return {};
+    RoomInfo info{room->code(), room->state().host, room->state().is_public, {}};
+    for (const auto& seat : room->state().seats)
+        if (!seat.bot && !seat.identity.account.empty()) info.accounts.push_back(seat.identity.account);
+    return info;
+}
+
 void Engine::advance() {
     const auto now = impl_->now();
     auto& wakeups = impl_->wakeups;

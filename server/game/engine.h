@@ -70,6 +70,14 @@ struct EngineOptions {
     std::uint64_t seed = 0;
 };
 
+// Where a player sits, for friends who may want to join them.
+struct RoomInfo {
+    std::string code; // "" when the player is in no room
+    PlayerId host;
+    bool is_public = false;
+    std::vector<std::string> accounts; // signed-in players seated there
+};
+
 struct EngineStats {
     std::size_t rooms = 0;
     std::size_t games = 0; // rooms with a game under way
@@ -100,6 +108,7 @@ public:
     void remove(const PlayerId& player);
     bool has_seat(const PlayerId& player) const;
     std::string room_of(const PlayerId& player) const; // room code or ""
+    RoomInfo room_info(const PlayerId& player) const;
 
     // Runs every due deadline, countdown and bot move. Call it often (every 50 ms or so).
     void advance();

@@ -105,7 +105,8 @@ void Hub::dispatch(Session& session, const json::object& message) {
         return send_error(session, gt::err::NOT_SIGNED_IN);
     if (type == gt::msg::PRIVACY)
         return privacy(session, message);
-    // Friends, direct messages, pictures, equipping and leaderboards are served by later parts of the server.
+    if (!social(session, type, message))
+        send_error(session, gt::err::BAD_VALUE);
 }
 
 void Hub::start_auth(Session& session, const json::object& message) {
@@ -176,6 +177,7 @@ void Hub::finish_auth(std::uint64_t connection, const SignInResult& result, cons
         players_[session->player].account = account;
         session->identity = {account, level_of(result.progress), worn(result.progress, "frame"),
                              worn(result.progress, "title"), result.account.photo};
+        session->privacy = result.account.privacy;
         gt::core::log_event(std::string(result.status == Status::created ? "new account " : "signed in ") +
                             short_account(account) + " as " + session->player);
         send_json(*session, {{"t", "me"},
@@ -188,6 +190,7 @@ void Hub::finish_auth(std::uint64_t connection, const SignInResult& result, cons
                              {"photo", result.account.photo}});
         if (game_)
             game_->set_identity(session->player, session->identity);
+        update_presence(*session);
     }
     replay_held(connection);
 }
@@ -241,6 +244,8 @@ void Hub::resume(Session& session, const json::object& message) {
 
 void Hub::privacy(Session& session, const json::object& message) {
     gt::storage::Privacy privacy = privacy_from(message);
+    session.privacy = privacy;
+    update_presence(session);
     std::string account = session.account;
     executors_.storage([this, account, privacy] {
         try {
@@ -269,6 +274,11 @@ void Hub::drop_session(std::uint64_t connection, bool keep_seat) {
         if (bound != by_account_.end() && bound->second == connection)
             by_account_.erase(bound);
         --metrics_.signed_in;
+        if (!by_account_.contains(session.account)) {
+            pushed_at_.erase(session.account);
+            if (presence_.erase(session.account))
+                presence_changed(session.account);
+        }
     }
     // The game keeps a dropped seat for its grace time and forgets a player without one.
     if (game_) {
@@ -299,6 +309,11 @@ void Hub::tick() {
         metrics_.games = static_cast<std::int64_t>(stats.games);
     }
     std::int64_t now = now_ms_();
+    if (now - last_presence_poll_ms_ >= options_.presence_poll_ms) {
+        last_presence_poll_ms_ = now;
+        poll_presence();
+    }
+    flush_friend_pushes();
     if (now - last_sweep_ms_ >= SWEEP_EVERY_MS) {
         last_sweep_ms_ = now;
         sweep();

@@ -10,6 +10,8 @@
 #include "hub/game.h"
 #include "hub/peer.h"
 #include "limits/rate_limit.h"
+#include "social/effects.h"
+#include "social/presence.h"
 #include "storage/storage.h"
 
 #include <boost/json.hpp>
@@ -20,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace gt::hub {
@@ -34,6 +37,8 @@ struct Executors {
 struct HubOptions {
     limits::Rate failed_auth{10, 1.0 / 30}; // per address: ten failures, then one more every 30 s
     std::size_t held_max = 64;              // messages held per connection while its sign-in runs
+    std::int64_t friends_push_gap_ms = 1000; // a busy friend refreshes anyone's list at most this often
+    std::int64_t presence_poll_ms = 1000;    // how often rooms are looked at for presence changes
 };
 
 class Hub final : public gt::game::Outbox {
@@ -67,6 +72,8 @@ private:
         PlayerId player;
         std::string account;
         gt::game::Identity identity;
+        gt::storage::Privacy privacy;
+        std::string room; // the room code presence last saw
         bool busy = false; // a sign-in is running; later messages wait in `held`
         std::deque<boost::json::object> held;
     };
@@ -82,6 +89,19 @@ private:
     void resume(Session& session, const boost::json::object& message);
     void replay_held(std::uint64_t connection);
     void privacy(Session& session, const boost::json::object& message);
+
+    // Social requests (hub/social.cpp): the work runs on the storage thread, its effects back on the strand.
+    bool social(Session& session, std::string_view type, const boost::json::object& message);
+    void on_storage(std::string account, std::function<gt::social::Effects()> work);
+    void apply(const gt::social::Effects& effects);
+    void send_to_account(const std::string& account, const boost::json::object& message);
+    void push_friends(const std::string& account);
+    void presence_changed(const std::string& account);
+    void update_presence(Session& session);
+    void poll_presence();
+    void flush_friend_pushes();
+    void entered_room(const std::string& account, const gt::game::RoomInfo& room);
+    Session* session_of_account(const std::string& account);
 
     void send_json(Session& session, const boost::json::object& message);
     void send_error(Session& session, std::string_view code);
@@ -110,6 +130,11 @@ private:
     std::unordered_map<std::string, PlayerId> by_token_;
     std::unordered_map<std::string, std::uint64_t> by_account_;
     std::unordered_map<PlayerId, std::vector<PlayerId>> routes_;
+
+    gt::social::Presence presence_;
+    std::unordered_set<std::string> push_due_;                  // accounts whose friend list must go out again
+    std::unordered_map<std::string, std::int64_t> pushed_at_;   // when each list last went out
+    std::int64_t last_presence_poll_ms_ = 0;
 };
 
 } // namespace gt::hub

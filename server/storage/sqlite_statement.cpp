@@ -33,6 +33,14 @@ void Database::fail(const char* what) const {
     throw StorageError(std::string(what) + ": " + sqlite3_errmsg(db_));
 }
 
+std::int64_t Database::last_insert_id() const {
+    return sqlite3_last_insert_rowid(db_);
+}
+
+int Database::changes() const {
+    return sqlite3_changes(db_);
+}
+
 Statement::Statement(Database& db, const char* sql) : db_(db) {
     if (sqlite3_prepare_v2(db.handle(), sql, -1, &stmt_, nullptr) != SQLITE_OK)
         db.fail("prepare");

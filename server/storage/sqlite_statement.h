@@ -22,6 +22,8 @@ public:
 
     void exec(const char* sql); // only for fixed SQL text without outside input
     sqlite3* handle() const { return db_; }
+    std::int64_t last_insert_id() const;
+    int changes() const; // rows changed by the last statement
     [[noreturn]] void fail(const char* what) const;
 
 private:

@@ -1,0 +1,223 @@
+// The hub's side of friends and presence: requests go to the storage thread, their effects come back here,
+// and friend lists go out with presence added, coalesced per recipient.
+
+#include "hub/hub.h"
+
+#include "auth/credentials.h"
+#include "core/clock.h"
+#include "core/log.h"
+#include "gloamtide/protocol.h"
+#include "social/friends.h"
+
+namespace json = boost::json;
+
+namespace gt::hub {
+namespace {
+
+std::string text_field(const json::object& message, std::string_view key) {
+    const json::value* value = message.if_contains(key);
+    return value && value->is_string() ? std::string(value->as_string()) : std::string();
+}
+
+bool bool_field(const json::object& message, std::string_view key) {
+    const json::value* value = message.if_contains(key);
+    return value && value->is_bool() && value->as_bool();
+}
+
+// An account id from a request, lower-cased as accounts are stored; "" when it is not one.
+std::string account_field(const json::object& message, std::string_view key) {
+    std::string id = text_field(message, key);
+    return gt::auth::valid_account_id(id) ? gt::auth::lower_ascii(id) : std::string();
+}
+
+} // namespace
+
+Hub::Session* Hub::session_of_account(const std::string& account) {
+    auto bound = by_account_.find(account);
+    return bound == by_account_.end() ? nullptr : find(bound->second);
+}
+
+bool Hub::social(Session& session, std::string_view type, const json::object& message) {
+    using gt::social::FriendBook;
+    const std::string me = session.account;
+    auto& storage = storage_;
+    auto with_other = [&](std::string_view key, auto operation) {
+        std::string other = account_field(message, key);
+        if (other.empty())
+            return send_error(session, gt::err::BAD_VALUE);
+        on_storage(me, [&storage, me, other, operation] {
+            FriendBook book(storage);
+            return operation(book, me, other);
+        });
+    };
+    if (type == gt::msg::FRIENDS) {
+        pushed_at_[me] = now_ms_();
+        push_due_.erase(me);
+        push_friends(me);
+    } else if (type == gt::msg::SEARCH) {
+        std::string q = text_field(message, "q");
+        on_storage(me, [&storage, me, q] { return FriendBook(storage).search(me, q); });
+    } else if (type == gt::msg::FRIEND_REQUEST) {
+        with_other("to", [](FriendBook& book, auto& a, auto& b) { return book.request(a, b); });
+    } else if (type == gt::msg::FRIEND_RESPOND) {
+        bool accept = bool_field(message, "accept");
+        with_other("from", [accept](FriendBook& book, auto& a, auto& b) { return book.respond(a, b, accept); });
+    } else if (type == gt::msg::FRIEND_REMOVE) {
+        with_other("id", [](FriendBook& book, auto& a, auto& b) { return book.remove(a, b); });
+    } else if (type == gt::msg::BLOCK) {
+        std::int64_t now = gt::core::wall_ms();
+        with_other("id", [now](FriendBook& book, auto& a, auto& b) { return book.block(a, b, now); });
+    } else if (type == gt::msg::UNBLOCK) {
+        with_other("id", [](FriendBook& book, auto& a, auto& b) { return book.unblock(a, b); });
+    } else if (type == gt::msg::REPORT) {
+        std::int64_t now = gt::core::wall_ms();
+        std::string reason = text_field(message, "reason");
+        with_other("id",
+                   [now, reason](FriendBook& book, auto& a, auto& b) { return book.report(a, b, reason, now); });
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void Hub::on_storage(std::string account, std::function<gt::social::Effects()> work) {
+    auto alive = alive_;
+    executors_.storage([this, alive, account = std::move(account), work = std::move(work)] {
+        gt::social::Effects effects;
+        try {
+            effects = work();
+        } catch (const std::exception& e) {
+            gt::core::log_event(std::string("storage error in a social request: ") + e.what());
+            effects = gt::social::Effects::refused(std::string(gt::err::STORAGE_ERROR));
+        }
+        executors_.hub([this, alive, account, effects = std::move(effects)] {
+            if (!*alive)
+                return;
+            if (!effects.error.empty())
+                if (Session* session = session_of_account(account))
+                    send_error(*session, effects.error);
+            apply(effects);
+        });
+    });
+}
+
+void Hub::apply(const gt::social::Effects& effects) {
+    for (const auto& [account, message] : effects.sends)
+        send_to_account(account, message);
+    for (const auto& account : effects.refresh)
+        if (by_account_.contains(account))
+            push_due_.insert(account);
+    flush_friend_pushes();
+}
+
+void Hub::send_to_account(const std::string& account, const json::object& message) {
+    if (Session* session = session_of_account(account))
+        send_json(*session, message);
+}
+
+void Hub::push_friends(const std::string& account) {
+    auto alive = alive_;
+    executors_.storage([this, alive, account] {
+        json::object list;
+        try {
+            list = gt::social::FriendBook(storage_).list(account);
+        } catch (const std::exception& e) {
+            gt::core::log_event(std::string("storage error while listing friends: ") + e.what());
+            return;
+        }
+        executors_.hub([this, alive, account, list = std::move(list)]() mutable {
+            if (!*alive)
+                return;
+            presence_.decorate(list);
+            send_to_account(account, list);
+        });
+    });
+}
+
+void Hub::flush_friend_pushes() {
+    std::int64_t now = now_ms_();
+    for (auto it = push_due_.begin(); it != push_due_.end();) {
+        auto last = pushed_at_.find(*it);
+        if (last != pushed_at_.end() && now - last->second < options_.friends_push_gap_ms) {
+            ++it;
+            continue;
+        }
+        pushed_at_[*it] = now;
+        push_friends(*it);
+        it = push_due_.erase(it);
+    }
+}
+
+void Hub::presence_changed(const std::string& account) {
+    auto alive = alive_;
+    executors_.storage([this, alive, account] {
+        std::vector<std::string> friends;
+        try {
+            friends = storage_.friend_ids(account);
+        } catch (const std::exception& e) {
+            gt::core::log_event(std::string("storage error while listing friends: ") + e.what());
+            return;
+        }
+        executors_.hub([this, alive, friends = std::move(friends)] {
+            if (!*alive)
+                return;
+            for (const auto& other : friends)
+                if (by_account_.contains(other))
+                    push_due_.insert(other);
+            flush_friend_pushes();
+        });
+    });
+}
+
+void Hub::update_presence(Session& session) {
+    if (session.account.empty())
+        return;
+    gt::social::Whereabouts where;
+    where.player = session.player;
+    where.show_online = session.privacy.show_online;
+    where.allow_join = session.privacy.allow_join;
+    if (game_)
+        where.room = game_->room_info(session.player);
+    bool entered = !where.room.code.empty() && where.room.code != session.room;
+    session.room = where.room.code;
+    gt::game::RoomInfo room = where.room;
+    if (presence_.set(session.account, std::move(where)))
+        presence_changed(session.account);
+    if (entered)
+        entered_room(session.account, room);
+}
+
+void Hub::poll_presence() {
+    for (auto& [connection, session] : sessions_)
+        update_presence(session);
+}
+
+void Hub::entered_room(const std::string& account, const gt::game::RoomInfo& room) {
+    auto alive = alive_;
+    std::vector<std::string> others;
+    for (const auto& seated : room.accounts)
+        if (seated != account)
+            others.push_back(seated);
+    if (others.empty())
+        return;
+    executors_.storage([this, alive, account, others = std::move(others)] {
+        json::array names;
+        try {
+            for (const auto& other : others)
+                if (storage_.blocks(account, other))
+                    if (auto card = storage_.card(other))
+                        names.emplace_back(card->profile.name);
+        } catch (const std::exception& e) {
+            gt::core::log_event(std::string("storage error while checking blocks: ") + e.what());
+            return;
+        }
+        if (names.empty())
+            return;
+        executors_.hub([this, alive, account, names = std::move(names)] {
+            if (*alive)
+                send_to_account(account, {{"t", "blocked_here"}, {"names", names}});
+        });
+    });
+}
+
+} // namespace gt::hub

@@ -1,0 +1,158 @@
+#pragma once
+
+// A hub over a real SQLite file, with fake peers and a fake game; storage jobs run when a test settles.
+
+#include "hub/hub.h"
+
+#include "core/log.h"
+#include "storage/sqlite_storage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+
+namespace fs = std::filesystem;
+namespace json = boost::json;
+using namespace gt::hub;
+
+namespace hub_test {
+
+class FakePeer : public Peer {
+public:
+    void send_text(std::string text) override { received.push_back(json::parse(text).as_object()); }
+    void close_after_flush() override { closed = true; }
+    void set_voice_route(std::shared_ptr<const VoiceRoute> r) override { route = std::move(r); }
+    void deliver_voice(std::shared_ptr<const std::string>) override {}
+
+    const json::object& last() const { return received.back(); }
+    std::vector<std::string> types() const {
+        std::vector<std::string> out;
+        for (const auto& m : received)
+            out.emplace_back(m.at("t").as_string());
+        return out;
+    }
+    std::vector<json::object> received;
+    bool closed = false;
+    std::shared_ptr<const VoiceRoute> route;
+};
+
+// Seats whoever sends `quick`; records what the hub tells it.
+class FakeGame : public Game {
+public:
+    explicit FakeGame(gt::game::Outbox& out) : out_(out) {}
+    bool handles(std::string_view type) const override { return type == "quick" || type == "chat"; }
+    void set_identity(const PlayerId& player, gt::game::Identity identity) override { identities[player] = identity; }
+    void handle(const PlayerId& player, const json::object& message) override {
+        handled.emplace_back(player, message);
+        if (message.at("t").as_string() == "quick") {
+            seats.insert(player);
+            out_.send(player, R"({"t":"room","code":"ABCD"})");
+        } else {
+            out_.send(player, R"({"t":"error","code":"cant_talk_now"})");
+        }
+    }
+    void disconnected(const PlayerId& player) override { dropped.insert(player); }
+    void reconnected(const PlayerId& player) override {
+        dropped.erase(player);
+        out_.send(player, R"({"t":"room","code":"ABCD"})");
+    }
+    void remove(const PlayerId& player) override { seats.erase(player); }
+    bool has_seat(const PlayerId& player) const override { return seats.contains(player); }
+    void advance() override {}
+    gt::game::EngineStats stats() const override { return {1, 0, seats.size()}; }
+    gt::game::RoomInfo room_info(const PlayerId& player) const override {
+        auto it = rooms.find(player);
+        return it == rooms.end() ? gt::game::RoomInfo{} : it->second;
+    }
+
+    std::set<PlayerId> seats, dropped;
+    std::map<PlayerId, gt::game::Identity> identities;
+    std::map<PlayerId, gt::game::RoomInfo> rooms; // set by tests
+    std::vector<std::pair<PlayerId, json::object>> handled; // every message given to the game
+
+private:
+    gt::game::Outbox& out_;
+};
+
+constexpr const char* ACCOUNT = "0123abcd-4567-89ef-0123-456789abcdef";
+const std::string SECRET(64, 'a');
+
+class HubTest : public ::testing::Test {
+protected:
+    HubTest()
+        : dir_(fs::temp_directory_path() /
+               ("gt_hub_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))) {
+        gt::core::set_log_enabled(false);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        storage_ = gt::storage::open_sqlite(dir_ / "server.db");
+        Executors executors{[this](Job job) { jobs_.push_back(std::move(job)); },
+                            [this](Job job) { jobs_.push_back(std::move(job)); }};
+        HubOptions options;
+        options.failed_auth = {3, 0.001};
+        hub_ = std::make_unique<Hub>(*storage_, executors, metrics_, [this] { return now_; }, options);
+        game_ = std::make_unique<FakeGame>(*hub_);
+        hub_->set_game(game_.get());
+    }
+    ~HubTest() override {
+        hub_.reset();
+        storage_.reset();
+        fs::remove_all(dir_);
+    }
+
+    // Runs storage jobs and their completions until nothing is left, as the two threads would.
+    void settle() {
+        while (!jobs_.empty()) {
+            Job job = std::move(jobs_.front());
+            jobs_.pop_front();
+            job();
+        }
+    }
+
+    std::shared_ptr<FakePeer> connect(std::uint64_t id, std::string address = "127.0.0.1") {
+        auto peer = std::make_shared<FakePeer>();
+        hub_->open(id, peer, std::move(address));
+        return peer;
+    }
+    void say(std::uint64_t id, const std::string& text) { hub_->message(id, json::parse(text).as_object()); }
+    void sign_in(std::uint64_t id, const std::string& secret = SECRET, const std::string& name = "Nour") {
+        say(id, R"({"t":"auth","account":")" + std::string(ACCOUNT) + R"(","secret":")" + secret +
+                    R"(","name":")" + name + R"(","gender":"f","country":"TR","avatar":2})");
+        settle();
+    }
+    // Signs connection `id` in to its own account ("<n>0000000-0000-0000-0000-000000000000" style ids).
+    static std::string account_of(int n) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%08x-0000-4000-8000-000000000000", n);
+        return text;
+    }
+    void sign_in_as(std::uint64_t id, int n, const std::string& name, const std::string& privacy = "") {
+        say(id, R"({"t":"auth","account":")" + account_of(n) + R"(","secret":")" + SECRET + R"(","name":")" +
+                    name + R"(","gender":"m","country":"DE","avatar":1)" + privacy + "}");
+        settle();
+    }
+    static std::vector<json::object> of_type(const FakePeer& peer, std::string_view type) {
+        std::vector<json::object> out;
+        for (const auto& m : peer.received)
+            if (m.at("t").as_string() == type)
+                out.push_back(m);
+        return out;
+    }
+    static std::string id_of(const FakePeer& peer) { return std::string(peer.received.front().at("id").as_string()); }
+    static std::string token_of(const FakePeer& peer) {
+        return std::string(peer.received.front().at("token").as_string());
+    }
+
+    fs::path dir_;
+    std::unique_ptr<gt::storage::Storage> storage_;
+    std::deque<Job> jobs_;
+    gt::core::Metrics metrics_;
+    std::int64_t now_ = 1000;
+    std::unique_ptr<Hub> hub_;
+    std::unique_ptr<FakeGame> game_;
+};
+
+} // namespace hub_test

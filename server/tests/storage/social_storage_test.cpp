@@ -1,0 +1,79 @@
+#include "storage/sqlite_storage.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using namespace gt::storage;
+
+namespace {
+
+class SocialStorageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("gt_social_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        open();
+        for (const char* id : {"a", "b", "c"}) {
+            Account account;
+            account.id = id;
+            account.salt = "s";
+            account.secret_hash = "h";
+            account.profile = {std::string("Name_") + id, "f", "TR", 1};
+            storage_->create_account(account, "{}");
+        }
+    }
+    void TearDown() override {
+        storage_.reset();
+        fs::remove_all(dir_);
+    }
+    void open() {
+        storage_.reset();
+        storage_ = open_sqlite(dir_ / "server.db");
+    }
+
+    fs::path dir_;
+    std::unique_ptr<Storage> storage_;
+};
+
+TEST_F(SocialStorageTest, RelationsAreWrittenOnBothSidesAndSurviveARestart) {
+    storage_->set_relation("a", "b", Relation::outgoing);
+    EXPECT_EQ(storage_->relation("a", "b"), Relation::outgoing);
+    EXPECT_EQ(storage_->relation("b", "a"), Relation::incoming);
+    storage_->set_relation("b", "a", Relation::friends);
+    open();
+    EXPECT_EQ(storage_->relation("a", "b"), Relation::friends);
+    EXPECT_EQ(storage_->friend_ids("b"), std::vector<std::string>{"a"});
+    auto rows = storage_->friend_rows("a");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].card.profile.name, "Name_b");
+    EXPECT_THROW(storage_->set_relation("a", "missing", Relation::outgoing), StorageError);
+}
+
+TEST_F(SocialStorageTest, BlockEndsTheRelationAndHidesFromSearchBothWays) {
+    storage_->set_relation("a", "b", Relation::friends);
+    storage_->block("a", "b", 5);
+    EXPECT_EQ(storage_->relation("b", "a"), Relation::none);
+    EXPECT_TRUE(storage_->blocks("a", "b"));
+    EXPECT_FALSE(storage_->blocks("b", "a"));
+    EXPECT_EQ(storage_->blocked_by("a").at(0).id, "b");
+    EXPECT_EQ(storage_->search("b", "name_", 0, 20).size(), 1u); // only c
+    storage_->unblock("a", "b");
+    EXPECT_EQ(storage_->search("b", "NAME_", 0, 20).size(), 2u);
+}
+
+TEST_F(SocialStorageTest, UnreadCountsWhatTheFriendSentAndReadingClearsIt) {
+    storage_->set_relation("a", "b", Relation::friends);
+    for (int i = 0; i < 3; ++i)
+        storage_->add_message({0, "b", "a", "hi", false, 1, false, false}, "");
+    storage_->add_message({0, "a", "b", "yo", false, 1, false, false}, "");
+    EXPECT_EQ(storage_->friend_rows("a").at(0).unread, 3);
+    EXPECT_EQ(storage_->mark_read("a", "b"), 3);
+    EXPECT_EQ(storage_->friend_rows("a").at(0).unread, 0);
+    EXPECT_EQ(storage_->friend_rows("b").at(0).unread, 1);
+}
+
+} // namespace
