@@ -52,10 +52,8 @@ void crown(QPainter& p, QPointF c, double r, double w, const QColor& body, const
 }
 
 void arc_stroke(QPainter& p, QPointF c, double R, double a, double b, int seg, const QColor& col, double width) {
-    QPen pen(col, width, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    p.drawPolyline(Deco::arc(c, R, a, b, seg));
+    Q_UNUSED(seg);
+    Deco::stroke_arc(p, c, R, a, b, col, width, Qt::FlatCap);
 }
 
 // The ornament of a frame drawn in code, over its two base circles.
@@ -160,13 +158,7 @@ Avatar::Avatar(const QString& name, bool dead, const QString& gender, const QStr
     setMinimumSize(MIN_SIZE, MIN_SIZE);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
-    // Rings and frames reach beyond the portrait's square; the overlay is painted through the
-    // control's effect so that it is not cut at the control's edge.
-    TransformEffect::of(this)->set_overhang(overhang(), [this](QPainter& p) {
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        paint_overlay_(p, QPointF(width() / 2.0, height() / 2.0), radius());
-    });
+    update_overhang_();
 }
 
 double Avatar::overlay_extent_() const {
@@ -194,7 +186,26 @@ int Avatar::overhang() const {
 }
 
 void Avatar::update_overhang_() {
-    TransformEffect::of(this)->set_overhang_margin(overhang());
+    // Frames and rings that reach well beyond the square are painted through the control's effect,
+    // which may paint outside the control. An effect costs a good deal per paint, so an avatar
+    // whose overlay stays within a pixel or two of its square paints it itself.
+    const int m = overhang();
+    auto* effect = qobject_cast<TransformEffect*>(graphicsEffect());
+    overlay_in_effect_ = m > CLIP_TOLERANCE;
+    if (overlay_in_effect_) {
+        effect = TransformEffect::of(this);
+        effect->set_overhang(m, [this](QPainter& p) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            paint_overlay_(p, QPointF(width() / 2.0, height() / 2.0), radius());
+        });
+    } else if (effect) {
+        if (effect->at_rest())
+            setGraphicsEffect(nullptr);
+        else
+            effect->set_overhang(0, nullptr);
+    }
+    update();
 }
 
 int Avatar::variant_of(const QString& text) {
@@ -439,7 +450,7 @@ void Avatar::paint_figure_(QPainter& p, QPointF c, double r) const {
         rect(-0.36, -0.2, 0.72, 0.07, accent);
         poly({{0.22, -0.3}, {0.5, -0.62}, {0.3, -0.22}}, accent);
         poly({{-0.2, 0.62}, {0, 0.8}, {0.2, 0.62}, {0, 0.7}}, accent);
-        Deco::stroke(p, Deco::arc(P(0, 1.05), 0.62 * r, 1.12 * PI, 1.88 * PI, 24), rim, 1.2);
+        Deco::stroke_arc(p, P(0, 1.05), 0.62 * r, 1.12 * PI, 1.88 * PI, rim, 1.2);
     } else {
         ell(0, 1.08, 0.72, 0.46, SKIN);
         rect(-0.1, 0.3, 0.2, 0.4, SKIN);
@@ -448,7 +459,7 @@ void Avatar::paint_figure_(QPainter& p, QPointF c, double r) const {
         poly({{-0.32, -0.17}, {-0.28, -0.48}, {-0.1, -0.58}, {0, -0.5}, {0.1, -0.58}, {0.28, -0.48}, {0.32, -0.17}}, SKIN);
         rect(-0.31, -0.3, 0.62, 0.09, accent);
         poly({{-0.05, 0.64}, {0.05, 0.64}, {0.08, 0.95}, {0, 1.02}, {-0.08, 0.95}}, accent);
-        Deco::stroke(p, Deco::arc(P(0, 1.08), 0.72 * r, 1.1 * PI, 1.9 * PI, 24), rim, 1.2);
+        Deco::stroke_arc(p, P(0, 1.08), 0.72 * r, 1.1 * PI, 1.9 * PI, rim, 1.2);
     }
     if (dead_) Deco::disc(p, c, r, at(Qt::black, 0.45));
 }
@@ -581,7 +592,11 @@ void Avatar::paintEvent(QPaintEvent*) {
         portrait_cache_ = render_portrait_();
     QPainter p(this);
     p.drawPixmap(0, 0, portrait_cache_);
-    // The overlay follows through the effect (see the constructor).
+    if (!overlay_in_effect_) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        paint_overlay_(p, QPointF(width() / 2.0, height() / 2.0), radius());
+    }
 }
 
 } // namespace gt::ui

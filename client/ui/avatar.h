@@ -24,6 +24,8 @@ public:
     static constexpr int AVATAR_COUNT = 15;
     static constexpr double SEAT_FRAME_MAX = 2.5;
     static constexpr int MIN_SIZE = 42;
+    // Pixels of overlay that may be cut at the control's edge before it is painted as an overhang.
+    static constexpr int CLIP_TOLERANCE = 2;
 
     explicit Avatar(const QString& name = "", bool dead = false, const QString& gender = "", const QString& seed = "",
                     QWidget* parent = nullptr);
@@ -118,6 +120,7 @@ private:
     int variant_ = 0;
     double t_ = 0;
     mutable QPixmap portrait_cache_;
+    bool overlay_in_effect_ = false;
 };
 
 } // namespace gt::ui

@@ -106,7 +106,22 @@ void Deco::disc(QPainter& p, QPointF c, double r, const QColor& color) {
 }
 
 void Deco::circle(QPainter& p, QPointF c, double r, const QColor& color, double width, int segments) {
-    stroke(p, arc(c, r, 0, 2 * M_PI, segments), color, width, true);
+    Q_UNUSED(segments);
+    p.setPen(QPen(color, width));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(c, r, r);
+}
+
+void Deco::stroke_arc(QPainter& p, QPointF c, double r, double a, double b, const QColor& color, double width,
+                      Qt::PenCapStyle cap) {
+    // Qt counts degrees counter-clockwise; these angles grow clockwise on the screen.
+    QPainterPath path;
+    const QRectF box(c.x() - r, c.y() - r, 2 * r, 2 * r);
+    path.arcMoveTo(box, -a * 180 / M_PI);
+    path.arcTo(box, -a * 180 / M_PI, -(b - a) * 180 / M_PI);
+    p.setPen(QPen(color, width, Qt::SolidLine, cap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(path);
 }
 
 // ---- Divider -------------------------------------------------------------------------------------

@@ -39,8 +39,7 @@ struct Pen {
     void polygon(std::initializer_list<QPointF> list, const QColor& color) const { Deco::fill(p, pts(list), color); }
     void ring(QPointF u, double r, double k = 1.0) const { Deco::circle(p, at(u), r * s, col, w * k, 40); }
     void arc(QPointF u, double r, double a, double b, double k = 1.0) const {
-        const int segments = std::max(6, int(std::ceil(std::abs(b - a) / (2 * PI) * 40)));
-        Deco::stroke(p, Deco::arc(at(u), r * s, a, b, segments), col, w * k);
+        Deco::stroke_arc(p, at(u), r * s, a, b, col, w * k);
     }
     void dot(QPointF u, double r) const { Deco::disc(p, at(u), r * s, col); }
     void dot(QPointF u, double r, const QColor& color) const { Deco::disc(p, at(u), r * s, color); }

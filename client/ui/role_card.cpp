@@ -146,11 +146,10 @@ void RoleCard::paint_art(QPainter& p, QSizeF s, const QString& role) {
                      rgb(0x3a2a18), a.sx(0.05));
         Deco::disc(p, G, a.sx(0.1), at(rgb(0x9fd6ff), 0.25));
         Deco::circle(p, G, a.sx(0.1), C, a.sx(0.025), 32);
-        Deco::stroke(p, Deco::arc(G + QPointF(-a.sx(0.03), -a.sx(0.03)), a.sx(0.05), 1.1 * PI, 1.6 * PI, 8),
-                     at(Qt::white, 0.6), 1.5);
+        Deco::stroke_arc(p, G + QPointF(-a.sx(0.03), -a.sx(0.03)), a.sx(0.05), 1.1 * PI, 1.6 * PI, at(Qt::white, 0.6), 1.5);
     } else if (role == "doctor") {
         torso(a, rgb(0xe6ecf3), rgb(0x2c6fb8), at(C, 0.9));
-        Deco::stroke(p, Deco::arc(a.at(0.5, 0.64), a.sx(0.13), 0.05 * PI, 0.95 * PI, 20), rgb(0x1c2230), a.sx(0.022));
+        Deco::stroke_arc(p, a.at(0.5, 0.64), a.sx(0.13), 0.05 * PI, 0.95 * PI, rgb(0x1c2230), a.sx(0.022));
         Deco::disc(p, a.at(0.6, 0.8), a.sx(0.035), rgb(0x9aa6b8));
         Deco::disc(p, a.at(0.6, 0.8), a.sx(0.02), rgb(0x5c6778));
         const QPointF B = a.at(0.33, 0.78);

@@ -33,13 +33,6 @@ void TransformEffect::set_overhang(int margin, Overpaint paint) {
     update();
 }
 
-void TransformEffect::set_overhang_margin(int margin) {
-    margin = std::max(0, margin);
-    if (margin == overhang_) return;
-    overhang_ = margin;
-    updateBoundingRect();
-}
-
 bool TransformEffect::at_rest() const {
     return scale_ == 1.0 && angle_ == 0.0 && opacity_ >= 1.0;
 }

@@ -31,7 +31,6 @@ public:
     // callback paints in the control's coordinates, up to `margin` outside it, over the control.
     using Overpaint = std::function<void(QPainter&)>;
     void set_overhang(int margin, Overpaint paint);
-    void set_overhang_margin(int margin);
     int overhang() const { return overhang_; }
 
     // The control's effect, created on first use; one per control, shared by every animation on it.
