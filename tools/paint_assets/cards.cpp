@@ -378,30 +378,47 @@ QImage eliminated_card() {
     p.fillRect(QRectF(joint, y, 1.5, 29), QColor(0x14, 0x0a, 0x06));
   }
   glow(p, QPointF(W * 0.45, 150), 170, with_alpha(QColor(0xff, 0xd8, 0x9c), 0.3));
-  // Chalk outline of the body.
-  QPainterPath chalk;
-  const QPointF c(W * 0.47, 165);
-  chalk.addEllipse(c + QPointF(-12, -92), 24, 26);
-  chalk.moveTo(c + QPointF(-30, -62));
-  chalk.cubicTo(c + QPointF(-70, -56), c + QPointF(-96, -20), c + QPointF(-104, 8));
-  chalk.moveTo(c + QPointF(6, -64));
-  chalk.cubicTo(c + QPointF(40, -60), c + QPointF(70, -82), c + QPointF(92, -98));
-  chalk.moveTo(c + QPointF(-30, -62));
-  chalk.cubicTo(c + QPointF(-36, -20), c + QPointF(-30, 20), c + QPointF(-24, 40));
-  chalk.cubicTo(c + QPointF(-44, 80), c + QPointF(-60, 110), c + QPointF(-66, 130));
-  chalk.moveTo(c + QPointF(6, -64));
-  chalk.cubicTo(c + QPointF(18, -20), c + QPointF(16, 20), c + QPointF(12, 40));
-  chalk.cubicTo(c + QPointF(30, 80), c + QPointF(50, 104), c + QPointF(76, 122));
-  chalk.moveTo(c + QPointF(-24, 40));
-  chalk.quadTo(c + QPointF(-6, 52), c + QPointF(12, 40));
-  p.strokePath(chalk, QPen(with_alpha(QColor(0xf4, 0xf0, 0xe6), 0.85), 4.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  // Chalk outline of the body: the outline of a sprawled figure built from thick limbs.
+  const QPointF c(W * 0.47, 170);
+  QPainterPathStroker limb;
+  limb.setCapStyle(Qt::RoundCap);
+  limb.setJoinStyle(Qt::RoundJoin);
+  QPainterPath body = ellipse(c + QPointF(-8, -96), 22, 25);
+  body.addPath(ellipse(c + QPointF(-6, -22), 34, 58));
+  auto add_limb = [&](std::initializer_list<QPointF> joints, double width) {
+    QPainterPath line;
+    bool first = true;
+    for (const QPointF& j : joints) {
+      first ? line.moveTo(c + j) : line.lineTo(c + j);
+      first = false;
+    }
+    limb.setWidth(width);
+    body.addPath(limb.createStroke(line));
+  };
+  add_limb({{-26, -62}, {-74, -40}, {-108, 6}}, 22);    // arm flung out
+  add_limb({{14, -62}, {58, -84}, {96, -104}}, 22);     // arm reaching up
+  add_limb({{-22, 26}, {-44, 84}, {-70, 128}}, 28);     // leg
+  add_limb({{8, 26}, {40, 78}, {82, 104}}, 28);         // leg, knee bent
+  body.setFillRule(Qt::WindingFill);
+  body = body.simplified();
+  p.strokePath(body.translated(2, 3), QPen(with_alpha(Qt::black, 0.35), 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.strokePath(body, QPen(with_alpha(QColor(0xf4, 0xf0, 0xe6), 0.9), 4.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  // Chalk is never even: a broken second pass.
+  QPen dusty(with_alpha(QColor(0xff, 0xff, 0xff), 0.35), 2.2, Qt::CustomDashLine, Qt::RoundCap, Qt::RoundJoin);
+  dusty.setDashPattern({6, 4, 2, 5});
+  p.strokePath(body.translated(-1.2, 0.8), dusty);
+  // A dark stain by the head.
+  QRadialGradient stain(c + QPointF(-34, -108), 40);
+  stain.setColorAt(0, with_alpha(QColor(0x5a, 0x06, 0x0a), 0.8));
+  stain.setColorAt(1, QColor(0, 0, 0, 0));
+  p.fillPath(ellipse(c + QPointF(-34, -108), 40, 26), stain);
   // The fallen fedora.
-  const QPointF hat(W * 0.74, 70);
+  const QPointF hat(W * 0.78, 250);
   p.fillPath(ellipse(hat, 40, 22), QColor(0x12, 0x0e, 0x0c));
   p.fillPath(ellipse(hat + QPointF(2, -4), 24, 14), QColor(0x26, 0x1e, 0x1a));
   p.fillPath(ellipse(hat + QPointF(2, -4), 24, 5), with_alpha(red, 0.8));
   // A rose dropped beside the hand.
-  const QPointF rose(W * 0.25, 230);
+  const QPointF rose(W * 0.18, 206);
   p.setPen(QPen(QColor(0x1e, 0x40, 0x1c), 3));
   p.drawLine(rose, rose + QPointF(40, 34));
   p.setPen(Qt::NoPen);
@@ -412,8 +429,8 @@ QImage eliminated_card() {
   p.fillPath(ellipse(rose, 6, 6), darker(red, 0.45));
   // Police tape across the corner: yellow with black bars.
   p.save();
-  p.translate(scene.left(), scene.top() + 90);
-  p.rotate(-24);
+  p.translate(scene.left() - 30, scene.top() + 70);
+  p.rotate(-34);
   p.fillRect(QRectF(-60, 0, 480, 26), QColor(0xe8, 0xc2, 0x2a));
   for (double x = -60; x < 420; x += 34)
     p.fillPath(polygon({{x, 26}, {x + 14, 0}, {x + 26, 0}, {x + 12, 26}}), QColor(0x14, 0x10, 0x0a));
