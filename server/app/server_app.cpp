@@ -16,6 +16,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 
+#include <algorithm>
 #include <csignal>
 #include <thread>
 #include <vector>
@@ -86,6 +87,8 @@ struct ServerApp::Impl {
     gt::net::NetLimits net_limits() const {
         gt::net::NetLimits limits;
         limits.idle = std::chrono::seconds(options.idle_seconds);
+        double rate = options.voice_rate;
+        limits.rates.voice = {std::max(40.0, rate * 1.6), rate};
         return limits;
     }
 

@@ -75,6 +75,10 @@ std::string apply(const std::string& key, const std::string& value, Options& opt
         return parse_int(value, 1, 3600, options.idle_seconds) ? ""
                                                                 : "idle_timeout wants 1 to 3600 seconds, got \"" +
                                                                       value + "\"";
+    if (key == "voice_rate")
+        return parse_int(value, 1, 1'000'000, options.voice_rate)
+                   ? ""
+                   : "voice_rate wants 1 to 1000000 frames per second, got \"" + value + "\"";
     if (key == "support_email") {
         options.support_email = value;
         return "";
@@ -185,7 +189,8 @@ std::string usage() {
            "  --timescale X       multiply every game timer by X (default 1)\n"
            "  --threads N         network threads (default: one per core, 2 to 16)\n"
            "  --config FILE       key = value lines: listen, data, bots, timescale, threads,\n"
-           "                      idle_timeout (seconds), support_email\n"
+           "                      idle_timeout (seconds), voice_rate (frames per second per\n"
+           "                      connection, default 25), support_email\n"
            "  --version           print the version and exit\n"
            "  --help              print this help and exit\n";
 }

@@ -29,6 +29,7 @@ namespace {
 constexpr std::int64_t RATE_ERROR_EVERY_MS = 1000; // at most one rate-limit error per second
 constexpr std::size_t HTTP_BODY_LIMIT = 64u << 10;
 constexpr auto HTTP_TIMEOUT = std::chrono::seconds(30);
+constexpr std::size_t VOICE_INBOX_MAX = 256; // frames waiting to be queued for one listener
 
 class Connection;
 
@@ -74,15 +75,21 @@ public:
         auto data = std::make_shared<const std::string>(std::move(text));
         asio::post(ws_.get_executor(), [self = shared_from_this(), data] { self->enqueue({data, false}); });
     }
+    // Frames from many speakers gather in a small inbox and move to the write queue in one hop, so that a busy
+    // listener costs one handler per batch rather than one per frame.
     void deliver_voice(std::shared_ptr<const std::string> frame) override {
-        asio::post(ws_.get_executor(), [self = shared_from_this(), frame = std::move(frame)] {
-            if (self->queued_bytes_ > self->shared_->limits.voice_backlog) {
-                ++self->shared_->metrics.voice_dropped;
+        {
+            std::lock_guard lock(inbox_mutex_);
+            if (inbox_.size() >= VOICE_INBOX_MAX) {
+                ++shared_->metrics.voice_dropped;
                 return;
             }
-            ++self->shared_->metrics.voice_out;
-            self->enqueue({frame, true});
-        });
+            inbox_.push_back(std::move(frame));
+            if (flush_posted_)
+                return;
+            flush_posted_ = true;
+        }
+        asio::post(ws_.get_executor(), [self = shared_from_this()] { self->flush_inbox(); });
     }
     void close_after_flush() override {
         asio::post(ws_.get_executor(), [self = shared_from_this()] {
@@ -171,6 +178,23 @@ private:
                 sink->deliver_voice(shared_frame);
     }
 
+    void flush_inbox() {
+        std::vector<std::shared_ptr<const std::string>> frames;
+        {
+            std::lock_guard lock(inbox_mutex_);
+            frames.swap(inbox_);
+            flush_posted_ = false;
+        }
+        for (auto& frame : frames) {
+            if (queued_bytes_ > shared_->limits.voice_backlog) {
+                ++shared_->metrics.voice_dropped;
+                continue;
+            }
+            ++shared_->metrics.voice_out;
+            enqueue({std::move(frame), true});
+        }
+    }
+
     void refuse(std::string_view code) {
         shared_->metrics.count_error(code);
         enqueue({std::make_shared<const std::string>(json::serialize(json::object{{"t", "error"}, {"code", code}})),
@@ -245,12 +269,12 @@ private:
         if (writing_) {
             // A write is in flight: cut the socket; the read side then reports the end.
             beast::error_code ignored;
-            beast::get_lowest_layer(ws_).socket().close(ignored);
+            ws_.next_layer().close(ignored);
             return;
         }
         ws_.async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code) {
             beast::error_code ignored;
-            beast::get_lowest_layer(self->ws_).socket().close(ignored);
+            self->ws_.next_layer().close(ignored);
         });
     }
 
@@ -267,7 +291,8 @@ private:
         shared_->sessions.closed(id_);
     }
 
-    websocket::stream<beast::tcp_stream> ws_;
+    // A plain socket under the WebSocket: its own timeouts cover the idle rule, and it relays faster.
+    websocket::stream<tcp::socket> ws_;
     std::shared_ptr<Shared> shared_;
     std::string address_;
     limits::ConnectionLimiter limiter_;
@@ -277,6 +302,9 @@ private:
     std::size_t queued_bytes_ = 0;
     std::size_t text_bytes_ = 0;
     std::shared_ptr<const hub::VoiceRoute> route_;
+    std::mutex inbox_mutex_; // the only lock on the relay path, and only this listener's
+    std::vector<std::shared_ptr<const std::string>> inbox_;
+    bool flush_posted_ = false;
     std::int64_t last_rate_error_ms_ = INT64_MIN / 2;
     bool writing_ = false;
     bool closing_ = false;
