@@ -6,6 +6,7 @@
 #include "loc/strings.h"
 #include "net/frame_clock.h"
 #include "net/net.h"
+#include "voice/voice.h"
 
 #include <QApplication>
 
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QString::fromLatin1(gt::VERSION));
 
     // The services live for the whole run, created in this order: the log first so that every
-    // other service can write to it, then Net (settings and identity), then sound.
+    // other service can write to it, then Net (settings and identity), then sound and voice.
     Log log;
     log.write_start_line();
     Loc loc;
@@ -61,9 +62,12 @@ int main(int argc, char** argv) {
     });
     AudioOutput output(mixer);
     output.start();
+    Voice voice(net, VoiceEnvironment::system(mixer, sound.voices_bus(), clock));
 
+    // Net polls first so that Voice sees this frame's room and voice frames.
     FrameClock frames(*clock);
     QObject::connect(&frames, &FrameClock::tick, &net, &Net::poll);
+    QObject::connect(&frames, &FrameClock::tick, &voice, &Voice::on_frame);
     frames.start();
     net.connect_to_server();
     return QApplication::exec();
