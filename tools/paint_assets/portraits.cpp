@@ -2,6 +2,7 @@
 
 #include <QtMath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace paint {
@@ -126,6 +127,13 @@ class Portrait {
 
   QImage paint() {
     background();
+    p_.end();
+    // The sitter is drawn on a layer of its own, so the lamp behind can rim its edges.
+    QImage sitter = blank(WORK, WORK);
+    p_.begin(&sitter);
+    prepare(p_);
+    p_.scale(WORK, WORK);
+    p_.setPen(Qt::NoPen);
     // The sitter fills the disc: drawn in a frame scaled about the upper middle.
     p_.save();
     p_.translate(0.5, 0.5);
@@ -140,6 +148,16 @@ class Portrait {
     hat();
     extras();
     p_.restore();
+    p_.end();
+    const QImage rim = rim_light(sitter);
+    p_.begin(&img_);
+    p_.drawImage(0, 0, sitter);
+    p_.setCompositionMode(QPainter::CompositionMode_Plus);
+    p_.drawImage(0, 0, rim);
+    p_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    prepare(p_);
+    p_.scale(WORK, WORK);
+    p_.setPen(Qt::NoPen);
     light_wash();
     p_.end();
     brush_pass(img_, 1000 + number_, 2600, WORK * 0.035, WORK * 0.012, 0.35, s_.light < 0 ? 0.9 : -0.9, 0.35);
@@ -164,6 +182,29 @@ class Portrait {
   }
 
   void fill(const QPainterPath& path, const QBrush& brush) { p_.fillPath(path, brush); }
+
+  // Light on the edges that face the lamp: inside the sitter, with the lamp's side outside.
+  QImage rim_light(const QImage& sitter) const {
+    QImage rim = blank(WORK, WORK);
+    const QColor light = lighter(s_.back_light, 0.45);
+    const int d = WORK / 60;
+    auto alpha = [&](int x, int y) {
+      return x < 0 || y < 0 || x >= WORK || y >= WORK ? 0.0 : qAlpha(sitter.pixel(x, y)) / 255.0;
+    };
+    for (int y = 0; y < WORK; ++y) {
+      auto* line = reinterpret_cast<QRgb*>(rim.scanLine(y));
+      for (int x = 0; x < WORK; ++x) {
+        const double a = alpha(x, y);
+        if (a == 0) continue;
+        const int dx = static_cast<int>(side() * d);
+        const double outside = 1 - 0.5 * (alpha(x + dx, y - d / 2) + alpha(x + dx / 2, y - d / 4));
+        const double k = std::clamp(a * outside * 0.75, 0.0, 1.0);
+        line[x] = qRgba(static_cast<int>(light.red() * k), static_cast<int>(light.green() * k),
+                        static_cast<int>(light.blue() * k), static_cast<int>(255 * k));
+      }
+    }
+    return rim;
+  }
 
   void background() {
     QRadialGradient g(QPointF(0.5 - 0.22 * side(), 0.3), 0.75);
