@@ -1,5 +1,6 @@
 // The kit's factories that combine buttons, labels and boxes with glyphs, rules and avatars.
 #include <QApplication>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,6 +34,21 @@ QLabel* line_label(const QString& text, int size, const QColor& color) {
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     return l;
 }
+
+// Keeps a flat icon button as wide as its row whenever the row's minimum size changes (a new text).
+class RowWidthFollower : public QObject {
+public:
+    RowWidthFollower(QWidget* button, QLayout* row) : QObject(button), button_(button), row_(row) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == button_ && event->type() == QEvent::LayoutRequest)
+            button_->setMinimumSize(row_->minimumSize().width() + 8, 36);
+        return false;
+    }
+
+private:
+    QWidget* button_;
+    QLayout* row_;
+};
 
 } // namespace
 
@@ -80,6 +96,7 @@ KitButton* UI::flat_icon_button(const QString& glyph, const QString& text, const
     l->setObjectName("label");
     row->addWidget(l, 0, Qt::AlignVCenter);
     b->setMinimumSize(row->minimumSize().width() + 8, 36);
+    b->installEventFilter(new RowWidthFollower(b, row));
     return b;
 }
 

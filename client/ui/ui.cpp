@@ -20,6 +20,7 @@
 #include "ui/fit_scroll.h"
 #include "ui/badge.h"
 #include "ui/transform_effect.h"
+#include "ui/wrap_label.h"
 
 namespace gt::ui {
 
@@ -160,7 +161,7 @@ void color_label(QLabel* l, const QColor& color) {
 }
 
 QLabel* styled_label(const QString& text, const QFont& font, const QColor& color, bool wrap, bool center) {
-    auto* l = new QLabel(text);
+    QLabel* l = wrap ? new WrapLabel(text) : new QLabel(text);
     l->setFont(font);
     color_label(l, color);
     l->setWordWrap(wrap);

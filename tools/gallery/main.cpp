@@ -208,6 +208,18 @@ void ranks(Gallery& g) {
             }
 }
 
+// Right-to-left pieces under Arabic: the header's back button stays at the left, titles read right to left.
+void right_to_left(Gallery& g) {
+    g.section("rtl", UI::GLASS);
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    g.shot("header_ar", on_paper(UI::header(QString::fromUtf8("\u0627\u0644\u0623\u0635\u062f\u0642\u0627\u0621"), [] {})), QSize(360, 110));
+    g.shot("ornament_title_ar", on_paper(UI::ornament_title(QString::fromUtf8("\u0627\u0644\u063a\u0631\u0641 \u0627\u0644\u0639\u0627\u0645\u0629"), 20)), QSize(320, 50));
+    g.shot("icon_button_ar", on_paper(UI::icon_button("play", QString::fromUtf8("\u0627\u0644\u0639\u0628"), "primary")), QSize(200, 70));
+    g.shot("label_ar", on_paper(UI::hand_label(QString::fromUtf8("\u0627\u0644\u0645\u0627\u0641\u064a\u0627 \u062a\u062e\u062a\u0627\u0631 \u0636\u062d\u064a\u062a\u0647\u0627 \u0643\u0644 \u0644\u064a\u0644\u0629"), 22)), QSize(260, 90));
+    g.shot("room_badge_ar", on_paper(UI::room_badge(true)), QSize(140, 44));
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
 QPixmap sample_photo(QSize size) {
     QImage img(size, QImage::Format_ARGB32);
     for (int y = 0; y < size.height(); ++y)
@@ -316,6 +328,7 @@ int main(int argc, char** argv) {
     composites(g);
     polaroids(g);
     brand(g);
+    right_to_left(g);
     g.finish_section();
     std::printf("%d pictures written\n", g.written());
     return 0;

@@ -12,6 +12,8 @@
 #include "ui/button.h"
 #include "ui/deco.h"
 #include "ui/deco_frame.h"
+#include "ui/elided_label.h"
+#include "ui/wrap_label.h"
 #include "ui/glyph.h"
 #include "ui/ui.h"
 
@@ -45,6 +47,27 @@ private slots:
         QVERIFY(near(mixed(UI::GLASS, UI::MANILA, 0.0), UI::GLASS));
         // MANILA darkened by 0.12 is the folder band.
         QVERIFY(near(darkened(UI::MANILA, 0.12), rgb(0xc2a979), 0.003));
+    }
+
+    void labels_split_overlong_words() {
+        std::unique_ptr<QLabel> l(UI::label("short words " + QString(80, 'M'), 14));
+        auto* wrap = qobject_cast<WrapLabel*>(l.get());
+        QVERIFY(wrap);
+        const QStringList lines = wrap->lines_at(120);
+        QVERIFY(lines.size() >= 3);
+        QCOMPARE(lines.first().trimmed(), QString("short words"));
+        for (const QString& line : lines) QVERIFY(QFontMetrics(l->font()).horizontalAdvance(line.trimmed()) <= 120);
+        QVERIFY(l->heightForWidth(120) > l->heightForWidth(2000));
+    }
+
+    void short_name_elides() {
+        std::unique_ptr<QLabel> l(UI::short_name("A rather long player name", 13, UI::TEXT, 60));
+        l->resize(60, 20);
+        auto* e = qobject_cast<ElidedLabel*>(l.get());
+        QVERIFY(e);
+        QVERIFY(e->shown_text().endsWith(QChar(0x2026)));
+        QVERIFY(l->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QCOMPARE(l->minimumWidth(), 60);
     }
 
     void badge_caps_and_hides() {
@@ -109,6 +132,18 @@ private slots:
         QVERIFY(l);
         QCOMPARE(l->text(), QString("Play"));
         QCOMPARE(texted->findChild<Glyph*>()->color(), UI::INK);
+    }
+
+    void flat_icon_button_follows_its_text() {
+        std::unique_ptr<KitButton> b(UI::flat_icon_button("flag", "Report"));
+        const int before = b->minimumWidth();
+        QVERIFY(before > 16 + 8);
+        QCOMPARE(b->minimumHeight(), 36);
+        auto* l = qobject_cast<QLabel*>(b->findChild<QWidget*>("label"));
+        QVERIFY(l);
+        l->setText("Report this message to the moderators");
+        QApplication::sendPostedEvents();
+        QVERIFY(b->minimumWidth() > before);
     }
 
     void header_title_size() {
