@@ -196,6 +196,45 @@ TEST_F(GameTest, VoiceIsRelayedWithTheSpeakersId) {
     EXPECT_FALSE(a.client->next_binary(100ms)); // nobody hears themselves
 }
 
+class FloodTest : public ServerFixture {
+    void adjust(gt::config::Options& options) override {
+        options.bots = false;
+        options.voice_rate = 1'000'000; // let one speaker outrun any reader
+    }
+};
+
+TEST_F(FloodTest, SlowListenerLosesVoiceButKeepsItsConnection) {
+    auto speaker = connect();
+    speaker->send({{"t", "create"}, {"isPublic", false}, {"name", "S"}});
+    auto room = speaker->wait_for("room");
+    ASSERT_TRUE(room);
+    auto listener = connect();
+    listener->send({{"t", "join"}, {"code", room->at("code")}, {"name", "L"}});
+    ASSERT_TRUE(listener->wait_for("room"));
+    ASSERT_TRUE(speaker->wait_for("room"));
+
+    // The listener reads nothing while far more voice arrives than the socket buffers hold.
+    const std::string frame(720, 'x');
+    for (int i = 0; i < 30000 && app_->metrics().voice_dropped.load() == 0; ++i)
+        speaker->send_binary(frame);
+    EXPECT_GT(app_->metrics().voice_dropped.load(), 0u);
+    EXPECT_EQ(app_->metrics().slow_disconnects.load(), 0u);
+
+    // Text still gets through once the listener reads again.
+    speaker->send({{"t", "chat"}, {"text", "still here"}});
+    std::optional<json::object> line;
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!line && std::chrono::steady_clock::now() < deadline) {
+        while (listener->next_binary(1ms)) {
+        }
+        line = listener->next(1ms);
+        if (line && str(line->if_contains("t")) != "chat")
+            line.reset();
+    }
+    ASSERT_TRUE(line);
+    EXPECT_EQ(str(line->if_contains("text")), "still here");
+}
+
 TEST_F(GameTest, DroppedPlayerResumesTheSeat) {
     Player a = join(0), b = join(1);
     a.client->send({{"t", "create"}, {"isPublic", false}, {"name", "P0"}});
