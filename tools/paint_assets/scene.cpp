@@ -103,6 +103,61 @@ void city_window(QPainter& p) {
   }
 }
 
+void evidence_board(QPainter& p) {
+  // A cork board on the wall: pinned photographs and notes joined by red string.
+  const QRectF board(1290, 96, 500, 320);
+  p.fillRect(board.translated(8, 12), with_alpha(Qt::black, 0.45));
+  p.fillRect(board.adjusted(-14, -14, 14, 14), QColor(0x3a, 0x24, 0x12));
+  QLinearGradient cork(board.topLeft(), board.bottomRight());
+  cork.setColorAt(0, QColor(0x9a, 0x6e, 0x40));
+  cork.setColorAt(1, QColor(0x6a, 0x46, 0x24));
+  p.fillRect(board, cork);
+  Rng rng(31);
+  for (int i = 0; i < 900; ++i)
+    p.fillRect(QRectF(rng.range(board.left(), board.right() - 3), rng.range(board.top(), board.bottom() - 3), 3, 3),
+               with_alpha(rng.unit() < 0.5 ? QColor(0x4a, 0x30, 0x16) : QColor(0xc0, 0x90, 0x58), 0.4));
+  struct Pin {
+    QPointF at;
+    bool photo;
+    double turn;
+  };
+  const Pin pins[] = {{{1370, 170}, true, -5}, {{1520, 150}, false, 4}, {{1680, 180}, true, 6},
+                      {{1420, 320}, false, -3}, {{1600, 320}, true, -7}, {{1730, 330}, false, 8}};
+  for (const Pin& pin : pins) {
+    p.save();
+    p.translate(pin.at);
+    p.rotate(pin.turn);
+    if (pin.photo) {
+      p.fillRect(QRectF(-44, -34, 88, 100).translated(3, 4), with_alpha(Qt::black, 0.35));
+      p.fillRect(QRectF(-44, -34, 88, 100), QColor(0xf2, 0xec, 0xdc));
+      p.fillRect(QRectF(-38, -28, 76, 70), QColor(0x3a, 0x38, 0x36));
+      p.fillPath(ellipse(QPointF(0, 0), 14, 17), QColor(0x14, 0x12, 0x12));
+      p.fillPath(ellipse(QPointF(0, -14), 26, 5), QColor(0x0a, 0x0a, 0x0a));
+      p.fillPath(polygon({{-32, 42}, {-24, 22}, {24, 22}, {32, 42}}), QColor(0x0a, 0x0a, 0x0a));
+    } else {
+      p.fillRect(QRectF(-40, -30, 80, 64).translated(3, 4), with_alpha(Qt::black, 0.35));
+      p.fillRect(QRectF(-40, -30, 80, 64), colors::PAPER_LIGHT);
+      for (int l = 0; l < 4; ++l) p.fillRect(QRectF(-30, -16 + l * 12, rng.range(30, 58), 4), with_alpha(colors::DESK, 0.6));
+    }
+    p.restore();
+  }
+  // Red string from pin to pin, then the pins on top.
+  p.setPen(QPen(with_alpha(QColor(0xd0, 0x18, 0x20), 0.9), 2.5));
+  const int order[] = {0, 1, 2, 5, 4, 3, 0, 4, 1};
+  for (int i = 0; i + 1 < 9; ++i) p.drawLine(pins[order[i]].at + QPointF(0, -30), pins[order[i + 1]].at + QPointF(0, -30));
+  p.setPen(Qt::NoPen);
+  for (const Pin& pin : pins) {
+    p.fillPath(ellipse(pin.at + QPointF(1, -28), 7, 7), with_alpha(Qt::black, 0.4));
+    p.fillPath(ellipse(pin.at + QPointF(0, -30), 6.5, 6.5), colors::CRIMSON);
+    p.fillPath(ellipse(pin.at + QPointF(-2, -32), 2.2, 2.2), with_alpha(Qt::white, 0.7));
+  }
+  // It hangs in the room's half-light, dimmer than the desk under the lamp.
+  QLinearGradient dusk(board.topLeft(), board.bottomLeft());
+  dusk.setColorAt(0, with_alpha(Qt::black, 0.35));
+  dusk.setColorAt(1, with_alpha(Qt::black, 0.2));
+  p.fillRect(board.adjusted(-14, -14, 14, 14), dusk);
+}
+
 void cabinet(QPainter& p) {
   // A filing cabinet on the left, an ashtray with a burning cigarette on top.
   const QRectF cab(40, 400, 330, 680);
@@ -331,6 +386,7 @@ QImage picture() {
   p.setPen(Qt::NoPen);
   wall(p);
   city_window(p);
+  evidence_board(p);
   cabinet(p);
   desk(p);
   lamp(p);
