@@ -8,6 +8,7 @@
 #include <gloamtide/protocol.h>
 
 #include <algorithm>
+#include <set>
 
 namespace gt::game {
 
@@ -33,6 +34,9 @@ void Room::start_game(std::int64_t now) {
         s.vote.reset();
         s.skipped = false;
         s.checks.clear();
+        s.votes_against = 0;
+        s.kills = 0;
+        s.protected_by_doctor = false;
         s.bot_move_at = 0;
         state_.with_bots = state_.with_bots || s.bot;
     }
@@ -101,12 +105,16 @@ void Room::end_night(std::int64_t now) {
     LastNight night;
     night.round = state_.round;
     const PlayerId victim = night_victim(choices);
+    if (doctor != nullptr && doctor->target)
+        if (Seat* guarded = playing_seat(*doctor->target)) guarded->protected_by_doctor = true;
     if (!victim.empty()) {
         if (doctor != nullptr && doctor->target == victim) {
             night.saved = true;
         } else if (Seat* v = playing_seat(victim)) {
             v->alive = false;
             night.killed = victim;
+            for (auto& s : state_.seats)
+                if (s.in_game() && s.role == Role::mafia && s.target == victim) ++s.kills;
         }
     }
     state_.last_night = night;
@@ -257,6 +265,8 @@ void Room::end_vote(std::int64_t now) {
     std::vector<std::string> votes;
     for (const auto& s : state_.seats)
         if (s.in_game() && s.vote) votes.push_back(*s.vote);
+    for (const auto& v : votes)
+        if (Seat* against = playing_seat(v)) ++against->votes_against;
     LastVote result = count_votes(state_.round, votes);
     if (!result.out.empty())
         if (Seat* out = playing_seat(result.out)) out->alive = false;
@@ -300,10 +310,32 @@ void Room::finish(const std::string& winner, std::int64_t now) {
     result.rounds = state_.round;
     result.with_bots = state_.with_bots;
     const auto team_won = [&](Role role) { return (winner == "town") == (role != Role::mafia); };
+    const auto mafia = [](const Seat& s) { return s.role == Role::mafia; };
+    int mafia_seats = 0;
+    for (const auto& s : state_.seats) {
+        if (s.playing && mafia(s)) ++mafia_seats;
+        if (s.playing) ++result.players;
+    }
     for (const auto& s : state_.seats) {
         if (!s.playing || s.bot || s.identity.account.empty()) continue;
-        result.seats.push_back(
-            SeatResult{s.id, s.identity.account, std::string(role_name(s.role)), team_won(s.role), s.alive});
+        SeatResult seat{s.id, s.identity.account, std::string(role_name(s.role)), team_won(s.role), s.alive};
+        seat.votes_against = s.votes_against;
+        seat.kills = s.kills;
+        seat.protected_by_doctor = s.protected_by_doctor;
+        std::set<PlayerId> mafia_found;
+        for (const auto& check : s.checks)
+            if (check.mafia) {
+                ++seat.correct_checks;
+                mafia_found.insert(check.target);
+            }
+        seat.all_mafia_found = mafia_seats > 0 && static_cast<int>(mafia_found.size()) == mafia_seats;
+        seat.last_of_team = s.alive;
+        for (const auto& other : state_.seats) {
+            if (&other == &s || !other.playing || mafia(other) != mafia(s)) continue;
+            if (other.alive) seat.last_of_team = false;
+            else seat.lost_teammate = true;
+        }
+        result.seats.push_back(seat);
     }
     for (const auto& d : state_.departed)
         if (!d.account.empty())

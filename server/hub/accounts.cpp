@@ -2,12 +2,12 @@
 
 #include "auth/credentials.h"
 #include "core/log.h"
+#include "hub/progress_book.h"
 #include "progression/progress.h"
 
 namespace json = boost::json;
 
 namespace gt::hub {
-namespace {
 
 json::object parse_record(const std::string& text) {
     if (text.empty())
@@ -16,8 +16,6 @@ json::object parse_record(const std::string& text) {
     json::value value = json::parse(text, ec);
     return gt::progression::normalised(!ec && value.is_object() ? value.as_object() : json::object());
 }
-
-} // namespace
 
 SignInResult sign_in(gt::storage::Storage& storage, const SignIn& request) {
     SignInResult result;
@@ -32,6 +30,7 @@ SignInResult sign_in(gt::storage::Storage& storage, const SignIn& request) {
             account.privacy = request.privacy;
             account.created_ms = request.now_ms;
             result.progress = gt::progression::new_record();
+            gt::progression::enter_season(result.progress, current_season(storage));
             account.tag = storage.create_account(account, json::serialize(result.progress));
             result.status = SignInResult::Status::created;
             result.account = std::move(account);
@@ -51,6 +50,7 @@ SignInResult sign_in(gt::storage::Storage& storage, const SignIn& request) {
                 found->privacy = request.privacy;
             }
             result.progress = parse_record(storage.load_progress(found->id));
+            gt::progression::enter_season(result.progress, current_season(storage));
             result.status = SignInResult::Status::ok;
             result.account = std::move(*found);
         }
@@ -60,25 +60,6 @@ SignInResult sign_in(gt::storage::Storage& storage, const SignIn& request) {
     }
     result.account.salt.clear();
     result.account.secret_hash.clear();
-    return result;
-}
-
-ProgressResult record_game(gt::storage::Storage& storage, const GameRecord& game) {
-    ProgressResult result;
-    try {
-        if (!storage.find_account(game.account))
-            return result;
-        auto update = gt::progression::apply_game(parse_record(storage.load_progress(game.account)),
-                                                  {game.won, game.survived});
-        storage.save_progress(game.account, json::serialize(update.record));
-        result.level = level_of(update.record);
-        result.frame = worn(update.record, "frame");
-        result.title = worn(update.record, "title");
-        result.message = gt::progression::progress_message(update);
-        result.ok = true;
-    } catch (const std::exception& e) {
-        gt::core::log_event(std::string("storage error while recording a game: ") + e.what());
-    }
     return result;
 }
 

@@ -29,20 +29,8 @@ struct SignInResult {
 
 SignInResult sign_in(gt::storage::Storage& storage, const SignIn& request);
 
-struct GameRecord {
-    std::string account;
-    bool won = false;
-    bool survived = false;
-};
-
-struct ProgressResult {
-    bool ok = false;
-    boost::json::object message; // the `progress` message
-    int level = 1;
-    std::string frame, title;
-};
-
-ProgressResult record_game(gt::storage::Storage& storage, const GameRecord& game);
+// A stored record, repaired where damaged; a new record for "".
+boost::json::object parse_record(const std::string& text);
 
 // The progress record's level, worn frame and worn title.
 int level_of(const boost::json::object& progress);

@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "gloamtide/protocol.h"
 #include "hub/profile.h"
+#include "hub/progress_book.h"
 
 #include <algorithm>
 
@@ -14,6 +15,7 @@ namespace gt::hub {
 namespace {
 
 constexpr std::int64_t SWEEP_EVERY_MS = 5000;
+constexpr std::int64_t SEASON_CHECK_EVERY_MS = 60'000;
 
 std::string_view type_of(const json::object& message) {
     const json::value* t = message.if_contains("t");
@@ -314,6 +316,10 @@ void Hub::tick() {
         poll_presence();
     }
     flush_friend_pushes();
+    if (now - last_season_check_ms_ >= SEASON_CHECK_EVERY_MS || last_season_check_ms_ == 0) {
+        last_season_check_ms_ = now;
+        check_season();
+    }
     if (now - last_sweep_ms_ >= SWEEP_EVERY_MS) {
         last_sweep_ms_ = now;
         sweep();
@@ -380,31 +386,39 @@ void Hub::push_route(const PlayerId& speaker) {
 void Hub::game_finished(const gt::game::GameResult& result) {
     gt::core::log_event("game ended in room " + result.room_code + ": " + result.winner + " won after " +
                         std::to_string(result.rounds) + " rounds");
+    if (result.seats.empty())
+        return;
     auto alive = alive_;
-    for (const auto& seat : result.seats) {
-        if (seat.account.empty())
-            continue;
-        GameRecord record{seat.account, seat.won, seat.survived};
-        executors_.storage([this, alive, record] {
-            ProgressResult progress = record_game(storage_, record);
-            if (!progress.ok)
-                return;
-            executors_.hub([this, alive, account = record.account, progress = std::move(progress)] {
-                if (!*alive)
-                    return;
-                auto bound = by_account_.find(account);
-                Session* session = bound == by_account_.end() ? nullptr : find(bound->second);
-                if (!session)
-                    return;
-                send_json(*session, progress.message);
-                session->identity.level = progress.level;
-                session->identity.frame = progress.frame;
-                session->identity.title = progress.title;
-                if (game_)
-                    game_->set_identity(session->player, session->identity);
-            });
+    executors_.storage([this, alive, result] {
+        std::vector<ProgressResult> updates;
+        try {
+            updates = record_game(storage_, result, gt::core::wall_ms());
+        } catch (const std::exception& e) {
+            gt::core::log_event(std::string("storage error while recording a game: ") + e.what());
+            return;
+        }
+        executors_.hub([this, alive, updates = std::move(updates)] {
+            if (*alive)
+                deliver_progress(updates);
         });
+    });
+}
+
+void Hub::deliver_progress(const std::vector<ProgressResult>& updates) {
+    for (const auto& progress : updates) {
+        Session* session = session_of_account(progress.account);
+        if (!session)
+            continue;
+        send_json(*session, progress.message);
+        session->identity.level = progress.level;
+        session->identity.frame = progress.frame;
+        session->identity.title = progress.title;
+        if (game_)
+            game_->set_identity(session->player, session->identity);
     }
+    // Levels and frames show in friends' lists.
+    for (const auto& progress : updates)
+        presence_changed(progress.account);
 }
 
 } // namespace gt::hub

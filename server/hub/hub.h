@@ -9,6 +9,7 @@
 #include "hub/accounts.h"
 #include "hub/game.h"
 #include "hub/peer.h"
+#include "hub/progress_book.h"
 #include "limits/rate_limit.h"
 #include "social/effects.h"
 #include "social/presence.h"
@@ -39,6 +40,8 @@ struct HubOptions {
     std::size_t held_max = 64;              // messages held per connection while its sign-in runs
     std::int64_t friends_push_gap_ms = 1000; // a busy friend refreshes anyone's list at most this often
     std::int64_t presence_poll_ms = 1000;    // how often rooms are looked at for presence changes
+    // Seasons close by the calendar: every `season_days` days after the first start (0: never by itself).
+    int season_days = 30;
 };
 
 class Hub final : public gt::game::Outbox {
@@ -102,6 +105,10 @@ private:
     void flush_friend_pushes();
     void entered_room(const std::string& account, const gt::game::RoomInfo& room);
     Session* session_of_account(const std::string& account);
+    void deliver_progress(const std::vector<ProgressResult>& updates);
+    void equip_request(Session& session, const boost::json::object& message);
+    void leaderboard(Session& session, const boost::json::object& message);
+    void check_season();
 
     void send_json(Session& session, const boost::json::object& message);
     void send_error(Session& session, std::string_view code);
@@ -135,6 +142,8 @@ private:
     std::unordered_set<std::string> push_due_;                  // accounts whose friend list must go out again
     std::unordered_map<std::string, std::int64_t> pushed_at_;   // when each list last went out
     std::int64_t last_presence_poll_ms_ = 0;
+    std::int64_t last_season_check_ms_ = 0;
+    bool season_closing_ = false;
 };
 
 } // namespace gt::hub

@@ -7,6 +7,7 @@
 #include "core/clock.h"
 #include "core/log.h"
 #include "gloamtide/protocol.h"
+#include "social/entries.h"
 #include "social/friends.h"
 
 namespace json = boost::json;
@@ -74,10 +75,92 @@ bool Hub::social(Session& session, std::string_view type, const json::object& me
         std::string reason = text_field(message, "reason");
         with_other("id",
                    [now, reason](FriendBook& book, auto& a, auto& b) { return book.report(a, b, reason, now); });
+    } else if (type == gt::msg::EQUIP) {
+        equip_request(session, message);
+    } else if (type == gt::msg::LEADERBOARD) {
+        leaderboard(session, message);
     } else {
         return false;
     }
     return true;
+}
+
+void Hub::equip_request(Session& session, const json::object& message) {
+    auto alive = alive_;
+    std::string me = session.account, frame = text_field(message, "frame"), title = text_field(message, "title");
+    executors_.storage([this, alive, me, frame, title] {
+        EquipResult result;
+        try {
+            result = equip(storage_, me, frame, title);
+        } catch (const std::exception& e) {
+            gt::core::log_event(std::string("storage error while equipping: ") + e.what());
+            result.error = std::string(gt::err::STORAGE_ERROR);
+        }
+        executors_.hub([this, alive, me, result = std::move(result)] {
+            if (!*alive)
+                return;
+            if (!result.error.empty()) {
+                if (Session* session = session_of_account(me))
+                    send_error(*session, result.error);
+                return;
+            }
+            deliver_progress({result.progress});
+        });
+    });
+}
+
+void Hub::leaderboard(Session& session, const json::object& message) {
+    using gt::storage::BoardScope;
+    std::string scope = text_field(message, "scope");
+    BoardScope board_scope;
+    if (scope == "global")
+        board_scope = BoardScope::global;
+    else if (scope == "season")
+        board_scope = BoardScope::season;
+    else if (scope == "country")
+        board_scope = BoardScope::country;
+    else if (scope == "friends")
+        board_scope = BoardScope::friends;
+    else
+        return send_error(session, gt::err::BAD_VALUE);
+    std::string me = session.account;
+    auto& storage = storage_;
+    on_storage(me, [&storage, me, scope, board_scope] {
+        gt::social::Effects effects;
+        effects.send(me, gt::social::board_message(scope, storage.board(board_scope, me, gt::social::BOARD_ROWS),
+                                                   storage.card(me)));
+        return effects;
+    });
+}
+
+void Hub::check_season() {
+    if (options_.season_days <= 0 || season_closing_)
+        return;
+    season_closing_ = true;
+    auto alive = alive_;
+    std::int64_t period = std::int64_t{options_.season_days} * 24 * 60 * 60 * 1000;
+    executors_.storage([this, alive, period] {
+        std::vector<ProgressResult> updates;
+        try {
+            std::int64_t now = gt::core::wall_ms();
+            std::string ends = storage_.setting("season_ends_ms");
+            if (ends.empty()) {
+                storage_.set_setting("season_ends_ms", std::to_string(now + period));
+            } else if (now >= std::stoll(ends)) {
+                gt::core::log_event("season " + current_season(storage_) + " closes");
+                updates = close_season(storage_);
+                storage_.set_setting("season_ends_ms", std::to_string(now + period));
+            }
+        } catch (const std::exception& e) {
+            gt::core::log_event(std::string("error while checking the season: ") + e.what());
+        }
+        executors_.hub([this, alive, updates = std::move(updates)] {
+            if (!*alive)
+                return;
+            season_closing_ = false;
+            deliver_progress(updates);
+        });
+    });
 }
 
 void Hub::on_storage(std::string account, std::function<gt::social::Effects()> work) {

@@ -1,5 +1,8 @@
 #include "progression/progress.h"
 
+#include "progression/rating.h"
+#include "progression/unlocks.h"
+
 #include "gloamtide/catalogue.h"
 
 #include <algorithm>
@@ -9,7 +12,7 @@ namespace json = boost::json;
 namespace gt::progression {
 namespace {
 
-constexpr int MAX_LEVEL = 100;
+constexpr std::string_view ROLES[] = {"mafia", "detective", "doctor", "citizen"};
 
 std::int64_t int_field(const json::object& object, std::string_view key, std::int64_t fallback) {
     const json::value* value = object.if_contains(key);
@@ -32,24 +35,71 @@ bool contains(const json::array& list, std::string_view id) {
                        [id](const json::value& v) { return v.is_string() && v.as_string() == id; });
 }
 
-// Adds every frame and title whose level rule the level meets; returns what was new.
-template <typename Items>
-std::vector<std::string> unlock_by_level(const Items& items, json::array& owned, int level) {
-    std::vector<std::string> added;
-    for (const auto& item : items) {
-        if (item.rule.kind == catalogue::RuleKind::level && item.rule.number <= level && !contains(owned, item.id)) {
-            owned.emplace_back(item.id);
-            added.emplace_back(item.id);
-        }
-    }
-    return added;
-}
-
 json::array to_array(const std::vector<std::string>& ids) {
     json::array out;
     for (const auto& id : ids)
         out.emplace_back(id);
     return out;
+}
+
+// rank, rank_min, rank_next and best_rank from rp.
+void set_rank(json::object& record) {
+    int rp = static_cast<int>(record["rp"].as_int64());
+    int rank = catalogue::rank_for_rp(rp);
+    record["rank"] = rank;
+    record["rank_min"] = catalogue::RANKS[static_cast<std::size_t>(rank)].start_rp;
+    record["rank_next"] = rank + 1 < static_cast<int>(catalogue::RANKS.size())
+                              ? catalogue::RANKS[static_cast<std::size_t>(rank) + 1].start_rp
+                              : -1;
+    record["best_rank"] = std::max<std::int64_t>(rank, std::clamp<std::int64_t>(int_field(record, "best_rank", 0), 0, 11));
+}
+
+void count_game(json::object& record, const GameOutcome& o) {
+    json::object& stats = record["stats"].as_object();
+    auto bump = [&stats](std::string_view key, std::int64_t by = 1) { stats[key] = stats[key].as_int64() + by; };
+    const bool mafia = o.role == "mafia";
+    bump("matches");
+    if (o.won) {
+        bump("wins");
+        bump("streak");
+        stats["best_streak"] = std::max(stats["best_streak"].as_int64(), stats["streak"].as_int64());
+    } else {
+        bump("losses");
+        stats["streak"] = 0;
+    }
+    bump("mafia_kills", mafia ? o.kills : 0);
+    bump("correct_checks", o.role == "detective" ? o.correct_checks : 0);
+    if (o.role == "detective" && o.all_mafia_found)
+        bump("all_mafia_found");
+    if (o.with_friend)
+        bump("friend_games");
+    if (!o.won)
+        return;
+    if (!o.lost_teammate)
+        bump("perfect");
+    if (o.last_of_team)
+        bump("last_standing");
+    if (mafia) {
+        bump("mafia_wins");
+        if (o.last_of_team)
+            bump("last_mafia");
+        if (o.votes_against == 0)
+            bump("deceiver");
+        if (o.protected_by_doctor)
+            bump("mafia_healed_win");
+    }
+    if (o.role == "detective") {
+        bump("det_role_wins");
+        if (o.correct_checks > 0)
+            bump("detective_wins");
+    }
+    if (o.role == "citizen" && o.players >= SHADOW_MIN_PLAYERS && o.votes_against == 0)
+        bump("shadow_win");
+    json::array& roles_won = array_field(record, "roles_won");
+    if (std::find(std::begin(ROLES), std::end(ROLES), o.role) != std::end(ROLES) && !contains(roles_won, o.role))
+        roles_won.emplace_back(o.role);
+    if (std::all_of(std::begin(ROLES), std::end(ROLES), [&](std::string_view r) { return contains(roles_won, r); }))
+        stats["all_roles"] = 1;
 }
 
 } // namespace
@@ -67,7 +117,12 @@ json::object normalised(json::object record) {
     record["level"] = level;
     record["xp_in"] = std::max<std::int64_t>(0, int_field(record, "xp_in", 0));
     record["xp_need"] = xp_need(level);
-    // Rating, rank and season fields are added once ranked play is counted; readers default them.
+    record["rp"] = std::clamp<std::int64_t>(int_field(record, "rp", START_RP), 0, 1'000'000);
+    set_rank(record);
+    if (!record.contains("season") || !(record["season"].is_string() || record["season"].is_int64()))
+        record["season"] = "";
+    record["season_games"] = std::max<std::int64_t>(0, int_field(record, "season_games", 0));
+    record["ranked_games"] = std::max<std::int64_t>(0, int_field(record, "ranked_games", 0));
     json::value& stats_value = record["stats"];
     if (!stats_value.is_object())
         stats_value = json::object();
@@ -76,11 +131,14 @@ json::object normalised(json::object record) {
         stats[counter] = std::max<std::int64_t>(0, int_field(stats, counter, 0));
     stats["streak"] = std::max<std::int64_t>(0, int_field(stats, "streak", 0));
     array_field(record, "achievements");
-    unlock_by_level(catalogue::FRAMES, array_field(record, "frames"), level);
-    unlock_by_level(catalogue::TITLES, array_field(record, "titles"), level);
+    array_field(record, "frames");
+    array_field(record, "titles");
+    array_field(record, "roles_won");
+    array_field(record, "recent_groups");
     for (std::string_view slot : {"frame", "title"})
         if (!record.contains(slot) || !record[slot].is_string())
             record[slot] = "";
+    unlock(record);
     return record;
 }
 
@@ -88,22 +146,19 @@ json::object new_record() {
     return normalised(json::object());
 }
 
+void enter_season(json::object& record, const std::string& label) {
+    const json::value& current = record["season"];
+    if (current.is_string() && current.as_string() == label)
+        return;
+    record["season"] = label;
+    record["season_games"] = 0;
+}
+
 Update apply_game(json::object record, const GameOutcome& outcome) {
     Update update;
     update.record = normalised(std::move(record));
     json::object& r = update.record;
-    json::object& stats = r["stats"].as_object();
-    auto bump = [&stats](std::string_view key, std::int64_t by) { stats[key] = stats[key].as_int64() + by; };
-
-    bump("matches", 1);
-    if (outcome.won) {
-        bump("wins", 1);
-        bump("streak", 1);
-        stats["best_streak"] = std::max(stats["best_streak"].as_int64(), stats["streak"].as_int64());
-    } else {
-        bump("losses", 1);
-        stats["streak"] = 0;
-    }
+    count_game(r, outcome);
 
     int level = static_cast<int>(r["level"].as_int64());
     std::int64_t xp = r["xp_in"].as_int64() + xp_for(outcome);
@@ -118,19 +173,50 @@ Update apply_game(json::object record, const GameOutcome& outcome) {
     r["xp_in"] = xp;
     r["xp_need"] = xp_need(level);
     update.level_up = level > before;
-    update.new_frames = unlock_by_level(catalogue::FRAMES, r["frames"].as_array(), level);
-    update.new_titles = unlock_by_level(catalogue::TITLES, r["titles"].as_array(), level);
+
+    update.rank.before = static_cast<int>(r["rank"].as_int64());
+    update.rank.ranked = outcome.ranked;
+    if (outcome.ranked) {
+        std::int64_t rp = r["rp"].as_int64();
+        std::int64_t after = std::max<std::int64_t>(0, rp + outcome.rp_change);
+        update.rank.delta = static_cast<int>(after - rp);
+        r["rp"] = after;
+        r["ranked_games"] = r["ranked_games"].as_int64() + 1;
+        r["season_games"] = r["season_games"].as_int64() + 1;
+        set_rank(r);
+    }
+    update.rank.after = static_cast<int>(r["rank"].as_int64());
+
+    Unlocked unlocked = unlock(r);
+    update.new_achievements = std::move(unlocked.achievements);
+    update.new_frames = std::move(unlocked.frames);
+    update.new_titles = std::move(unlocked.titles);
     return update;
 }
 
+bool equip(json::object& record, std::string_view frame, std::string_view title) {
+    if (!frame.empty() && !contains(array_field(record, "frames"), frame))
+        return false;
+    if (!title.empty() && !contains(array_field(record, "titles"), title))
+        return false;
+    record["frame"] = frame;
+    record["title"] = title;
+    return true;
+}
+
 json::object progress_message(const Update& update) {
+    json::object rank{{"before", update.rank.before},
+                      {"after", update.rank.after},
+                      {"delta", update.rank.delta},
+                      {"ranked", update.rank.ranked}};
     return json::object{
         {"t", "progress"},
         {"p", update.record},
-        {"new", json::array()},
+        {"new", to_array(update.new_achievements)},
         {"new_frames", to_array(update.new_frames)},
         {"new_titles", to_array(update.new_titles)},
         {"level_up", update.level_up},
+        {"rank", std::move(rank)},
     };
 }
 

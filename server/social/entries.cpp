@@ -51,4 +51,29 @@ json::object friends_message(const std::vector<gt::storage::FriendRow>& rows,
     return {{"t", "friends"}, {"list", std::move(list)}, {"blocked", std::move(blocked_list)}};
 }
 
+json::object board_row(const gt::storage::PlayerCard& card) {
+    return {{"id", card.id},
+            {"name", card.profile.name},
+            {"gender", card.profile.gender},
+            {"photo", card.photo},
+            {"frame", card.standing.frame},
+            {"title", card.standing.title},
+            {"level", card.standing.level},
+            {"wins", card.standing.wins},
+            {"matches", card.standing.matches},
+            {"rank", card.standing.rank},
+            {"rp", card.standing.rp}};
+}
+
+json::object board_message(std::string_view scope, const gt::storage::BoardPage& page,
+                           const std::optional<gt::storage::PlayerCard>& me) {
+    json::array rows;
+    for (const auto& card : page.rows)
+        rows.push_back(board_row(card));
+    json::object out{{"t", "leaderboard"}, {"scope", scope}, {"rows", std::move(rows)}, {"you", page.place}};
+    if (me)
+        out["me"] = board_row(*me);
+    return out;
+}
+
 } // namespace gt::social

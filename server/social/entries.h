@@ -18,4 +18,12 @@ boost::json::object friend_entry(const gt::storage::FriendRow& row);
 boost::json::object friends_message(const std::vector<gt::storage::FriendRow>& rows,
                                     const std::vector<gt::storage::PlayerCard>& blocked);
 
+inline constexpr std::size_t BOARD_ROWS = 100;
+
+// A board row: id, name, gender, photo, frame, title, level, wins, matches, rank, rp.
+boost::json::object board_row(const gt::storage::PlayerCard& card);
+// The `leaderboard` message; `me` is left out when the player's card is unknown.
+boost::json::object board_message(std::string_view scope, const gt::storage::BoardPage& page,
+                                  const std::optional<gt::storage::PlayerCard>& me);
+
 } // namespace gt::social

@@ -18,6 +18,15 @@ std::int64_t stat(const json::object& record, std::string_view key) {
     return record.at("stats").as_object().at(key).as_int64();
 }
 
+GameOutcome played(bool won, bool survived) {
+    GameOutcome outcome;
+    outcome.won = won;
+    outcome.survived = survived;
+    outcome.role = "citizen";
+    outcome.lost_teammate = true;
+    return outcome;
+}
+
 } // namespace
 
 TEST(Progress, NewRecordStartsAtLevelOne) {
@@ -38,7 +47,7 @@ TEST(Progress, WinsLossesAndStreaks) {
     json::object r = new_record();
     const bool results[] = {true, true, false, true, true, true, false};
     for (bool won : results)
-        r = apply_game(r, {won, false}).record;
+        r = apply_game(r, played(won, false)).record;
     EXPECT_EQ(stat(r, "matches"), 7);
     EXPECT_EQ(stat(r, "wins"), 5);
     EXPECT_EQ(stat(r, "losses"), 2);
@@ -48,10 +57,10 @@ TEST(Progress, WinsLossesAndStreaks) {
 
 TEST(Progress, ExperienceCarriesOverAndLevelUpUnlocks) {
     json::object r = new_record();
-    Update first = apply_game(r, {true, true}); // 60 xp
+    Update first = apply_game(r, played(true, true)); // 60 xp
     EXPECT_FALSE(first.level_up);
     EXPECT_EQ(first.record.at("xp_in").as_int64(), 60);
-    Update second = apply_game(first.record, {true, true}); // 120 in all: level 2 with 20 over
+    Update second = apply_game(first.record, played(true, true)); // 120 in all: level 2 with 20 over
     EXPECT_TRUE(second.level_up);
     EXPECT_EQ(second.record.at("level").as_int64(), 2);
     EXPECT_EQ(second.record.at("xp_in").as_int64(), 20);
@@ -68,7 +77,7 @@ TEST(Progress, ExperienceCarriesOverAndLevelUpUnlocks) {
 TEST(Progress, SeveralLevelsAtOnceUnlockEverythingBetween) {
     json::object r = new_record();
     r["xp_in"] = 1000; // enough for several levels after the next game
-    Update update = apply_game(r, {false, false});
+    Update update = apply_game(r, played(false, false));
     EXPECT_TRUE(update.level_up);
     EXPECT_GE(update.record.at("level").as_int64(), 5);
     EXPECT_TRUE(has(update.record.at("frames"), "silver"));
@@ -88,7 +97,7 @@ TEST(Progress, LevelStopsAtTheTop) {
     json::object r = new_record();
     r["level"] = 100;
     r["xp_in"] = xp_need(100) - 1;
-    Update update = apply_game(r, {true, true});
+    Update update = apply_game(r, played(true, true));
     EXPECT_EQ(update.record.at("level").as_int64(), 100);
     EXPECT_LT(update.record.at("xp_in").as_int64(), update.record.at("xp_need").as_int64());
     EXPECT_FALSE(update.level_up);
