@@ -6,6 +6,7 @@
 #include "gloamtide/version.h"
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -388,17 +389,23 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
         acceptor.async_accept(asio::make_strand(io), [self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
             if (ec == asio::error::operation_aborted || !self->acceptor.is_open())
                 return;
-            if (!ec) {
-                beast::error_code ignored;
-                socket.set_option(tcp::no_delay(true), ignored);
-                std::make_shared<HttpSession>(std::move(socket), self->shared)->start();
+            if (ec) {
+                // Out of descriptors or similar: pause instead of spinning on the same failure.
+                gt::core::log_event("accept failed: " + ec.message());
+                self->retry.expires_after(std::chrono::milliseconds(100));
+                self->retry.async_wait([self](beast::error_code) { self->accept(); });
+                return;
             }
+            beast::error_code ignored;
+            socket.set_option(tcp::no_delay(true), ignored);
+            std::make_shared<HttpSession>(std::move(socket), self->shared)->start();
             self->accept();
         });
     }
 
     asio::io_context& io;
     tcp::acceptor acceptor;
+    asio::steady_timer retry{acceptor.get_executor()};
     std::shared_ptr<Shared> shared;
 };
 
@@ -442,6 +449,7 @@ void Server::stop() {
     asio::post(impl_->acceptor.get_executor(), [impl = impl_] {
         beast::error_code ignored;
         impl->acceptor.close(ignored);
+        impl->retry.cancel();
     });
     for (auto& connection : open)
         connection->shut_down();
