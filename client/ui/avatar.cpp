@@ -1,5 +1,6 @@
 #include "ui/avatar.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
@@ -8,7 +9,8 @@
 #include "progression/progression.h"
 #include "ui/deco.h"
 #include "ui/photo_source.h"
-#include "ui/transform_effect.h"
+#include "ui/scaled_pictures.h"
+#include "ui/overhang.h"
 #include "ui/ui.h"
 
 namespace gt::ui {
@@ -186,26 +188,38 @@ int Avatar::overhang() const {
 }
 
 void Avatar::update_overhang_() {
-    // Frames and rings that reach well beyond the square are painted through the control's effect,
-    // which may paint outside the control. An effect costs a good deal per paint, so an avatar
-    // whose overlay stays within a pixel or two of its square paints it itself.
+    // Frames and rings that reach well beyond the square are painted by an overhang layer over the
+    // avatar; one whose overlay stays within a pixel or two of its square paints it itself.
     const int m = overhang();
-    auto* effect = qobject_cast<TransformEffect*>(graphicsEffect());
-    overlay_in_effect_ = m > CLIP_TOLERANCE;
-    if (overlay_in_effect_) {
-        effect = TransformEffect::of(this);
-        effect->set_overhang(m, [this](QPainter& p) {
+    Overhang* layer = Overhang::of(this);
+    if (m > CLIP_TOLERANCE && parentWidget()) {
+        layer = Overhang::attach(this, m, [this](QPainter& p) {
             p.setRenderHint(QPainter::Antialiasing);
             p.setRenderHint(QPainter::SmoothPixmapTransform);
             paint_overlay_(p, QPointF(width() / 2.0, height() / 2.0), radius());
         });
-    } else if (effect) {
-        if (effect->at_rest())
-            setGraphicsEffect(nullptr);
-        else
-            effect->set_overhang(0, nullptr);
+    } else if (layer) {
+        layer->set_margin(0);
     }
-    update();
+    redraw_();
+}
+
+bool Avatar::overlay_in_layer_() const {
+    const Overhang* layer = Overhang::of(const_cast<Avatar*>(this));
+    return layer && layer->active();
+}
+
+void Avatar::redraw_() {
+    // The layer covers the avatar, so repainting it repaints the portrait beneath as well.
+    if (Overhang* layer = Overhang::of(this); layer && layer->active())
+        layer->update();
+    else
+        update();
+}
+
+bool Avatar::event(QEvent* e) {
+    if (e->type() == QEvent::ParentChange) update_overhang_();
+    return QWidget::event(e);
 }
 
 int Avatar::variant_of(const QString& text) {
@@ -244,18 +258,15 @@ void Avatar::set_talking(bool on) {
     talking_ = on;
     update_overhang_();
     update_animation_();
-    update();
 }
 void Avatar::set_highlight(bool on) {
     highlight_ = on;
     update_overhang_();
     update_animation_();
-    update();
 }
 void Avatar::set_selected(bool on) {
     selected_ = on;
     update_overhang_();
-    update();
 }
 void Avatar::set_portrait(int n) {
     portrait_ = (n >= 1 && n <= AVATAR_COUNT) ? n : 0;
@@ -277,7 +288,6 @@ void Avatar::set_compact(bool on) {
 void Avatar::set_level(int level) {
     level_ = level;
     update_overhang_();
-    update();
 }
 
 void Avatar::set_photo(const QString& account, const QString& version) {
@@ -356,12 +366,12 @@ bool Avatar::wants_animation() const {
 
 void Avatar::set_clock(double t) {
     t_ = t;
-    update();
+    redraw_();
 }
 
 void Avatar::advance(double dt) {
     t_ += dt;
-    update();
+    redraw_();
 }
 
 void Avatar::update_animation_() {
@@ -371,7 +381,6 @@ void Avatar::update_animation_() {
 void Avatar::invalidate_portrait_() {
     portrait_cache_ = QPixmap();
     update_overhang_();
-    update();
 }
 
 void Avatar::resizeEvent(QResizeEvent*) {
@@ -396,7 +405,8 @@ void Avatar::paint_back_(QPainter& p, QPointF c, double r) const {
         const QPixmap pic = portrait_texture(portrait_);
         if (!pic.isNull()) {
             const double side = 2.08 * r;
-            p.drawPixmap(QRectF(c.x() - side / 2, c.y() - side / 2, side, side), pic, QRectF(pic.rect()));
+            const QPixmap small = scaled_picture(pic, QSize(int(std::ceil(side)), int(std::ceil(side))));
+            p.drawPixmap(QRectF(c.x() - side / 2, c.y() - side / 2, side, side), small, QRectF(small.rect()));
             return;
         }
     }
@@ -515,7 +525,8 @@ void Avatar::paint_frame(QPainter& p, QPointF c, double r, const QString& frame_
                 p.rotate(std::fmod(spin * t, 360.0));
                 p.translate(-c);
             }
-            p.drawPixmap(square, layer.picture, QRectF(layer.picture.rect()));
+            const QPixmap pic = scaled_picture(layer.picture, QSize(int(std::ceil(side)), int(std::ceil(side))));
+            p.drawPixmap(square, pic, QRectF(pic.rect()));
             p.restore();
         }
         return;
@@ -525,7 +536,8 @@ void Avatar::paint_frame(QPainter& p, QPointF c, double r, const QString& frame_
         const double side = 0.82 * r / std::max(0.15, Progression::frame_hole(frame_id));
         p.save();
         p.setOpacity(dead ? 0.45 : 1.0);
-        p.drawPixmap(QRectF(c.x() - side / 2, c.y() - side / 2, side, side), art, QRectF(art.rect()));
+        const QPixmap pic = scaled_picture(art, QSize(int(std::ceil(side)), int(std::ceil(side))));
+        p.drawPixmap(QRectF(c.x() - side / 2, c.y() - side / 2, side, side), pic, QRectF(pic.rect()));
         p.restore();
         if (rec->rarity == "mythic" && !dead) {
             for (int k = 0; k < 3; ++k) {
@@ -592,7 +604,7 @@ void Avatar::paintEvent(QPaintEvent*) {
         portrait_cache_ = render_portrait_();
     QPainter p(this);
     p.drawPixmap(0, 0, portrait_cache_);
-    if (!overlay_in_effect_) {
+    if (!overlay_in_layer_()) {
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         paint_overlay_(p, QPointF(width() / 2.0, height() / 2.0), radius());

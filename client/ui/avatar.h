@@ -24,7 +24,7 @@ public:
     static constexpr int AVATAR_COUNT = 15;
     static constexpr double SEAT_FRAME_MAX = 2.5;
     static constexpr int MIN_SIZE = 42;
-    // Pixels of overlay that may be cut at the control's edge before it is painted as an overhang.
+    // Pixels of overlay that may be cut at the control's edge before an overhang layer paints it.
     static constexpr int CLIP_TOLERANCE = 2;
 
     explicit Avatar(const QString& name = "", bool dead = false, const QString& gender = "", const QString& seed = "",
@@ -87,6 +87,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     static int variant_of(const QString& text);
@@ -94,6 +95,8 @@ private:
     // How far from the centre the overlay reaches; beyond the control it is painted as an overhang.
     double overlay_extent_() const;
     void update_overhang_();
+    bool overlay_in_layer_() const;
+    void redraw_();
     void invalidate_portrait_();
     QPixmap render_portrait_() const;
     void paint_back_(QPainter& p, QPointF c, double r) const;
@@ -120,7 +123,6 @@ private:
     int variant_ = 0;
     double t_ = 0;
     mutable QPixmap portrait_cache_;
-    bool overlay_in_effect_ = false;
 };
 
 } // namespace gt::ui

@@ -8,6 +8,7 @@
 #include "gloamtide/catalogue.h"
 #include "progression/progression.h"
 #include "ui/deco.h"
+#include "ui/scaled_pictures.h"
 #include "ui/sky.h"
 #include "ui/ui.h"
 
@@ -181,7 +182,8 @@ void RankEmblem::paintEvent(QPaintEvent*) {
         p.drawPixmap(target, tinted, QRectF(tinted.rect()));
         return;
     }
-    p.drawPixmap(target, art, QRectF(art.rect()));
+    const QPixmap small = scaled_picture(art, target.size().toSize().expandedTo(QSize(1, 1)));
+    p.drawPixmap(target, small, QRectF(small.rect()));
 }
 
 } // namespace gt::ui

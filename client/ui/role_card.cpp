@@ -1,12 +1,13 @@
 #include "ui/role_card.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
 
 #include "progression/texts.h"
 #include "ui/deco.h"
-#include "ui/transform_effect.h"
+#include "ui/overhang.h"
 #include "ui/ui.h"
 
 namespace gt::ui {
@@ -75,8 +76,17 @@ RoleCard::RoleCard(const QString& role, bool small, QWidget* parent)
     setMinimumSize(small ? QSize(64, 86) : QSize(150, 230));
     setLayoutDirection(Qt::LeftToRight);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    // The halo reaches 9 beyond the card's edges, so it is painted as an overhang.
-    TransformEffect::of(this)->set_overhang(HALO_REACH, [this](QPainter& p) { paint_halo_(p); });
+    attach_halo_();
+}
+
+bool RoleCard::event(QEvent* e) {
+    if (e->type() == QEvent::ParentChange) attach_halo_();
+    return QWidget::event(e);
+}
+
+void RoleCard::attach_halo_() {
+    // The halo reaches 9 beyond the card's edges: an overhang layer paints it once the card is placed.
+    if (parentWidget()) Overhang::attach(this, HALO_REACH, [this](QPainter& p) { paint_halo_(p); });
 }
 
 void RoleCard::paint_halo_(QPainter& p) const {
@@ -177,7 +187,7 @@ void RoleCard::paintEvent(QPaintEvent*) {
     const double w = width(), h = height();
     const double R = large ? 16 : 10;
     const QRectF card(0, 0, w, h);
-    // The halo is painted around the card as an overhang (see the constructor).
+    // The halo is painted around the card by its overhang layer (see event()).
     const double bw = large ? 3 : 2;
     p.setPen(QPen(C, bw));
     p.setBrush(rgb(0x0b0f1c));

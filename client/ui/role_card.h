@@ -30,9 +30,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void paint_halo_(QPainter& p) const;
+    void attach_halo_();
 
     QString role_;
     bool compact_;

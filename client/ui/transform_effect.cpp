@@ -26,13 +26,6 @@ void TransformEffect::set_opacity(double a) {
     update();
 }
 
-void TransformEffect::set_overhang(int margin, Overpaint paint) {
-    overhang_ = std::max(0, margin);
-    overpaint_ = std::move(paint);
-    updateBoundingRect();
-    update();
-}
-
 bool TransformEffect::at_rest() const {
     return scale_ == 1.0 && angle_ == 0.0 && opacity_ >= 1.0;
 }
@@ -45,7 +38,7 @@ TransformEffect* TransformEffect::of(QWidget* control) {
 }
 
 QRectF TransformEffect::boundingRectFor(const QRectF& source) const {
-    const QRectF rect = source.adjusted(-overhang_, -overhang_, overhang_, overhang_);
+    const QRectF& rect = source;
     if (angle_ == 0.0) return rect;
     // A turned control needs room for its corners.
     const double grow = std::hypot(rect.width(), rect.height()) / 2;
@@ -57,30 +50,11 @@ void TransformEffect::draw(QPainter* painter) {
     if (opacity_ <= 0.0) return;
     if (at_rest()) {
         drawSource(painter);
-        if (overpaint_) {
-            painter->save();
-            overpaint_(*painter);
-            painter->restore();
-        }
         return;
     }
     QPoint offset;
-    QPixmap snapshot = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+    const QPixmap snapshot = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
     if (snapshot.isNull()) return;
-    if (overpaint_) {
-        // The snapshot grows by the overhang so that what is painted beyond the control moves with it.
-        const qreal dpr = snapshot.devicePixelRatio();
-        QPixmap grown(snapshot.size() + QSize(2 * overhang_, 2 * overhang_) * dpr);
-        grown.setDevicePixelRatio(dpr);
-        grown.fill(Qt::transparent);
-        QPainter gp(&grown);
-        gp.drawPixmap(QPoint(overhang_, overhang_), snapshot);
-        gp.translate(overhang_ - offset.x(), overhang_ - offset.y());
-        overpaint_(gp);
-        gp.end();
-        snapshot = grown;
-        offset -= QPoint(overhang_, overhang_);
-    }
     const QSizeF logical = QSizeF(snapshot.size()) / snapshot.devicePixelRatio();
     const QPointF centre = QRectF(QPointF(offset), logical).center();
     painter->save();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QGraphicsEffect>
-#include <functional>
 
 namespace gt::ui {
 
@@ -27,12 +26,6 @@ public:
 
     bool at_rest() const;
 
-    // Lets a control paint beyond its own rectangle (frames around a portrait, a card's halo): the
-    // callback paints in the control's coordinates, up to `margin` outside it, over the control.
-    using Overpaint = std::function<void(QPainter&)>;
-    void set_overhang(int margin, Overpaint paint);
-    int overhang() const { return overhang_; }
-
     // The control's effect, created on first use; one per control, shared by every animation on it.
     static TransformEffect* of(QWidget* control);
 
@@ -44,8 +37,6 @@ private:
     double scale_ = 1.0;
     double angle_ = 0.0;
     double opacity_ = 1.0;
-    int overhang_ = 0;
-    Overpaint overpaint_;
 };
 
 } // namespace gt::ui

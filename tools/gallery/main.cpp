@@ -12,6 +12,7 @@
 #include "gallery.h"
 #include "gloamtide/catalogue.h"
 #include "loc/strings.h"
+#include "progression/progression.h"
 #include "ui/avatar.h"
 #include "ui/button.h"
 #include "ui/deco.h"
@@ -151,6 +152,24 @@ void avatars(Gallery& g) {
             a->set_level(12);
             a->set_clock(t);
             g.shot(QString("%1_t%2").arg(id).arg(t), on_paper(a, 22), QSize(110, 110));
+        }
+    }
+}
+
+// The packaged frame pictures, large, alive and dead, plain and as an ornate seat.
+void packaged_frames(Gallery& g) {
+    g.section("frames_packaged", UI::BG);
+    for (const auto& f : gt::catalogue::FRAMES) {
+        const QString id = QString::fromUtf8(f.id.data(), qsizetype(f.id.size()));
+        if (gt::Progression::frame_layers(id).empty() && gt::Progression::frame_art(id).isNull()) continue;
+        for (const QString form : {"plain", "ornate", "dead"}) {
+            Avatar* a = make_avatar("Ali", "m", 5);
+            a->set_frame_id(id);
+            a->set_ornate(form == "ornate");
+            a->set_dead(form == "dead");
+            a->set_level(30);
+            a->set_clock(0.8);
+            g.shot(QString("%1_%2").arg(id, form), on_paper(a, 70), QSize(260, 260));
         }
     }
 }
@@ -321,6 +340,7 @@ int main(int argc, char** argv) {
     glyph_boards(g);
     buttons(g);
     avatars(g);
+    packaged_frames(g);
     role_cards(g);
     skies(g);
     decorations(g);

@@ -1,0 +1,86 @@
+#include "ui/overhang.h"
+
+#include <QEvent>
+#include <QPainter>
+
+namespace gt::ui {
+
+namespace {
+constexpr const char* PROPERTY = "gt_overhang";
+}
+
+Overhang* Overhang::of(QWidget* owner) {
+    return owner ? owner->property(PROPERTY).value<Overhang*>() : nullptr;
+}
+
+Overhang* Overhang::attach(QWidget* owner, int margin, Paint paint) {
+    if (Overhang* existing = of(owner)) {
+        existing->paint_ = std::move(paint);
+        existing->set_margin(margin);
+        return existing;
+    }
+    auto* layer = new Overhang(owner, margin, std::move(paint));
+    owner->setProperty(PROPERTY, QVariant::fromValue(layer));
+    return layer;
+}
+
+Overhang::Overhang(QWidget* owner, int margin, Paint paint)
+    : QWidget(owner->parentWidget()), owner_(owner), margin_(margin), paint_(std::move(paint)) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+    owner->installEventFilter(this);
+    // The layer goes with its owner.
+    connect(owner, &QObject::destroyed, this, &QObject::deleteLater);
+    follow_();
+}
+
+void Overhang::set_margin(int margin) {
+    if (margin == margin_) {
+        update();
+        return;
+    }
+    margin_ = margin;
+    follow_();
+}
+
+void Overhang::follow_() {
+    if (!owner_) return;
+    if (parentWidget() != owner_->parentWidget()) setParent(owner_->parentWidget());
+    if (!parentWidget()) {
+        hide();
+        return;
+    }
+    setGeometry(owner_->geometry().adjusted(-margin_, -margin_, margin_, margin_));
+    const bool shown = owner_->isVisibleTo(parentWidget()) && margin_ > 0;
+    setVisible(shown);
+    if (shown) raise();
+    update();
+}
+
+bool Overhang::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == owner_) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::ParentChange:
+        case QEvent::ZOrderChange:
+            follow_();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Overhang::paintEvent(QPaintEvent*) {
+    if (!owner_ || !paint_) return;
+    QPainter p(this);
+    p.translate(margin_, margin_);
+    paint_(p);
+}
+
+} // namespace gt::ui
