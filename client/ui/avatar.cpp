@@ -188,6 +188,7 @@ int Avatar::overhang() const {
 }
 
 void Avatar::update_overhang_() {
+    rim_cache_ = QPixmap(); // every change that moves the overhang may change the still rim too
     // Frames and rings that reach well beyond the square are painted by an overhang layer over the
     // avatar; one whose overlay stays within a pixel or two of its square paints it itself.
     const int m = overhang();
@@ -586,6 +587,31 @@ void Avatar::paint_overlay_(QPainter& p, QPointF c, double r) const {
         Deco::circle(p, c, r + 2.5, at(UI::TALKING, 0.55 + 0.45 * pulse), pulse + 2.5, 48);
     }
     if (selected_) Deco::circle(p, c, r + 1.5, rgb(0xff3a55), 3, 48);
+    const bool frame_moves = !dead_ && Progression::frame(frame_id_) && Progression::frame_animated(frame_id_);
+    if (frame_moves) {
+        paint_rim_(p, c, r);
+        return;
+    }
+    // A still rim, badge and cross are drawn once into a picture: thick anti-aliased circles are
+    // costly, and a seat's talking ring redraws the overlay every frame.
+    const int m = overhang();
+    if (rim_cache_.isNull()) {
+        const qreal dpr = devicePixelRatioF();
+        QImage img(QSize(width() + 2 * m, height() + 2 * m) * dpr, QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(dpr);
+        img.fill(Qt::transparent);
+        QPainter rp(&img);
+        rp.setRenderHint(QPainter::Antialiasing);
+        rp.setRenderHint(QPainter::SmoothPixmapTransform);
+        rp.translate(m, m);
+        paint_rim_(rp, c, r);
+        rp.end();
+        rim_cache_ = QPixmap::fromImage(img);
+    }
+    p.drawPixmap(QPointF(-m, -m), rim_cache_);
+}
+
+void Avatar::paint_rim_(QPainter& p, QPointF c, double r) const {
     if (Progression::frame(frame_id_))
         paint_frame(p, c, r, frame_id_, dead_, t_);
     else if (ornate_)

@@ -102,6 +102,7 @@ private:
     void paint_back_(QPainter& p, QPointF c, double r) const;
     void paint_figure_(QPainter& p, QPointF c, double r) const;
     void paint_overlay_(QPainter& p, QPointF c, double r) const;
+    void paint_rim_(QPainter& p, QPointF c, double r) const;
     void on_photo_ready_(const QString& account);
 
     QString name_;
@@ -123,6 +124,7 @@ private:
     int variant_ = 0;
     double t_ = 0;
     mutable QPixmap portrait_cache_;
+    mutable QPixmap rim_cache_;
 };
 
 } // namespace gt::ui

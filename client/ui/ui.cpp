@@ -72,9 +72,15 @@ QString UI::fallback_family() {
 }
 
 QFont UI::packaged_font(const QString& family, int pixel_size) {
+    // Pictures ask for the same few fonts every frame; resolving a font with its fallback is not cheap.
+    static QHash<QString, QFont> made;
+    const QString key = family + QLatin1Char('/') + QString::number(pixel_size);
+    const auto it = made.constFind(key);
+    if (it != made.constEnd()) return it.value();
     QFont f;
     f.setFamilies({family, fallback_family()});
     f.setPixelSize(std::max(1, pixel_size));
+    made.insert(key, f);
     return f;
 }
 

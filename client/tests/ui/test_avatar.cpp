@@ -229,6 +229,21 @@ private slots:
         QCOMPARE(fresh->frame_id(), QString());
     }
 
+    void still_rim_follows_changes() {
+        // The still rim is kept as a picture; every setting that shows on it draws it anew.
+        Avatar a("Ali", false, "m");
+        a.set_level(5);
+        const QImage five = gt::test::render(&a, QSize(80, 80));
+        a.set_level(12);
+        const QImage twelve = gt::test::render(&a, QSize(80, 80));
+        QVERIFY(gt::test::difference(five, twelve) > 0.05);
+        a.set_ornate(true);
+        QVERIFY(gt::test::difference(twelve, gt::test::render(&a, QSize(80, 80))) > 0.05);
+        a.set_dead(true);
+        const QImage cross = gt::test::render(&a, QSize(80, 80));
+        QVERIFY(cross.pixelColor(40 + 12, 40 + 12).red() > 150);
+    }
+
     void golden_silhouette() {
         Avatar a("Karim", false, "m", "golden");
         QVERIFY(gt::test::against_golden(gt::test::render(&a, QSize(64, 64)), "avatar_male") < 2.0);
