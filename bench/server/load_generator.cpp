@@ -60,7 +60,7 @@ std::int64_t now_ns() {
 
 class Client : public std::enable_shared_from_this<Client> {
 public:
-    explicit Client(asio::io_context& io) : ws_(asio::make_strand(io)) {}
+    explicit Client(asio::io_context& io) : ws_(io) {}
 
     // Synchronous set-up, before the client's asynchronous life starts.
     void open(int port) {
@@ -195,20 +195,28 @@ struct RelayFigures {
     double saturation_fps = 0;
 };
 
+// One I/O context per thread, clients dealt out in turn: the generator's threads share no handler queue.
 struct Pool {
-    explicit Pool(int threads) : guard(asio::make_work_guard(io)) {
-        for (int i = 0; i < threads; ++i)
-            workers.emplace_back([this] { io.run(); });
+    explicit Pool(int threads) {
+        for (int i = 0; i < threads; ++i) {
+            contexts.push_back(std::make_unique<asio::io_context>(1));
+            guards.push_back(asio::make_work_guard(*contexts.back()));
+        }
+        for (auto& context : contexts)
+            workers.emplace_back([c = context.get()] { c->run(); });
     }
     ~Pool() {
-        guard.reset();
-        io.stop();
+        guards.clear();
+        for (auto& context : contexts)
+            context->stop();
         for (auto& w : workers)
             w.join();
     }
-    asio::io_context io;
-    asio::executor_work_guard<asio::io_context::executor_type> guard;
+    asio::io_context& next() { return *contexts[dealt++ % contexts.size()]; }
+    std::vector<std::unique_ptr<asio::io_context>> contexts;
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards;
     std::vector<std::thread> workers;
+    std::atomic<std::size_t> dealt{0};
 };
 
 RelayFigures relay(const Config& config, int port, const char* name) {
@@ -218,7 +226,7 @@ RelayFigures relay(const Config& config, int port, const char* name) {
     parallel(config.rooms, 8, [&](int room) {
         std::string code;
         for (int seat = 0; seat < config.seats; ++seat) {
-            auto client = std::make_shared<Client>(pool.io);
+            auto client = std::make_shared<Client>(pool.next());
             client->open(port);
             if (seat == 0) {
                 client->send({{"t", "create"}, {"isPublic", false}, {"name", "bench"}});
@@ -324,7 +332,7 @@ IdleFigures idle(const Config& config, int port, int pid, const char* name) {
     std::atomic<int> held{0};
     parallel(config.idle, 8, [&](int n) {
         try {
-            auto client = std::make_shared<Client>(pool.io);
+            auto client = std::make_shared<Client>(pool.next());
             client->open(port);
             std::string secret(64, "0123456789abcdef"[n % 16]);
             client->send({{"t", "auth"},

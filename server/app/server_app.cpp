@@ -14,7 +14,6 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 
 #include <algorithm>
 #include <csignal>
@@ -29,27 +28,27 @@ namespace {
 constexpr auto TICK = std::chrono::milliseconds(50);
 constexpr auto STOP_GRACE = std::chrono::seconds(2);
 
-using Strand = asio::strand<asio::io_context::executor_type>;
+using Guard = asio::executor_work_guard<asio::io_context::executor_type>;
 
-// Hands connection events to the hub's strand.
+// Hands connection events to the game thread.
 class HubGate final : public gt::net::Sessions {
 public:
-    HubGate(gt::hub::Hub& hub, Strand& strand) : hub_(hub), strand_(strand) {}
+    HubGate(gt::hub::Hub& hub, asio::io_context& game_io) : hub_(hub), game_io_(game_io) {}
     void opened(std::uint64_t id, std::shared_ptr<gt::hub::Peer> peer, std::string address) override {
-        asio::post(strand_, [this, id, peer = std::move(peer), address = std::move(address)]() mutable {
+        asio::post(game_io_, [this, id, peer = std::move(peer), address = std::move(address)]() mutable {
             hub_.open(id, std::move(peer), std::move(address));
         });
     }
     void received(std::uint64_t id, boost::json::object message) override {
-        asio::post(strand_, [this, id, message = std::move(message)]() mutable { hub_.message(id, std::move(message)); });
+        asio::post(game_io_, [this, id, message = std::move(message)]() mutable { hub_.message(id, std::move(message)); });
     }
     void closed(std::uint64_t id) override {
-        asio::post(strand_, [this, id] { hub_.closed(id); });
+        asio::post(game_io_, [this, id] { hub_.closed(id); });
     }
 
 private:
     gt::hub::Hub& hub_;
-    Strand& strand_;
+    asio::io_context& game_io_;
 };
 
 std::unique_ptr<gt::storage::Storage> open_storage(const std::filesystem::path& dir) {
@@ -64,12 +63,28 @@ std::unique_ptr<gt::storage::Storage> open_storage(const std::filesystem::path& 
 
 struct ServerApp::Impl {
     explicit Impl(gt::config::Options opts)
-        : options(std::move(opts)), storage(open_storage(options.data)), io(options.threads),
-          strand(asio::make_strand(io)), storage_guard(asio::make_work_guard(storage_io)),
-          hub(*storage, executors(), metrics, gt::core::steady_ms), gate(hub, strand),
-          server(io, gate, metrics, {options.support_email}, net_limits()), tick_timer(strand), signals(io),
-          game(hub, clock, engine_options()) {
+        : options(std::move(opts)), storage(open_storage(options.data)), net_ios(make_net_ios(options.threads)),
+          game_guard(asio::make_work_guard(game_io)), storage_guard(asio::make_work_guard(storage_io)),
+          hub(*storage, executors(), metrics, gt::core::steady_ms), gate(hub, game_io),
+          server(contexts(), gate, metrics, {options.support_email}, net_limits()), tick_timer(game_io),
+          signals(game_io), game(hub, clock, engine_options()) {
         hub.set_game(&game);
+        for (auto& io : net_ios)
+            net_guards.push_back(asio::make_work_guard(*io));
+    }
+
+    static std::vector<std::unique_ptr<asio::io_context>> make_net_ios(int count) {
+        std::vector<std::unique_ptr<asio::io_context>> out;
+        for (int n = 0; n < count; ++n)
+            out.push_back(std::make_unique<asio::io_context>(1));
+        return out;
+    }
+
+    std::vector<asio::io_context*> contexts() const {
+        std::vector<asio::io_context*> out;
+        for (const auto& io : net_ios)
+            out.push_back(io.get());
+        return out;
     }
 
     gt::game::EngineOptions engine_options() const {
@@ -81,7 +96,7 @@ struct ServerApp::Impl {
 
     gt::hub::Executors executors() {
         return {[this](gt::hub::Job job) { asio::post(storage_io, std::move(job)); },
-                [this](gt::hub::Job job) { asio::post(strand, std::move(job)); }};
+                [this](gt::hub::Job job) { asio::post(game_io, std::move(job)); }};
     }
 
     gt::net::NetLimits net_limits() const {
@@ -118,7 +133,9 @@ struct ServerApp::Impl {
     // Lets close frames go out, then ends the I/O threads (at the latest after STOP_GRACE).
     void wait_for_connections() {
         if (metrics.connections.load() <= 0 || std::chrono::steady_clock::now() >= stop_deadline) {
-            io.stop();
+            for (auto& io : net_ios)
+                io->stop();
+            game_io.stop();
             return;
         }
         tick_timer.expires_after(std::chrono::milliseconds(20));
@@ -128,8 +145,11 @@ struct ServerApp::Impl {
     gt::config::Options options;
     gt::core::Metrics metrics;
     std::unique_ptr<gt::storage::Storage> storage;
-    asio::io_context io;
-    Strand strand;
+    // One context per network thread; the hub and the game run on `game_io`, a context with a thread of its own.
+    std::vector<std::unique_ptr<asio::io_context>> net_ios;
+    asio::io_context game_io{1};
+    Guard game_guard;
+    std::vector<Guard> net_guards;
     asio::io_context storage_io;
     asio::executor_work_guard<asio::io_context::executor_type> storage_guard;
     gt::hub::Hub hub;
@@ -142,7 +162,7 @@ struct ServerApp::Impl {
     std::vector<std::thread> threads;
     std::thread storage_thread;
     std::chrono::steady_clock::time_point stop_deadline;
-    bool stopping = false; // touched only on the strand
+    bool stopping = false; // touched only on the game thread
     bool joined = false;
 };
 
@@ -157,9 +177,10 @@ std::uint16_t ServerApp::start() {
     Impl& i = *impl_;
     std::uint16_t port = i.server.listen(i.options.host, i.options.port);
     i.storage_thread = std::thread([&i] { i.storage_io.run(); });
-    asio::post(i.strand, [&i] { i.tick(); });
-    for (int n = 0; n < i.options.threads; ++n)
-        i.threads.emplace_back([&i] { i.io.run(); });
+    asio::post(i.game_io, [&i] { i.tick(); });
+    i.threads.emplace_back([&i] { i.game_io.run(); });
+    for (auto& io : i.net_ios)
+        i.threads.emplace_back([context = io.get()] { context->run(); });
     return port;
 }
 
@@ -180,7 +201,7 @@ void ServerApp::stop() {
     Impl& i = *impl_;
     if (i.threads.empty())
         return;
-    asio::post(i.strand, [&i] { i.shut_down(); });
+    asio::post(i.game_io, [&i] { i.shut_down(); });
 }
 
 void ServerApp::join() {

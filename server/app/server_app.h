@@ -2,8 +2,9 @@
 
 // The whole server in one object: storage, hub, game and transport, with their threads.
 //
-// Threads: a pool of I/O threads runs every connection on its own strand (reads, JSON parsing, rate limits,
-// voice relay, writes); the hub and the game run on one strand of the same pool; storage runs on a thread of
+// Threads: N network threads, each with its own I/O context, share the connections out between them; a
+// connection's reads, JSON parsing, rate limits, voice relay and writes all run on its thread, so no lock or
+// queue is shared by all of them. The hub and the game run on one game thread; storage runs on a thread of
 // its own, so a disk sync never stalls a room.
 
 #include "config/options.h"

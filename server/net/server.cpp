@@ -314,7 +314,8 @@ private:
     bool reported_ = false;
 };
 
-// Plain HTTP until a request asks for the WebSocket at /ws.
+// Plain HTTP until a request asks for the WebSocket at /ws. Sessions and connections run on the executor of
+// the context that accepted their socket; that context runs on one thread, so their handlers never overlap.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
     HttpSession(tcp::socket socket, std::shared_ptr<Shared> shared)
@@ -383,10 +384,13 @@ private:
 } // namespace
 
 struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
-    Impl(asio::io_context& io, std::shared_ptr<Shared> shared) : io(io), acceptor(asio::make_strand(io)), shared(std::move(shared)) {}
+    Impl(std::vector<asio::io_context*> contexts, std::shared_ptr<Shared> shared)
+        : contexts(std::move(contexts)), acceptor(*this->contexts.front()), shared(std::move(shared)) {}
+
+    asio::io_context& next_context() { return *contexts[next++ % contexts.size()]; }
 
     void accept() {
-        acceptor.async_accept(asio::make_strand(io), [self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
+        acceptor.async_accept(next_context(), [self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
             if (ec == asio::error::operation_aborted || !self->acceptor.is_open())
                 return;
             if (ec) {
@@ -403,15 +407,17 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
         });
     }
 
-    asio::io_context& io;
+    std::vector<asio::io_context*> contexts;
+    std::size_t next = 0; // only touched by the accept loop
     tcp::acceptor acceptor;
     asio::steady_timer retry{acceptor.get_executor()};
     std::shared_ptr<Shared> shared;
 };
 
-Server::Server(asio::io_context& io, Sessions& sessions, gt::core::Metrics& metrics, gt::web::SiteInfo site,
-               NetLimits limits)
-    : impl_(std::make_shared<Impl>(io, std::make_shared<Shared>(sessions, metrics, std::move(site), limits))) {}
+Server::Server(std::vector<asio::io_context*> contexts, Sessions& sessions, gt::core::Metrics& metrics,
+               gt::web::SiteInfo site, NetLimits limits)
+    : impl_(std::make_shared<Impl>(std::move(contexts),
+                                   std::make_shared<Shared>(sessions, metrics, std::move(site), limits))) {}
 
 Server::~Server() {
     stop();

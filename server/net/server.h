@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace gt::net {
 
@@ -38,8 +39,10 @@ public:
 
 class Server {
 public:
-    Server(boost::asio::io_context& io, Sessions& sessions, gt::core::Metrics& metrics, gt::web::SiteInfo site,
-           NetLimits limits = {});
+    // Connections are spread over `contexts` in turn. Each context is meant to run on one thread: a
+    // connection then needs no strand, and the threads never contend for one shared handler queue.
+    Server(std::vector<boost::asio::io_context*> contexts, Sessions& sessions, gt::core::Metrics& metrics,
+           gt::web::SiteInfo site, NetLimits limits = {});
     ~Server();
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
