@@ -3,10 +3,11 @@
 #include <QEvent>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 #include "ui/box.h"
 #include "ui/deco.h"
-#include "ui/transform_effect.h"
+#include "ui/overhang.h"
 #include "ui/ui.h"
 
 namespace gt::ui {
@@ -18,37 +19,63 @@ Polaroid::Polaroid(const QPixmap& picture, const QString& caption, double tilt, 
 
 void Polaroid::set_texture(const QPixmap& picture) {
     texture_ = picture;
-    update();
+    redraw_();
 }
 void Polaroid::set_caption(const QString& caption) {
     caption_ = caption;
-    update();
+    redraw_();
 }
 void Polaroid::set_caption_color(const QColor& c) {
     caption_color_ = c;
-    update();
+    redraw_();
 }
 void Polaroid::set_tilt(double degrees) {
     tilt_ = degrees;
-    if (parentWidget()) TransformEffect::of(this)->set_angle(tilt_);
+    attach_layer_();
 }
 void Polaroid::set_pin(const QString& pin) {
     pin_ = pin;
-    update();
+    redraw_();
 }
 void Polaroid::set_sepia(double s) {
     sepia_ = s;
-    update();
+    redraw_();
 }
 void Polaroid::set_focus_y(double f) {
     focus_y_ = f;
-    update();
+    redraw_();
+}
+
+void Polaroid::redraw_() {
+    if (Overhang* layer = Overhang::of(this); layer && layer->active())
+        layer->update();
+    else
+        update();
 }
 
 bool Polaroid::event(QEvent* e) {
-    // Turned about its centre once it is placed; the shared effect paints it turned.
-    if (e->type() == QEvent::ParentChange && parentWidget() && tilt_ != 0.0) TransformEffect::of(this)->set_angle(tilt_);
+    if (e->type() == QEvent::ParentChange || e->type() == QEvent::Resize) attach_layer_();
     return QWidget::event(e);
+}
+
+int Polaroid::reach() const {
+    // The turned card's corners and the tape above its top edge reach beyond the control.
+    const double a = std::abs(tilt_) * M_PI / 180;
+    const double w = width(), h = height();
+    const double bw = w * std::cos(a) + h * std::sin(a), bh = w * std::sin(a) + h * std::cos(a);
+    return int(std::ceil(std::max(bw - w, bh - h) / 2)) + 10;
+}
+
+void Polaroid::attach_layer_() {
+    // Placed, the card is turned about its centre and painted by an overhang layer, so that
+    // neither the turned corners nor the tape are cut at the control's edge.
+    if (!parentWidget()) return;
+    Overhang::attach(this, reach(), [this](QPainter& p) {
+        p.translate(width() / 2.0, height() / 2.0);
+        p.rotate(tilt_);
+        p.translate(-width() / 2.0, -height() / 2.0);
+        paint_card_(p);
+    });
 }
 
 double Polaroid::side_margin() const {
@@ -74,7 +101,13 @@ QRectF Polaroid::source_rect() const {
 }
 
 void Polaroid::paintEvent(QPaintEvent*) {
+    const Overhang* layer = Overhang::of(this);
+    if (layer && layer->active()) return; // the layer paints it
     QPainter p(this);
+    paint_card_(p);
+}
+
+void Polaroid::paint_card_(QPainter& p) const {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const double w = width(), h = height();
@@ -109,8 +142,7 @@ void Polaroid::paintEvent(QPaintEvent*) {
     if (pin_ == "tape") {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor::fromRgbF(0.94f, 0.91f, 0.78f, 0.8f));
-        // The strip's upper half overhangs the card; inside the control it starts at the edge.
-        p.drawRoundedRect(QRectF(0.32 * w, 0, 0.36 * w, 10), 1, 1);
+        p.drawRoundedRect(QRectF(0.32 * w, -8, 0.36 * w, 18), 1, 1);
     } else if (pin_ == "pin") {
         Deco::disc(p, QPointF(w / 2 + 1, 4 + 2), 7, at(Qt::black, 0.35));
         Deco::disc(p, QPointF(w / 2, 4), 7, rgb(0xa10e0e));

@@ -36,6 +36,11 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    void paint_card_(QPainter& p) const;
+    void attach_layer_();
+    void redraw_();
+    int reach() const;
+
     QPixmap texture_;
     QString caption_;
     QColor caption_color_;
