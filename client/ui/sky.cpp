@@ -98,6 +98,12 @@ const QImage& PhaseSky::grain() {
 }
 
 QImage PhaseSky::tinted(const QImage& texture, const QColor& color) {
+    // The same few tints of the shared textures are asked for on every resize and every frame of a
+    // legendary emblem's halo: keep them.
+    static QHash<QString, QImage> made;
+    const QString key = QString::number(texture.cacheKey()) + QLatin1Char('/') + QString::number(color.rgba(), 16);
+    if (const auto it = made.constFind(key); it != made.constEnd()) return it.value();
+    if (made.size() >= 256) made.clear();
     QImage out = texture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const bool opaque = !texture.hasAlphaChannel();
     for (int y = 0; y < out.height(); ++y) {
@@ -112,7 +118,18 @@ QImage PhaseSky::tinted(const QImage& texture, const QColor& color) {
             line[x] = qRgba(r, g, b, int(a * 255));
         }
     }
+    made.insert(key, out);
     return out;
+}
+
+void PhaseSky::paint_glow(QPainter& p, QPointF centre, double radius, const QColor& tint) {
+    // The glow texture's own profile as a gradient: the same light as the texture drawn tinted at
+    // that size, without scaling a picture up to the size of the screen.
+    QRadialGradient g(centre, radius);
+    g.setColorAt(0, at(tint, tint.alphaF() * 0.5));
+    g.setColorAt(0.35, at(tint, tint.alphaF() * 0.22));
+    g.setColorAt(1, at(tint, 0));
+    p.fillRect(QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius), g);
 }
 
 QSize PhaseSky::grain_tiles(QSize size) {
@@ -140,12 +157,10 @@ void PhaseSky::paint_sky(QPainter& p, QSize size, const Light& light) {
         for (int tx = 0; tx < tiles.width(); ++tx) p.drawImage(QPointF(tx * 256, ty * 256), grain_tile);
     // 3. Corner glows.
     const double rb = 0.55 * std::max(w, h);
-    p.drawImage(QRectF(w - rb, h - rb, 2 * rb, 2 * rb), tinted(glow(), at(rgb(0x8a1a24), 0.55)));
-    p.drawImage(QRectF(-rb, h - rb, 2 * rb, 2 * rb), tinted(glow(), at(Qt::black, 0.55)));
+    paint_glow(p, QPointF(w, h), rb, at(rgb(0x8a1a24), 0.55));
+    paint_glow(p, QPointF(0, h), rb, at(Qt::black, 0.55));
     // 4. Lamp, just above the top edge and left of the middle.
-    const double lr = 0.75 * std::max(w, h);
-    p.drawImage(QRectF(0.4 * w - lr, -0.05 * h - lr, 2 * lr, 2 * lr),
-                tinted(glow(), at(light.lamp, std::min(1.0, light.strength * 1.5))));
+    paint_glow(p, QPointF(0.4 * w, -0.05 * h), 0.75 * std::max(w, h), at(light.lamp, std::min(1.0, light.strength * 1.5)));
     // 5. Vignette bands.
     auto band = [&](const QRectF& r, QPointF from, QPointF to) {
         QLinearGradient g(from, to);

@@ -41,6 +41,8 @@ public:
     static QSize grain_tiles(QSize size);
 
     static void paint_sky(QPainter& p, QSize size, const Light& light);
+    // The glow light, tinted, in the square of side 2 × radius about centre.
+    static void paint_glow(QPainter& p, QPointF centre, double radius, const QColor& tint);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
