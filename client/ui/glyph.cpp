@@ -1,5 +1,6 @@
 #include "ui/glyph.h"
 
+#include <QEvent>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -8,6 +9,7 @@
 
 #include "progression/pictures.h"
 #include "ui/deco.h"
+#include "ui/overhang.h"
 #include "ui/ui.h"
 
 namespace gt::ui {
@@ -427,17 +429,38 @@ Glyph::Glyph(const QString& kind, int px, QWidget* parent) : QWidget(parent), ki
     setMinimumSize(px, px);
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    follow_overhang_();
 }
 
 void Glyph::set_kind(const QString& kind) {
     if (kind == kind_) return;
     kind_ = kind;
+    follow_overhang_();
     update();
+}
+
+int Glyph::reach() const {
+    // Only the padlock overhangs: 1.3 times the side, centred.
+    return kind_ == QLatin1String("private") ? int(std::ceil(0.15 * std::min(width(), height()))) + 1 : 0;
+}
+
+void Glyph::follow_overhang_() {
+    Overhang* layer = Overhang::of(this);
+    if (reach() > 0 && parentWidget())
+        Overhang::attach(this, reach(), [this](QPainter& p) { paint(p, QRectF(rect()), kind_, color_); });
+    else if (layer)
+        layer->set_margin(0);
+}
+
+bool Glyph::event(QEvent* e) {
+    if (e->type() == QEvent::ParentChange || e->type() == QEvent::Resize) follow_overhang_();
+    return QWidget::event(e);
 }
 
 void Glyph::set_color(const QColor& color) {
     if (color == color_) return;
     color_ = color;
+    if (Overhang* layer = Overhang::of(this); layer && layer->active()) layer->update();
     update();
 }
 
@@ -488,6 +511,7 @@ void Glyph::paint(QPainter& p, const QRectF& area, const QString& kind, const QC
 }
 
 void Glyph::paintEvent(QPaintEvent*) {
+    if (const Overhang* layer = Overhang::of(this); layer && layer->active()) return; // the layer paints it
     QPainter p(this);
     paint(p, QRectF(rect()), kind_, color_);
 }

@@ -36,8 +36,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    int reach() const;
+    void follow_overhang_();
+
     QString kind_;
     QColor color_;
 };

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QtTest>
 
+#include "progression/pictures.h"
 #include "test_support.h"
 #include "ui/glyph.h"
 #include "ui/ui.h"
@@ -61,6 +62,20 @@ private slots:
         lock.set_color(Qt::black);
         const QColor hole = gt::test::render(&lock, QSize(60, 60)).pixelColor(30, int(30 + 0.16 * 60));
         QVERIFY(hole.red() > 200 && hole.green() > 200);
+    }
+
+    void padlock_overhangs_its_box() {
+        if (gt::Pictures::named("padlock").isNull()) QSKIP("no packaged padlock in this build");
+        QWidget parent;
+        parent.resize(100, 100);
+        auto* g = new Glyph("private", 40, &parent);
+        g->setGeometry(30, 30, 40, 40);
+        const QImage img = gt::test::render(&parent, QSize(100, 100));
+        QVERIFY(gt::test::opaque_pixels(img, QRect(30, 30, 40, 40)) > 200);
+        // 1.3 times the side: the picture reaches 6 beyond the box on every side.
+        QVERIFY(gt::test::opaque_pixels(img, QRect(24, 30, 6, 40)) + gt::test::opaque_pixels(img, QRect(30, 24, 40, 6)) +
+                    gt::test::opaque_pixels(img, QRect(30, 70, 40, 6)) > 0);
+        QCOMPARE(gt::test::opaque_pixels(img, QRect(0, 0, 22, 100)), 0);
     }
 
     void changes_redraw_at_once() {
