@@ -37,6 +37,11 @@ TransformEffect* TransformEffect::of(QWidget* control) {
     return effect;
 }
 
+void TransformEffect::drop_when_at_rest(QWidget* control) {
+    auto* mine = qobject_cast<TransformEffect*>(control->graphicsEffect());
+    if (mine && mine->at_rest()) control->setGraphicsEffect(nullptr);
+}
+
 QRectF TransformEffect::boundingRectFor(const QRectF& source) const {
     const QRectF& rect = source;
     if (angle_ == 0.0) return rect;

@@ -28,6 +28,8 @@ public:
 
     // The control's effect, created on first use; one per control, shared by every animation on it.
     static TransformEffect* of(QWidget* control);
+    // Removes the control's effect once it has come to rest: an effect costs a good deal per paint.
+    static void drop_when_at_rest(QWidget* control);
 
 protected:
     void draw(QPainter* painter) override;

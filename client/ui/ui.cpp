@@ -251,24 +251,22 @@ void UI::compact(KitButton* button, QSize min_size, int font_size) {
 }
 
 void UI::press_effect(QPushButton* button) {
-    auto* effect = TransformEffect::of(button);
-    auto* anim = new QPropertyAnimation(effect, "scale", button);
-    QObject::connect(button, &QPushButton::pressed, anim, [anim, effect] {
+    // The effect exists only while the button moves: an idle control paints without one.
+    auto* anim = new QPropertyAnimation(button);
+    anim->setPropertyName("scale");
+    QObject::connect(anim, &QAbstractAnimation::finished, button, [button] { TransformEffect::drop_when_at_rest(button); });
+    auto run = [anim, button](double to, int ms, QEasingCurve::Type curve) {
+        auto* effect = TransformEffect::of(button);
         anim->stop();
+        anim->setTargetObject(effect);
         anim->setStartValue(effect->scale());
-        anim->setEndValue(0.96);
-        anim->setDuration(60);
-        anim->setEasingCurve(QEasingCurve::OutQuad);
+        anim->setEndValue(to);
+        anim->setDuration(ms);
+        anim->setEasingCurve(curve);
         anim->start();
-    });
-    QObject::connect(button, &QPushButton::released, anim, [anim, effect] {
-        anim->stop();
-        anim->setStartValue(effect->scale());
-        anim->setEndValue(1.0);
-        anim->setDuration(120);
-        anim->setEasingCurve(QEasingCurve::InOutBack);
-        anim->start();
-    });
+    };
+    QObject::connect(button, &QPushButton::pressed, anim, [run] { run(0.96, 60, QEasingCurve::OutQuad); });
+    QObject::connect(button, &QPushButton::released, anim, [run] { run(1.0, 120, QEasingCurve::InOutBack); });
 }
 
 // ---- containers ----------------------------------------------------------------------------------
@@ -334,6 +332,7 @@ void UI::pop_in(QWidget* control) {
     grow->setEasingCurve(QEasingCurve::OutBack);
     group->addAnimation(fade);
     group->addAnimation(grow);
+    QObject::connect(group, &QAbstractAnimation::finished, control, [control] { TransformEffect::drop_when_at_rest(control); });
     group->start(QAbstractAnimation::DeleteWhenStopped);
 }
 

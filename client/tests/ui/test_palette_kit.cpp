@@ -1,4 +1,5 @@
 // Colour operations, the kit's factories and their computed rules.
+#include <QAnimationDriver>
 #include <QApplication>
 #include <QJsonObject>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include "ui/elided_label.h"
 #include "ui/wrap_label.h"
 #include "ui/glyph.h"
+#include "ui/transform_effect.h"
 #include "ui/ui.h"
 
 using namespace gt::ui;
@@ -25,6 +27,18 @@ bool near(const QColor& a, const QColor& b, double tol = 1.0 / 255) {
            std::abs(a.blueF() - b.blueF()) <= tol && std::abs(a.alphaF() - b.alphaF()) <= tol;
 }
 } // namespace
+
+// Drives Qt's animations by hand, so that a test steps through them without waiting.
+class ManualAnimationDriver : public QAnimationDriver {
+public:
+    qint64 now = 0;
+    qint64 elapsed() const override { return now; }
+    void step(int ms) {
+        QCoreApplication::processEvents(); // animations register with the timer through the event loop
+        now += ms;
+        advance();
+    }
+};
 
 class TestPaletteKit : public QObject {
     Q_OBJECT
@@ -108,6 +122,40 @@ private slots:
         primary->setDown(true);
         QCOMPARE(primary->current_box().fill, rgb(0x3d2a1a));
         QCOMPARE(primary->current_ink(), UI::INK);
+    }
+
+    void press_scales_and_comes_back() {
+        ManualAnimationDriver driver;
+        driver.install();
+        std::unique_ptr<KitButton> b(UI::button("Go"));
+        QVERIFY(!b->graphicsEffect()); // an idle button paints without an effect
+        emit b->pressed();
+        auto* effect = qobject_cast<TransformEffect*>(b->graphicsEffect());
+        QVERIFY(effect);
+        for (int i = 0; i < 10; ++i) driver.step(10);
+        QVERIFY(std::abs(effect->scale() - 0.96) < 1e-6);
+        emit b->released();
+        for (int i = 0; i < 20; ++i) driver.step(10);
+        QVERIFY(!b->graphicsEffect());
+        driver.uninstall();
+    }
+
+    void pop_in_fades_and_grows_then_rests() {
+        ManualAnimationDriver driver;
+        driver.install();
+        QWidget w;
+        UI::pop_in(&w);
+        auto* effect = qobject_cast<TransformEffect*>(w.graphicsEffect());
+        QVERIFY(effect);
+        QCOMPARE(effect->opacity(), 0.0);
+        QCOMPARE(effect->scale(), 0.92);
+        driver.step(100);
+        driver.step(100);
+        QVERIFY(effect->opacity() > 0.5);
+        QVERIFY(effect->scale() > 0.92);
+        for (int i = 0; i < 20; ++i) driver.step(20);
+        QVERIFY(!w.graphicsEffect());
+        driver.uninstall();
     }
 
     void compact_touches_only_that_button() {
