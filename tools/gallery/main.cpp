@@ -76,8 +76,9 @@ void glyph_boards(Gallery& g) {
 void buttons(Gallery& g) {
     g.section("buttons", UI::GLASS);
     for (const QString kind : {"primary", "ghost", "danger", "other"}) {
-        for (const QString state : {"normal", "pressed", "disabled"}) {
+        for (const QString state : {"normal", "hover", "pressed", "disabled"}) {
             KitButton* b = UI::button("Play now", kind);
+            if (state == "hover") b->setAttribute(Qt::WA_UnderMouse, true);
             if (state == "pressed") b->setDown(true);
             if (state == "disabled") b->setEnabled(false);
             g.shot(kind + "_" + state, on_paper(b), QSize(200, 70));
