@@ -67,6 +67,7 @@ void Hub::open(std::uint64_t connection, std::shared_ptr<Peer> peer, std::string
     session.peer = std::move(peer);
     session.address = std::move(address);
     session.player = fresh_player_id();
+    session.direct_messages = limits::TokenBucket(options_.direct_messages);
     std::string token = gt::auth::new_token();
     players_[session.player] = {token, ""};
     by_token_[token] = session.player;

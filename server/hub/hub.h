@@ -42,6 +42,7 @@ struct HubOptions {
     std::int64_t presence_poll_ms = 1000;    // how often rooms are looked at for presence changes
     // Seasons close by the calendar: every `season_days` days after the first start (0: never by itself).
     int season_days = 30;
+    limits::Rate direct_messages{10, 1}; // per connection: ten at once, then one a second
 };
 
 class Hub final : public gt::game::Outbox {
@@ -77,6 +78,7 @@ private:
         gt::game::Identity identity;
         gt::storage::Privacy privacy;
         std::string room; // the room code presence last saw
+        limits::TokenBucket direct_messages; // msg_send and img_send
         bool busy = false; // a sign-in is running; later messages wait in `held`
         std::deque<boost::json::object> held;
     };
@@ -95,7 +97,12 @@ private:
 
     // Social requests (hub/social.cpp): the work runs on the storage thread, its effects back on the strand.
     bool social(Session& session, std::string_view type, const boost::json::object& message);
-    void on_storage(std::string account, std::function<gt::social::Effects()> work);
+    void on_storage(std::string account, std::function<gt::social::Effects()> work,
+                    std::function<void(const gt::social::Effects&)> after = {});
+    bool messaging(Session& session, std::string_view type, const boost::json::object& message);
+    void photo_changed(const std::string& account, const gt::social::Effects& effects);
+    void delete_account(Session& session);
+    void signed_out(const std::string& account);
     void apply(const gt::social::Effects& effects);
     void send_to_account(const std::string& account, const boost::json::object& message);
     void push_friends(const std::string& account);

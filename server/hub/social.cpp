@@ -75,6 +75,7 @@ bool Hub::social(Session& session, std::string_view type, const json::object& me
         std::string reason = text_field(message, "reason");
         with_other("id",
                    [now, reason](FriendBook& book, auto& a, auto& b) { return book.report(a, b, reason, now); });
+    } else if (messaging(session, type, message)) {
     } else if (type == gt::msg::EQUIP) {
         equip_request(session, message);
     } else if (type == gt::msg::LEADERBOARD) {
@@ -163,9 +164,10 @@ void Hub::check_season() {
     });
 }
 
-void Hub::on_storage(std::string account, std::function<gt::social::Effects()> work) {
+void Hub::on_storage(std::string account, std::function<gt::social::Effects()> work,
+                     std::function<void(const gt::social::Effects&)> after) {
     auto alive = alive_;
-    executors_.storage([this, alive, account = std::move(account), work = std::move(work)] {
+    executors_.storage([this, alive, account = std::move(account), work = std::move(work), after = std::move(after)] {
         gt::social::Effects effects;
         try {
             effects = work();
@@ -173,13 +175,15 @@ void Hub::on_storage(std::string account, std::function<gt::social::Effects()> w
             gt::core::log_event(std::string("storage error in a social request: ") + e.what());
             effects = gt::social::Effects::refused(std::string(gt::err::STORAGE_ERROR));
         }
-        executors_.hub([this, alive, account, effects = std::move(effects)] {
+        executors_.hub([this, alive, account, after, effects = std::move(effects)] {
             if (!*alive)
                 return;
             if (!effects.error.empty())
                 if (Session* session = session_of_account(account))
                     send_error(*session, effects.error);
             apply(effects);
+            if (after)
+                after(effects);
         });
     });
 }

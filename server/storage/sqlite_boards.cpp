@@ -3,43 +3,74 @@
 namespace gt::storage {
 namespace {
 
-// Each scope is the same ordered query over a different set of players: the filter names the rows of
-// `p` (progress) and `a` (accounts) that belong to it, with ?1 the asking player.
-const char* scope_filter(BoardScope scope) {
+// Each scope reads the same ordered rows from a different set of players. The global and season boards walk
+// their partial index on (rp DESC, wins DESC, account_id) and stop after the page; a place is a count over
+// the same index without touching the accounts; the country board has such an index per country. The friends
+// board starts from the player's few friends.
+// Parameters: ?1 the asking player, ?2 the limit, ?3 the player's country.
+struct ScopeSql {
+    const char* from;       // names `p` (progress) and `a` (accounts)
+    const char* count_from; // names at least `p`
+    const char* filter;
+};
+
+constexpr const char* PROGRESS_THEN_ACCOUNTS = " FROM progress p CROSS JOIN accounts a ON a.id = p.account_id ";
+
+ScopeSql scope_sql(BoardScope scope) {
     switch (scope) {
-    case BoardScope::global: return "p.ranked_games > 0";
-    case BoardScope::season: return "p.season_games > 0";
-    case BoardScope::country:
-        return "p.ranked_games > 0 AND a.country <> '' AND a.country = (SELECT country FROM accounts WHERE id = ?1)";
-    case BoardScope::friends:
-        return "p.ranked_games > 0 AND (a.id = ?1 OR a.id IN (SELECT other_id FROM friend_links "
-               "WHERE account_id = ?1 AND status = 'friend'))";
+    case BoardScope::global: return {PROGRESS_THEN_ACCOUNTS, " FROM progress p ", "p.ranked_games > 0"};
+    case BoardScope::season: return {PROGRESS_THEN_ACCOUNTS, " FROM progress p ", "p.season_games > 0"};
+    case BoardScope::country: return {PROGRESS_THEN_ACCOUNTS, " FROM progress p ", "p.country = ?3 AND p.ranked_games > 0"};
+    case BoardScope::friends: {
+        constexpr const char* from =
+            " FROM (SELECT ?1 AS id UNION SELECT other_id FROM friend_links WHERE account_id = ?1 AND status = 'friend')"
+            " f CROSS JOIN progress p ON p.account_id = f.id CROSS JOIN accounts a ON a.id = p.account_id ";
+        return {from, from, "p.ranked_games > 0"};
     }
-    return "0";
+    }
+    return {PROGRESS_THEN_ACCOUNTS, " FROM progress p ", "0"};
 }
 
 } // namespace
 
 BoardPage BoardTables::board(BoardScope scope, std::string_view id, std::size_t limit) {
     BoardPage page;
-    std::string filter = scope_filter(scope);
-    // Served by the partial indexes on (rp DESC, wins DESC, account_id) over ranked players.
-    Statement rows(db_, (std::string("SELECT ") + CARD_COLUMNS + CARD_FROM + "WHERE " + filter +
+    std::string country;
+    if (scope == BoardScope::country) {
+        Statement own(db_, "SELECT country FROM accounts WHERE id = ?1");
+        own.bind(1, id);
+        if (!own.step() || own.text(0).empty())
+            return page; // no country, no country board
+        country = own.text(0);
+    }
+    ScopeSql sql = scope_sql(scope);
+    std::string filter = sql.filter;
+    auto bind_common = [&](Statement& statement) {
+        statement.bind(1, id);
+        if (scope == BoardScope::country)
+            statement.bind(3, country);
+    };
+
+    Statement rows(db_, (std::string("SELECT ") + CARD_COLUMNS + sql.from + "WHERE " + filter +
                          " ORDER BY p.rp DESC, p.wins DESC, p.account_id LIMIT ?2")
                             .c_str());
-    rows.bind(1, id).bind(2, static_cast<std::int64_t>(limit));
+    bind_common(rows);
+    rows.bind(2, static_cast<std::int64_t>(limit));
     while (rows.step())
         page.rows.push_back(read_card(rows));
 
-    Statement mine(db_, (std::string("SELECT p.rp, p.wins") + CARD_FROM + "WHERE a.id = ?1 AND " + filter).c_str());
-    mine.bind(1, id);
+    Statement mine(db_, (std::string("SELECT p.rp, p.wins") + sql.count_from + "WHERE p.account_id = ?1 AND " +
+                         filter)
+                            .c_str());
+    bind_common(mine);
     if (!mine.step())
         return page;
     std::int64_t rp = mine.integer(0), wins = mine.integer(1);
-    Statement ahead(db_, (std::string("SELECT COUNT(*)") + CARD_FROM + "WHERE " + filter +
-                          " AND (p.rp > ?2 OR (p.rp = ?2 AND (p.wins > ?3 OR (p.wins = ?3 AND p.account_id < ?1))))")
+    Statement ahead(db_, (std::string("SELECT COUNT(*)") + sql.count_from + "WHERE " + filter +
+                          " AND (p.rp > ?4 OR (p.rp = ?4 AND (p.wins > ?5 OR (p.wins = ?5 AND p.account_id < ?1))))")
                              .c_str());
-    ahead.bind(1, id).bind(2, rp).bind(3, wins);
+    bind_common(ahead);
+    ahead.bind(4, rp).bind(5, wins);
     page.place = ahead.step() ? static_cast<int>(ahead.integer(0)) + 1 : 0;
     return page;
 }

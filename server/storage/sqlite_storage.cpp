@@ -10,7 +10,7 @@ namespace gt::storage {
 namespace {
 
 // Each entry moves the schema one version up; entries are never edited once released.
-constexpr std::array<const char*, 2> MIGRATIONS = {
+constexpr std::array<const char*, 3> MIGRATIONS = {
     R"sql(
 CREATE TABLE accounts (
   id TEXT PRIMARY KEY,
@@ -95,6 +95,12 @@ CREATE TABLE settings (
   value TEXT NOT NULL
 );
 )sql",
+    // The country beside the standing, so that a country board is an index range like the global one.
+    R"sql(
+ALTER TABLE progress ADD COLUMN country TEXT NOT NULL DEFAULT '';
+UPDATE progress SET country = (SELECT country FROM accounts WHERE accounts.id = progress.account_id);
+CREATE INDEX progress_country_board ON progress(country, rp DESC, wins DESC, account_id) WHERE ranked_games > 0;
+)sql",
 };
 
 class SqliteStorage final : public Storage {
@@ -157,8 +163,8 @@ public:
             .bind(14, lower_ascii(account.profile.name));
         if (!insert.run())
             throw StorageError("account exists");
-        Statement progress(db_, "INSERT INTO progress (account_id, record) VALUES (?1, ?2)");
-        progress.bind(1, account.id).bind(2, progress_json);
+        Statement progress(db_, "INSERT INTO progress (account_id, record, country) VALUES (?1, ?2, ?3)");
+        progress.bind(1, account.id).bind(2, progress_json).bind(3, account.profile.country);
         if (!progress.run())
             throw StorageError("progress record exists");
         transaction.commit();
@@ -179,6 +185,8 @@ public:
             .bind(7, lower_ascii(profile.name));
         if (!update.run())
             throw StorageError("profile update refused");
+        Statement country(db_, "UPDATE progress SET country = ?2 WHERE account_id = ?1");
+        country.bind(1, id).bind(2, profile.country).run();
         transaction.commit();
         return tag;
     }
@@ -197,7 +205,8 @@ public:
 
     void save_progress(std::string_view id, std::string_view progress_json, const Standing& standing) override {
         Statement upsert(db_, "INSERT INTO progress (account_id, record, level, rp, rank, wins, matches, ranked_games, "
-                              "season_games, frame, title) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11) "
+                              "season_games, frame, title, country) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
+                              "?11, (SELECT country FROM accounts WHERE id = ?1)) "
                               "ON CONFLICT (account_id) DO UPDATE SET record = excluded.record, level = excluded.level, "
                               "rp = excluded.rp, rank = excluded.rank, wins = excluded.wins, "
                               "matches = excluded.matches, ranked_games = excluded.ranked_games, "

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -140,6 +141,28 @@ protected:
             if (m.at("t").as_string() == type)
                 out.push_back(m);
         return out;
+    }
+    // Connections 1 and 2, signed in, 1 "Sara" and 2 "Omar", made friends.
+    void befriend() {
+        say(1, R"({"t":"friend_request","to":")" + account_of(2) + R"("})");
+        settle();
+        say(2, R"({"t":"friend_respond","from":")" + account_of(1) + R"(","accept":true})");
+        settle();
+    }
+    static std::optional<json::object> entry_for(const json::object& friends, const std::string& account) {
+        for (const auto& e : friends.at("list").as_array())
+            if (e.at("id").as_string() == account)
+                return e.as_object();
+        return std::nullopt;
+    }
+    json::object latest_friends(const FakePeer& peer) {
+        auto lists = of_type(peer, "friends");
+        return lists.empty() ? json::object() : lists.back();
+    }
+    void tick_past_gap() {
+        now_ += 1000;
+        hub_->tick();
+        settle();
     }
     static std::string id_of(const FakePeer& peer) { return std::string(peer.received.front().at("id").as_string()); }
     static std::string token_of(const FakePeer& peer) {

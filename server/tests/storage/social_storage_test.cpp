@@ -76,4 +76,40 @@ TEST_F(SocialStorageTest, UnreadCountsWhatTheFriendSentAndReadingClearsIt) {
     EXPECT_EQ(storage_->friend_rows("b").at(0).unread, 1);
 }
 
+TEST_F(SocialStorageTest, BoardsOrderByRatingThenWinsAndCountPlaces) {
+    auto standing = [](int rp, int wins) {
+        Standing s;
+        s.rp = rp;
+        s.wins = wins;
+        s.ranked_games = 1;
+        s.season_games = 1;
+        return s;
+    };
+    storage_->save_progress("a", "{}", standing(1100, 3));
+    storage_->save_progress("b", "{}", standing(1200, 1));
+    storage_->save_progress("c", "{}", standing(1100, 5));
+    BoardPage global = storage_->board(BoardScope::global, "a", 100);
+    ASSERT_EQ(global.rows.size(), 3u);
+    EXPECT_EQ(global.rows[0].id, "b");
+    EXPECT_EQ(global.rows[1].id, "c"); // same rating, more wins
+    EXPECT_EQ(global.place, 3);
+    EXPECT_EQ(storage_->board(BoardScope::global, "c", 1).rows.size(), 1u);
+    EXPECT_EQ(storage_->board(BoardScope::global, "c", 1).place, 2);
+
+    storage_->update_profile("b", {"Name_b", "f", "DE", 1}); // b moves away
+    BoardPage country = storage_->board(BoardScope::country, "a", 100);
+    ASSERT_EQ(country.rows.size(), 2u);
+    EXPECT_EQ(country.place, 2);
+    storage_->set_relation("a", "b", Relation::friends);
+    BoardPage friends = storage_->board(BoardScope::friends, "a", 100);
+    ASSERT_EQ(friends.rows.size(), 2u);
+    EXPECT_EQ(friends.rows[0].id, "b");
+    EXPECT_EQ(friends.place, 2);
+
+    Standing unranked;
+    storage_->save_progress("c", "{}", unranked);
+    EXPECT_EQ(storage_->board(BoardScope::season, "c", 100).place, 0);
+    EXPECT_EQ(storage_->board(BoardScope::season, "a", 100).rows.size(), 2u);
+}
+
 } // namespace

@@ -1,0 +1,176 @@
+// The hub's side of direct messages, pictures, photos and account deletion.
+
+#include "hub/hub.h"
+
+#include "core/clock.h"
+#include "core/log.h"
+#include "gloamtide/protocol.h"
+#include "social/messages.h"
+#include "social/photos.h"
+
+#include "auth/credentials.h"
+
+namespace json = boost::json;
+
+namespace gt::hub {
+namespace {
+
+std::string text_field(const json::object& message, std::string_view key) {
+    const json::value* value = message.if_contains(key);
+    return value && value->is_string() ? std::string(value->as_string()) : std::string();
+}
+
+std::string account_field(const json::object& message, std::string_view key) {
+    std::string id = text_field(message, key);
+    return gt::auth::valid_account_id(id) ? gt::auth::lower_ascii(id) : std::string();
+}
+
+// A positive integer id; 0 when absent or anything else.
+std::int64_t id_field(const json::object& message, std::string_view key) {
+    const json::value* value = message.if_contains(key);
+    if (value && value->is_int64())
+        return std::max<std::int64_t>(0, value->as_int64());
+    if (value && value->is_uint64())
+        return 0; // beyond any id we hand out
+    if (value && value->is_double() && value->as_double() >= 1 && value->as_double() < 9e15)
+        return static_cast<std::int64_t>(value->as_double());
+    return 0;
+}
+
+} // namespace
+
+bool Hub::messaging(Session& session, std::string_view type, const json::object& message) {
+    using gt::social::Conversations;
+    using gt::social::PhotoBook;
+    const std::string me = session.account;
+    auto& storage = storage_;
+    if (type == gt::msg::MSG_SEND || type == gt::msg::IMG_SEND) {
+        json::value ref = message.contains("ref") ? message.at("ref") : json::value("");
+        std::string to = account_field(message, "to");
+        bool picture = type == gt::msg::IMG_SEND;
+        bool allowed = session.direct_messages.take(now_ms_());
+        if (to.empty() || !allowed) {
+            send_error(session, allowed ? gt::err::BAD_VALUE : gt::err::NOT_ALLOWED);
+            if (picture)
+                send_json(session, {{"t", "img_failed"}, {"ref", ref}});
+            return true;
+        }
+        std::int64_t now = gt::core::wall_ms();
+        if (picture) {
+            std::string data = text_field(message, "data");
+            on_storage(me, [&storage, me, to, data = std::move(data), ref, now] {
+                return Conversations(storage).send_picture(me, to, data, ref, now);
+            });
+        } else {
+            std::string body = text_field(message, "body");
+            on_storage(me, [&storage, me, to, body = std::move(body), ref, now] {
+                return Conversations(storage).send_text(me, to, body, ref, now);
+            });
+        }
+    } else if (type == gt::msg::MSG_HISTORY) {
+        std::string with = account_field(message, "with");
+        std::int64_t before = id_field(message, "before");
+        if (with.empty())
+            return send_error(session, gt::err::BAD_VALUE), true;
+        on_storage(me, [&storage, me, with, before] { return Conversations(storage).history(me, with, before); });
+    } else if (type == gt::msg::REPORT_MSG) {
+        std::int64_t id = id_field(message, "id");
+        std::string reason = text_field(message, "reason");
+        std::int64_t now = gt::core::wall_ms();
+        on_storage(me, [&storage, me, id, reason, now] { return Conversations(storage).report(me, id, reason, now); });
+    } else if (type == gt::msg::IMG_GET) {
+        std::int64_t id = id_field(message, "id");
+        on_storage(me, [&storage, me, id] { return Conversations(storage).picture(me, id); });
+    } else if (type == gt::msg::PHOTO_GET) {
+        std::string account = account_field(message, "account");
+        if (account.empty())
+            return send_error(session, gt::err::BAD_VALUE), true;
+        on_storage(me, [&storage, me, account] { return PhotoBook(storage).get(me, account); });
+    } else if (type == gt::msg::PHOTO_SET || type == gt::msg::PHOTO_REMOVE) {
+        std::string data = type == gt::msg::PHOTO_SET ? text_field(message, "data") : std::string();
+        bool remove = type == gt::msg::PHOTO_REMOVE;
+        on_storage(
+            me,
+            [&storage, me, data = std::move(data), remove] {
+                return remove ? PhotoBook(storage).remove(me) : PhotoBook(storage).set(me, data);
+            },
+            [this, me](const gt::social::Effects& effects) { photo_changed(me, effects); });
+    } else if (type == gt::msg::ACCOUNT_DELETE) {
+        delete_account(session);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void Hub::photo_changed(const std::string& account, const gt::social::Effects& effects) {
+    if (!effects.error.empty())
+        return;
+    Session* session = session_of_account(account);
+    if (!session)
+        return;
+    for (const auto& [to, message] : effects.sends)
+        if (to == account && message.at("t") == "me_photo")
+            session->identity.photo = std::string(message.at("photo").as_string());
+    if (game_)
+        game_->set_identity(session->player, session->identity);
+    presence_changed(account);
+}
+
+void Hub::delete_account(Session& session) {
+    std::string account = session.account;
+    std::uint64_t connection = session.connection;
+    auto alive = alive_;
+    executors_.storage([this, alive, account, connection] {
+        std::vector<std::string> friends;
+        bool ok = true;
+        try {
+            friends = storage_.friend_ids(account);
+            for (const auto& row : storage_.friend_rows(account))
+                if (row.relation != gt::storage::Relation::friends)
+                    friends.push_back(row.card.id);
+            storage_.delete_account(account);
+        } catch (const std::exception& e) {
+            gt::core::log_event(std::string("storage error while deleting an account: ") + e.what());
+            ok = false;
+        }
+        executors_.hub([this, alive, account, connection, friends = std::move(friends), ok] {
+            if (!*alive)
+                return;
+            Session* session = find(connection);
+            if (!ok) {
+                if (session)
+                    send_error(*session, gt::err::STORAGE_ERROR);
+                return;
+            }
+            gt::core::log_event("deleted account " + account.substr(0, 8));
+            if (session && session->account == account) {
+                send_json(*session, {{"t", "account_deleted"}});
+                if (game_)
+                    game_->remove(session->player);
+                session->account.clear();
+                session->identity = {};
+                session->room.clear();
+                players_[session->player].account.clear();
+            }
+            signed_out(account);
+            for (const auto& other : friends)
+                if (by_account_.contains(other))
+                    push_due_.insert(other);
+            flush_friend_pushes();
+        });
+    });
+}
+
+void Hub::signed_out(const std::string& account) {
+    auto bound = by_account_.find(account);
+    if (bound != by_account_.end()) {
+        by_account_.erase(bound);
+        --metrics_.signed_in;
+    }
+    pushed_at_.erase(account);
+    push_due_.erase(account);
+    presence_.erase(account);
+}
+
+} // namespace gt::hub

@@ -1,0 +1,137 @@
+#include "social/messages.h"
+
+#include "social/pictures.h"
+
+#include "gloamtide/protocol.h"
+
+#include <algorithm>
+#include <ctime>
+
+namespace json = boost::json;
+
+namespace gt::social {
+namespace {
+
+std::string_view trim(std::string_view text) {
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!text.empty() && space(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && space(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::size_t utf8_length(std::string_view text) {
+    std::size_t n = 0;
+    for (char c : text)
+        n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+} // namespace
+
+std::string iso_time(std::int64_t unix_ms) {
+    std::time_t seconds = static_cast<std::time_t>(unix_ms / 1000);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+json::object record_json(const gt::storage::ChatRecord& r) {
+    return {{"id", r.id},
+            {"sender", r.sender},
+            {"receiver", r.receiver},
+            {"body", r.body},
+            {"image", r.image},
+            {"created_at", iso_time(r.created_ms)},
+            {"read", r.read},
+            {"hidden", r.hidden}};
+}
+
+Effects Conversations::deliver(gt::storage::ChatRecord record, std::string_view image, const json::value& ref) {
+    gt::storage::ChatRecord stored = storage_.add_message(std::move(record), image);
+    json::object confirmed{{"t", "msg"}, {"m", record_json(stored)}};
+    json::object received = confirmed;
+    confirmed["ref"] = ref;
+    Effects effects;
+    effects.send(stored.sender, std::move(confirmed));
+    effects.send(stored.receiver, std::move(received));
+    return effects;
+}
+
+Effects Conversations::send_text(const std::string& me, const std::string& to, std::string_view body,
+                                 const json::value& ref, std::int64_t now_ms) {
+    if (storage_.relation(me, to) != gt::storage::Relation::friends)
+        return Effects::refused(std::string(gt::err::NOT_FRIENDS));
+    body = trim(body);
+    if (body.empty() || utf8_length(body) > MESSAGE_MAX_CHARS)
+        return Effects::refused(std::string(gt::err::BAD_VALUE));
+    return deliver({0, me, to, std::string(body), false, now_ms, false, false}, {}, ref);
+}
+
+Effects Conversations::send_picture(const std::string& me, const std::string& to, std::string_view data,
+                                    const json::value& ref, std::int64_t now_ms) {
+    Effects effects;
+    if (storage_.relation(me, to) != gt::storage::Relation::friends) {
+        effects = Effects::refused(std::string(gt::err::NOT_FRIENDS));
+    } else if (auto bytes = base64_decode(data); !bytes) {
+        effects = Effects::refused(std::string(gt::err::BAD_IMAGE));
+    } else if (auto check = check_picture(*bytes, CHAT_PICTURE_MAX); check != PictureCheck::ok) {
+        effects = Effects::refused(std::string(check == PictureCheck::too_large ? gt::err::UPLOAD_FAILED
+                                                                                 : gt::err::BAD_IMAGE));
+    } else {
+        return deliver({0, me, to, "", true, now_ms, false, false}, *bytes, ref);
+    }
+    effects.send(me, {{"t", "img_failed"}, {"ref", ref}});
+    return effects;
+}
+
+Effects Conversations::history(const std::string& me, const std::string& with, std::int64_t before) {
+    if (storage_.relation(me, with) != gt::storage::Relation::friends)
+        return Effects::refused(std::string(gt::err::NOT_FRIENDS));
+    // Read first, so that the page already shows what opening it has read.
+    Effects effects;
+    if (storage_.mark_read(me, with) > 0)
+        effects.send(with, {{"t", "msg_read"}, {"by", me}});
+    bool more = false;
+    json::array messages;
+    for (const auto& record : storage_.history(me, with, before, HISTORY_PAGE, more))
+        messages.push_back(record_json(record));
+    effects.send(me, {{"t", "history"},
+                      {"with", with},
+                      {"messages", std::move(messages)},
+                      {"before", std::max<std::int64_t>(0, before)},
+                      {"more", more}});
+    return effects;
+}
+
+Effects Conversations::report(const std::string& me, std::int64_t id, std::string_view reason,
+                              std::int64_t now_ms) {
+    auto record = storage_.message(id);
+    if (!record || record->receiver != me)
+        return Effects::refused(std::string(gt::err::BAD_VALUE));
+    std::string why = reason == "image" ? "image" : "message";
+    storage_.add_report(me, record->sender, why, id, now_ms);
+    storage_.hide_message(id);
+    Effects effects;
+    effects.send(me, {{"t", "msg_hidden"}, {"id", id}});
+    effects.send(record->sender, {{"t", "msg_hidden"}, {"id", id}});
+    effects.send(me, {{"t", "reported"}, {"message", id}});
+    return effects;
+}
+
+Effects Conversations::picture(const std::string& me, std::int64_t id) {
+    auto record = storage_.message(id);
+    if (!record || (record->sender != me && record->receiver != me) || !record->image)
+        return Effects::refused(std::string(gt::err::BAD_VALUE));
+    std::string bytes = storage_.image(id);
+    if (bytes.empty())
+        return Effects::refused(std::string(gt::err::BAD_VALUE));
+    Effects effects;
+    effects.send(me, {{"t", "img"}, {"id", id}, {"data", base64_encode(bytes)}});
+    return effects;
+}
+
+} // namespace gt::social

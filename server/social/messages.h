@@ -1,0 +1,43 @@
+#pragma once
+
+// Direct messages between friends: sending text and pictures, history pages, reads, reports and hiding.
+// Runs on the storage thread; a message is stored before it is confirmed to anyone.
+
+#include "social/effects.h"
+#include "storage/storage.h"
+
+#include <boost/json.hpp>
+
+#include <cstdint>
+#include <string>
+
+namespace gt::social {
+
+inline constexpr std::size_t MESSAGE_MAX_CHARS = 500;
+inline constexpr std::size_t HISTORY_PAGE = 30;
+
+// "YYYY-MM-DDTHH:MM:SSZ" in UTC.
+std::string iso_time(std::int64_t unix_ms);
+boost::json::object record_json(const gt::storage::ChatRecord& record);
+
+class Conversations {
+public:
+    explicit Conversations(gt::storage::Storage& storage) : storage_(storage) {}
+
+    Effects send_text(const std::string& me, const std::string& to, std::string_view body, const boost::json::value& ref,
+                      std::int64_t now_ms);
+    // `data` is the picture in Base64.
+    Effects send_picture(const std::string& me, const std::string& to, std::string_view data,
+                         const boost::json::value& ref, std::int64_t now_ms);
+    // A page of 30, oldest first; opening it marks the friend's messages read.
+    Effects history(const std::string& me, const std::string& with, std::int64_t before);
+    // Only a message the player received can be reported; it is hidden for both.
+    Effects report(const std::string& me, std::int64_t id, std::string_view reason, std::int64_t now_ms);
+    Effects picture(const std::string& me, std::int64_t id);
+
+private:
+    Effects deliver(gt::storage::ChatRecord record, std::string_view image, const boost::json::value& ref);
+    gt::storage::Storage& storage_;
+};
+
+} // namespace gt::social

@@ -1,0 +1,234 @@
+#include "hub_fixture.h"
+
+#include "social/pictures.h"
+
+namespace {
+using namespace hub_test;
+
+const std::string PNG = std::string("\x89PNG\r\n\x1A\n", 8) + "rest of a picture";
+
+class MessagingHubTest : public HubTest {
+protected:
+    void SetUp() override {
+        sara_ = connect(1);
+        sign_in_as(1, 1, "Sara");
+        omar_ = connect(2);
+        sign_in_as(2, 2, "Omar");
+        befriend();
+    }
+    void send_text(std::uint64_t from, int to, const std::string& body, const std::string& ref) {
+        say(from, R"({"t":"msg_send","to":")" + account_of(to) + R"(","body":")" + body + R"(","ref":")" + ref +
+                      R"("})");
+        settle();
+    }
+    void send_picture(std::uint64_t from, int to, const std::string& bytes, const std::string& ref) {
+        say(from, R"({"t":"img_send","to":")" + account_of(to) + R"(","data":")" + gt::social::base64_encode(bytes) +
+                      R"(","ref":")" + ref + R"("})");
+        settle();
+    }
+    std::shared_ptr<FakePeer> sara_, omar_;
+};
+
+TEST_F(MessagingHubTest, MessageIsConfirmedWithItsRefAndDeliveredWithout) {
+    send_text(1, 2, "  hello there  ", "r1_1");
+    json::object confirmed = sara_->last();
+    ASSERT_EQ(confirmed.at("t").as_string(), "msg");
+    EXPECT_EQ(confirmed.at("ref").as_string(), "r1_1");
+    const json::object& m = confirmed.at("m").as_object();
+    EXPECT_GT(m.at("id").as_int64(), 0);
+    EXPECT_EQ(m.at("sender").as_string(), account_of(1));
+    EXPECT_EQ(m.at("receiver").as_string(), account_of(2));
+    EXPECT_EQ(m.at("body").as_string(), "hello there");
+    EXPECT_FALSE(m.at("image").as_bool());
+    EXPECT_EQ(m.at("created_at").as_string().size(), 20u);
+    EXPECT_EQ(m.at("created_at").as_string()[10], 'T');
+    json::object received = omar_->last();
+    EXPECT_EQ(received.at("m"), confirmed.at("m"));
+    EXPECT_FALSE(received.contains("ref"));
+
+    // Omar's list counts it as unread until he opens the history.
+    say(2, R"({"t":"friends"})");
+    settle();
+    EXPECT_EQ(entry_for(latest_friends(*omar_), account_of(1))->at("unread").as_int64(), 1);
+}
+
+TEST_F(MessagingHubTest, RefusalsOfTextAndPictures) {
+    send_text(1, 2, "   ", "r1");
+    EXPECT_EQ(sara_->last().at("code").as_string(), "bad_value");
+    send_text(1, 2, std::string(501, 'x'), "r2");
+    EXPECT_EQ(sara_->last().at("code").as_string(), "bad_value");
+    send_text(1, 2, std::string(500, 'x'), "r3");
+    EXPECT_EQ(sara_->last().at("t").as_string(), "msg");
+
+    send_picture(1, 2, "GIF89a not allowed here", "p1");
+    EXPECT_EQ(of_type(*sara_, "error").back().at("code").as_string(), "bad_image");
+    EXPECT_EQ(sara_->last().at("t").as_string(), "img_failed");
+    EXPECT_EQ(sara_->last().at("ref").as_string(), "p1");
+    send_picture(1, 2, PNG + std::string(2 * 1024 * 1024, '\0'), "p2");
+    EXPECT_EQ(of_type(*sara_, "error").back().at("code").as_string(), "upload_failed");
+    say(1, R"({"t":"img_send","to":")" + account_of(2) + R"(","data":"***","ref":"p3"})");
+    settle();
+    EXPECT_EQ(sara_->last().at("ref").as_string(), "p3");
+
+    auto stranger = connect(3);
+    sign_in_as(3, 3, "Lina");
+    send_text(3, 1, "hi", "s1");
+    EXPECT_EQ(stranger->last().at("code").as_string(), "not_friends");
+    send_picture(3, 1, PNG, "s2");
+    EXPECT_EQ(stranger->last().at("t").as_string(), "img_failed");
+    say(3, R"({"t":"msg_history","with":")" + account_of(1) + R"("})");
+    settle();
+    EXPECT_EQ(stranger->last().at("code").as_string(), "not_friends");
+}
+
+TEST_F(MessagingHubTest, HistoryPagesOldestFirstAndMarksRead) {
+    for (int i = 0; i < 65; ++i, now_ += 1000) // keeps within the rate limit
+        send_text(i % 2 ? 1 : 2, i % 2 ? 2 : 1, "m" + std::to_string(i), "r" + std::to_string(i));
+    say(2, R"({"t":"msg_history","with":")" + account_of(1) + R"("})");
+    settle();
+    json::object page = of_type(*omar_, "history").back();
+    const auto& newest = page.at("messages").as_array();
+    ASSERT_EQ(newest.size(), 30u);
+    EXPECT_EQ(newest.front().at("body").as_string(), "m35");
+    EXPECT_EQ(newest.back().at("body").as_string(), "m64");
+    EXPECT_TRUE(page.at("more").as_bool());
+    EXPECT_EQ(page.at("with").as_string(), account_of(1));
+    EXPECT_EQ(page.at("before").as_int64(), 0);
+    EXPECT_EQ(sara_->last().at("t").as_string(), "msg_read");
+    EXPECT_EQ(sara_->last().at("by").as_string(), account_of(2));
+
+    std::int64_t oldest = newest.front().at("id").as_int64();
+    for (int pages = 0; pages < 2; ++pages) {
+        say(2, R"({"t":"msg_history","with":")" + account_of(1) + R"(","before":)" + std::to_string(oldest) + "}");
+        settle();
+        page = of_type(*omar_, "history").back();
+        oldest = page.at("messages").as_array().front().at("id").as_int64();
+    }
+    EXPECT_EQ(page.at("messages").as_array().size(), 5u);
+    EXPECT_EQ(page.at("messages").as_array().front().at("body").as_string(), "m0");
+    EXPECT_FALSE(page.at("more").as_bool());
+    EXPECT_GT(page.at("before").as_int64(), 0);
+
+    // Sara's own messages to Omar are now read in her history; nothing new to tell Omar.
+    std::size_t reads = of_type(*omar_, "msg_read").size();
+    say(1, R"({"t":"msg_history","with":")" + account_of(2) + R"("})");
+    settle();
+    json::object sara_page = of_type(*sara_, "history").back();
+    EXPECT_TRUE(sara_page.at("messages").as_array().back().at("read").as_bool());
+    EXPECT_EQ(of_type(*omar_, "msg_read").size(), reads + 1); // Sara read Omar's messages
+}
+
+TEST_F(MessagingHubTest, PicturesAreServedToTheTwoAndReportsHideThem) {
+    send_picture(1, 2, PNG, "p1");
+    json::object m = omar_->last().at("m").as_object();
+    EXPECT_TRUE(m.at("image").as_bool());
+    std::int64_t id = m.at("id").as_int64();
+    say(2, R"({"t":"img_get","id":)" + std::to_string(id) + "}");
+    settle();
+    ASSERT_EQ(omar_->last().at("t").as_string(), "img");
+    EXPECT_EQ(*gt::social::base64_decode(omar_->last().at("data").as_string()), PNG);
+
+    auto stranger = connect(3);
+    sign_in_as(3, 3, "Lina");
+    say(3, R"({"t":"img_get","id":)" + std::to_string(id) + "}");
+    settle();
+    EXPECT_EQ(stranger->last().at("code").as_string(), "bad_value");
+
+    // Only the receiver may report; the message is then hidden for both.
+    say(1, R"({"t":"report_msg","id":)" + std::to_string(id) + R"(,"reason":"image"})");
+    settle();
+    EXPECT_EQ(sara_->last().at("code").as_string(), "bad_value");
+    say(2, R"({"t":"report_msg","id":)" + std::to_string(id) + R"(,"reason":"image"})");
+    settle();
+    EXPECT_EQ(omar_->last().at("t").as_string(), "reported");
+    EXPECT_EQ(omar_->last().at("message").as_int64(), id);
+    EXPECT_EQ(of_type(*omar_, "msg_hidden").back().at("id").as_int64(), id);
+    EXPECT_EQ(of_type(*sara_, "msg_hidden").back().at("id").as_int64(), id);
+    say(2, R"({"t":"img_get","id":)" + std::to_string(id) + "}");
+    settle();
+    EXPECT_EQ(omar_->last().at("code").as_string(), "bad_value");
+    say(2, R"({"t":"msg_history","with":")" + account_of(1) + R"("})");
+    settle();
+    EXPECT_TRUE(of_type(*omar_, "history").back().at("messages").as_array()[0].at("hidden").as_bool());
+}
+
+TEST_F(MessagingHubTest, PhotosGetAFreshVersionEachTime) {
+    say(1, R"({"t":"photo_set","data":")" + gt::social::base64_encode(PNG) + R"("})");
+    settle();
+    ASSERT_EQ(sara_->last().at("t").as_string(), "me_photo");
+    std::string first(sara_->last().at("photo").as_string());
+    EXPECT_EQ(first.size(), 16u);
+    EXPECT_EQ(first.find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_EQ(game_->identities[id_of(*sara_)].photo, first);
+    say(1, R"({"t":"photo_set","data":")" + gt::social::base64_encode(PNG) + R"("})");
+    settle();
+    EXPECT_NE(std::string(sara_->last().at("photo").as_string()), first);
+
+    say(2, R"({"t":"photo_get","account":")" + account_of(1) + R"("})");
+    settle();
+    EXPECT_EQ(omar_->last().at("ver"), sara_->last().at("photo"));
+    EXPECT_EQ(*gt::social::base64_decode(omar_->last().at("data").as_string()), PNG);
+
+    say(1, R"({"t":"photo_set","data":")" + gt::social::base64_encode(PNG + std::string(512 * 1024, 'x')) + R"("})");
+    settle();
+    EXPECT_EQ(sara_->last().at("code").as_string(), "upload_failed");
+    say(1, R"({"t":"photo_remove"})");
+    settle();
+    EXPECT_EQ(sara_->last().at("photo").as_string(), "");
+    EXPECT_EQ(storage_->photo_bytes(account_of(1)), "");
+}
+
+TEST_F(MessagingHubTest, DeletedAccountLeavesNothingBehind) {
+    send_text(1, 2, "bye", "r1");
+    send_picture(1, 2, PNG, "r2");
+    std::int64_t picture = omar_->last().at("m").at("id").as_int64();
+    say(1, R"({"t":"photo_set","data":")" + gt::social::base64_encode(PNG) + R"("})");
+    say(1, R"({"t":"report","id":")" + account_of(2) + R"(","reason":"spam"})");
+    auto lina = connect(3);
+    sign_in_as(3, 3, "Lina");
+    say(3, R"({"t":"block","id":")" + account_of(1) + R"("})");
+    settle();
+    say(1, R"({"t":"account_delete"})");
+    settle();
+    EXPECT_EQ(sara_->last().at("t").as_string(), "account_deleted");
+    say(1, R"({"t":"friends"})");
+    EXPECT_EQ(sara_->last().at("code").as_string(), "not_signed_in");
+
+    EXPECT_FALSE(storage_->find_account(account_of(1)));
+    EXPECT_EQ(storage_->load_progress(account_of(1)), "");
+    EXPECT_EQ(storage_->photo_bytes(account_of(1)), "");
+    EXPECT_FALSE(storage_->message(picture));
+    EXPECT_TRUE(storage_->blocked_by(account_of(3)).empty());
+    tick_past_gap();
+    EXPECT_FALSE(entry_for(latest_friends(*omar_), account_of(1)));
+    say(2, R"({"t":"search","q":"Sara"})");
+    settle();
+    EXPECT_TRUE(omar_->last().at("results").as_array().empty());
+    say(2, R"({"t":"photo_get","account":")" + account_of(1) + R"("})");
+    settle();
+    EXPECT_EQ(omar_->last().at("code").as_string(), "bad_value");
+    say(2, R"({"t":"img_get","id":)" + std::to_string(picture) + "}");
+    settle();
+    EXPECT_EQ(omar_->last().at("code").as_string(), "bad_value");
+    bool more = true;
+    EXPECT_TRUE(storage_->history(account_of(1), account_of(2), 0, 30, more).empty());
+
+    // The same identity may sign in again and starts from nothing.
+    auto back = connect(4);
+    sign_in_as(4, 1, "Sara");
+    EXPECT_EQ(back->last().at("progress").at("stats").at("matches").as_int64(), 0);
+    EXPECT_EQ(back->last().at("photo").as_string(), "");
+}
+
+TEST_F(MessagingHubTest, DirectMessagesAreRateLimited) {
+    for (int i = 0; i < 10; ++i)
+        send_text(1, 2, "x", "r" + std::to_string(i));
+    EXPECT_EQ(sara_->last().at("t").as_string(), "msg");
+    send_text(1, 2, "x", "over");
+    EXPECT_EQ(sara_->last().at("code").as_string(), "not_allowed");
+    now_ += 1000;
+    send_text(1, 2, "x", "later");
+    EXPECT_EQ(of_type(*sara_, "msg").back().at("ref").as_string(), "later");
+}
+
+} // namespace
