@@ -5,9 +5,11 @@
 namespace gt::ui {
 
 // Scale, rotation and opacity for any control, about its centre. Qt Widgets give controls none of
-// these, so every press scale, pop-in, grow-in, tilt and fade of a composite control goes through
-// this one effect: it paints a snapshot of the control transformed while it moves, and the control
-// itself untouched when it is at rest.
+// these, so every press scale, pop-in, grow-in and fade of a composite control goes through this
+// one effect: it paints a snapshot of the control transformed while it moves, and is dropped once
+// the control is at rest. Qt cuts an effect's painting at the control's own rectangle, so a scale
+// above 1 or a turn loses what leaves it; drawn pictures that stay turned (a tilted polaroid) turn
+// in their own painter on an overhang layer instead (see Overhang).
 class TransformEffect : public QGraphicsEffect {
     Q_OBJECT
     Q_PROPERTY(double scale READ scale WRITE set_scale)
