@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <cstdio>
 
@@ -145,6 +146,9 @@ void avatars(Gallery& g) {
         g.shot(QString("badge_%1").arg(size), on_paper(a, 8), QSize(size + 16, size + 16));
     }
     g.section("frames", UI::BG);
+    // Every frame in its drawn form: with no packaged art to find, each is drawn from its colours.
+    QTemporaryDir no_art;
+    gt::Progression::set_asset_root(no_art.path());
     for (const auto& f : gt::catalogue::FRAMES) {
         const QString id = QString::fromUtf8(f.id.data(), qsizetype(f.id.size()));
         for (double t : {0.0, 0.7}) {
@@ -155,6 +159,7 @@ void avatars(Gallery& g) {
             g.shot(QString("%1_t%2").arg(id).arg(t), on_paper(a, 22), QSize(110, 110));
         }
     }
+    gt::Progression::set_asset_root(":/");
 }
 
 // The packaged frame pictures, large, alive and dead, plain and as an ornate seat.
