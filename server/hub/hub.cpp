@@ -181,6 +181,7 @@ void Hub::finish_auth(std::uint64_t connection, const SignInResult& result, cons
         session->identity = {account, level_of(result.progress), worn(result.progress, "frame"),
                              worn(result.progress, "title"), result.account.photo};
         session->privacy = result.account.privacy;
+        session->profile = result.account.profile;
         gt::core::log_event(std::string(result.status == Status::created ? "new account " : "signed in ") +
                             short_account(account) + " as " + session->player);
         send_json(*session, {{"t", "me"},

@@ -45,6 +45,14 @@ struct HubOptions {
     limits::Rate direct_messages{10, 1}; // per connection: ten at once, then one a second
 };
 
+// A request waiting for an answer.
+struct Waiting {
+    std::string asker; // the inviter (invitations) or the requester (joins)
+    std::string code;  // the room it was for
+};
+// By the account that must answer, then by the account the request is about.
+using WaitingTable = std::unordered_map<std::string, std::unordered_map<std::string, Waiting>>;
+
 class Hub final : public gt::game::Outbox {
 public:
     // `now_ms` is a steady clock for limits.
@@ -79,6 +87,7 @@ private:
         gt::storage::Privacy privacy;
         std::string room; // the room code presence last saw
         limits::TokenBucket direct_messages; // msg_send and img_send
+        gt::storage::Profile profile;        // as signed in; used to seat the player after an approved join
         bool busy = false; // a sign-in is running; later messages wait in `held`
         std::deque<boost::json::object> held;
     };
@@ -103,6 +112,19 @@ private:
     void photo_changed(const std::string& account, const gt::social::Effects& effects);
     void delete_account(Session& session);
     void signed_out(const std::string& account);
+
+    // Invitations and join requests (hub/invitations.cpp).
+    bool invitations(Session& session, std::string_view type, const boost::json::object& message);
+    void invite(Session& session, const std::string& friend_account);
+    void join_friend(Session& session, const std::string& friend_account);
+    void answer_invite(Session& session, const std::string& invited, bool accept);
+    void answer_join(Session& session, const std::string& requester, bool accept, bool as_host);
+    // Checks friendship on the storage thread, then runs `then` on the strand when the two are friends;
+    // otherwise sends the refusal (blocked or not_friends).
+    void when_friends(const std::string& me, const std::string& other, std::function<void(Session&)> then);
+    void seat_in(Session& session, const std::string& code);
+    void count_invite(const std::string& account);
+    boost::json::object person(const Session& session) const;
     void apply(const gt::social::Effects& effects);
     void send_to_account(const std::string& account, const boost::json::object& message);
     void push_friends(const std::string& account);
@@ -150,6 +172,10 @@ private:
     std::unordered_map<std::string, std::int64_t> pushed_at_;   // when each list last went out
     std::int64_t last_presence_poll_ms_ = 0;
     std::int64_t last_season_check_ms_ = 0;
+
+    WaitingTable invites_for_host_;
+    WaitingTable joins_for_friend_;
+    WaitingTable joins_for_host_;
     bool season_closing_ = false;
 };
 

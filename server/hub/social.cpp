@@ -75,7 +75,7 @@ bool Hub::social(Session& session, std::string_view type, const json::object& me
         std::string reason = text_field(message, "reason");
         with_other("id",
                    [now, reason](FriendBook& book, auto& a, auto& b) { return book.report(a, b, reason, now); });
-    } else if (messaging(session, type, message)) {
+    } else if (messaging(session, type, message) || invitations(session, type, message)) {
     } else if (type == gt::msg::EQUIP) {
         equip_request(session, message);
     } else if (type == gt::msg::LEADERBOARD) {

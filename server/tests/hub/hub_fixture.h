@@ -44,11 +44,16 @@ public:
 class FakeGame : public Game {
 public:
     explicit FakeGame(gt::game::Outbox& out) : out_(out) {}
-    bool handles(std::string_view type) const override { return type == "quick" || type == "chat"; }
+    bool handles(std::string_view type) const override {
+        return type == "quick" || type == "chat" || type == "join";
+    }
     void set_identity(const PlayerId& player, gt::game::Identity identity) override { identities[player] = identity; }
     void handle(const PlayerId& player, const json::object& message) override {
         handled.emplace_back(player, message);
-        if (message.at("t").as_string() == "quick") {
+        if (message.at("t").as_string() == "join") {
+            seats.insert(player);
+            out_.send(player, json::serialize(json::object{{"t", "room"}, {"code", message.at("code")}}));
+        } else if (message.at("t").as_string() == "quick") {
             seats.insert(player);
             out_.send(player, R"({"t":"room","code":"ABCD"})");
         } else {

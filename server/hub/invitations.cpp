@@ -1,0 +1,253 @@
+// Invitations into the player's room and requests to join a friend's room, with the approvals they need:
+// the room host approves invitations by others into a private room and joins that the friend cannot grant;
+// a friend who does not let friends join directly decides on each request.
+
+#include "hub/hub.h"
+
+#include "auth/credentials.h"
+#include "core/log.h"
+#include "gloamtide/protocol.h"
+#include "hub/accounts.h"
+#include "progression/progress.h"
+#include "progression/unlocks.h"
+
+namespace json = boost::json;
+
+namespace gt::hub {
+namespace {
+
+constexpr std::size_t WAITING_MAX = 32; // per answering player
+
+std::string account_field(const json::object& message, std::string_view key) {
+    const json::value* value = message.if_contains(key);
+    std::string id = value && value->is_string() ? std::string(value->as_string()) : std::string();
+    return gt::auth::valid_account_id(id) ? gt::auth::lower_ascii(id) : std::string();
+}
+
+bool accept_field(const json::object& message) {
+    const json::value* value = message.if_contains("accept");
+    return value && value->is_bool() && value->as_bool();
+}
+
+void remember(WaitingTable& table,
+              const std::string& answerer, const std::string& about, Waiting waiting) {
+    auto& mine = table[answerer];
+    if (mine.size() < WAITING_MAX || mine.contains(about))
+        mine[about] = std::move(waiting);
+}
+
+std::optional<Waiting> take(WaitingTable& table,
+                                 const std::string& answerer, const std::string& about) {
+    auto it = table.find(answerer);
+    if (it == table.end())
+        return std::nullopt;
+    auto found = it->second.find(about);
+    if (found == it->second.end())
+        return std::nullopt;
+    Waiting waiting = std::move(found->second);
+    it->second.erase(found);
+    if (it->second.empty())
+        table.erase(it);
+    return waiting;
+}
+
+} // namespace
+
+json::object Hub::person(const Session& session) const {
+    return {{"id", session.account}, {"name", session.profile.name}, {"gender", session.profile.gender}};
+}
+
+bool Hub::invitations(Session& session, std::string_view type, const json::object& message) {
+    if (type == gt::msg::INVITE || type == gt::msg::JOIN_FRIEND) {
+        std::string other = account_field(message, type == gt::msg::INVITE ? "to" : "id");
+        if (other.empty() || other == session.account)
+            send_error(session, gt::err::BAD_VALUE);
+        else if (type == gt::msg::INVITE)
+            invite(session, other);
+        else
+            join_friend(session, other);
+    } else if (type == gt::msg::INVITE_ANSWER) {
+        answer_invite(session, account_field(message, "to"), accept_field(message));
+    } else if (type == gt::msg::JOIN_ANSWER || type == gt::msg::HOST_ANSWER) {
+        answer_join(session, account_field(message, "from"), accept_field(message), type == gt::msg::HOST_ANSWER);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void Hub::when_friends(const std::string& me, const std::string& other, std::function<void(Session&)> then) {
+    auto alive = alive_;
+    executors_.storage([this, alive, me, other, then = std::move(then)] {
+        std::string refusal;
+        try {
+            if (storage_.blocks(me, other) || storage_.blocks(other, me))
+                refusal = gt::err::BLOCKED;
+            else if (storage_.relation(me, other) != gt::storage::Relation::friends)
+                refusal = gt::err::NOT_FRIENDS;
+        } catch (const std::exception& e) {
+            gt::core::log_event(std::string("storage error while checking a friendship: ") + e.what());
+            refusal = gt::err::STORAGE_ERROR;
+        }
+        executors_.hub([this, alive, me, refusal, then] {
+            if (!*alive)
+                return;
+            Session* session = session_of_account(me);
+            if (!session)
+                return;
+            if (!refusal.empty())
+                return send_error(*session, refusal);
+            then(*session);
+        });
+    });
+}
+
+void Hub::invite(Session& session, const std::string& friend_account) {
+    update_presence(session);
+    if (session.room.empty())
+        return send_error(session, gt::err::NOT_IN_ROOM);
+    when_friends(session.account, friend_account, [this, friend_account](Session& me) {
+        const gt::social::Whereabouts* mine = presence_.find(me.account);
+        Session* invited = session_of_account(friend_account);
+        if (!mine || mine->room.code.empty())
+            return send_error(me, gt::err::NOT_IN_ROOM);
+        if (!invited)
+            return send_error(me, gt::err::FRIEND_OFFLINE);
+        const std::string code = mine->room.code;
+        count_invite(me.account);
+        if (mine->room.host == me.player || mine->room.is_public) {
+            send_json(*invited, {{"t", "invite"}, {"from", person(me)}, {"code", code}});
+            return;
+        }
+        Session* host = session_of_player(mine->room.host);
+        if (!host || host->account.empty())
+            return send_error(me, gt::err::NEED_HOST);
+        remember(invites_for_host_, host->account, friend_account, {me.account, code});
+        send_json(me, {{"t", "invite_pending"}});
+        send_json(*host, {{"t", "invite_ask"},
+                          {"from", person(me)},
+                          {"to", json::object{{"id", friend_account}, {"name", invited->profile.name}}}});
+    });
+}
+
+void Hub::answer_invite(Session& session, const std::string& invited, bool accept) {
+    auto waiting = take(invites_for_host_, session.account, invited);
+    if (!waiting)
+        return send_error(session, gt::err::BAD_VALUE);
+    Session* inviter = session_of_account(waiting->asker);
+    if (!accept) {
+        if (inviter)
+            send_error(*inviter, gt::err::INVITE_DECLINED);
+        return;
+    }
+    Session* friend_session = session_of_account(invited);
+    if (friend_session && inviter)
+        send_json(*friend_session, {{"t", "invite"}, {"from", person(*inviter)}, {"code", waiting->code}});
+}
+
+void Hub::join_friend(Session& session, const std::string& friend_account) {
+    when_friends(session.account, friend_account, [this, friend_account](Session& me) {
+        if (!presence_.visible(friend_account))
+            return send_error(me, gt::err::FRIEND_OFFLINE);
+        const gt::social::Whereabouts* where = presence_.find(friend_account);
+        if (where->room.code.empty())
+            return send_error(me, gt::err::FRIEND_UNAVAILABLE);
+        const std::string code = where->room.code;
+        switch (presence_.join_way(friend_account)) {
+        case gt::social::JoinWay::direct:
+            return seat_in(me, code);
+        case gt::social::JoinWay::friend_: {
+            Session* friend_session = session_of_account(friend_account);
+            remember(joins_for_friend_, friend_account, me.account, {me.account, code});
+            send_json(*friend_session, {{"t", "join_request"}, {"from", person(me)}});
+            send_json(me, {{"t", "join_requested"}, {"host", false}});
+            return;
+        }
+        case gt::social::JoinWay::host: {
+            Session* host = session_of_player(where->room.host);
+            Session* friend_session = session_of_account(friend_account);
+            if (!host || host->account.empty() || !friend_session)
+                return send_error(me, gt::err::NEED_HOST);
+            remember(joins_for_host_, host->account, me.account, {me.account, code});
+            send_json(*host, {{"t", "join_ask_host"}, {"from", person(me)}, {"via", friend_session->profile.name}});
+            send_json(me, {{"t", "join_requested"}, {"host", true}});
+            return;
+        }
+        case gt::social::JoinWay::none:
+            return send_error(me, gt::err::FRIEND_UNAVAILABLE);
+        }
+    });
+}
+
+void Hub::answer_join(Session& session, const std::string& requester, bool accept, bool as_host) {
+    auto waiting = take(as_host ? joins_for_host_ : joins_for_friend_, session.account, requester);
+    if (!waiting)
+        return send_error(session, gt::err::BAD_VALUE);
+    Session* asker = session_of_account(requester);
+    if (!asker)
+        return;
+    if (!accept)
+        return send_error(*asker, gt::err::JOIN_DECLINED);
+    // The friend agreed; a private room that someone else hosts still needs its host.
+    update_presence(session);
+    const gt::social::Whereabouts* where = presence_.find(session.account);
+    if (!as_host && where && where->room.code == waiting->code && where->room.host != session.player &&
+        !where->room.is_public) {
+        Session* host = session_of_player(where->room.host);
+        if (!host || host->account.empty())
+            return send_error(*asker, gt::err::NEED_HOST);
+        remember(joins_for_host_, host->account, requester, *waiting);
+        send_json(*host, {{"t", "join_ask_host"}, {"from", person(*asker)}, {"via", session.profile.name}});
+        send_json(*asker, {{"t", "join_requested"}, {"host", true}});
+        return;
+    }
+    seat_in(*asker, waiting->code);
+}
+
+void Hub::seat_in(Session& session, const std::string& code) {
+    if (!game_)
+        return send_error(session, gt::err::ROOM_NOT_FOUND);
+    const auto& p = session.profile;
+    game_->handle(session.player, {{"t", "join"},
+                                   {"code", code},
+                                   {"name", p.name},
+                                   {"gender", p.gender},
+                                   {"country", p.country},
+                                   {"avatar", p.avatar}});
+    update_presence(session);
+}
+
+void Hub::count_invite(const std::string& account) {
+    auto alive = alive_;
+    executors_.storage([this, alive, account] {
+        ProgressResult result;
+        try {
+            json::object record = parse_record(storage_.load_progress(account));
+            json::object& stats = record["stats"].as_object();
+            stats["invites"] = stats["invites"].as_int64() + 1;
+            gt::progression::Update update;
+            update.record = std::move(record);
+            gt::progression::Unlocked unlocked = gt::progression::unlock(update.record);
+            update.new_achievements = std::move(unlocked.achievements);
+            update.new_frames = std::move(unlocked.frames);
+            update.new_titles = std::move(unlocked.titles);
+            update.rank.before = update.rank.after = static_cast<int>(update.record["rank"].as_int64());
+            json::object message = gt::progression::progress_message(update);
+            storage_.save_progress(account, json::serialize(update.record), standing_of(update.record));
+            result.account = account;
+            result.level = level_of(update.record);
+            result.frame = worn(update.record, "frame");
+            result.title = worn(update.record, "title");
+            result.message = std::move(message);
+        } catch (const std::exception& e) {
+            gt::core::log_event(std::string("storage error while counting an invitation: ") + e.what());
+            return;
+        }
+        executors_.hub([this, alive, result = std::move(result)] {
+            if (*alive)
+                deliver_progress({result});
+        });
+    });
+}
+
+} // namespace gt::hub

@@ -1,0 +1,138 @@
+#include "hub_fixture.h"
+
+namespace {
+using namespace hub_test;
+
+// Sara (1) and Omar (2) are friends; Lina (3) hosts rooms and is nobody's friend.
+class InvitationsHubTest : public HubTest {
+protected:
+    void SetUp() override {
+        sara_ = connect(1);
+        sign_in_as(1, 1, "Sara");
+        omar_ = connect(2);
+        sign_in_as(2, 2, "Omar");
+        lina_ = connect(3);
+        sign_in_as(3, 3, "Lina");
+        befriend();
+    }
+    void sit(const FakePeer& who, const FakePeer& host, bool is_public = false) {
+        game_->rooms[id_of(who)] = {"ROOM", id_of(host), is_public, {}};
+    }
+    void privacy(std::uint64_t id, bool allow_join) {
+        say(id, std::string(R"({"t":"privacy","show_online":true,"allow_join":)") + (allow_join ? "true" : "false") +
+                    "}");
+        settle();
+        hub_->tick();
+        settle();
+    }
+    void tell(std::uint64_t id, const std::string& text) {
+        say(id, text);
+        settle();
+    }
+    bool seated_in_room(const FakePeer& who) {
+        return who.last().at("t") == "room" && who.last().at("code") == "ROOM";
+    }
+    std::shared_ptr<FakePeer> sara_, omar_, lina_;
+};
+
+TEST_F(InvitationsHubTest, HostInvitesStraightAwayAndTheInviteIsCounted) {
+    sit(*sara_, *sara_);
+    tell(1, R"({"t":"invite","to":")" + account_of(2) + R"("})");
+    ASSERT_EQ(omar_->last().at("t").as_string(), "invite");
+    EXPECT_EQ(omar_->last().at("code").as_string(), "ROOM");
+    EXPECT_EQ(omar_->last().at("from").at("name").as_string(), "Sara");
+    EXPECT_EQ(omar_->last().at("from").at("id").as_string(), account_of(1));
+    EXPECT_EQ(of_type(*sara_, "progress").back().at("p").at("stats").at("invites").as_int64(), 1);
+}
+
+TEST_F(InvitationsHubTest, InvitationIntoSomeoneElsesPrivateRoomWaitsForTheHost) {
+    sit(*sara_, *lina_);
+    sit(*lina_, *lina_);
+    tell(1, R"({"t":"invite","to":")" + account_of(2) + R"("})");
+    EXPECT_EQ(of_type(*sara_, "invite_pending").size(), 1u);
+    ASSERT_EQ(lina_->last().at("t").as_string(), "invite_ask");
+    EXPECT_EQ(lina_->last().at("to").at("name").as_string(), "Omar");
+    EXPECT_TRUE(of_type(*omar_, "invite").empty());
+
+    tell(3, R"({"t":"invite_answer","to":")" + account_of(2) + R"(","accept":false})");
+    EXPECT_EQ(sara_->last().at("code").as_string(), "invite_declined");
+    tell(3, R"({"t":"invite_answer","to":")" + account_of(2) + R"(","accept":true})");
+    EXPECT_EQ(lina_->last().at("code").as_string(), "bad_value"); // already answered
+
+    tell(1, R"({"t":"invite","to":")" + account_of(2) + R"("})");
+    tell(3, R"({"t":"invite_answer","to":")" + account_of(2) + R"(","accept":true})");
+    ASSERT_EQ(omar_->last().at("t").as_string(), "invite");
+    EXPECT_EQ(omar_->last().at("from").at("name").as_string(), "Sara");
+}
+
+TEST_F(InvitationsHubTest, InvitationRefusals) {
+    tell(1, R"({"t":"invite","to":")" + account_of(2) + R"("})");
+    EXPECT_EQ(sara_->last().at("code").as_string(), "not_in_room");
+    sit(*sara_, *sara_);
+    tell(1, R"({"t":"invite","to":")" + account_of(3) + R"("})");
+    EXPECT_EQ(sara_->last().at("code").as_string(), "not_friends");
+    tell(3, R"({"t":"block","id":")" + account_of(1) + R"("})");
+    tell(1, R"({"t":"invite","to":")" + account_of(3) + R"("})");
+    EXPECT_EQ(sara_->last().at("code").as_string(), "blocked");
+    hub_->closed(2);
+    settle();
+    tell(1, R"({"t":"invite","to":")" + account_of(2) + R"("})");
+    EXPECT_EQ(sara_->last().at("code").as_string(), "friend_offline");
+}
+
+TEST_F(InvitationsHubTest, DirectJoinSeatsThePlayer) {
+    sit(*omar_, *omar_);
+    hub_->tick();
+    settle();
+    tell(1, R"({"t":"join_friend","id":")" + account_of(2) + R"("})");
+    EXPECT_TRUE(seated_in_room(*sara_));
+    EXPECT_EQ(game_->handled.back().second.at("name").as_string(), "Sara");
+}
+
+TEST_F(InvitationsHubTest, FriendDecidesWhenTheyDoNotAllowJoining) {
+    sit(*omar_, *omar_);
+    privacy(2, false);
+    tell(1, R"({"t":"join_friend","id":")" + account_of(2) + R"("})");
+    EXPECT_EQ(sara_->last().at("t").as_string(), "join_requested");
+    EXPECT_FALSE(sara_->last().at("host").as_bool());
+    ASSERT_EQ(omar_->last().at("t").as_string(), "join_request");
+    EXPECT_EQ(omar_->last().at("from").at("name").as_string(), "Sara");
+    tell(2, R"({"t":"join_answer","from":")" + account_of(1) + R"(","accept":false})");
+    EXPECT_EQ(sara_->last().at("code").as_string(), "join_declined");
+
+    tell(1, R"({"t":"join_friend","id":")" + account_of(2) + R"("})");
+    tell(2, R"({"t":"join_answer","from":")" + account_of(1) + R"(","accept":true})");
+    EXPECT_TRUE(seated_in_room(*sara_));
+}
+
+TEST_F(InvitationsHubTest, HostDecidesOnJoinsIntoTheirPrivateRoom) {
+    sit(*omar_, *lina_);
+    sit(*lina_, *lina_);
+    hub_->tick();
+    settle();
+    tell(1, R"({"t":"join_friend","id":")" + account_of(2) + R"("})");
+    EXPECT_TRUE(sara_->last().at("host").as_bool());
+    ASSERT_EQ(lina_->last().at("t").as_string(), "join_ask_host");
+    EXPECT_EQ(lina_->last().at("via").as_string(), "Omar");
+    tell(3, R"({"t":"host_answer","from":")" + account_of(1) + R"(","accept":true})");
+    EXPECT_TRUE(seated_in_room(*sara_));
+}
+
+TEST_F(InvitationsHubTest, JoinRefusals) {
+    tell(1, R"({"t":"join_friend","id":")" + account_of(2) + R"("})");
+    EXPECT_EQ(sara_->last().at("code").as_string(), "friend_unavailable");
+    tell(1, R"({"t":"join_friend","id":")" + account_of(3) + R"("})");
+    EXPECT_EQ(sara_->last().at("code").as_string(), "not_friends");
+    sit(*omar_, *lina_); // the host has gone
+    hub_->closed(3);
+    hub_->tick();
+    settle();
+    tell(1, R"({"t":"join_friend","id":")" + account_of(2) + R"("})");
+    EXPECT_EQ(sara_->last().at("code").as_string(), "need_host");
+    say(2, R"({"t":"privacy","show_online":false,"allow_join":true})");
+    settle();
+    tell(1, R"({"t":"join_friend","id":")" + account_of(2) + R"("})");
+    EXPECT_EQ(sara_->last().at("code").as_string(), "friend_offline");
+}
+
+} // namespace
