@@ -5,12 +5,13 @@
 
 namespace gt::ui {
 
-namespace {
-constexpr const char* PROPERTY = "gt_overhang";
-}
-
 Overhang* Overhang::of(QWidget* owner) {
-    return owner ? owner->property(PROPERTY).value<Overhang*>() : nullptr;
+    // Looked up among the owner's siblings rather than remembered, so that a layer freed with the
+    // parent is never reached through a stale pointer.
+    if (!owner || !owner->parentWidget()) return nullptr;
+    for (QObject* child : owner->parentWidget()->children())
+        if (auto* layer = qobject_cast<Overhang*>(child); layer && layer->owner_ == owner) return layer;
+    return nullptr;
 }
 
 Overhang* Overhang::attach(QWidget* owner, int margin, Paint paint) {
@@ -19,9 +20,7 @@ Overhang* Overhang::attach(QWidget* owner, int margin, Paint paint) {
         existing->set_margin(margin);
         return existing;
     }
-    auto* layer = new Overhang(owner, margin, std::move(paint));
-    owner->setProperty(PROPERTY, QVariant::fromValue(layer));
-    return layer;
+    return new Overhang(owner, margin, std::move(paint));
 }
 
 Overhang::Overhang(QWidget* owner, int margin, Paint paint)

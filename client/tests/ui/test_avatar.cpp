@@ -9,6 +9,7 @@
 #include "test_support.h"
 #include "ui/avatar.h"
 #include "ui/frame_ticker.h"
+#include "ui/overhang.h"
 #include "ui/photo_source.h"
 #include "ui/ui.h"
 
@@ -214,6 +215,40 @@ private slots:
         a->set_highlight(false);
         a->set_frame_id("golden_empire"); // rays out to r + 1.1 w
         QVERIFY(a->overhang() > 0);
+    }
+
+    void overhang_layer_follows_and_goes_with_its_avatar() {
+        QWidget first, second;
+        first.resize(200, 200);
+        second.resize(200, 200);
+        auto* a = new Avatar("Ali", false, "m", "", &first);
+        a->setGeometry(50, 50, 60, 60);
+        a->set_frame_id("golden_empire");
+        first.show();
+        second.show();
+        auto* layer = Overhang::of(a);
+        QVERIFY(layer);
+        QCOMPARE(layer->geometry(), a->geometry().adjusted(-layer->margin(), -layer->margin(), layer->margin(), layer->margin()));
+        a->move(80, 90);
+        QCOMPARE(layer->geometry().center(), a->geometry().center());
+        a->hide();
+        QVERIFY(layer->isHidden());
+        a->show();
+        a->setParent(&second);
+        a->show();
+        QCOMPARE(Overhang::of(a), layer);
+        QCOMPARE(layer->parentWidget(), &second);
+        QPointer<Overhang> watch(layer);
+        delete a;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(watch.isNull());
+        // A parent freed with an avatar and its layer inside frees both without trouble.
+        auto* doomed = new QWidget;
+        auto* b = new Avatar("Bo", false, "f", "", doomed);
+        b->set_highlight(true);
+        b->resize(42, 42);
+        QVERIFY(Overhang::of(b));
+        delete doomed;
     }
 
     void my_avatar_from_profile() {
