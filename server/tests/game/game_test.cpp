@@ -484,3 +484,46 @@ TEST(Game, TheHostHandsOverMidGame) {
 
 } // namespace
 } // namespace gt::game::testing
+
+namespace gt::game::testing {
+namespace {
+
+TEST(Game, TheResultCarriesWhatEachSeatDidAndSuffered) {
+    Game g(5);
+    auto& t = g.t;
+    ASSERT_EQ(g.mafia.size(), 1u);
+    const RoomInfo info = t.engine.room_info(pid(2));
+    EXPECT_EQ(info.code, t.engine.room_of(pid(1)));
+    EXPECT_EQ(info.host, pid(1));
+    EXPECT_FALSE(info.is_public);
+    EXPECT_EQ(info.accounts.size(), 5u);
+    EXPECT_TRUE(t.engine.room_info(pid(9)).code.empty());
+
+    act(t, g.mafia[0], g.citizens.at(0));
+    act(t, g.doctor, g.mafia[0]);
+    act(t, g.detective, g.mafia[0]);
+    t.wait(35'000);
+    turn(t, pid(1), "vote");
+    g.all_vote(g.mafia[0]);
+    ASSERT_EQ(t.out.results.size(), 1u);
+    const auto& result = t.out.results[0];
+    EXPECT_EQ(result.players, 5);
+    for (const auto& s : result.seats) {
+        if (s.player == g.mafia[0]) {
+            EXPECT_EQ(s.votes_against, 3); // everyone alive but the mafia
+            EXPECT_EQ(s.kills, 1);
+            EXPECT_TRUE(s.protected_by_doctor);
+            EXPECT_FALSE(s.lost_teammate);
+        } else {
+            EXPECT_EQ(s.votes_against, 0) << s.player;
+            EXPECT_EQ(s.kills, 0);
+            EXPECT_EQ(s.lost_teammate, s.player != g.citizens.at(0)); // the citizen killed at night
+            EXPECT_FALSE(s.last_of_team);
+        }
+        EXPECT_EQ(s.correct_checks, s.player == g.detective ? 1 : 0);
+        EXPECT_EQ(s.all_mafia_found, s.player == g.detective);
+    }
+}
+
+} // namespace
+} // namespace gt::game::testing
