@@ -140,4 +140,21 @@ TEST_F(ProgressionHubTest, ClosingASeasonRewardsItsRankedPlayers) {
     EXPECT_TRUE(storage_->season_players().empty());
 }
 
+TEST_F(ProgressionHubTest, TheCalendarClosesADueSeasonAndTellsThoseOnline) {
+    seat_players(5);
+    hub_->game_finished(game(2, true));
+    settle();
+    hub_->tick(); // the first look at the calendar sets the season's end
+    settle();
+    ASSERT_FALSE(storage_->setting("season_ends_ms").empty());
+    EXPECT_EQ(gt::hub::current_season(*storage_), "1");
+    storage_->set_setting("season_ends_ms", "1"); // long past
+    now_ += 60'000;
+    hub_->tick();
+    settle();
+    EXPECT_EQ(gt::hub::current_season(*storage_), "2");
+    EXPECT_EQ(last_progress(0).at("p").at("season").as_string(), "2");
+    EXPECT_GT(std::stoll(storage_->setting("season_ends_ms")), 1);
+}
+
 } // namespace
