@@ -1,5 +1,7 @@
 #include "storage/sqlite_tables.h"
 
+#include "storage/name_key.h"
+
 namespace gt::storage {
 
 const char* const CARD_COLUMNS =
@@ -27,14 +29,6 @@ PlayerCard read_card(const Statement& row, int c) {
     card.standing.frame = row.text(c + 16);
     card.standing.title = row.text(c + 17);
     return card;
-}
-
-std::string lower_ascii(std::string_view text) {
-    std::string out(text);
-    for (char& ch : out)
-        if (ch >= 'A' && ch <= 'Z')
-            ch = static_cast<char>(ch - 'A' + 'a');
-    return out;
 }
 
 namespace {
@@ -200,7 +194,7 @@ std::vector<PlayerCard> RelationTables::search(std::string_view searcher, std::s
                       "OR (b.blocker_id = a.id AND b.blocked_id = ?1)) "
                       "ORDER BY a.name_key, a.tag LIMIT ?4";
     Statement select(db_, sql.c_str());
-    std::string key = lower_ascii(prefix);
+    std::string key = name_key(prefix);
     select.bind(1, searcher).bind(2, tag > 0 ? key : like_prefix(key)).bind(3, std::int64_t{tag});
     select.bind(4, static_cast<std::int64_t>(limit));
     return cards(select);

@@ -1,6 +1,7 @@
 #include "storage/sqlite_storage.h"
 
 #include "storage/sqlite_statement.h"
+#include "storage/name_key.h"
 #include "storage/sqlite_tables.h"
 
 #include <array>
@@ -10,7 +11,7 @@ namespace gt::storage {
 namespace {
 
 // Each entry moves the schema one version up; entries are never edited once released.
-constexpr std::array<const char*, 3> MIGRATIONS = {
+constexpr std::array<const char*, 4> MIGRATIONS = {
     R"sql(
 CREATE TABLE accounts (
   id TEXT PRIMARY KEY,
@@ -101,7 +102,12 @@ ALTER TABLE progress ADD COLUMN country TEXT NOT NULL DEFAULT '';
 UPDATE progress SET country = (SELECT country FROM accounts WHERE accounts.id = progress.account_id);
 CREATE INDEX progress_country_board ON progress(country, rp DESC, wins DESC, account_id) WHERE ranked_games > 0;
 )sql",
+    // Search keys fold more than ASCII from now on; the keys are recomputed after this step (refold_names).
+    R"sql(
+SELECT 1;
+)sql",
 };
+constexpr int REFOLD_NAMES_AT = 4;
 
 class SqliteStorage final : public Storage {
 public:
@@ -160,7 +166,7 @@ public:
             .bind(11, account.photo)
             .bind(12, std::int64_t{account.google})
             .bind(13, account.created_ms)
-            .bind(14, lower_ascii(account.profile.name));
+            .bind(14, name_key(account.profile.name));
         if (!insert.run())
             throw StorageError("account exists");
         Statement progress(db_, "INSERT INTO progress (account_id, record, country) VALUES (?1, ?2, ?3)");
@@ -182,7 +188,7 @@ public:
             .bind(4, profile.country)
             .bind(5, std::int64_t{profile.avatar})
             .bind(6, std::int64_t{tag})
-            .bind(7, lower_ascii(profile.name));
+            .bind(7, name_key(profile.name));
         if (!update.run())
             throw StorageError("profile update refused");
         Statement country(db_, "UPDATE progress SET country = ?2 WHERE account_id = ?1");
@@ -316,9 +322,24 @@ private:
         for (int next = version; next < latest_schema_version(); ++next) {
             Transaction transaction(db_);
             db_.exec(MIGRATIONS[static_cast<std::size_t>(next)]);
+            if (next + 1 == REFOLD_NAMES_AT)
+                refold_names();
             // PRAGMA takes no bound parameters; the value is our own integer.
             db_.exec(("PRAGMA user_version = " + std::to_string(next + 1)).c_str());
             transaction.commit();
+        }
+    }
+
+    void refold_names() {
+        std::vector<std::pair<std::string, std::string>> names;
+        {
+            Statement select(db_, "SELECT id, name FROM accounts");
+            while (select.step())
+                names.emplace_back(select.text(0), select.text(1));
+        }
+        for (const auto& [id, name] : names) {
+            Statement update(db_, "UPDATE accounts SET name_key = ?2 WHERE id = ?1");
+            update.bind(1, id).bind(2, name_key(name)).run();
         }
     }
 

@@ -14,7 +14,6 @@ namespace gt::storage {
 extern const char* const CARD_COLUMNS;
 extern const char* const CARD_FROM;
 PlayerCard read_card(const Statement& row, int first = 0);
-std::string lower_ascii(std::string_view text);
 
 class RelationTables {
 public:

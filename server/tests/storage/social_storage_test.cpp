@@ -76,6 +76,17 @@ TEST_F(SocialStorageTest, UnreadCountsWhatTheFriendSentAndReadingClearsIt) {
     EXPECT_EQ(storage_->friend_rows("b").at(0).unread, 1);
 }
 
+TEST_F(SocialStorageTest, SearchFoldsCaseBeyondAscii) {
+    storage_->update_profile("a", {"Özlem", "f", "TR", 1});
+    storage_->update_profile("b", {"Сергей", "m", "RU", 1});
+    for (const char* q : {"öz", "ÖZL", "özlem"})
+        EXPECT_EQ(storage_->search("c", q, 0, 20).size(), 1u) << q;
+    EXPECT_EQ(storage_->search("c", "СЕР", 0, 20).at(0).id, "b");
+    int tag = storage_->find_account("b")->tag;
+    EXPECT_EQ(storage_->search("c", "сергей", tag, 20).size(), 1u);
+    EXPECT_TRUE(storage_->search("c", "сергей", tag + 1, 20).empty());
+}
+
 TEST_F(SocialStorageTest, BoardsOrderByRatingThenWinsAndCountPlaces) {
     auto standing = [](int rp, int wins) {
         Standing s;
