@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -233,6 +235,27 @@ void ranks(Gallery& g) {
             }
 }
 
+// The window theme on plain controls, next to the kit's own: the theme must not disturb the kit.
+void themed(Gallery& g) {
+    g.section("themed", UI::GLASS);
+    auto* window = new QWidget;
+    UI::install_theme(window, QApplication::font());
+    auto* col = new QVBoxLayout(window);
+    col->addWidget(new QPushButton("Plain themed button"));
+    col->addWidget(new QLineEdit("Plain themed field"));
+    col->addWidget(UI::button("Kit primary"));
+    col->addWidget(UI::icon_button("gear", "Kit ghost icon"));
+    col->addWidget(UI::field("Kit field"));
+    col->addWidget(UI::label("A kit label that wraps over more than one line in the themed window", 16));
+    auto* list = new QWidget;
+    auto* rows = new QVBoxLayout(list);
+    for (int i = 0; i < 12; ++i) rows->addWidget(UI::label(QString("Row %1").arg(i)));
+    QScrollArea* area = UI::scroll(list);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn); // to see the themed bar
+    col->addWidget(area);
+    g.shot("window", window, QSize(320, 520));
+}
+
 // Right-to-left pieces under Arabic: the header's back button stays at the left, titles read right to left.
 void right_to_left(Gallery& g) {
     g.section("rtl", UI::GLASS);
@@ -340,7 +363,6 @@ int main(int argc, char** argv) {
     Loc loc;
     loc.set_lang_silently("en");
     UI::load_fonts();
-    UI::install_theme(new QWidget, QApplication::font());
     Gallery g(QString::fromLocal8Bit(argv[1]));
     glyphs(g);
     glyph_boards(g);
@@ -355,6 +377,7 @@ int main(int argc, char** argv) {
     polaroids(g);
     brand(g);
     right_to_left(g);
+    themed(g);
     g.finish_section();
     std::printf("%d pictures written\n", g.written());
     return 0;
