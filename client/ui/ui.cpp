@@ -18,6 +18,7 @@
 #include "ui/button.h"
 #include "ui/elided_label.h"
 #include "ui/fit_scroll.h"
+#include "ui/kit_field.h"
 #include "ui/badge.h"
 #include "ui/transform_effect.h"
 #include "ui/wrap_label.h"
@@ -280,7 +281,7 @@ BoxPanel* UI::capsule(int margin) {
 }
 
 QLineEdit* UI::field(const QString& placeholder, const QString& text) {
-    auto* f = new QLineEdit(text);
+    auto* f = new KitField(text);
     f->setPlaceholderText(placeholder);
     f->setAlignment(Qt::AlignCenter);
     f->setMinimumHeight(46);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -16,6 +17,7 @@
 #include "ui/elided_label.h"
 #include "ui/wrap_label.h"
 #include "ui/glyph.h"
+#include "ui/kit_field.h"
 #include "ui/transform_effect.h"
 #include "ui/ui.h"
 
@@ -192,6 +194,38 @@ private slots:
         l->setText("Report this message to the moderators");
         QApplication::sendPostedEvents();
         QVERIFY(b->minimumWidth() > before);
+    }
+
+    void field_caret_is_crimson() {
+        QWidget window;
+        window.resize(300, 80);
+        auto* box = new QVBoxLayout(&window);
+        auto* f = qobject_cast<KitField*>(UI::field("Code"));
+        QVERIFY(f);
+        box->addWidget(f);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        f->setFocus();
+        f->setText("AB12");
+        QApplication::processEvents();
+        QVERIFY(f->hasFocus());
+        QVERIFY(f->caret_shown());
+        QImage img(window.size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::white);
+        {
+            QPainter p(&img);
+            window.render(&p);
+        }
+        const QRect caret = f->geometry();
+        int crimson = 0;
+        for (int y = caret.top(); y <= caret.bottom(); ++y)
+            for (int x = caret.left(); x <= caret.right(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                if (c.red() > 140 && c.green() < 60 && c.blue() < 60) ++crimson;
+            }
+        QVERIFY(crimson >= 10); // a caret of about 2 by the line's height, in ACCENT
+        f->clearFocus();
+        QVERIFY(!f->caret_shown());
     }
 
     void header_title_size() {
