@@ -50,6 +50,14 @@ json::object record_json(const gt::storage::ChatRecord& r) {
             {"hidden", r.hidden}};
 }
 
+std::string Conversations::refusal(const std::string& me, const std::string& other) {
+    if (storage_.relation(me, other) == gt::storage::Relation::friends)
+        return {};
+    if (storage_.blocks(me, other) || storage_.blocks(other, me))
+        return std::string(gt::err::BLOCKED);
+    return std::string(gt::err::NOT_FRIENDS);
+}
+
 Effects Conversations::deliver(gt::storage::ChatRecord record, std::string_view image, const json::value& ref) {
     gt::storage::ChatRecord stored = storage_.add_message(std::move(record), image);
     json::object confirmed{{"t", "msg"}, {"m", record_json(stored)}};
@@ -63,8 +71,8 @@ Effects Conversations::deliver(gt::storage::ChatRecord record, std::string_view 
 
 Effects Conversations::send_text(const std::string& me, const std::string& to, std::string_view body,
                                  const json::value& ref, std::int64_t now_ms) {
-    if (storage_.relation(me, to) != gt::storage::Relation::friends)
-        return Effects::refused(std::string(gt::err::NOT_FRIENDS));
+    if (auto refused = refusal(me, to); !refused.empty())
+        return Effects::refused(refused);
     body = trim(body);
     if (body.empty() || utf8_length(body) > MESSAGE_MAX_CHARS)
         return Effects::refused(std::string(gt::err::BAD_VALUE));
@@ -74,8 +82,8 @@ Effects Conversations::send_text(const std::string& me, const std::string& to, s
 Effects Conversations::send_picture(const std::string& me, const std::string& to, std::string_view data,
                                     const json::value& ref, std::int64_t now_ms) {
     Effects effects;
-    if (storage_.relation(me, to) != gt::storage::Relation::friends) {
-        effects = Effects::refused(std::string(gt::err::NOT_FRIENDS));
+    if (auto refused = refusal(me, to); !refused.empty()) {
+        effects = Effects::refused(refused);
     } else if (auto bytes = base64_decode(data); !bytes) {
         effects = Effects::refused(std::string(gt::err::BAD_IMAGE));
     } else if (auto check = check_picture(*bytes, CHAT_PICTURE_MAX); check != PictureCheck::ok) {
@@ -89,8 +97,8 @@ Effects Conversations::send_picture(const std::string& me, const std::string& to
 }
 
 Effects Conversations::history(const std::string& me, const std::string& with, std::int64_t before) {
-    if (storage_.relation(me, with) != gt::storage::Relation::friends)
-        return Effects::refused(std::string(gt::err::NOT_FRIENDS));
+    if (auto refused = refusal(me, with); !refused.empty())
+        return Effects::refused(refused);
     // Read first, so that the page already shows what opening it has read.
     Effects effects;
     if (storage_.mark_read(me, with) > 0)

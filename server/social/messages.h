@@ -36,6 +36,8 @@ public:
     Effects picture(const std::string& me, std::int64_t id);
 
 private:
+    // "" between friends; otherwise blocked or not_friends.
+    std::string refusal(const std::string& me, const std::string& other);
     Effects deliver(gt::storage::ChatRecord record, std::string_view image, const boost::json::value& ref);
     gt::storage::Storage& storage_;
 };

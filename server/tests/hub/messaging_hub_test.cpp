@@ -79,6 +79,11 @@ TEST_F(MessagingHubTest, RefusalsOfTextAndPictures) {
     say(3, R"({"t":"msg_history","with":")" + account_of(1) + R"("})");
     settle();
     EXPECT_EQ(stranger->last().at("code").as_string(), "not_friends");
+
+    say(1, R"({"t":"block","id":")" + account_of(2) + R"("})");
+    settle();
+    send_text(2, 1, "still there?", "b1");
+    EXPECT_EQ(omar_->last().at("code").as_string(), "blocked");
 }
 
 TEST_F(MessagingHubTest, HistoryPagesOldestFirstAndMarksRead) {
