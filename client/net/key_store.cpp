@@ -1,6 +1,7 @@
 #include "net/key_store.h"
 
 #include "diag/log.h"
+#include "net/file_name.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -22,15 +23,9 @@ bool MemoryKeyStore::write_key(const QString& name, const QByteArray& key) {
 }
 
 QString FileKeyStore::path_of(const QString& name) const {
-    // Key names are made by Net from settings file names; anything else in them becomes '_'.
-    QString safe = name;
-    for (QChar& c : safe) {
-        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('-') && c != QLatin1Char('_') &&
-            c != QLatin1Char('.')) {
-            c = QLatin1Char('_');
-        }
-    }
-    return dir_ + QLatin1Char('/') + safe + QStringLiteral(".key");
+    // Spaces become '_' as well, as key files have always been named.
+    return dir_ + QLatin1Char('/') + file_name_safe(name).replace(QLatin1Char(' '), QLatin1Char('_')) +
+           QStringLiteral(".key");
 }
 
 KeyStore::Lookup FileKeyStore::read_key(const QString& name) {

@@ -2,6 +2,7 @@
 
 #include "diag/log.h"
 #include "net/credential_cipher.h"
+#include "net/file_name.h"
 #include "net/identity.h"
 #include "net/message.h"
 #include "net/settings_file.h"
@@ -29,16 +30,6 @@ Net* the_net = nullptr;
 
 int to_int(qint64 v) {
     return static_cast<int>(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
-// Letters, digits, '-', '_' and '.' stand in a file name on every platform; the rest become '_'.
-QString file_name_safe(const QString& text) {
-    QString out = text;
-    for (QChar& c : out) {
-        const bool ascii_alnum = c.unicode() < 128 && c.isLetterOrNumber();
-        if (!ascii_alnum && c != QLatin1Char('-') && c != QLatin1Char('_') && c != QLatin1Char('.')) c = QLatin1Char('_');
-    }
-    return out;
 }
 
 QJsonObject left_lost() { return {{QStringLiteral("t"), QStringLiteral("left")}, {QStringLiteral("lost"), true}}; }

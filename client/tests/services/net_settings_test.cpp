@@ -171,9 +171,19 @@ TEST(NetSettings, TheLastOptionOfEachKindCounts) {
 
 TEST(NetSettings, UnsafePlayerNamesStillGiveAFileInTheDataDirectory) {
     NetRig rig;
-    Net& net = rig.make({"--player=../evil/na:me*?<>|\\ x"});
-    EXPECT_EQ(net.settings_path(), rig.dir.path() + "/settings_player.._evil_na_me_______x.cfg");
+    Net& net = rig.make({"--player=../evil/na:me*?<>|\\\"\t x"});
+    EXPECT_EQ(net.settings_path(), rig.dir.path() + "/settings_player.._evil_na_me________ x.cfg");
     EXPECT_TRUE(QFile::exists(net.settings_path()));
+}
+
+// Letters of any script may stand in a file name, so two players named in Arabic keep two files.
+TEST(NetSettings, PlayersNamedInAnotherScriptKeepTheirOwnFiles) {
+    NetRig rig;
+    const QString layla = rig.make({QStringLiteral("--player=\u0644\u064a\u0644\u0649")}).account();
+    EXPECT_EQ(rig.net->settings_path(), rig.dir.path() + QStringLiteral("/settings_player\u0644\u064a\u0644\u0649.cfg"));
+    const QString salma = rig.make({QStringLiteral("--player=\u0633\u0644\u0645\u0649")}).account();
+    EXPECT_NE(layla, salma);
+    EXPECT_EQ(rig.make({QStringLiteral("--player=\u0644\u064a\u0644\u0649")}).account(), layla);
 }
 
 TEST(NetSettings, ResetAccountKeepsTheProfileButNotTheIdentity) {
