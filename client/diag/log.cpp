@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMutex>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTime>
@@ -16,6 +17,7 @@ namespace {
 
 Log* the_log = nullptr;
 QtMessageHandler previous_handler = nullptr;
+QMutex write_mutex;
 
 // Qt's own diagnostics land in the same file as ours.
 void qt_message(QtMsgType type, const QMessageLogContext&, const QString& text) {
@@ -69,18 +71,21 @@ void Log::warn(const QString& text) { write(text, true); }
 
 void Log::write(const QString& text, bool warning) {
     const QString line = QStringLiteral("[%1] %2").arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), text);
-    const QByteArray bytes = line.toUtf8();
-    std::FILE* stream = warning ? stderr : stdout;
-    std::fprintf(stream, "%s%s\n", warning ? "WARNING: " : "", bytes.constData());
-    std::fflush(stream);
-    if (!the_log) return;
-    if (the_log->file_.isOpen()) {
-        if (warning) the_log->file_.write("WARNING: ");
-        the_log->file_.write(bytes);
-        the_log->file_.write("\n");
-        the_log->file_.flush();
+    const QByteArray bytes = (warning ? QByteArrayLiteral("WARNING: ") : QByteArray()) + line.toUtf8() + '\n';
+    Log* log = nullptr;
+    {
+        // Qt's libraries also warn from their own threads; one line at a time reaches the file.
+        const QMutexLocker lock(&write_mutex);
+        std::FILE* stream = warning ? stderr : stdout;
+        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+        std::fflush(stream);
+        log = the_log;
+        if (log && log->file_.isOpen()) {
+            log->file_.write(bytes);
+            log->file_.flush();
+        }
     }
-    emit the_log->line_written(line, warning);
+    if (log) emit log->line_written(line, warning);
 }
 
 void Log::rotate_previous() {

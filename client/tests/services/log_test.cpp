@@ -5,6 +5,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <thread>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -108,6 +111,31 @@ TEST(Log, QtsOwnWarningsLandInTheFileToo) {
     QFile file(log.current_file());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains("] qt says 42"));
+}
+
+} // namespace
+
+namespace {
+
+// Qt's libraries warn from their own threads (audio, network); such lines reach the file whole.
+TEST(Log, LinesFromOtherThreadsArriveWhole) {
+    QTemporaryDir dir;
+    Log log(dir.path());
+    constexpr int THREADS = 4;
+    constexpr int LINES = 200;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < THREADS; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < LINES; ++i) qWarning("thread %d line %d of a warning long enough to interleave", t, i);
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    QFile file(log.current_file());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    const QRegularExpression whole(R"(^WARNING: \[\d\d:\d\d:\d\d\] thread \d line \d+ of a warning long enough to interleave$)");
+    ASSERT_EQ(lines.size(), THREADS * LINES);
+    for (const QString& line : lines) ASSERT_TRUE(whole.match(line).hasMatch()) << line.toStdString();
 }
 
 } // namespace
