@@ -111,11 +111,8 @@ int RoomState::alive_count(const QJsonObject& room) {
 }
 
 QString RoomState::name_of(const QJsonObject& room, const QString& player_id) {
-    for (const QJsonValue& v : players(room)) {
-        const QJsonObject entry = v.toObject();
-        if (v.isObject() && id_of(entry) == player_id) return name_of_entry(entry);
-    }
-    return QStringLiteral("?");
+    const QJsonObject entry = entry_of(room, player_id);
+    return entry.isEmpty() ? QStringLiteral("?") : name_of_entry(entry);
 }
 
 bool RoomState::is_round_phase(const QString& phase) {

@@ -59,15 +59,18 @@ TEST(RoomState, DerivedValuesFollowTheOwnEntry) {
         {"id": "p2abcdef", "name": "Omar", "alive": false},
         {"id": "p3abcdef", "name": "Sami", "alive": true},
         {"id": "p1abcdef", "name": "Duplicate"},
+        {"name": "No id"},
         42]})");
     EXPECT_TRUE(RoomState::is_host(r, "p1abcdef"));
     EXPECT_TRUE(RoomState::is_ready(r, "p1abcdef"));
     EXPECT_FALSE(RoomState::is_host(r, "p2abcdef"));
     EXPECT_FALSE(RoomState::is_host(r, "nobody00"));
     EXPECT_FALSE(RoomState::is_ready(r, ""));
-    EXPECT_EQ(RoomState::alive_count(r), 3);
+    EXPECT_EQ(RoomState::alive_count(r), 4);
     EXPECT_EQ(RoomState::name_of(r, "p1abcdef"), "Layla");
     EXPECT_EQ(RoomState::name_of(r, "zzzzzzzz"), "?");
+    // "" names nobody (no one killed, no one voted out), even beside an entry without an id.
+    EXPECT_EQ(RoomState::name_of(r, ""), "?");
     const QJsonObject entry = RoomState::entry_of(r, "p2abcdef");
     EXPECT_FALSE(RoomState::alive_of(entry));
     EXPECT_TRUE(RoomState::connected_of(entry));
