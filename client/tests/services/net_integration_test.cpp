@@ -62,6 +62,17 @@ public:
     }
 };
 
+// The real transport to a peer on this machine, with a key store that forgets.
+NetEnvironment real_environment(const QTemporaryDir& dir, std::shared_ptr<MonoClock> clock, quint16 port) {
+    NetEnvironment env;
+    env.make_socket = [] { return std::make_unique<WebSocketTransport>(); };
+    env.clock = std::move(clock);
+    env.key_store = std::make_shared<MemoryKeyStore>();
+    env.data_dir = dir.path();
+    env.args = {QStringLiteral("--server=ws://127.0.0.1:%1/ws").arg(port)};
+    return env;
+}
+
 } // namespace
 
 class NetIntegrationTest : public QObject {
@@ -73,12 +84,7 @@ private slots:
         QVERIFY(script.listen());
         QTemporaryDir dir;
         auto clock = std::make_shared<SteadyClock>();
-        NetEnvironment env;
-        env.make_socket = [] { return std::make_unique<WebSocketTransport>(); };
-        env.clock = clock;
-        env.key_store = std::make_shared<MemoryKeyStore>();
-        env.data_dir = dir.path();
-        env.args = {QStringLiteral("--server=ws://127.0.0.1:%1/ws").arg(script.server.serverPort())};
+        NetEnvironment env = real_environment(dir, clock, script.server.serverPort());
         env.current_lang = [] { return QStringLiteral("tr"); };
         Net net(std::move(env));
         net.set_player_name(QStringLiteral("Layla"));
@@ -140,12 +146,7 @@ private slots:
         });
         QTemporaryDir dir;
         auto clock = std::make_shared<SteadyClock>();
-        NetEnvironment env;
-        env.make_socket = [] { return std::make_unique<WebSocketTransport>(); };
-        env.clock = clock;
-        env.key_store = std::make_shared<MemoryKeyStore>();
-        env.data_dir = dir.path();
-        env.args = {QStringLiteral("--server=ws://127.0.0.1:%1/ws").arg(server.serverPort())};
+        NetEnvironment env = real_environment(dir, clock, server.serverPort());
         Net net(std::move(env));
         QList<bool> changes;
         int messages = 0;
@@ -175,12 +176,7 @@ private slots:
         });
         QTemporaryDir dir;
         auto clock = std::make_shared<SteadyClock>();
-        NetEnvironment env;
-        env.make_socket = [] { return std::make_unique<WebSocketTransport>(); };
-        env.clock = clock;
-        env.key_store = std::make_shared<MemoryKeyStore>();
-        env.data_dir = dir.path();
-        env.args = {QStringLiteral("--server=ws://127.0.0.1:%1/ws").arg(http.serverPort())};
+        NetEnvironment env = real_environment(dir, clock, http.serverPort());
         Net net(std::move(env));
         QList<bool> changes;
         connect(&net, &Net::connection_changed, this, [&](bool ok) { changes << ok; });
