@@ -108,8 +108,8 @@ void Hub::dispatch(Session& session, const json::object& message) {
         return send_error(session, gt::err::NOT_SIGNED_IN);
     if (type == gt::msg::PRIVACY)
         return privacy(session, message);
-    if (!social(session, type, message))
-        send_error(session, gt::err::BAD_VALUE);
+    // What is left (the Google link) is not served by this server; the client expects no answer to it.
+    social(session, type, message);
 }
 
 void Hub::start_auth(Session& session, const json::object& message) {

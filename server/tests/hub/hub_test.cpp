@@ -103,6 +103,11 @@ TEST_F(HubTest, RoomsNeedNoAccountButAccountRequestsDo) {
     EXPECT_EQ(a->received.size(), count);
     say(1, R"({"t":"no_such_type"})");
     EXPECT_EQ(a->last().at("code").as_string(), "bad_value");
+    sign_in(1);
+    count = a->received.size();
+    say(1, R"({"t":"link_start","nonce":"0123456789abcdef0123456789abcdef"})");
+    settle();
+    EXPECT_EQ(a->received.size(), count); // not served here, and not an error either
     say(1, R"({"t":"chat","text":"hi"})");
     EXPECT_EQ(metrics_.errors[11].load(), 1u); // cant_talk_now, counted by code
 }
