@@ -115,7 +115,9 @@ void Polaroid::paint_card_(QPainter& p) const {
     paper.shadow = at(Qt::black, 0.35);
     paper.shadow_size = 4;
     paper.shadow_offset = QPointF(3, 4);
-    paint_box(p, QRectF(0, 0, w, h).marginsRemoved(QMarginsF(shadow_room(paper))), paper);
+    // The paper is the whole card, so the margins about the photograph are equal; its shadow falls
+    // outside, where the overhang layer paints it.
+    paint_box(p, QRectF(0, 0, w, h), paper);
     const QRectF area = photo_area();
     p.fillRect(area, rgb(0x2a2118));
     if (!texture_.isNull()) {

@@ -145,6 +145,20 @@ private slots:
         QVERIFY(std::abs(t.top() - 0.15 * (400 - t.height())) < 1e-9); // 15% of the cut taken from above
     }
 
+    void polaroid_paper_frames_the_photo_on_all_sides() {
+        QWidget desk;
+        desk.resize(200, 200);
+        auto* card = new Polaroid(QPixmap(), "", 0, &desk);
+        card->set_pin("none");
+        card->setGeometry(40, 40, 100, 120); // margins of 5 about a photo area of 90 x 110
+        const QImage img = gt::test::render(&desk, desk.size());
+        const QColor paper("#fbfaf5");
+        // The middle of each margin, left, right, top and bottom, is paper, not photograph or shadow.
+        for (const QPoint at : {QPoint(42, 100), QPoint(137, 100), QPoint(90, 42), QPoint(90, 157)})
+            QCOMPARE(img.pixelColor(at).rgb(), paper.rgb());
+        QCOMPARE(img.pixelColor(90, 100).rgb(), QColor("#2a2118").rgb());
+    }
+
     void logo_glint() {
         QCOMPARE(ZembrakLogo::glint_at(0.5, 0.5), 1.0);
         QCOMPARE(ZembrakLogo::glint_at(0.65, 0.5), 0.0);
