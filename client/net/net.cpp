@@ -308,12 +308,7 @@ QJsonObject Net::book_(const QJsonObject& m) {
     } else if (type == QLatin1String("msg")) {
         const QString sender = Msg::str(Msg::object(m, u"m"), u"sender");
         if (!sender.isEmpty() && sender != account_ && sender != open_chat_) {
-            for (qsizetype i = 0; i < friends_.size(); ++i) {
-                QJsonObject entry = friends_.at(i).toObject();
-                if (Msg::str(entry, u"id") != sender) continue;
-                entry.insert(QStringLiteral("unread"), Msg::integer(entry, u"unread") + 1);
-                friends_.replace(i, entry);
-            }
+            set_unread_(sender, [](qint64 unread) { return unread + 1; });
         }
     } else if (type == QLatin1String("resume_failed")) {
         resume_token_.clear();
@@ -402,6 +397,19 @@ void Net::start_google_link(bool first) {
         send({{QStringLiteral("t"), QStringLiteral("link_start")}, {QStringLiteral("nonce"), nonce}});
         if (env_.open_browser) env_.open_browser(QUrl(SIGN_IN_PAGE + QStringLiteral("?n=") + nonce));
     });
+}
+
+void Net::clear_unread(const QString& friend_id) {
+    set_unread_(friend_id, [](qint64) { return qint64{0}; });
+}
+
+void Net::set_unread_(const QString& friend_id, const std::function<qint64(qint64)>& change) {
+    for (qsizetype i = 0; i < friends_.size(); ++i) {
+        QJsonObject entry = friends_.at(i).toObject();
+        if (Msg::str(entry, u"id") != friend_id) continue;
+        entry.insert(QStringLiteral("unread"), change(Msg::integer(entry, u"unread")));
+        friends_.replace(i, entry);
+    }
 }
 
 int Net::social_badge() const {

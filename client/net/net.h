@@ -124,6 +124,8 @@ public:
     void set_voices_on(bool on) { voices_on_ = on; }
     void set_pending_photo(const QJsonObject& message) { pending_photo_ = message; }
     void set_open_chat(const QString& account) { open_chat_ = account; }
+    // The chat sheet, on opening a friend's chat: that friend's entries count nothing unread.
+    void clear_unread(const QString& friend_id);
 
 signals:
     void message(const QJsonObject& message);
@@ -144,6 +146,8 @@ private:
     void clear_room_();
     void new_account_();
     void take_restored_profile_(const QJsonObject& m);
+    // Gives every friend entry with that id the unread count change(old count).
+    void set_unread_(const QString& friend_id, const std::function<qint64(qint64)>& change);
     void send_type_(const QString& type);
     QString key_name_() const;
     CredentialCipher* cipher_();

@@ -219,6 +219,11 @@ TEST(NetSession, ChatMessagesCountUnreadExceptOwnAndOpenChat) {
     EXPECT_EQ(Msg::integer(net.friends()[1].toObject(), u"unread"), 0);
     EXPECT_EQ(Msg::integer(net.friends()[2].toObject(), u"unread"), 1);
     EXPECT_EQ(net.social_badge(), 5);
+    // Opening a friend's chat reads that friend's messages; the others stay unread.
+    net.clear_unread("f1");
+    EXPECT_EQ(Msg::integer(net.friends()[0].toObject(), u"unread"), 0);
+    EXPECT_EQ(Msg::integer(net.friends()[2].toObject(), u"unread"), 1);
+    EXPECT_EQ(net.social_badge(), 2);
 }
 
 TEST(NetSession, FieldsOfTheWrongTypeReadAsTheirDefaults) {
