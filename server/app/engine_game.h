@@ -29,6 +29,9 @@ public:
     void reconnected(const gt::hub::PlayerId& player) override { engine_.reconnected(player); }
     void remove(const gt::hub::PlayerId& player) override { engine_.remove(player); }
     bool has_seat(const gt::hub::PlayerId& player) const override { return engine_.has_seat(player); }
+    gt::game::RoomInfo room_info(const gt::hub::PlayerId& player) const override {
+        return engine_.room_info(player);
+    }
     void advance() override { engine_.advance(); }
     gt::game::EngineStats stats() const override { return engine_.stats(); }
 

@@ -25,8 +25,8 @@ public:
     virtual bool has_seat(const PlayerId& player) const = 0;
     virtual void advance() = 0;
     virtual gt::game::EngineStats stats() const = 0;
-    // Where the player sits; an empty code when nowhere (also for a game that cannot tell).
-    virtual gt::game::RoomInfo room_info(const PlayerId&) const { return {}; }
+    // Where the player sits; an empty code when nowhere.
+    virtual gt::game::RoomInfo room_info(const PlayerId& player) const = 0;
 };
 
 } // namespace gt::hub
