@@ -27,6 +27,12 @@ QString art_path(std::string_view pattern, int number) {
     return QString::asprintf(q(pattern).toUtf8().constData(), number);
 }
 
+// A hole size divides the portrait's radius to give a frame picture's side: only a positive one
+// is usable, so a zero or negative value in a data file falls back to the default.
+bool usable_hole(const QJsonValue& v) {
+    return v.isDouble() && v.toDouble() > 0;
+}
+
 struct LayersData {
     double hole = Progression::DEFAULT_LAYERS_HOLE;
     QJsonObject frames;
@@ -73,7 +79,7 @@ const LayersData& layers_data() {
         if (v && v->isObject() && v->toObject().value("frames").isObject()) {
             const QJsonObject root = v->toObject();
             data.frames = root.value("frames").toObject();
-            if (root.value("hole").isDouble()) data.hole = root.value("hole").toDouble();
+            if (usable_hole(root.value("hole"))) data.hole = root.value("hole").toDouble();
         }
         c.layers = data;
     }
@@ -164,7 +170,7 @@ double Progression::frame_hole(const QString& frame_id) {
     const int n = catalogue::frame_art_number(utf8(frame_id));
     if (n <= 0) return DEFAULT_FRAME_HOLE;
     const QJsonValue v = map.value(QString::asprintf("frame_%02d", n));
-    return v.isDouble() ? v.toDouble() : DEFAULT_FRAME_HOLE;
+    return usable_hole(v) ? v.toDouble() : DEFAULT_FRAME_HOLE;
 }
 
 const std::vector<Progression::FrameLayer>& Progression::frame_layers(const QString& frame_id) {
@@ -191,7 +197,7 @@ const std::vector<Progression::FrameLayer>& Progression::frame_layers(const QStr
 double Progression::frame_layers_hole(const QString& frame_id) {
     const LayersData& data = layers_data();
     const QJsonValue entry = data.frames.value(frame_id);
-    if (entry.isObject() && entry.toObject().value("hole").isDouble()) return entry.toObject().value("hole").toDouble();
+    if (entry.isObject() && usable_hole(entry.toObject().value("hole"))) return entry.toObject().value("hole").toDouble();
     return data.hole;
 }
 

@@ -106,6 +106,19 @@ private slots:
         QVERIFY(Progression::frame_layers("gold").empty());
     }
 
+    void holes_that_are_not_positive_fall_back() {
+        // A picture is drawn 0.82 r / hole across: a zero or negative hole must not reach the avatar.
+        write("assets/sets/frames/holes.json", R"({"frame_01": 0, "frame_02": -0.2})");
+        write("assets/sets/frames2/layers.json", R"({"hole": 0, "frames": {
+            "gold": {"hole": -1, "layers": [{"file": "g.png", "spin": 10}]}, "noir": []}})");
+        picture("assets/sets/frames2/g.png");
+        Progression::set_asset_root(dir_.path());
+        QCOMPARE(Progression::frame_hole("bronze"), 0.3);
+        QCOMPARE(Progression::frame_hole("silver"), 0.3);
+        QCOMPARE(Progression::frame_layers_hole("gold"), 0.22);
+        QCOMPARE(Progression::frame_layers_hole("noir"), 0.22);
+    }
+
     void holes_and_layers_are_read_once() {
         write("assets/sets/frames/holes.json", R"({"frame_01": 0.41, "frame_02": 0.37})");
         write("assets/sets/frames2/layers.json", R"({"hole": 0.25, "frames": {
