@@ -65,7 +65,7 @@ struct ServerApp::Impl {
     explicit Impl(gt::config::Options opts)
         : options(std::move(opts)), storage(open_storage(options.data)), net_ios(make_net_ios(options.threads)),
           game_guard(asio::make_work_guard(game_io)), storage_guard(asio::make_work_guard(storage_io)),
-          hub(*storage, executors(), metrics, gt::core::steady_ms), gate(hub, game_io),
+          hub(*storage, executors(), metrics, gt::core::steady_ms, hub_options()), gate(hub, game_io),
           server(contexts(), gate, metrics, {options.support_email}, net_limits()), tick_timer(game_io),
           signals(game_io), game(hub, clock, engine_options()) {
         hub.set_game(&game);
@@ -92,6 +92,12 @@ struct ServerApp::Impl {
         for (unsigned char byte : gt::auth::random_bytes(8))
             seed = seed << 8 | byte;
         return {options.bots, options.timescale, seed};
+    }
+
+    gt::hub::HubOptions hub_options() const {
+        gt::hub::HubOptions hub;
+        hub.season_days = options.season_days;
+        return hub;
     }
 
     gt::hub::Executors executors() {

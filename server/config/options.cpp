@@ -79,6 +79,10 @@ std::string apply(const std::string& key, const std::string& value, Options& opt
         return parse_int(value, 1, 1'000'000, options.voice_rate)
                    ? ""
                    : "voice_rate wants 1 to 1000000 frames per second, got \"" + value + "\"";
+    if (key == "season_days")
+        return parse_int(value, 0, 3650, options.season_days)
+                   ? ""
+                   : "season_days wants 0 to 3650 days, got \"" + value + "\"";
     if (key == "support_email") {
         options.support_email = value;
         return "";
@@ -190,7 +194,8 @@ std::string usage() {
            "  --threads N         network threads (default: one per core, 2 to 16)\n"
            "  --config FILE       key = value lines: listen, data, bots, timescale, threads,\n"
            "                      idle_timeout (seconds), voice_rate (frames per second per\n"
-           "                      connection, default 25), support_email\n"
+           "                      connection, default 25), season_days (length of a ranked\n"
+           "                      season, default 30; 0 never closes one by itself), support_email\n"
            "  --version           print the version and exit\n"
            "  --help              print this help and exit\n";
 }

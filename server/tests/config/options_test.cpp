@@ -65,7 +65,7 @@ TEST(Options, ConfigFileFillsTheRestAndTheCommandLineWins) {
     {
         std::ofstream out(path);
         out << "# server settings\nlisten = 127.0.0.1:7800\nbots = false\nsupport_email = help@example.org\n"
-               "idle_timeout = 30   # seconds\nvoice_rate = 50\n";
+               "idle_timeout = 30   # seconds\nvoice_rate = 50\nseason_days = 90\n";
     }
     Parsed p = run({"--config", path, "--listen", "127.0.0.1:7900"});
     ASSERT_EQ(p.error, "");
@@ -74,6 +74,7 @@ TEST(Options, ConfigFileFillsTheRestAndTheCommandLineWins) {
     EXPECT_EQ(p.options.support_email, "help@example.org");
     EXPECT_EQ(p.options.idle_seconds, 30);
     EXPECT_EQ(p.options.voice_rate, 50);
+    EXPECT_EQ(p.options.season_days, 90);
     {
         std::ofstream out(path);
         out << "threads = many\n";
