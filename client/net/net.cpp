@@ -134,6 +134,15 @@ void Net::leave_room() {
 }
 
 void Net::poll() {
+    // A handler that waits in an event loop (the system keychain does) lets the frame timer fire
+    // again; that frame must not take the frames that this one has yet to hand out.
+    if (polling_) return;
+    polling_ = true;
+    poll_once_();
+    polling_ = false;
+}
+
+void Net::poll_once_() {
     abandoned_.clear();
     const double now = now_();
     if (!active_ || !socket_) {

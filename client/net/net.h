@@ -134,7 +134,7 @@ signals:
 
 private:
     double now_() const { return env_.clock->now(); }
-    bool start_socket_();
+    void poll_once_();
     bool transport_allowed_(const QUrl& url) const;
     void on_open_();
     void on_closed_(Socket& socket);
@@ -165,6 +165,7 @@ private:
     QString my_role_;
 
     bool active_ = false;
+    bool polling_ = false;
     std::unique_ptr<Socket> socket_;
     // Abandoned sockets live until the next poll, so a handler that reconnects mid-poll is safe.
     std::vector<std::unique_ptr<Socket>> abandoned_;

@@ -96,6 +96,35 @@ TEST(NetSettings, PlainCredentialsFromAnOlderFileAreUsedAndSealedAtTheNextSave) 
     EXPECT_EQ(again.account_secret(), QString(64, 'a'));
 }
 
+// A system keychain answers through an event loop, in which the frame timer fires again.
+struct KeyStoreThatRunsFrames : MemoryKeyStore {
+    std::function<void()> on_read;
+    Lookup read_key(const QString& name) override {
+        if (on_read) on_read();
+        return MemoryKeyStore::read_key(name);
+    }
+};
+
+TEST(NetSettings, AFrameThatRunsWhileTheKeyIsFetchedLeavesTheMessagesInOrder) {
+    NetRig rig;
+    auto keys = std::make_shared<KeyStoreThatRunsFrames>();
+    rig.keys = keys;
+    // Plain credentials: the key is first needed at the first save, in the middle of a poll.
+    write_file(rig.dir.path() + "/settings.cfg",
+               "[player]\nprofile_done=true\n[account]\nid=\"aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee\"\nsecret=\"" +
+                   QString(64, 'a') + "\"\n");
+    Net& net = rig.make();
+    net.connect_to_server();
+    rig.open();
+    keys->on_read = [&rig] { rig.poll(); };
+    rig.say({{"t", "welcome"}, {"id", "p1abcdef"}, {"token", "tok-1"}});
+    rig.say(room_msg("lobby"));
+    rig.say({{"t", "rooms"}});
+    rig.poll();
+    EXPECT_EQ(rig.message_types(), (QStringList{"welcome", "room", "rooms"}));
+    EXPECT_FALSE(rig.settings_text().contains(QString(64, 'a')));
+}
+
 TEST(NetSettings, ASecretSealedWithAnotherKeyIsKeptNotLost) {
     NetRig rig;
     Net& net = rig.make();
