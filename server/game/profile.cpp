@@ -67,14 +67,11 @@ bool letters(std::string_view s) {
     return true;
 }
 
-std::string two_letters(std::string_view s, bool upper) {
+std::string two_letters(std::string_view s) {
     if (s.size() != 2 || !letters(s)) return {};
     std::string out(s);
-    for (auto& c : out) {
-        const bool is_upper = c >= 'A' && c <= 'Z';
-        if (upper && !is_upper) c = static_cast<char>(c - 'a' + 'A');
-        if (!upper && is_upper) c = static_cast<char>(c - 'A' + 'a');
-    }
+    for (auto& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return out;
 }
 
@@ -89,10 +86,11 @@ Profile profile_from(const json::object& message) {
         if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) clean.push_back(c);
     p.name = std::string(trim(clean));
     if (p.name.empty()) p.name = "Player";
-    p.lang = two_letters(string_field(message, "lang"), false);
+    p.lang = two_letters(string_field(message, "lang"));
     const auto gender = string_field(message, "gender");
     p.gender = (gender == "m" || gender == "f") ? std::string(gender) : std::string();
-    p.country = two_letters(string_field(message, "country"), true);
+    // Country codes are lower case everywhere (the flag index is keyed so).
+    p.country = two_letters(string_field(message, "country"));
     const auto avatar = as_int(message.if_contains("avatar"));
     p.avatar = (avatar && *avatar >= 0 && *avatar <= AVATAR_MAX) ? *avatar : 0;
     return p;

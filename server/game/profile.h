@@ -17,8 +17,8 @@ inline constexpr std::size_t NAME_MAX_CHARS = 24;
 inline constexpr std::size_t CHAT_MAX_CHARS = 200;
 inline constexpr int AVATAR_MAX = 15;
 
-// Name trimmed and cut to NAME_MAX_CHARS ("Player" when empty), lang and country as two letters or
-// "", gender "m", "f" or "", avatar 0..AVATAR_MAX.
+// Name trimmed and cut to NAME_MAX_CHARS ("Player" when empty), lang and country as two lower-case
+// letters or "", gender "m", "f" or "", avatar 0..AVATAR_MAX.
 Profile profile_from(const boost::json::object& message);
 
 // ASCII white space off both ends.

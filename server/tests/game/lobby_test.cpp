@@ -23,6 +23,7 @@ TEST(Lobby, CreateGivesTheHostARoomRecord) {
     auto m = profile("  Rana  ", "ar");
     m["t"] = "create";
     m["isPublic"] = true;
+    m["country"] = "DE";
     t.send(pid(1), m);
     const auto r = t.room(pid(1));
     ASSERT_FALSE(r.empty());
@@ -36,7 +37,7 @@ TEST(Lobby, CreateGivesTheHostARoomRecord) {
     EXPECT_EQ(r.at("autoStartAt").as_int64(), 0);
     const auto& me = entry(r, pid(1));
     EXPECT_EQ(me.at("name").as_string(), "Rana");
-    EXPECT_EQ(me.at("country").as_string(), "DE");
+    EXPECT_EQ(me.at("country").as_string(), "de");
     EXPECT_EQ(me.at("avatar").as_int64(), 3);
     EXPECT_TRUE(me.at("host").as_bool());
     EXPECT_TRUE(r.at("you").as_object().at("role").is_null());
