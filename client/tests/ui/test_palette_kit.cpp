@@ -103,6 +103,34 @@ private slots:
         QVERIFY(big->isHidden());
     }
 
+    void badge_straddles_its_anchors_corner() {
+        QWidget screen;
+        screen.setAttribute(Qt::WA_DontShowOnScreen);
+        screen.resize(300, 200);
+        screen.show(); // Qt delivers moves of a hidden window's controls only once it is shown
+        auto* button = new QWidget(&screen);
+        button->setGeometry(100, 50, 60, 40);
+        button->show();
+        auto* badge = static_cast<Badge*>(UI::badge(3));
+        badge->setParent(button);
+        QCOMPARE(badge->anchor(), button);
+        // 12 inside the right edge to 8 outside it, 8 above the top to 12 below it.
+        QCOMPARE(badge->geometry(), QRect(100 + 60 - 12, 50 - 8, 20, 20));
+        badge->set_count(250); // wider text grows leftwards from the same right edge
+        QCOMPARE(badge->geometry().right(), 100 + 60 + 8 - 1);
+        QVERIFY(badge->geometry().width() >= 20);
+        button->move(10, 20);
+        QCOMPARE(badge->geometry().topRight(), QPoint(10 + 60 + 8 - 1, 20 - 8));
+        button->hide();
+        QVERIFY(badge->isHidden());
+        button->show();
+        QVERIFY(!badge->isHidden());
+        QPointer<Badge> gone(badge);
+        delete button;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(gone.isNull()); // it goes with its anchor
+    }
+
     void button_kinds_letter_as_told() {
         std::unique_ptr<KitButton> ghost(UI::button("a", "ghost"));
         std::unique_ptr<KitButton> primary(UI::button("a"));
