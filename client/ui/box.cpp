@@ -33,7 +33,10 @@ void paint_box(QPainter& p, const QRectF& body, const BoxStyle& s) {
     }
     const double r = std::min(s.radius, std::min(body.width(), body.height()) / 2);
     p.setBrush(s.fill);
-    if (s.border_width > 0 && s.border.alpha() > 0) {
+    if (s.border_width > 0 && s.border.alpha() > 0 && s.bottom_border_only) {
+        p.drawRoundedRect(body, r, r);
+        p.fillRect(QRectF(body.left(), body.bottom() - s.border_width, body.width(), s.border_width), s.border);
+    } else if (s.border_width > 0 && s.border.alpha() > 0) {
         const double hw = s.border_width / 2;
         p.drawRoundedRect(body, r, r);
         QPen pen(s.border, s.border_width);

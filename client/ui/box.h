@@ -15,6 +15,8 @@ struct BoxStyle {
     double radius = 16;
     QColor border = QColor(0, 0, 0, 0);
     double border_width = 0;
+    // The border on the bottom edge only: a writing line under a field's text.
+    bool bottom_border_only = false;
     QMargins margins{12, 12, 12, 12};
     QColor shadow = QColor(0, 0, 0, 0);
     double shadow_size = 0;

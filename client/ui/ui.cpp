@@ -118,7 +118,8 @@ BoxStyle UI::card_box(const QColor& fill, const QColor& border) {
 }
 
 BoxStyle UI::field_box(const QColor& line) {
-    BoxStyle s = box(rgb(0xfbf7ec), 2, line, 0, 10);
+    BoxStyle s = box(rgb(0xfbf7ec), 2, line, 2, 10);
+    s.bottom_border_only = true;
     return s;
 }
 

@@ -224,6 +224,20 @@ private slots:
         QVERIFY(b->minimumWidth() > before);
     }
 
+    void field_box_draws_only_a_writing_line() {
+        QImage img(60, 30, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        {
+            QPainter p(&img);
+            paint_box(p, QRectF(img.rect()), UI::field_box(UI::ACCENT));
+        }
+        QCOMPARE(img.pixelColor(30, 29).rgb(), UI::ACCENT.rgb()); // the line along the bottom edge
+        QCOMPARE(img.pixelColor(30, 28).rgb(), UI::ACCENT.rgb());
+        QCOMPARE(img.pixelColor(30, 27).rgb(), QColor("#fbf7ec").rgb());
+        QCOMPARE(img.pixelColor(1, 15).rgb(), QColor("#fbf7ec").rgb()); // no border at the sides or top
+        QCOMPARE(img.pixelColor(30, 0).rgb(), QColor("#fbf7ec").rgb());
+    }
+
     void field_caret_is_crimson() {
         QWidget window;
         window.resize(300, 80);
