@@ -3,6 +3,7 @@
 #include "net/message.h"
 #include "net/net.h"
 #include "net/websocket_transport.h"
+#include "real_environment.h"
 
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -61,17 +62,6 @@ public:
         }
     }
 };
-
-// The real transport to a peer on this machine, with a key store that forgets.
-NetEnvironment real_environment(const QTemporaryDir& dir, std::shared_ptr<MonoClock> clock, quint16 port) {
-    NetEnvironment env;
-    env.make_socket = [] { return std::make_unique<WebSocketTransport>(); };
-    env.clock = std::move(clock);
-    env.key_store = std::make_shared<MemoryKeyStore>();
-    env.data_dir = dir.path();
-    env.args = {QStringLiteral("--server=ws://127.0.0.1:%1/ws").arg(port)};
-    return env;
-}
 
 } // namespace
 

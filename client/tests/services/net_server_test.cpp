@@ -2,7 +2,7 @@
 #include "net/frame_clock.h"
 #include "net/message.h"
 #include "net/net.h"
-#include "net/websocket_transport.h"
+#include "real_environment.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -36,12 +36,7 @@ private slots:
 
         QTemporaryDir client_data;
         auto clock = std::make_shared<SteadyClock>();
-        NetEnvironment env;
-        env.make_socket = [] { return std::make_unique<WebSocketTransport>(); };
-        env.clock = clock;
-        env.key_store = std::make_shared<MemoryKeyStore>();
-        env.data_dir = client_data.path();
-        env.args = {QStringLiteral("--server=ws://127.0.0.1:%1/ws").arg(port)};
+        NetEnvironment env = real_environment(client_data, clock, port);
         env.current_lang = [] { return QStringLiteral("en"); };
         Net net(std::move(env));
         net.set_player_name(QStringLiteral("Layla"));
