@@ -292,8 +292,15 @@ void Avatar::set_level(int level) {
 }
 
 void Avatar::set_photo(const QString& account, const QString& version) {
+    // Another player's photo must not stand in while this one's is fetched; the same player's
+    // older photo may, until the new version arrives.
+    const bool other_player = !photo_account_.isEmpty() && account != photo_account_;
     photo_account_ = account;
     photo_version_ = version;
+    if (other_player) {
+        photo_ = QPixmap();
+        invalidate_portrait_();
+    }
     if (account.isEmpty() || version.isEmpty()) {
         photo_ = QPixmap();
         invalidate_portrait_();

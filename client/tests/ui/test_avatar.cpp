@@ -185,6 +185,22 @@ private slots:
         QVERIFY(!a->has_photo());
     }
 
+    void photo_of_another_player_is_not_kept_while_waiting() {
+        FakePhotos photos;
+        QWidget window;
+        auto* a = new Avatar("Rana", false, "f", "", &window);
+        window.show();
+        photos.arrive("acc1", "v1", solid(Qt::green));
+        a->set_photo("acc1", "v1");
+        QVERIFY(a->has_photo());
+        a->set_photo("acc1", "v2"); // the same player's older photo stays until v2 arrives
+        QVERIFY(a->has_photo());
+        a->set_photo("acc2", "v1"); // another player: the fallback shows until theirs arrives
+        QVERIFY(!a->has_photo());
+        photos.arrive("acc2", "v1", solid(Qt::red));
+        QVERIFY(a->has_photo());
+    }
+
     void variant_is_stable_and_follows_name_on_refresh() {
         Avatar a("Rana", false, "", "seed-1"), b("Rana", false, "", "seed-1");
         QCOMPARE(a.variant(), b.variant());
