@@ -15,6 +15,17 @@ struct LogCapture {
     }
 };
 
+// The application starts again with the same settings file and gets past the welcome.
+void start_next_run(NetRig& rig) {
+    rig.net.reset();
+    Net& next = rig.make();
+    next.set_profile_done(true);
+    next.connect_to_server();
+    rig.open();
+    rig.say({{"t", "welcome"}, {"id", "p5abcdef"}, {"token", "tok-9"}});
+    rig.poll();
+}
+
 QJsonArray two_players() {
     return {QJsonObject{{"id", "p1abcdef"}, {"name", "Layla"}, {"account", "acc-1"}, {"host", true}},
             QJsonObject{{"id", "p2abcdef"}, {"name", "Omar"}}, QJsonObject{{"id", "p3abcdef"}, {"account", "acc-3"}}};
@@ -116,13 +127,7 @@ TEST(NetSession, TheSessionIsSavedOnlyWhileInARoom) {
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_TRUE(net.room().isEmpty());
     // The next run has no session to resume.
-    rig.net.reset();
-    Net& next = rig.make();
-    next.set_profile_done(true);
-    next.connect_to_server();
-    rig.open();
-    rig.say({{"t", "welcome"}, {"id", "p5abcdef"}, {"token", "tok-9"}});
-    rig.poll();
+    start_next_run(rig);
     EXPECT_EQ(rig.sent_types(), QStringList{"auth"});
 }
 
@@ -131,13 +136,7 @@ TEST(NetSession, ASavedSessionIsResumedOnTheNextRun) {
     rig.make_connected();
     rig.say(room_msg("day"));
     rig.poll();
-    rig.net.reset();
-    Net& next = rig.make();
-    next.set_profile_done(true);
-    next.connect_to_server();
-    rig.open();
-    rig.say({{"t", "welcome"}, {"id", "p5abcdef"}, {"token", "tok-9"}});
-    rig.poll();
+    start_next_run(rig);
     ASSERT_EQ(rig.sent_types(), (QStringList{"auth", "resume"}));
     EXPECT_EQ(Msg::str(rig.sent()[1], u"token"), "tok-1");
 }
