@@ -224,6 +224,18 @@ private slots:
         QVERIFY(b->minimumWidth() > before);
     }
 
+    void theme_panels_inset_their_content() {
+        QWidget window;
+        UI::install_theme(&window, QFont());
+        QCOMPARE(window.font().pixelSize(), 16);
+        auto* panel = new QFrame(&window);
+        panel->setProperty("kit_panel", true);
+        panel->resize(200, 100);
+        panel->ensurePolished();
+        // A 1-wide border and a margin of 12 on every side.
+        QCOMPARE(panel->contentsRect(), QRect(13, 13, 200 - 26, 100 - 26));
+    }
+
     void field_box_draws_only_a_writing_line() {
         QImage img(60, 30, QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::transparent);
