@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QMutex>
+#include <QRecursiveMutex>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTime>
@@ -17,7 +17,8 @@ namespace {
 
 Log* the_log = nullptr;
 QtMessageHandler previous_handler = nullptr;
-QMutex write_mutex;
+// Recursive: a warning that Qt raises while a line is being written must not wait for itself.
+QRecursiveMutex write_mutex;
 
 // Qt's own diagnostics land in the same file as ours.
 void qt_message(QtMsgType type, const QMessageLogContext&, const QString& text) {
