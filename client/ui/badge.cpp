@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <algorithm>
 
+#include "ui/overhang.h"
 #include "ui/ui.h"
 
 namespace gt::ui {
@@ -39,20 +40,7 @@ bool Badge::event(QEvent* event) {
 }
 
 bool Badge::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == anchor_) {
-        switch (event->type()) {
-        case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::Show:
-        case QEvent::Hide:
-        case QEvent::ParentChange:
-        case QEvent::ZOrderChange:
-            follow_();
-            break;
-        default:
-            break;
-        }
-    }
+    if (watched == anchor_ && Overhang::moves_follower(event)) follow_();
     return BoxPanel::eventFilter(watched, event);
 }
 

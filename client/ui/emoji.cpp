@@ -1,8 +1,9 @@
 #include "ui/emoji.h"
 
-#include <QFontDatabase>
 #include <QPainter>
 #include <algorithm>
+
+#include "ui/ui.h"
 
 namespace gt::ui {
 
@@ -27,12 +28,8 @@ QString Emoji::char_at(int index) {
 }
 
 QString Emoji::font_family() {
-    static const QString family = [] {
-        const QStringList have = QFontDatabase::families();
-        for (const char* name : {"Noto Color Emoji", "Segoe UI Emoji", "Apple Color Emoji", "Twemoji"})
-            if (have.contains(QString::fromLatin1(name), Qt::CaseInsensitive)) return QString::fromLatin1(name);
-        return QStringLiteral("sans-serif");
-    }();
+    static const QString family =
+        UI::installed_family({"Noto Color Emoji", "Segoe UI Emoji", "Apple Color Emoji", "Twemoji"});
     return family;
 }
 

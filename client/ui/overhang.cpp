@@ -57,21 +57,22 @@ void Overhang::follow_() {
     update();
 }
 
-bool Overhang::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == owner_) {
-        switch (event->type()) {
-        case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::Show:
-        case QEvent::Hide:
-        case QEvent::ParentChange:
-        case QEvent::ZOrderChange:
-            follow_();
-            break;
-        default:
-            break;
-        }
+bool Overhang::moves_follower(const QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ParentChange:
+    case QEvent::ZOrderChange:
+        return true;
+    default:
+        return false;
     }
+}
+
+bool Overhang::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == owner_ && moves_follower(event)) follow_();
     return QWidget::eventFilter(watched, event);
 }
 

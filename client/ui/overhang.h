@@ -17,6 +17,8 @@ public:
     // The owner's layer, made on first use; `margin` is how far beyond the owner it may paint.
     static Overhang* attach(QWidget* owner, int margin, Paint paint);
     static Overhang* of(QWidget* owner);
+    // Whether an event of a control changes where or whether something that follows it is shown.
+    static bool moves_follower(const QEvent* event);
 
     int margin() const { return margin_; }
     // True while the layer is placed and shown, so the owner leaves the overlay to it.

@@ -62,13 +62,15 @@ void UI::load_fonts() {
     }
 }
 
+QString UI::installed_family(const QStringList& families) {
+    const QStringList have = QFontDatabase::families();
+    for (const QString& name : families)
+        if (have.contains(name, Qt::CaseInsensitive)) return name;
+    return QStringLiteral("sans-serif");
+}
+
 QString UI::fallback_family() {
-    static const QString family = [] {
-        const QStringList have = QFontDatabase::families();
-        for (const char* name : {"Noto Sans Arabic", "Noto Naskh Arabic", "Segoe UI", "Tahoma"})
-            if (have.contains(QString::fromLatin1(name), Qt::CaseInsensitive)) return QString::fromLatin1(name);
-        return QStringLiteral("sans-serif");
-    }();
+    static const QString family = installed_family({"Noto Sans Arabic", "Noto Naskh Arabic", "Segoe UI", "Tahoma"});
     return family;
 }
 

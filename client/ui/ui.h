@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "ui/box.h"
@@ -56,6 +57,8 @@ public:
     static QFont typed_font(int size = 16);
     // The shared system fallback family, looked up once.
     static QString fallback_family();
+    // The first of `families` that the system has, else "sans-serif".
+    static QString installed_family(const QStringList& families);
     // A font of the given family (from the packaged fonts when loaded) with the fallback attached.
     static QFont packaged_font(const QString& family, int pixel_size);
     // Registers every packaged font once; safe to call again.
