@@ -4,6 +4,8 @@
 
 #include "state.h"
 
+#include "gloamtide/text.h"
+
 #include <boost/json.hpp>
 
 #include <cstddef>
@@ -21,12 +23,9 @@ inline constexpr int AVATAR_MAX = 15;
 // letters or "", gender "m", "f" or "", avatar 0..AVATAR_MAX.
 Profile profile_from(const boost::json::object& message);
 
-// ASCII white space off both ends.
-std::string_view trim(std::string_view text);
-// Code points in a UTF-8 text (Boost.JSON only hands out valid UTF-8).
-std::size_t utf8_length(std::string_view text);
-// The first `chars` code points.
-std::string utf8_prefix(std::string_view text, std::size_t chars);
+using gt::text::trim;
+using gt::text::utf8_length;
+using gt::text::utf8_prefix;
 
 // A JSON number as an integer, truncated; nullopt for anything else or a value out of int range.
 std::optional<int> as_int(const boost::json::value* value);

@@ -10,9 +10,8 @@ namespace gt::hub {
 
 inline constexpr std::size_t NAME_MAX_CHARS = 24;
 
-// Trims, drops control characters and cuts the name to NAME_MAX_CHARS code points.
-std::string clean_name(std::string_view name);
-// `name`, `gender` ("m"/"f"), `country` (two letters), `avatar` (0..15); anything else becomes empty or 0.
+// `name` (cleaned, at most NAME_MAX_CHARS), `gender` ("m"/"f"), `country` (two lower-case letters),
+// `avatar` (0..15); anything else becomes empty or 0.
 gt::storage::Profile profile_from(const boost::json::object& message);
 // `show_online` and `allow_join`, true when absent or not a boolean.
 gt::storage::Privacy privacy_from(const boost::json::object& message);

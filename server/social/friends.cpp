@@ -3,6 +3,7 @@
 #include "social/entries.h"
 
 #include "gloamtide/protocol.h"
+#include "gloamtide/text.h"
 
 namespace json = boost::json;
 using gt::storage::Relation;
@@ -10,21 +11,8 @@ using gt::storage::Relation;
 namespace gt::social {
 namespace {
 
-std::string_view trim(std::string_view text) {
-    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    while (!text.empty() && space(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && space(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-std::size_t utf8_length(std::string_view text) {
-    std::size_t n = 0;
-    for (char c : text)
-        n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return n;
-}
+using gt::text::trim;
+using gt::text::utf8_length;
 
 // "Name#1234" → name and tag; anything else → the whole text and 0.
 std::pair<std::string_view, int> split_code(std::string_view q) {

@@ -3,6 +3,7 @@
 #include "social/pictures.h"
 
 #include "gloamtide/protocol.h"
+#include "gloamtide/text.h"
 
 #include <algorithm>
 #include <ctime>
@@ -12,21 +13,8 @@ namespace json = boost::json;
 namespace gt::social {
 namespace {
 
-std::string_view trim(std::string_view text) {
-    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    while (!text.empty() && space(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && space(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-std::size_t utf8_length(std::string_view text) {
-    std::size_t n = 0;
-    for (char c : text)
-        n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return n;
-}
+using gt::text::trim;
+using gt::text::utf8_length;
 
 } // namespace
 

@@ -22,7 +22,7 @@ TEST_F(HubTest, FirstAuthCreatesTheAccountAndAnswersMe) {
     EXPECT_GE(me.at("tag").as_int64(), 1000);
     EXPECT_EQ(me.at("name").as_string(), "Nour");
     EXPECT_EQ(me.at("gender").as_string(), "f");
-    EXPECT_EQ(me.at("country").as_string(), "TR");
+    EXPECT_EQ(me.at("country").as_string(), "tr");
     EXPECT_EQ(me.at("photo").as_string(), "");
     EXPECT_FALSE(me.at("google").as_bool());
     EXPECT_EQ(me.at("progress").at("level").as_int64(), 1);

@@ -29,7 +29,7 @@ TEST_F(SocialHubTest, RequestReachesTheOtherAndAcceptingMakesFriends) {
     EXPECT_EQ(omar_seen->at("status").as_string(), "friend");
     EXPECT_EQ(omar_seen->at("state").as_string(), "available");
     EXPECT_TRUE(omar_seen->at("online").as_bool());
-    EXPECT_EQ(omar_seen->at("country").as_string(), "DE");
+    EXPECT_EQ(omar_seen->at("country").as_string(), "de");
     EXPECT_EQ(omar_seen->at("level").as_int64(), 1);
     EXPECT_EQ(of_type(*sara, "friend_req").size(), 0u);
 }
