@@ -1,5 +1,6 @@
 #include "ui/rank_emblem.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include "gloamtide/catalogue.h"
 #include "progression/progression.h"
 #include "ui/deco.h"
+#include "ui/overhang.h"
 #include "ui/scaled_pictures.h"
 #include "ui/sky.h"
 #include "ui/ui.h"
@@ -25,13 +27,69 @@ RankEmblem::RankEmblem(int rank, int d, QWidget* parent) : QWidget(parent) {
 void RankEmblem::set_rank(int rank) {
     rank_ = catalogue::clamp_rank(rank);
     update_animation_();
-    update();
+    update_halo_layer_();
 }
 
 void RankEmblem::set_dim(bool dim) {
     dim_ = dim;
     update_animation_();
+    update_halo_layer_();
+}
+
+bool RankEmblem::shows_halo_() const {
+    return legendary() && !dim_ && !Progression::rank_art(rank_).isNull();
+}
+
+QRectF RankEmblem::halo_rect_() const {
+    const double s = std::min(width(), height());
+    const QRectF box((width() - s) / 2, (height() - s) / 2, s, s);
+    return box.adjusted(-0.25 * s, -0.25 * s, 0.25 * s, 0.25 * s);
+}
+
+int RankEmblem::halo_reach() const {
+    if (!shows_halo_()) return 0;
+    const QRectF halo = halo_rect_();
+    return std::max(0, int(std::ceil(std::max(-halo.left(), -halo.top()))));
+}
+
+void RankEmblem::paint_halo_(QPainter& p) const {
+    const QColor glow = LEGEND_GLOW[std::size_t(rank_ - catalogue::LEGENDARY_RANK)];
+    p.drawImage(halo_rect_(), PhaseSky::tinted(PhaseSky::glow(), at(glow, 0.55 + 0.15 * std::sin(2 * t_))));
+}
+
+void RankEmblem::update_halo_layer_() {
+    const int m = halo_reach();
+    if (m > 0 && parentWidget()) {
+        Overhang::attach(this, m, [this](QPainter& p) {
+            // The emblem paints the halo inside its own rectangle, under the picture; the layer
+            // adds only the part beyond it.
+            QPainterPath outside;
+            outside.addRect(QRectF(rect()).adjusted(-halo_reach() - 1, -halo_reach() - 1, halo_reach() + 1,
+                                                    halo_reach() + 1));
+            QPainterPath inside;
+            inside.addRect(QRectF(rect()));
+            p.setClipPath(outside.subtracted(inside));
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            paint_halo_(p);
+        });
+    } else if (Overhang* layer = Overhang::of(this)) {
+        layer->set_margin(0);
+    }
+    redraw_();
+}
+
+void RankEmblem::redraw_() {
     update();
+    if (Overhang* layer = Overhang::of(this); layer && layer->active()) layer->update();
+}
+
+void RankEmblem::resizeEvent(QResizeEvent*) {
+    update_halo_layer_();
+}
+
+bool RankEmblem::event(QEvent* e) {
+    if (e->type() == QEvent::ParentChange) update_halo_layer_();
+    return QWidget::event(e);
 }
 
 bool RankEmblem::legendary() const {
@@ -44,12 +102,12 @@ bool RankEmblem::wants_animation() const {
 
 void RankEmblem::set_clock(double t) {
     t_ = t;
-    update();
+    redraw_();
 }
 
 void RankEmblem::advance(double dt) {
     t_ += dt;
-    update();
+    redraw_();
 }
 
 void RankEmblem::update_animation_() {
@@ -160,11 +218,7 @@ void RankEmblem::paintEvent(QPaintEvent*) {
     }
     const double s = std::min(width(), height());
     const QRectF box((width() - s) / 2, (height() - s) / 2, s, s);
-    if (legendary() && !dim_) {
-        const QColor glow = LEGEND_GLOW[std::size_t(rank_ - catalogue::LEGENDARY_RANK)];
-        p.drawImage(box.adjusted(-0.25 * s, -0.25 * s, 0.25 * s, 0.25 * s),
-                    PhaseSky::tinted(PhaseSky::glow(), at(glow, 0.55 + 0.15 * std::sin(2 * t_))));
-    }
+    if (legendary() && !dim_) paint_halo_(p);
     const double aspect = double(art.width()) / std::max(1, art.height());
     const QSizeF fit = aspect >= 1 ? QSizeF(s, s / aspect) : QSizeF(s * aspect, s);
     const QRectF target(box.center().x() - fit.width() / 2, box.center().y() - fit.height() / 2, fit.width(), fit.height());

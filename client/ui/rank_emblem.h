@@ -33,14 +33,25 @@ public:
     // The shield outline at scale k about c, for a shield of size s.
     static QPolygonF shield(QPointF c, double s, double k);
     static void paint_drawn(QPainter& p, QSizeF size, int rank, bool dim, double t);
+    // How far the halo of a legendary picture reaches beyond the control (0 when there is none).
+    int halo_reach() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void update_animation_();
+    bool shows_halo_() const;
+    // The halo square about the picture's box, in the control's coordinates.
+    QRectF halo_rect_() const;
+    void paint_halo_(QPainter& p) const;
+    // The part of the halo beyond the control is painted by an overhang layer.
+    void update_halo_layer_();
+    void redraw_();
 
     int rank_ = 0;
     bool dim_ = false;

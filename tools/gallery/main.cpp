@@ -233,6 +233,13 @@ void ranks(Gallery& g) {
                 e->set_clock(t);
                 g.shot(QString("rank%1%2_t%3").arg(r).arg(dim ? "_dim" : "").arg(t), e, QSize(70, 81));
             }
+    // Placed at the reward reveal's size, where a legendary picture's halo reaches beyond the emblem.
+    for (int r = 8; r < 12; ++r) {
+        auto* holder = new QWidget;
+        auto* e = new RankEmblem(r, 96, holder);
+        e->setGeometry(30, 30, 96, 111);
+        g.shot(QString("rank%1_placed").arg(r), holder, QSize(156, 171));
+    }
 }
 
 // The window theme on plain controls, next to the kit's own: the theme must not disturb the kit.

@@ -96,6 +96,28 @@ private slots:
         QVERIFY(gt::test::difference(a, gt::test::render(&live, QSize(70, 81))) > 0.05);
     }
 
+    void legendary_halo_reaches_beyond_the_emblem() {
+        QTemporaryDir art;
+        QDir().mkpath(art.path() + "/assets/sets/ranks2");
+        QImage pic(64, 64, QImage::Format_ARGB32);
+        pic.fill(Qt::red);
+        QVERIFY(pic.save(art.path() + "/assets/sets/ranks2/rank_10.png"));
+        gt::Progression::set_asset_root(art.path());
+        QWidget desk;
+        desk.resize(200, 200);
+        auto* emblem = new RankEmblem(9, 70, &desk);
+        emblem->setGeometry(60, 50, 70, 81);
+        // The halo is the box (70 square, 5.5 down) grown by 0.25 of its side: 17.5 beyond at the sides.
+        QCOMPARE(emblem->halo_reach(), 18);
+        const QImage img = gt::test::render(&desk, desk.size());
+        QVERIFY(qAlpha(img.pixel(55, 90)) > 0); // left of the emblem, inside the halo
+        QCOMPARE(qAlpha(img.pixel(30, 90)), 0); // beyond the halo
+        emblem->set_dim(true);
+        QCOMPARE(emblem->halo_reach(), 0);
+        QCOMPARE(qAlpha(gt::test::render(&desk, desk.size()).pixel(55, 90)), 0);
+        gt::Progression::set_asset_root(":/");
+    }
+
     void role_card_roles() {
         RoleCard host("host");
         QCOMPARE(host.role(), QString("citizen"));
