@@ -65,13 +65,19 @@ void BM_Board(benchmark::State& state) {
     auto scope = static_cast<BoardScope>(state.range(0));
     int n = 0;
     for (auto _ : state) {
-        BoardPage page = storage.board(scope, id_of((n++ * 7919) % (scope == BoardScope::friends ? 1 : ACCOUNTS)), 100);
+        BoardPage page =
+            storage.board(scope, id_of((n++ * 7919) % (scope == BoardScope::friends ? 1 : ACCOUNTS)), 100);
         benchmark::DoNotOptimize(page);
     }
 }
 
 } // namespace
 
-BENCHMARK(BM_Board)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->ArgName("scope_global0_season1_country2_friends3")
+BENCHMARK(BM_Board)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->ArgName("scope_global0_season1_country2_friends3")
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

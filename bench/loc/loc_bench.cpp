@@ -28,7 +28,9 @@ void run_lookups(benchmark::State& state, const QString& lang, const QStringList
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_t_present(benchmark::State& state) { run_lookups(state, QStringLiteral("ar"), all_keys()); }
+void BM_t_present(benchmark::State& state) {
+    run_lookups(state, QStringLiteral("ar"), all_keys());
+}
 
 // A key that no table has costs two misses and returns the key.
 void BM_t_missing(benchmark::State& state) {
@@ -53,7 +55,7 @@ void BM_t_filled(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_t_present);
 BENCHMARK(BM_t_missing);

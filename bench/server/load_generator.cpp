@@ -60,7 +60,8 @@ std::int64_t now_ns() {
 
 class Client : public std::enable_shared_from_this<Client> {
 public:
-    explicit Client(asio::io_context& io) : ws_(io) {}
+    explicit Client(asio::io_context& io)
+        : ws_(io) {}
 
     // Synchronous set-up, before the client's asynchronous life starts.
     void open(int port) {
@@ -77,8 +78,7 @@ public:
         for (;;) {
             buffer_.consume(buffer_.size());
             ws_.read(buffer_);
-            if (!ws_.got_text())
-                continue;
+            if (!ws_.got_text()) continue;
             json::value value = json::parse(beast::buffers_to_string(buffer_.data()));
             if (value.is_object() && value.as_object().contains("t") && value.at("t").as_string() == type)
                 return value.as_object();
@@ -91,7 +91,8 @@ public:
         measure_ = &measure;
         asio::post(ws_.get_executor(), [self = shared_from_this()] { self->read(); });
     }
-    // Sends `count` frames stamped with the send time; frames the socket cannot take yet wait in a short queue.
+    // Sends `count` frames stamped with the send time; frames the socket cannot take yet wait in a short
+    // queue.
     void speak(int count) {
         asio::post(ws_.get_executor(), [self = shared_from_this(), count] {
             for (int i = 0; i < count; ++i) {
@@ -101,11 +102,9 @@ public:
                 std::int64_t stamp = now_ns();
                 std::memcpy(frame->data(), &stamp, sizeof stamp);
                 self->queue_.push_back(frame);
-                if (self->measure_->on)
-                    ++self->measure_->sent;
+                if (self->measure_->on) ++self->measure_->sent;
             }
-            if (!self->writing_)
-                self->write_next();
+            if (!self->writing_) self->write_next();
         });
     }
     std::vector<std::int64_t> take_latencies() {
@@ -123,8 +122,7 @@ private:
     void read() {
         buffer_.consume(buffer_.size());
         ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-            if (ec)
-                return;
+            if (ec) return;
             if (!self->ws_.got_text() && self->buffer_.size() == FRAME + 8 && self->measure_->on) {
                 std::int64_t stamp = 0;
                 std::memcpy(&stamp, static_cast<const char*>(self->buffer_.data().data()) + 8, sizeof stamp);
@@ -138,12 +136,12 @@ private:
     void write_next() {
         writing_ = true;
         ws_.binary(true);
-        ws_.async_write(asio::buffer(*queue_.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
-            self->writing_ = false;
-            self->queue_.pop_front();
-            if (!ec && !self->queue_.empty())
-                self->write_next();
-        });
+        ws_.async_write(asio::buffer(*queue_.front()),
+                        [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                            self->writing_ = false;
+                            self->queue_.pop_front();
+                            if (!ec && !self->queue_.empty()) self->write_next();
+                        });
     }
 
     websocket::stream<beast::tcp_stream> ws_;
@@ -160,14 +158,12 @@ long rss_kib(int pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
     return -1;
 }
 
 // Runs `work(i)` for i in [0, n) on `threads` set-up threads.
-template <typename Work>
-void parallel(int n, int threads, Work work) {
+template <typename Work> void parallel(int n, int threads, Work work) {
     std::atomic<int> next{0};
     std::vector<std::thread> pool;
     for (int t = 0; t < threads; ++t)
@@ -181,9 +177,10 @@ void parallel(int n, int threads, Work work) {
 
 std::string account_id(std::uint64_t run, std::uint64_t n) {
     char out[40];
-    std::snprintf(out, sizeof out, "%08llx-%04llx-4%03llx-8%03llx-%012llx", static_cast<unsigned long long>(run >> 32),
-                  static_cast<unsigned long long>(run & 0xffff), static_cast<unsigned long long>((run >> 16) & 0xfff),
-                  static_cast<unsigned long long>(n >> 48), static_cast<unsigned long long>(n & 0xffffffffffffULL));
+    std::snprintf(
+        out, sizeof out, "%08llx-%04llx-4%03llx-8%03llx-%012llx", static_cast<unsigned long long>(run >> 32),
+        static_cast<unsigned long long>(run & 0xffff), static_cast<unsigned long long>((run >> 16) & 0xfff),
+        static_cast<unsigned long long>(n >> 48), static_cast<unsigned long long>(n & 0xffffffffffffULL));
     return out;
 }
 
@@ -258,19 +255,17 @@ RelayFigures relay(const Config& config, int port, const char* name) {
             auto carry = std::make_shared<double>(static_cast<double>(room % 10) / 10.0);
             auto next = std::make_shared<Clock::time_point>(Clock::now() + tick * room / config.rooms);
             auto arm_ptr = std::make_shared<std::function<void()>>();
-            *arm_ptr = [timer, speaker, carry, next, tick, per_tick, &running, weak = std::weak_ptr(arm_ptr)] {
+            *arm_ptr = [timer, speaker, carry, next, tick, per_tick, &running,
+                        weak = std::weak_ptr(arm_ptr)] {
                 timer->expires_at(*next);
                 timer->async_wait([=, &running](beast::error_code ec) {
-                    if (ec || !running)
-                        return;
+                    if (ec || !running) return;
                     *carry += per_tick;
                     int count = static_cast<int>(*carry);
                     *carry -= count;
-                    if (count > 0)
-                        speaker->speak(count);
+                    if (count > 0) speaker->speak(count);
                     *next += tick;
-                    if (auto again = weak.lock())
-                        (*again)();
+                    if (auto again = weak.lock()) (*again)();
                 });
             };
             (*arm_ptr)();
@@ -302,8 +297,9 @@ RelayFigures relay(const Config& config, int port, const char* name) {
             p50 = static_cast<double>(all[all.size() / 2]) / 1000.0;
             p99 = static_cast<double>(all[std::min(all.size() - 1, all.size() * 99 / 100)]) / 1000.0;
         }
-        std::fprintf(stderr, "  %6.1fx nominal: offered %9.0f, delivered %9.0f frames/s, p50 %7.2f ms, p99 %7.2f ms\n",
-                     step, offered, delivered, p50, p99);
+        std::fprintf(
+            stderr, "  %6.1fx nominal: offered %9.0f, delivered %9.0f frames/s, p50 %7.2f ms, p99 %7.2f ms\n",
+            step, offered, delivered, p50, p99);
         if (step == 1) {
             figures.nominal_p50_ms = p50;
             figures.nominal_p99_ms = p99;
@@ -344,7 +340,8 @@ IdleFigures idle(const Config& config, int port, int pid, const char* name) {
             ++held;
         } catch (const std::exception& e) {
             static std::once_flag once;
-            std::call_once(once, [&] { std::fprintf(stderr, "%s: idle connection failed: %s\n", name, e.what()); });
+            std::call_once(once,
+                           [&] { std::fprintf(stderr, "%s: idle connection failed: %s\n", name, e.what()); });
         }
     });
     std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -356,8 +353,7 @@ IdleFigures idle(const Config& config, int port, int pid, const char* name) {
     std::fprintf(stderr, "%s: %d signed-in idle connections, RSS %ld -> %ld KiB (%.1f MiB for them)\n", name,
                  figures.held, before, after, static_cast<double>(after - before) / 1024.0);
     for (auto& client : clients)
-        if (client)
-            client->close();
+        if (client) client->close();
     return figures;
 }
 
@@ -367,15 +363,24 @@ int main(int argc, char** argv) {
     Config config;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string key = argv[i], value = argv[i + 1];
-        if (key == "--ours") config.ours = std::stoi(value);
-        else if (key == "--ours-pid") config.ours_pid = std::stoi(value);
-        else if (key == "--baseline") config.baseline = std::stoi(value);
-        else if (key == "--baseline-pid") config.baseline_pid = std::stoi(value);
-        else if (key == "--rooms") config.rooms = std::stoi(value);
-        else if (key == "--seats") config.seats = std::stoi(value);
-        else if (key == "--idle") config.idle = std::stoi(value);
-        else if (key == "--seconds") config.seconds = std::stod(value);
-        else if (key == "--threads") config.threads = std::stoi(value);
+        if (key == "--ours")
+            config.ours = std::stoi(value);
+        else if (key == "--ours-pid")
+            config.ours_pid = std::stoi(value);
+        else if (key == "--baseline")
+            config.baseline = std::stoi(value);
+        else if (key == "--baseline-pid")
+            config.baseline_pid = std::stoi(value);
+        else if (key == "--rooms")
+            config.rooms = std::stoi(value);
+        else if (key == "--seats")
+            config.seats = std::stoi(value);
+        else if (key == "--idle")
+            config.idle = std::stoi(value);
+        else if (key == "--seconds")
+            config.seconds = std::stod(value);
+        else if (key == "--threads")
+            config.threads = std::stoi(value);
         else if (key == "--steps") {
             config.steps.clear();
             for (std::size_t at = 0; at < value.size();) {
@@ -383,15 +388,16 @@ int main(int argc, char** argv) {
                 config.steps.push_back(std::stod(value.substr(at, comma - at)));
                 at = comma == std::string::npos ? value.size() : comma + 1;
             }
-        }
-        else {
+        } else {
             std::fprintf(stderr, "unknown option %s\n", key.c_str());
             return 2;
         }
     }
     if (!config.ours || !config.baseline) {
-        std::fprintf(stderr, "usage: gloamtide_relay_bench --ours PORT --ours-pid PID --baseline PORT --baseline-pid PID"
-                             " [--rooms 100 --seats 15 --idle 10000 --seconds 4 --threads 6 --steps 1,4,16,48,96]\n");
+        std::fprintf(
+            stderr,
+            "usage: gloamtide_relay_bench --ours PORT --ours-pid PID --baseline PORT --baseline-pid PID"
+            " [--rooms 100 --seats 15 --idle 10000 --seconds 4 --threads 6 --steps 1,4,16,48,96]\n");
         return 2;
     }
     try {
@@ -404,14 +410,17 @@ int main(int argc, char** argv) {
         }
         auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
         std::printf("\n%-44s %16s %16s %8s\n", "", "gloamtide-server", "node ws", "ratio");
-        std::printf("%-44s %16d %16d %8.2f\n", "idle signed-in connections held", ours_idle.held, theirs_idle.held,
-                    ratio(ours_idle.held, theirs_idle.held));
-        std::printf("%-44s %16.1f %16.1f %8.2f\n", "memory per idle connection (KiB)", ours_idle.kib_per_connection,
-                    theirs_idle.kib_per_connection, ratio(ours_idle.kib_per_connection, theirs_idle.kib_per_connection));
+        std::printf("%-44s %16d %16d %8.2f\n", "idle signed-in connections held", ours_idle.held,
+                    theirs_idle.held, ratio(ours_idle.held, theirs_idle.held));
+        std::printf("%-44s %16.1f %16.1f %8.2f\n", "memory per idle connection (KiB)",
+                    ours_idle.kib_per_connection, theirs_idle.kib_per_connection,
+                    ratio(ours_idle.kib_per_connection, theirs_idle.kib_per_connection));
         std::printf("%-44s %16.1f %16.1f\n", "memory for all idle connections (MiB)",
-                    ours_idle.kib_per_connection * ours_idle.held / 1024, theirs_idle.kib_per_connection * theirs_idle.held / 1024);
-        std::printf("%-44s %16.0f %16.0f %8.2f\n", "saturation (voice frames relayed per second)", ours.saturation_fps,
-                    theirs.saturation_fps, ratio(ours.saturation_fps, theirs.saturation_fps));
+                    ours_idle.kib_per_connection * ours_idle.held / 1024,
+                    theirs_idle.kib_per_connection * theirs_idle.held / 1024);
+        std::printf("%-44s %16.0f %16.0f %8.2f\n", "saturation (voice frames relayed per second)",
+                    ours.saturation_fps, theirs.saturation_fps,
+                    ratio(ours.saturation_fps, theirs.saturation_fps));
         std::printf("%-44s %16.2f %16.2f %8.2f\n", "nominal rate: median latency (ms)", ours.nominal_p50_ms,
                     theirs.nominal_p50_ms, ratio(ours.nominal_p50_ms, theirs.nominal_p50_ms));
         std::printf("%-44s %16.2f %16.2f %8.2f\n", "nominal rate: p99 latency (ms)", ours.nominal_p99_ms,

@@ -16,7 +16,8 @@ std::vector<float> speech_like(int count) {
     std::vector<float> samples(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         const double t = i / 12000.0;
-        samples[static_cast<size_t>(i)] = static_cast<float>(0.3 * std::sin(2 * M_PI * 220 * t) + 0.1 * std::sin(2 * M_PI * 1730 * t));
+        samples[static_cast<size_t>(i)] =
+            static_cast<float>(0.3 * std::sin(2 * M_PI * 220 * t) + 0.1 * std::sin(2 * M_PI * 1730 * t));
     }
     return samples;
 }
@@ -55,7 +56,8 @@ void gate_chunk(benchmark::State& state) {
     VoiceGate gate;
     for (auto _ : state) {
         double sum = 0.0;
-        for (const float s : samples) sum += static_cast<double>(s) * s;
+        for (const float s : samples)
+            sum += static_cast<double>(s) * s;
         benchmark::DoNotOptimize(gate.is_voice(std::sqrt(sum / CHUNK), 0.1));
     }
     state.SetItemsProcessed(state.iterations());
@@ -78,7 +80,8 @@ void send_path_chunk(benchmark::State& state) {
         pending.clear();
         down.feed(stereo.data(), 4 * CHUNK, pending);
         double sum = 0.0;
-        for (const float s : pending) sum += static_cast<double>(s) * s;
+        for (const float s : pending)
+            sum += static_cast<double>(s) * s;
         const bool voice = gate.is_voice(std::sqrt(sum / CHUNK), 0.0);
         QByteArray bytes = mulaw::encode_chunk(pending.data(), CHUNK);
         benchmark::DoNotOptimize(voice);
@@ -88,6 +91,6 @@ void send_path_chunk(benchmark::State& state) {
 }
 BENCHMARK(send_path_chunk);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

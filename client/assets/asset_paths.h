@@ -13,8 +13,8 @@ namespace gt::assets {
 inline constexpr const char* FONT_TITLE = ":/assets/fonts/Rakkas-Regular.ttf";
 inline constexpr const char* FONT_HAND = ":/assets/fonts/ArefRuqaa-Regular.ttf";
 inline constexpr const char* FONT_TYPED = ":/assets/fonts/SpecialElite-Regular.ttf";
-inline constexpr const char* FONT_BRAND_MEDIUM = ":/assets/fonts/Cinzel-Medium.ttf";  // wght 500
-inline constexpr const char* FONT_BRAND_HEAVY = ":/assets/fonts/Cinzel-Black.ttf";    // wght 900
+inline constexpr const char* FONT_BRAND_MEDIUM = ":/assets/fonts/Cinzel-Medium.ttf"; // wght 500
+inline constexpr const char* FONT_BRAND_HEAVY = ":/assets/fonts/Cinzel-Black.ttf";   // wght 900
 inline constexpr const char* FAMILY_TITLE = "Rakkas";
 inline constexpr const char* FAMILY_HAND = "Aref Ruqaa";
 inline constexpr const char* FAMILY_TYPED = "Special Elite";
@@ -23,7 +23,8 @@ inline constexpr const char* FAMILY_BRAND_HEAVY = "Cinzel Black";
 
 // Brand marks. The emblem lies on a 200-unit square; its body is the middle 86.5 units of radius.
 inline constexpr const char* BRAND_EMBLEM = ":/assets/brand/zembrak_emblem.png";
-inline constexpr const char* BRAND_LOGO = ":/assets/brand/zembrak_logo.png";  // not packaged: the drawn logo serves
+inline constexpr const char* BRAND_LOGO =
+    ":/assets/brand/zembrak_logo.png"; // not packaged: the drawn logo serves
 // The lockup is 1.3 : 1; the emblem fills the top 67 % of its height, the lettering the rest.
 inline constexpr const char* BRAND_LOCKUP = ":/assets/brand/zembrak_lockup.png";
 inline constexpr double LOCKUP_EMBLEM_SHARE = 0.67;
@@ -65,4 +66,4 @@ QList<int> frame_picture_numbers();
 // The achievement picture numbers that are packaged; every rank (pictures 1..12) has one.
 QList<int> achievement_picture_numbers();
 
-}  // namespace gt::assets
+} // namespace gt::assets

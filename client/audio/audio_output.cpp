@@ -7,7 +7,9 @@
 #include <QIODevice>
 #include <QMediaDevices>
 
-AudioOutput::AudioOutput(Mixer& mixer, QObject* parent) : QObject(parent), mixer_(mixer) {
+AudioOutput::AudioOutput(Mixer& mixer, QObject* parent)
+    : QObject(parent)
+    , mixer_(mixer) {
     feed_timer_.setTimerType(Qt::PreciseTimer);
     feed_timer_.setInterval(FEED_MS);
     connect(&feed_timer_, &QTimer::timeout, this, &AudioOutput::feed_);
@@ -40,12 +42,14 @@ void AudioOutput::start() {
     sink_->setBufferSize(mixer_.rate() * BUFFER_MS / 1000 * 2 * channels_);
     connect(sink_.get(), &QAudioSink::stateChanged, this, [this](QAudio::State state) {
         if (state == QAudio::StoppedState && sink_ && sink_->error() != QAudio::NoError) {
-            go_silent_(QStringLiteral("audio output stopped (error %1)").arg(static_cast<int>(sink_->error())));
+            go_silent_(
+                QStringLiteral("audio output stopped (error %1)").arg(static_cast<int>(sink_->error())));
         }
     });
     sink_io_ = sink_->start();
     if (!sink_io_ || sink_->error() != QAudio::NoError) {
-        go_silent_(QStringLiteral("cannot open the audio output (error %1)").arg(static_cast<int>(sink_->error())));
+        go_silent_(
+            QStringLiteral("cannot open the audio output (error %1)").arg(static_cast<int>(sink_->error())));
         return;
     }
     audible_ = true;

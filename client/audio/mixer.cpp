@@ -36,7 +36,10 @@ void BufferPlayer::render(float* out, int frames, int out_rate, float gain) {
     if (pos_ >= n) playing_ = false;
 }
 
-StreamPlayer::StreamPlayer(int bus, int source_rate) : MixerPlayer(bus), rate_(std::max(1, source_rate)), max_queued_(rate_) {}
+StreamPlayer::StreamPlayer(int bus, int source_rate)
+    : MixerPlayer(bus)
+    , rate_(std::max(1, source_rate))
+    , max_queued_(rate_) {}
 
 void StreamPlayer::push(const float* samples, int count) {
     samples_.insert(samples_.end(), samples, samples + std::max(0, count));
@@ -45,7 +48,8 @@ void StreamPlayer::push(const float* samples, int count) {
 
 void StreamPlayer::push(const std::int16_t* samples, int count) {
     samples_.reserve(samples_.size() + static_cast<size_t>(std::max(0, count)));
-    for (int i = 0; i < count; ++i) samples_.push_back(samples[i] / 32768.0f);
+    for (int i = 0; i < count; ++i)
+        samples_.push_back(samples[i] / 32768.0f);
     drop_overflow();
 }
 
@@ -83,11 +87,16 @@ void StreamPlayer::render(float* out, int frames, int out_rate, float gain) {
 
 // ---- mixer ----
 
-Mixer::Mixer(int rate) : rate_(std::max(1, rate)) { add_bus(QStringLiteral("Master")); }
+Mixer::Mixer(int rate)
+    : rate_(std::max(1, rate)) {
+    add_bus(QStringLiteral("Master"));
+}
 
 Mixer::~Mixer() = default;
 
-float Mixer::gain_of_db(double db) { return static_cast<float>(std::pow(10.0, db / 20.0)); }
+float Mixer::gain_of_db(double db) {
+    return static_cast<float>(std::pow(10.0, db / 20.0));
+}
 
 int Mixer::add_bus(const QString& name) {
     const int existing = bus_index(name);
@@ -105,31 +114,41 @@ int Mixer::bus_index(const QString& name) const {
     return -1;
 }
 
-Mixer::Bus* Mixer::bus_at(int bus) { return bus >= 0 && bus < bus_count() ? &buses_[static_cast<size_t>(bus)] : nullptr; }
+Mixer::Bus* Mixer::bus_at(int bus) {
+    return bus >= 0 && bus < bus_count() ? &buses_[static_cast<size_t>(bus)] : nullptr;
+}
 
 const Mixer::Bus* Mixer::bus_at(int bus) const {
     return bus >= 0 && bus < bus_count() ? &buses_[static_cast<size_t>(bus)] : nullptr;
 }
 
-QString Mixer::bus_name(int bus) const { return bus_at(bus) ? bus_at(bus)->name : QString(); }
+QString Mixer::bus_name(int bus) const {
+    return bus_at(bus) ? bus_at(bus)->name : QString();
+}
 
 void Mixer::set_bus_volume_db(int bus, double db) {
     if (Bus* b = bus_at(bus)) b->volume_db = db;
 }
 
-double Mixer::bus_volume_db(int bus) const { return bus_at(bus) ? bus_at(bus)->volume_db : 0.0; }
+double Mixer::bus_volume_db(int bus) const {
+    return bus_at(bus) ? bus_at(bus)->volume_db : 0.0;
+}
 
 void Mixer::set_bus_mute(int bus, bool mute) {
     if (Bus* b = bus_at(bus)) b->mute = mute;
 }
 
-bool Mixer::bus_muted(int bus) const { return bus_at(bus) && bus_at(bus)->mute; }
+bool Mixer::bus_muted(int bus) const {
+    return bus_at(bus) && bus_at(bus)->mute;
+}
 
 void Mixer::set_bus_limiter(int bus, bool on) {
     if (Bus* b = bus_at(bus)) b->limiter = on;
 }
 
-bool Mixer::bus_limited(int bus) const { return bus_at(bus) && bus_at(bus)->limiter; }
+bool Mixer::bus_limited(int bus) const {
+    return bus_at(bus) && bus_at(bus)->limiter;
+}
 
 BufferPlayer* Mixer::add_buffer_player(int bus) {
     players_.push_back(std::make_unique<BufferPlayer>(bus_at(bus) ? bus : 0));
@@ -162,7 +181,8 @@ void Mixer::limit(Bus& bus, float* samples, int frames) const {
 void Mixer::mix(float* out, int frames) {
     if (frames <= 0) return;
     std::fill(out, out + frames, 0.0f);
-    for (Bus& bus : buses_) bus.scratch.assign(static_cast<size_t>(frames), 0.0f);
+    for (Bus& bus : buses_)
+        bus.scratch.assign(static_cast<size_t>(frames), 0.0f);
     for (const auto& player : players_) {
         if (!player->playing()) continue;
         Bus& bus = buses_[static_cast<size_t>(player->bus())];
@@ -173,13 +193,16 @@ void Mixer::mix(float* out, int frames) {
         Bus& bus = buses_[b];
         const float gain = bus.mute ? 0.0f : gain_of_db(bus.volume_db);
         float* s = bus.scratch.data();
-        for (int i = 0; i < frames; ++i) s[i] *= gain;
+        for (int i = 0; i < frames; ++i)
+            s[i] *= gain;
         if (bus.limiter) limit(bus, s, frames);
-        for (int i = 0; i < frames; ++i) buses_[0].scratch[static_cast<size_t>(i)] += s[i];
+        for (int i = 0; i < frames; ++i)
+            buses_[0].scratch[static_cast<size_t>(i)] += s[i];
     }
     Bus& master = buses_[0];
     const float master_gain = master.mute ? 0.0f : gain_of_db(master.volume_db);
-    for (int i = 0; i < frames; ++i) master.scratch[static_cast<size_t>(i)] *= master_gain;
+    for (int i = 0; i < frames; ++i)
+        master.scratch[static_cast<size_t>(i)] *= master_gain;
     if (master.limiter) limit(master, master.scratch.data(), frames);
     float peak = 0.0f;
     for (int i = 0; i < frames; ++i) {
@@ -197,6 +220,7 @@ void Mixer::mix(std::int16_t* out, int frames, int channels) {
     mix(mono_.data(), frames);
     for (int f = 0; f < frames; ++f) {
         const auto v = static_cast<std::int16_t>(std::lrint(mono_[static_cast<size_t>(f)] * 32767.0f));
-        for (int c = 0; c < channels; ++c) out[f * channels + c] = v;
+        for (int c = 0; c < channels; ++c)
+            out[f * channels + c] = v;
     }
 }

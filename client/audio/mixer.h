@@ -16,7 +16,8 @@ struct PcmBuffer {
 // resampling linearly from their own.
 class MixerPlayer {
 public:
-    explicit MixerPlayer(int bus) : bus_(bus) {}
+    explicit MixerPlayer(int bus)
+        : bus_(bus) {}
     virtual ~MixerPlayer() = default;
     MixerPlayer(const MixerPlayer&) = delete;
     MixerPlayer& operator=(const MixerPlayer&) = delete;

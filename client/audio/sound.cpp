@@ -11,23 +11,30 @@ std::shared_ptr<const PcmBuffer> pcm(std::vector<std::int16_t> samples) {
 } // namespace
 
 Sound::Sound(Mixer& mixer, bool voices_on, std::function<void(bool)> store_voices, QObject* parent)
-    : QObject(parent), mixer_(mixer), store_voices_(std::move(store_voices)), voices_on_(voices_on) {
+    : QObject(parent)
+    , mixer_(mixer)
+    , store_voices_(std::move(store_voices))
+    , voices_on_(voices_on) {
     the_sound = this;
     voices_bus_ = mixer_.add_bus(VOICES_BUS);
     mixer_.set_bus_mute(voices_bus_, !voices_on_);
     mixer_.set_bus_limiter(voices_bus_, true);
     sfx_bus_ = mixer_.add_bus(SFX_BUS);
     mixer_.set_bus_volume_db(sfx_bus_, SFX_BUS_DB);
-    for (auto& player : pool_) player = mixer_.add_buffer_player(sfx_bus_);
+    for (auto& player : pool_)
+        player = mixer_.add_buffer_player(sfx_bus_);
     synthesize_();
 }
 
 Sound::~Sound() {
-    for (BufferPlayer* player : pool_) mixer_.remove_player(player);
+    for (BufferPlayer* player : pool_)
+        mixer_.remove_player(player);
     if (the_sound == this) the_sound = nullptr;
 }
 
-Sound& Sound::instance() { return *the_sound; }
+Sound& Sound::instance() {
+    return *the_sound;
+}
 
 void Sound::synthesize_() {
     effects_.insert(QStringLiteral("click"), pcm(synth::key_click(0.04, 0.45)));

@@ -22,8 +22,8 @@ public:
     static constexpr double CLICK_DB = -10.0;
     static inline const QString VOICES_BUS = QStringLiteral("Voices");
     static inline const QString SFX_BUS = QStringLiteral("Sfx");
-    static inline const QStringList EFFECTS = {QStringLiteral("click"), QStringLiteral("select"),
-                                               QStringLiteral("open"),  QStringLiteral("close"),
+    static inline const QStringList EFFECTS = {QStringLiteral("click"),   QStringLiteral("select"),
+                                               QStringLiteral("open"),    QStringLiteral("close"),
                                                QStringLiteral("confirm"), QStringLiteral("notify")};
 
     // store_voices keeps the voices setting (Net's voices_on) and saves the settings file.

@@ -11,7 +11,9 @@ constexpr double TWO_PI = 2.0 * std::numbers::pi;
 constexpr double FADE_SECONDS = 0.004;
 } // namespace
 
-int sample_count(double length) { return static_cast<int>(std::floor(RATE * length + 1e-9)); }
+int sample_count(double length) {
+    return static_cast<int>(std::floor(RATE * length + 1e-9));
+}
 
 std::int16_t to_sample(double v) {
     const double clamped = std::clamp(v, -1.0, 1.0);
@@ -28,7 +30,8 @@ std::vector<std::int16_t> tone(const std::vector<Note>& notes, double length, do
             if (t < note.start) continue;
             const double lt = t - note.start;
             const double envelope = std::min(1.0, lt / attack) * std::exp(-9.0 * lt);
-            sum += envelope * (0.8 * std::sin(TWO_PI * note.freq * lt) + 0.2 * std::sin(TWO_PI * 2.01 * note.freq * lt));
+            sum += envelope *
+                   (0.8 * std::sin(TWO_PI * note.freq * lt) + 0.2 * std::sin(TWO_PI * 2.01 * note.freq * lt));
         }
         out[static_cast<size_t>(i)] = to_sample(sum * gain);
     }

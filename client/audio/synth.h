@@ -33,7 +33,8 @@ std::vector<std::int16_t> card_slide(double length, double gain);
 // Uniform numbers in [-1, 1] from a 32-bit Mersenne Twister, whose output the C++ standard fixes.
 class Noise {
 public:
-    explicit Noise(unsigned seed) : engine_(seed) {}
+    explicit Noise(unsigned seed)
+        : engine_(seed) {}
     double next() { return static_cast<double>(engine_()) / 4294967295.0 * 2.0 - 1.0; }
 
 private:

@@ -22,8 +22,10 @@ QRecursiveMutex write_mutex;
 
 // Qt's own diagnostics land in the same file as ours.
 void qt_message(QtMsgType type, const QMessageLogContext&, const QString& text) {
-    if (type == QtDebugMsg || type == QtInfoMsg) Log::info(text);
-    else Log::warn(text);
+    if (type == QtDebugMsg || type == QtInfoMsg)
+        Log::info(text);
+    else
+        Log::warn(text);
 }
 
 QString device_model() {
@@ -38,7 +40,9 @@ QString device_model() {
 
 } // namespace
 
-Log::Log(const QString& log_dir, QObject* parent) : QObject(parent), dir_(log_dir) {
+Log::Log(const QString& log_dir, QObject* parent)
+    : QObject(parent)
+    , dir_(log_dir) {
     the_log = this;
     previous_handler = qInstallMessageHandler(qt_message);
     if (dir_.isEmpty() || !QDir().mkpath(dir_)) return;
@@ -56,22 +60,33 @@ Log::~Log() {
     the_log = nullptr;
 }
 
-Log& Log::instance() { return *the_log; }
+Log& Log::instance() {
+    return *the_log;
+}
 
-bool Log::exists() { return the_log != nullptr; }
+bool Log::exists() {
+    return the_log != nullptr;
+}
 
 QString Log::default_dir() {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/logs");
 }
 
-QString Log::current_file() const { return dir_ + QLatin1Char('/') + STEM + QStringLiteral(".log"); }
+QString Log::current_file() const {
+    return dir_ + QLatin1Char('/') + STEM + QStringLiteral(".log");
+}
 
-void Log::info(const QString& text) { write(text, false); }
+void Log::info(const QString& text) {
+    write(text, false);
+}
 
-void Log::warn(const QString& text) { write(text, true); }
+void Log::warn(const QString& text) {
+    write(text, true);
+}
 
 void Log::write(const QString& text, bool warning) {
-    const QString line = QStringLiteral("[%1] %2").arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), text);
+    const QString line =
+        QStringLiteral("[%1] %2").arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), text);
     const QByteArray bytes = (warning ? QByteArrayLiteral("WARNING: ") : QByteArray()) + line.toUtf8() + '\n';
     Log* log = nullptr;
     {
@@ -104,7 +119,8 @@ void Log::rotate_previous() {
 void Log::prune_earlier() {
     const QStringList files = log_files();
     // The first entry is never the current file here: it was just renamed.
-    for (int i = KEEP_EARLIER; i < files.size(); ++i) QFile::remove(dir_ + QLatin1Char('/') + files[i]);
+    for (int i = KEEP_EARLIER; i < files.size(); ++i)
+        QFile::remove(dir_ + QLatin1Char('/') + files[i]);
 }
 
 QStringList Log::log_files() const {

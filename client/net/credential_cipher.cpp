@@ -13,12 +13,17 @@ constexpr int TAG_BYTES = 16;
 
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
-unsigned char* bytes(QByteArray& b) { return reinterpret_cast<unsigned char*>(b.data()); }
-const unsigned char* bytes(const QByteArray& b) { return reinterpret_cast<const unsigned char*>(b.constData()); }
+unsigned char* bytes(QByteArray& b) {
+    return reinterpret_cast<unsigned char*>(b.data());
+}
+const unsigned char* bytes(const QByteArray& b) {
+    return reinterpret_cast<const unsigned char*>(b.constData());
+}
 
 } // namespace
 
-CredentialCipher::CredentialCipher(QByteArray key) : key_(std::move(key)) {}
+CredentialCipher::CredentialCipher(QByteArray key)
+    : key_(std::move(key)) {}
 
 QString CredentialCipher::seal(const QString& plain, const QString& field) const {
     if (key_.size() != KEY_BYTES) return {};

@@ -4,7 +4,9 @@ namespace {
 FrameClock* the_frame_clock = nullptr;
 }
 
-FrameClock::FrameClock(const MonoClock& clock, QObject* parent) : QObject(parent), clock_(clock) {
+FrameClock::FrameClock(const MonoClock& clock, QObject* parent)
+    : QObject(parent)
+    , clock_(clock) {
     the_frame_clock = this;
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(FRAME_MS);
@@ -15,11 +17,17 @@ FrameClock::~FrameClock() {
     if (the_frame_clock == this) the_frame_clock = nullptr;
 }
 
-FrameClock& FrameClock::instance() { return *the_frame_clock; }
+FrameClock& FrameClock::instance() {
+    return *the_frame_clock;
+}
 
-void FrameClock::start() { timer_.start(); }
+void FrameClock::start() {
+    timer_.start();
+}
 
-void FrameClock::stop() { timer_.stop(); }
+void FrameClock::stop() {
+    timer_.stop();
+}
 
 void FrameClock::step() {
     const double t = clock_.now();

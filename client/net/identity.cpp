@@ -15,7 +15,9 @@ QByteArray random_bytes(int count) {
     return out;
 }
 
-QString hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex()); }
+QString hex(const QByteArray& bytes) {
+    return QString::fromLatin1(bytes.toHex());
+}
 
 QString account_id_from(const QByteArray& bytes16) {
     const QString digits = hex(bytes16);
@@ -23,10 +25,16 @@ QString account_id_from(const QByteArray& bytes16) {
            QLatin1Char('-') + digits.mid(16, 4) + QLatin1Char('-') + digits.mid(20, 12);
 }
 
-QString new_account_id() { return account_id_from(random_bytes(16)); }
+QString new_account_id() {
+    return account_id_from(random_bytes(16));
+}
 
-QString new_account_secret() { return hex(random_bytes(32)); }
+QString new_account_secret() {
+    return hex(random_bytes(32));
+}
 
-QString new_link_nonce() { return hex(random_bytes(16)); }
+QString new_link_nonce() {
+    return hex(random_bytes(16));
+}
 
 } // namespace identity

@@ -33,7 +33,8 @@ private:
 // One file per key, readable by the user only, in a directory of the per-user data directory.
 class FileKeyStore : public KeyStore {
 public:
-    explicit FileKeyStore(QString dir) : dir_(std::move(dir)) {}
+    explicit FileKeyStore(QString dir)
+        : dir_(std::move(dir)) {}
     Lookup read_key(const QString& name) override;
     bool write_key(const QString& name, const QByteArray& key) override;
 
@@ -47,7 +48,8 @@ private:
 class KeychainKeyStore : public KeyStore {
 public:
     explicit KeychainKeyStore(QString service, int timeout_ms = 4000)
-        : service_(std::move(service)), timeout_ms_(timeout_ms) {}
+        : service_(std::move(service))
+        , timeout_ms_(timeout_ms) {}
     Lookup read_key(const QString& name) override;
     bool write_key(const QString& name, const QByteArray& key) override;
 
@@ -61,7 +63,8 @@ private:
 class FallbackKeyStore : public KeyStore {
 public:
     FallbackKeyStore(std::unique_ptr<KeyStore> primary, std::unique_ptr<KeyStore> fallback)
-        : primary_(std::move(primary)), fallback_(std::move(fallback)) {}
+        : primary_(std::move(primary))
+        , fallback_(std::move(fallback)) {}
     Lookup read_key(const QString& name) override;
     bool write_key(const QString& name, const QByteArray& key) override;
 

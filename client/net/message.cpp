@@ -37,9 +37,13 @@ double Msg::number(const QJsonObject& m, QStringView key, double fallback) {
     return v.isDouble() ? v.toDouble() : fallback;
 }
 
-QJsonArray Msg::list(const QJsonObject& m, QStringView key) { return m.value(key).toArray(); }
+QJsonArray Msg::list(const QJsonObject& m, QStringView key) {
+    return m.value(key).toArray();
+}
 
-QJsonObject Msg::object(const QJsonObject& m, QStringView key) { return m.value(key).toObject(); }
+QJsonObject Msg::object(const QJsonObject& m, QStringView key) {
+    return m.value(key).toObject();
+}
 
 QStringList Msg::strings(const QJsonObject& m, QStringView key) {
     QStringList out;
@@ -49,4 +53,6 @@ QStringList Msg::strings(const QJsonObject& m, QStringView key) {
     return out;
 }
 
-QByteArray Msg::encode(const QJsonObject& m) { return QJsonDocument(m).toJson(QJsonDocument::Compact); }
+QByteArray Msg::encode(const QJsonObject& m) {
+    return QJsonDocument(m).toJson(QJsonDocument::Compact);
+}

@@ -29,10 +29,13 @@ namespace {
 Net* the_net = nullptr;
 
 int to_int(qint64 v) {
-    return static_cast<int>(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-QJsonObject left_lost() { return {{QStringLiteral("t"), QStringLiteral("left")}, {QStringLiteral("lost"), true}}; }
+QJsonObject left_lost() {
+    return {{QStringLiteral("t"), QStringLiteral("left")}, {QStringLiteral("lost"), true}};
+}
 
 } // namespace
 
@@ -42,15 +45,18 @@ NetEnvironment NetEnvironment::system(const QStringList& args) {
     QDir().mkpath(env.data_dir);
     env.make_socket = [] { return std::make_unique<WebSocketTransport>(); };
     env.clock = std::make_shared<SteadyClock>();
-    env.key_store = std::make_shared<FallbackKeyStore>(std::make_unique<KeychainKeyStore>(QStringLiteral("Gloamtide")),
-                                                       std::make_unique<FileKeyStore>(env.data_dir + QStringLiteral("/keys")));
+    env.key_store = std::make_shared<FallbackKeyStore>(
+        std::make_unique<KeychainKeyStore>(QStringLiteral("Gloamtide")),
+        std::make_unique<FileKeyStore>(env.data_dir + QStringLiteral("/keys")));
     env.args = args;
     env.current_lang = [] { return QStringLiteral("ar"); };
     env.open_browser = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     return env;
 }
 
-Net::Net(NetEnvironment env, QObject* parent) : QObject(parent), env_(std::move(env)) {
+Net::Net(NetEnvironment env, QObject* parent)
+    : QObject(parent)
+    , env_(std::move(env)) {
     the_net = this;
     url_ = DEFAULT_URL;
     settings_path_ = env_.data_dir + QLatin1Char('/') + SETTINGS_FILE;
@@ -66,7 +72,9 @@ Net::~Net() {
     if (the_net == this) the_net = nullptr;
 }
 
-Net& Net::instance() { return *the_net; }
+Net& Net::instance() {
+    return *the_net;
+}
 
 // ---- connection ----
 
@@ -74,7 +82,8 @@ bool Net::transport_allowed_(const QUrl& url) const {
     if (url.scheme() == QLatin1String("wss")) return true;
     if (url.scheme() != QLatin1String("ws")) return false;
     const QString host = url.host();
-    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+           QHostAddress(host).isLoopback();
 }
 
 void Net::connect_to_server() {
@@ -88,8 +97,10 @@ void Net::connect_to_server() {
     const QUrl target(url_);
     bool started = false;
     if (!transport_allowed_(target)) {
-        Log::warn(QStringLiteral("refusing to connect to %1: the account secret goes only over wss:// or to this machine")
-                      .arg(target.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery)));
+        Log::warn(
+            QStringLiteral(
+                "refusing to connect to %1: the account secret goes only over wss:// or to this machine")
+                .arg(target.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery)));
     } else {
         started = socket_->open(target);
     }
@@ -119,18 +130,23 @@ void Net::send(QJsonObject message) {
         message.insert(QStringLiteral("country"), country_);
         message.insert(QStringLiteral("avatar"), avatar_);
     }
-    if (connected_ && socket_ && socket_->state() == Socket::State::Open) socket_->send_text(Msg::encode(message));
+    if (connected_ && socket_ && socket_->state() == Socket::State::Open)
+        socket_->send_text(Msg::encode(message));
 }
 
-void Net::send_type_(const QString& type) { send({{QStringLiteral("t"), type}}); }
+void Net::send_type_(const QString& type) {
+    send({{QStringLiteral("t"), type}});
+}
 
 void Net::send_voice(const QByteArray& audio) {
     if (connected_ && socket_ && socket_->state() == Socket::State::Open) socket_->send_binary(audio);
 }
 
 void Net::leave_room() {
-    if (connected_) send_type_(QStringLiteral("leave"));
-    else give_up_();
+    if (connected_)
+        send_type_(QStringLiteral("leave"));
+    else
+        give_up_();
 }
 
 void Net::poll() {
@@ -269,7 +285,9 @@ QJsonObject Net::book_(const QJsonObject& m) {
             resume_token_.clear();
         } else {
             sign_in(!link_code_.isEmpty());
-            if (!resume_token_.isEmpty()) send({{QStringLiteral("t"), QStringLiteral("resume")}, {QStringLiteral("token"), resume_token_}});
+            if (!resume_token_.isEmpty())
+                send({{QStringLiteral("t"), QStringLiteral("resume")},
+                      {QStringLiteral("token"), resume_token_}});
         }
     } else if (type == QLatin1String("me")) {
         my_tag_ = to_int(Msg::integer(m, u"tag"));
@@ -277,7 +295,8 @@ QJsonObject Net::book_(const QJsonObject& m) {
         google_linked_ = Msg::flag(m, u"google");
         if (restoring_) take_restored_profile_(m);
         if (!link_code_.isEmpty() && now_() - link_at_ < LINK_RESEND_FOR) {
-            send({{QStringLiteral("t"), QStringLiteral("link_start")}, {QStringLiteral("nonce"), link_code_}});
+            send(
+                {{QStringLiteral("t"), QStringLiteral("link_start")}, {QStringLiteral("nonce"), link_code_}});
         }
         my_photo_ = Msg::str(m, u"photo");
         if (!pending_photo_.isEmpty()) {
@@ -330,7 +349,8 @@ QJsonObject Net::book_(const QJsonObject& m) {
     } else if (type == QLatin1String("room")) {
         if (m.value(u"phase") != room_.value(u"phase")) {
             Log::info(QStringLiteral("room %1 phase %2")
-                          .arg(Msg::str(m, u"code", QStringLiteral("?")), Msg::str(m, u"phase", QStringLiteral("?"))));
+                          .arg(Msg::str(m, u"code", QStringLiteral("?")),
+                               Msg::str(m, u"phase", QStringLiteral("?"))));
         }
         room_ = m;
         my_role_ = Msg::str(Msg::object(m, u"you"), u"role");
@@ -447,7 +467,8 @@ void Net::load_settings() {
         if (arg.startsWith(QLatin1String("--server="))) {
             url_ = arg.mid(9);
         } else if (arg.startsWith(QLatin1String("--player="))) {
-            settings_path_ = env_.data_dir + QStringLiteral("/settings_player%1.cfg").arg(file_name_safe(arg.mid(9)));
+            settings_path_ =
+                env_.data_dir + QStringLiteral("/settings_player%1.cfg").arg(file_name_safe(arg.mid(9)));
         }
     }
     const auto file = SettingsFile::read(settings_path_);
@@ -463,25 +484,29 @@ void Net::load_settings() {
     allow_join_ = file->flag_of(QStringLiteral("privacy"), QStringLiteral("allow_join"), true);
     account_ = file->text_of(QStringLiteral("account"), QStringLiteral("id"), {});
     QString unopened;
-    account_secret_ = open_(file->text_of(QStringLiteral("account"), QStringLiteral("secret"), {}), QStringLiteral("secret"), unopened);
+    account_secret_ = open_(file->text_of(QStringLiteral("account"), QStringLiteral("secret"), {}),
+                            QStringLiteral("secret"), unopened);
     unopened_secret_ = unopened;
     // A session token that does not open is only a lost resume; nothing to keep.
     QString unopened_session;
-    saved_session_ = open_(file->text_of(QStringLiteral("net"), QStringLiteral("session"), {}), QStringLiteral("session"), unopened_session);
+    saved_session_ = open_(file->text_of(QStringLiteral("net"), QStringLiteral("session"), {}),
+                           QStringLiteral("session"), unopened_session);
     resume_token_ = saved_session_;
 }
 
 void Net::save_settings() {
     const QString secret = seal_(account_secret_, QStringLiteral("secret"), unopened_secret_);
     const QString session = seal_(saved_session_, QStringLiteral("session"), {});
-    if ((!account_secret_.isEmpty() && secret.isEmpty()) || (!saved_session_.isEmpty() && session.isEmpty())) {
+    if ((!account_secret_.isEmpty() && secret.isEmpty()) ||
+        (!saved_session_.isEmpty() && session.isEmpty())) {
         Log::warn(QStringLiteral("no key to protect the credentials with; settings not saved"));
         return;
     }
     SettingsFile file;
     file.set(QStringLiteral("net"), QStringLiteral("session"), session);
     file.set(QStringLiteral("player"), QStringLiteral("name"), player_name_);
-    file.set(QStringLiteral("player"), QStringLiteral("lang"), env_.current_lang ? env_.current_lang() : saved_lang_);
+    file.set(QStringLiteral("player"), QStringLiteral("lang"),
+             env_.current_lang ? env_.current_lang() : saved_lang_);
     file.set(QStringLiteral("player"), QStringLiteral("gender"), gender_);
     file.set(QStringLiteral("player"), QStringLiteral("country"), country_);
     file.set(QStringLiteral("player"), QStringLiteral("avatar"), static_cast<qint64>(avatar_));
@@ -491,10 +516,13 @@ void Net::save_settings() {
     file.set(QStringLiteral("privacy"), QStringLiteral("allow_join"), allow_join_);
     file.set(QStringLiteral("account"), QStringLiteral("id"), account_);
     file.set(QStringLiteral("account"), QStringLiteral("secret"), secret);
-    if (!file.write(settings_path_)) Log::warn(QStringLiteral("cannot write settings file %1").arg(settings_path_));
+    if (!file.write(settings_path_))
+        Log::warn(QStringLiteral("cannot write settings file %1").arg(settings_path_));
 }
 
-QString Net::key_name_() const { return QStringLiteral("credentials key for ") + QFileInfo(settings_path_).fileName(); }
+QString Net::key_name_() const {
+    return QStringLiteral("credentials key for ") + QFileInfo(settings_path_).fileName();
+}
 
 CredentialCipher* Net::cipher_() {
     const QString name = key_name_();
@@ -525,7 +553,8 @@ QString Net::open_(const QString& stored, const QString& field, QString& unopene
     if (CredentialCipher* cipher = cipher_()) {
         if (auto plain = cipher->open(stored, field)) return *plain;
     }
-    Log::warn(QStringLiteral("cannot open the stored %1 with this machine's key; keeping it as it is").arg(field));
+    Log::warn(
+        QStringLiteral("cannot open the stored %1 with this machine's key; keeping it as it is").arg(field));
     unopened = stored;
     return {};
 }

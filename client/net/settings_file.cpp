@@ -14,7 +14,8 @@ QString quote(const QString& text) {
 }
 
 std::optional<QString> unquote(const QString& literal) {
-    const QJsonDocument doc = QJsonDocument::fromJson((QLatin1Char('[') + literal + QLatin1Char(']')).toUtf8());
+    const QJsonDocument doc =
+        QJsonDocument::fromJson((QLatin1Char('[') + literal + QLatin1Char(']')).toUtf8());
     if (!doc.isArray() || doc.array().size() != 1 || !doc.array().at(0).isString()) return std::nullopt;
     return doc.array().at(0).toString();
 }
@@ -47,7 +48,8 @@ SettingsFile SettingsFile::parse(const QString& text) {
     bool in_section = false;
     for (QString line : text.split(QLatin1Char('\n'))) {
         line = line.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#'))) continue;
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+            continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
             section = line.mid(1, line.size() - 2).trimmed();
             in_section = true;
@@ -118,9 +120,12 @@ QString SettingsFile::serialize() const {
             first = false;
         }
         QString literal;
-        if (const auto* text = std::get_if<QString>(&entry.value)) literal = quote(*text);
-        else if (const auto* number = std::get_if<qint64>(&entry.value)) literal = QString::number(*number);
-        else literal = std::get<bool>(entry.value) ? QStringLiteral("true") : QStringLiteral("false");
+        if (const auto* text = std::get_if<QString>(&entry.value))
+            literal = quote(*text);
+        else if (const auto* number = std::get_if<qint64>(&entry.value))
+            literal = QString::number(*number);
+        else
+            literal = std::get<bool>(entry.value) ? QStringLiteral("true") : QStringLiteral("false");
         out += entry.key + QLatin1Char('=') + literal + QLatin1Char('\n');
     }
     return out;

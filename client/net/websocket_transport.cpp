@@ -1,6 +1,8 @@
 #include "net/websocket_transport.h"
 
-WebSocketTransport::WebSocketTransport(QObject* parent) : QObject(parent), ws_(new QWebSocket()) {
+WebSocketTransport::WebSocketTransport(QObject* parent)
+    : QObject(parent)
+    , ws_(new QWebSocket()) {
     ws_->setReadBufferSize(INBOUND_BUFFER);
     ws_->setMaxAllowedIncomingMessageSize(INBOUND_BUFFER);
     ws_->setMaxAllowedIncomingFrameSize(INBOUND_BUFFER);
@@ -17,16 +19,21 @@ WebSocketTransport::WebSocketTransport(QObject* parent) : QObject(parent), ws_(n
             [this](QAbstractSocket::SocketError) {
                 if (ws_->state() == QAbstractSocket::UnconnectedState) state_ = State::Closed;
             });
-    connect(ws_, &QWebSocket::textMessageReceived, this,
-            [this](const QString& text) { frames_.push_back({false, text.toUtf8()}); });
-    connect(ws_, &QWebSocket::binaryMessageReceived, this,
-            [this](const QByteArray& data) { frames_.push_back({true, data}); });
+    connect(ws_, &QWebSocket::textMessageReceived, this, [this](const QString& text) {
+        frames_.push_back({false, text.toUtf8()});
+    });
+    connect(ws_, &QWebSocket::binaryMessageReceived, this, [this](const QByteArray& data) {
+        frames_.push_back({true, data});
+    });
 }
 
-WebSocketTransport::~WebSocketTransport() { abandon(); }
+WebSocketTransport::~WebSocketTransport() {
+    abandon();
+}
 
 bool WebSocketTransport::open(const QUrl& url) {
-    if (!ws_ || !url.isValid() || (url.scheme() != QLatin1String("ws") && url.scheme() != QLatin1String("wss")) ||
+    if (!ws_ || !url.isValid() ||
+        (url.scheme() != QLatin1String("ws") && url.scheme() != QLatin1String("wss")) ||
         url.host().isEmpty()) {
         return false;
     }
@@ -50,7 +57,9 @@ void WebSocketTransport::send_binary(const QByteArray& data) {
     if (state_ == State::Open) ws_->sendBinaryMessage(data);
 }
 
-int WebSocketTransport::close_code() const { return code_; }
+int WebSocketTransport::close_code() const {
+    return code_;
+}
 
 void WebSocketTransport::abandon() {
     if (!ws_) return;

@@ -12,9 +12,9 @@
 // and the values several screens derive from it. The record is never edited.
 class RoomState {
 public:
-    static inline const QStringList PHASES = {QStringLiteral("lobby"), QStringLiteral("roles"), QStringLiteral("night"),
-                                              QStringLiteral("day"),   QStringLiteral("vote"),  QStringLiteral("result"),
-                                              QStringLiteral("ended")};
+    static inline const QStringList PHASES = {
+        QStringLiteral("lobby"), QStringLiteral("roles"),  QStringLiteral("night"), QStringLiteral("day"),
+        QStringLiteral("vote"),  QStringLiteral("result"), QStringLiteral("ended")};
 
     // Top-level fields.
     static QString code(const QJsonObject& room);

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-Downsampler::Downsampler(double step) : step_(std::max(1.0, step)) {}
+Downsampler::Downsampler(double step)
+    : step_(std::max(1.0, step)) {}
 
 void Downsampler::feed(const float* stereo, int frames, std::vector<float>& out) {
     for (int i = 0; i < frames; ++i) {

@@ -39,8 +39,10 @@ public:
             QJniEnvironment env;
             QString value = QStringLiteral("?");
             if (env.findClass(cls.constData())) {
-                const jboolean available = QJniObject::callStaticMethod<jboolean>(cls.constData(), "isAvailable", "()Z");
-                if (!env.checkAndClearExceptions()) value = available ? QStringLiteral("true") : QStringLiteral("false");
+                const jboolean available =
+                    QJniObject::callStaticMethod<jboolean>(cls.constData(), "isAvailable", "()Z");
+                if (!env.checkAndClearExceptions())
+                    value = available ? QStringLiteral("true") : QStringLiteral("false");
             }
             env.checkAndClearExceptions();
             items << QStringLiteral("%1=%2").arg(QLatin1String(name), value);
@@ -53,6 +55,8 @@ private:
     ResultHandler handler_;
 };
 
-}  // namespace
+} // namespace
 
-std::unique_ptr<MicPermission> MicPermission::system() { return std::make_unique<AndroidMicPermission>(); }
+std::unique_ptr<MicPermission> MicPermission::system() {
+    return std::make_unique<AndroidMicPermission>();
+}

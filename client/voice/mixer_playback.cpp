@@ -10,7 +10,9 @@ namespace {
 class MixerSpeakerStream : public SpeakerStream {
 public:
     MixerSpeakerStream(Mixer& mixer, StreamPlayer* player, int capacity)
-        : mixer_(mixer), player_(player), capacity_(capacity) {}
+        : mixer_(mixer)
+        , player_(player)
+        , capacity_(capacity) {}
     ~MixerSpeakerStream() override { mixer_.remove_player(player_); }
     MixerSpeakerStream(const MixerSpeakerStream&) = delete;
     MixerSpeakerStream& operator=(const MixerSpeakerStream&) = delete;
@@ -24,7 +26,7 @@ private:
     int capacity_;
 };
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<SpeakerStream> MixerPlayback::open_stream(int rate, int buffer_samples, double volume_db) {
     StreamPlayer* player = mixer_.add_stream_player(bus_, rate);

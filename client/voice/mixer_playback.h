@@ -8,7 +8,9 @@ class Mixer;
 // mixer's output peak as the loudspeaker level.
 class MixerPlayback : public VoicePlayback {
 public:
-    MixerPlayback(Mixer& mixer, int bus) : mixer_(mixer), bus_(bus) {}
+    MixerPlayback(Mixer& mixer, int bus)
+        : mixer_(mixer)
+        , bus_(bus) {}
 
     std::unique_ptr<SpeakerStream> open_stream(int rate, int buffer_samples, double volume_db) override;
     double peak_db() const override;

@@ -37,7 +37,8 @@ float decode(std::uint8_t byte) {
 const DecodeTable& decode_table() {
     static const DecodeTable table = [] {
         DecodeTable t{};
-        for (int u = 0; u < 256; ++u) t[static_cast<size_t>(u)] = decode(static_cast<std::uint8_t>(u));
+        for (int u = 0; u < 256; ++u)
+            t[static_cast<size_t>(u)] = decode(static_cast<std::uint8_t>(u));
         return t;
     }();
     return table;
@@ -45,8 +46,9 @@ const DecodeTable& decode_table() {
 
 QByteArray encode_chunk(const float* samples, int count) {
     QByteArray out(count, Qt::Uninitialized);
-    for (int i = 0; i < count; ++i) out[i] = static_cast<char>(encode(samples[i]));
+    for (int i = 0; i < count; ++i)
+        out[i] = static_cast<char>(encode(samples[i]));
     return out;
 }
 
-}  // namespace mulaw
+} // namespace mulaw

@@ -23,4 +23,4 @@ const DecodeTable& decode_table();
 // count samples to count bytes.
 QByteArray encode_chunk(const float* samples, int count);
 
-}  // namespace mulaw
+} // namespace mulaw

@@ -36,7 +36,7 @@ float sample_at(const char* p, QAudioFormat::SampleFormat format) {
     }
 }
 
-}  // namespace
+} // namespace
 
 QtMicCapture::QtMicCapture() = default;
 
@@ -71,7 +71,8 @@ void QtMicCapture::start() {
     io_ = source_->start();
     if (!io_ || source_->error() != QAudio::NoError) {
         if (!start_warned_) {
-            Log::warn(QStringLiteral("cannot start the microphone (error %1)").arg(static_cast<int>(source_->error())));
+            Log::warn(QStringLiteral("cannot start the microphone (error %1)")
+                          .arg(static_cast<int>(source_->error())));
             start_warned_ = true;
         }
         source_->stop();

@@ -4,11 +4,15 @@ namespace talk_rule {
 
 namespace {
 
-bool alive(const QJsonObject& room) { return room.value(QStringLiteral("you")).toObject().value(QStringLiteral("alive")).toBool(true); }
+bool alive(const QJsonObject& room) {
+    return room.value(QStringLiteral("you")).toObject().value(QStringLiteral("alive")).toBool(true);
+}
 
-}  // namespace
+} // namespace
 
-QString phase_of(const QJsonObject& room) { return room.value(QStringLiteral("phase")).toString(QStringLiteral("lobby")); }
+QString phase_of(const QJsonObject& room) {
+    return room.value(QStringLiteral("phase")).toString(QStringLiteral("lobby"));
+}
 
 bool can_talk(const QJsonObject& room, const QString& my_role) {
     const QString phase = phase_of(room);
@@ -24,4 +28,4 @@ QString mic_text_key(bool muted, bool may_talk, const QJsonObject& room) {
     return QStringLiteral("mic_on");
 }
 
-}  // namespace talk_rule
+} // namespace talk_rule

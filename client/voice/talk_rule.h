@@ -16,4 +16,4 @@ QString mic_text_key(bool muted, bool may_talk, const QJsonObject& room);
 // The record's phase, "lobby" when absent.
 QString phase_of(const QJsonObject& room);
 
-}  // namespace talk_rule
+} // namespace talk_rule

@@ -18,9 +18,11 @@ namespace {
 
 Voice* the_instance = nullptr;
 
-QString yes_no(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+QString yes_no(bool value) {
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
 
-}  // namespace
+} // namespace
 
 VoiceEnvironment VoiceEnvironment::system(Mixer& mixer, int voices_bus, std::shared_ptr<MonoClock> clock) {
     VoiceEnvironment env;
@@ -31,17 +33,21 @@ VoiceEnvironment VoiceEnvironment::system(Mixer& mixer, int voices_bus, std::sha
     return env;
 }
 
-Voice::Voice(Net& net, VoiceEnvironment env, QObject* parent) : QObject(parent), net_(net), env_(std::move(env)) {
+Voice::Voice(Net& net, VoiceEnvironment env, QObject* parent)
+    : QObject(parent)
+    , net_(net)
+    , env_(std::move(env)) {
     the_instance = this;
     if (!env_.clock) env_.clock = std::make_shared<SteadyClock>();
-    mulaw::decode_table();  // built once, before the first frame arrives
+    mulaw::decode_table(); // built once, before the first frame arrives
 
     connect(&net_, &Net::voice, this, &Voice::on_voice_);
     connect(&net_, &Net::message, this, &Voice::on_message_);
 
     if (env_.permission) {
         permitted_ = env_.permission->granted();
-        env_.permission->on_result([this](const QString& permission, bool granted) { on_permission_(permission, granted); });
+        env_.permission->on_result(
+            [this](const QString& permission, bool granted) { on_permission_(permission, granted); });
         if (!permitted_) env_.permission->request();
     }
     Log::info(QStringLiteral("mic allowed: %1").arg(yes_no(permitted_)));
@@ -55,7 +61,9 @@ Voice::~Voice() {
     if (the_instance == this) the_instance = nullptr;
 }
 
-Voice& Voice::instance() { return *the_instance; }
+Voice& Voice::instance() {
+    return *the_instance;
+}
 
 void Voice::toggle_mute() {
     muted_ = !muted_;
@@ -65,11 +73,17 @@ void Voice::toggle_mute() {
     if (net_.connected()) mute_told_ = net_.room().value(QStringLiteral("code")).toString();
 }
 
-bool Voice::can_talk() const { return talk_rule::can_talk(net_.room(), net_.my_role()); }
+bool Voice::can_talk() const {
+    return talk_rule::can_talk(net_.room(), net_.my_role());
+}
 
-QString Voice::mic_text_key() const { return talk_rule::mic_text_key(muted_, can_talk(), net_.room()); }
+QString Voice::mic_text_key() const {
+    return talk_rule::mic_text_key(muted_, can_talk(), net_.room());
+}
 
-QString Voice::mic_text() const { return Loc::instance().t(mic_text_key()); }
+QString Voice::mic_text() const {
+    return Loc::instance().t(mic_text_key());
+}
 
 bool Voice::is_speaking(const QString& id) const {
     const double now = now_();
@@ -80,7 +94,8 @@ bool Voice::is_speaking(const QString& id) const {
 
 std::vector<QString> Voice::speakers() const {
     std::vector<QString> ids;
-    for (const auto& [id, speaker] : speakers_) ids.push_back(id);
+    for (const auto& [id, speaker] : speakers_)
+        ids.push_back(id);
     return ids;
 }
 
@@ -127,7 +142,8 @@ void Voice::on_room_(const QJsonObject& room) {
     QSet<QString> present;
     for (const QJsonValue& value : room.value(QStringLiteral("players")).toArray()) {
         const QJsonObject player = value.toObject();
-        if (player.value(QStringLiteral("connected")).toBool(true)) present.insert(player.value(QStringLiteral("id")).toString());
+        if (player.value(QStringLiteral("connected")).toBool(true))
+            present.insert(player.value(QStringLiteral("id")).toString());
     }
     for (auto it = speakers_.begin(); it != speakers_.end();) {
         it = present.contains(it->first) ? std::next(it) : speakers_.erase(it);
@@ -187,7 +203,8 @@ void Voice::capture_(bool wanted) {
 
 void Voice::send_chunk_(const float* samples) {
     double sum = 0.0;
-    for (int i = 0; i < CHUNK; ++i) sum += static_cast<double>(samples[i]) * samples[i];
+    for (int i = 0; i < CHUNK; ++i)
+        sum += static_cast<double>(samples[i]) * samples[i];
     const double rms = std::sqrt(sum / CHUNK);
     const double now = now_();
     if (gate_.is_voice(rms, echo_.loudest())) open_until_ = now + HANGOVER;

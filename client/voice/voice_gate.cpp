@@ -14,17 +14,19 @@ bool VoiceGate::is_voice(double mic_rms, double speaker_level) {
 }
 
 double EchoLevels::linear_of_db(double db) {
-    if (!(db > SILENT_DB)) return 0.0;  // also catches NaN and -inf
+    if (!(db > SILENT_DB)) return 0.0; // also catches NaN and -inf
     return std::pow(10.0, db / 20.0);
 }
 
 void EchoLevels::note(double now, double db) {
     levels_.emplace_back(now, linear_of_db(db));
-    while (!levels_.empty() && levels_.front().first < now - ECHO_WINDOW) levels_.pop_front();
+    while (!levels_.empty() && levels_.front().first < now - ECHO_WINDOW)
+        levels_.pop_front();
 }
 
 double EchoLevels::loudest() const {
     double most = 0.0;
-    for (const auto& [time, level] : levels_) most = std::max(most, level);
+    for (const auto& [time, level] : levels_)
+        most = std::max(most, level);
     return most;
 }

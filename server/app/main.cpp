@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
     try {
         gt::app::ServerApp app(options);
         std::uint16_t port = app.start();
-        std::string host = options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host;
+        std::string host =
+            options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host;
         gt::core::log_event("gloamtide-server " + std::string(gt::VERSION) + " listening on " + host + ":" +
                             std::to_string(port) + " (data " + options.data.string() + ", " +
                             std::to_string(options.threads) + " threads)");

@@ -33,14 +33,18 @@ using Guard = asio::executor_work_guard<asio::io_context::executor_type>;
 // Hands connection events to the game thread.
 class HubGate final : public gt::net::Sessions {
 public:
-    HubGate(gt::hub::Hub& hub, asio::io_context& game_io) : hub_(hub), game_io_(game_io) {}
+    HubGate(gt::hub::Hub& hub, asio::io_context& game_io)
+        : hub_(hub)
+        , game_io_(game_io) {}
     void opened(std::uint64_t id, std::shared_ptr<gt::hub::Peer> peer, std::string address) override {
         asio::post(game_io_, [this, id, peer = std::move(peer), address = std::move(address)]() mutable {
             hub_.open(id, std::move(peer), std::move(address));
         });
     }
     void received(std::uint64_t id, boost::json::object message) override {
-        asio::post(game_io_, [this, id, message = std::move(message)]() mutable { hub_.message(id, std::move(message)); });
+        asio::post(game_io_, [this, id, message = std::move(message)]() mutable {
+            hub_.message(id, std::move(message));
+        });
     }
     void closed(std::uint64_t id) override {
         asio::post(game_io_, [this, id] { hub_.closed(id); });
@@ -63,11 +67,17 @@ std::unique_ptr<gt::storage::Storage> open_storage(const std::filesystem::path& 
 
 struct ServerApp::Impl {
     explicit Impl(gt::config::Options opts)
-        : options(std::move(opts)), storage(open_storage(options.data)), net_ios(make_net_ios(options.threads)),
-          game_guard(asio::make_work_guard(game_io)), storage_guard(asio::make_work_guard(storage_io)),
-          hub(*storage, executors(), metrics, gt::core::steady_ms, hub_options()), gate(hub, game_io),
-          server(contexts(), gate, metrics, {options.support_email}, net_limits()), tick_timer(game_io),
-          signals(game_io), game(hub, clock, engine_options()) {
+        : options(std::move(opts))
+        , storage(open_storage(options.data))
+        , net_ios(make_net_ios(options.threads))
+        , game_guard(asio::make_work_guard(game_io))
+        , storage_guard(asio::make_work_guard(storage_io))
+        , hub(*storage, executors(), metrics, gt::core::steady_ms, hub_options())
+        , gate(hub, game_io)
+        , server(contexts(), gate, metrics, {options.support_email}, net_limits())
+        , tick_timer(game_io)
+        , signals(game_io)
+        , game(hub, clock, engine_options()) {
         hub.set_game(&game);
         for (auto& io : net_ios)
             net_guards.push_back(asio::make_work_guard(*io));
@@ -116,16 +126,14 @@ struct ServerApp::Impl {
     void tick() {
         tick_timer.expires_after(TICK);
         tick_timer.async_wait([this](boost::system::error_code ec) {
-            if (ec || stopping)
-                return;
+            if (ec || stopping) return;
             hub.tick();
             tick();
         });
     }
 
     void shut_down() {
-        if (stopping)
-            return;
+        if (stopping) return;
         stopping = true;
         gt::core::log_event("stopping: closing connections");
         server.stop();
@@ -151,7 +159,8 @@ struct ServerApp::Impl {
     gt::config::Options options;
     gt::core::Metrics metrics;
     std::unique_ptr<gt::storage::Storage> storage;
-    // One context per network thread; the hub and the game run on `game_io`, a context with a thread of its own.
+    // One context per network thread; the hub and the game run on `game_io`, a context with a thread of its
+    // own.
     std::vector<std::unique_ptr<asio::io_context>> net_ios;
     asio::io_context game_io{1};
     Guard game_guard;
@@ -172,7 +181,8 @@ struct ServerApp::Impl {
     bool joined = false;
 };
 
-ServerApp::ServerApp(gt::config::Options options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+ServerApp::ServerApp(gt::config::Options options)
+    : impl_(std::make_unique<Impl>(std::move(options))) {}
 
 ServerApp::~ServerApp() {
     stop();
@@ -205,21 +215,18 @@ void ServerApp::run_until_signal() {
 
 void ServerApp::stop() {
     Impl& i = *impl_;
-    if (i.threads.empty())
-        return;
+    if (i.threads.empty()) return;
     asio::post(i.game_io, [&i] { i.shut_down(); });
 }
 
 void ServerApp::join() {
     Impl& i = *impl_;
-    if (i.joined || i.threads.empty())
-        return;
+    if (i.joined || i.threads.empty()) return;
     for (auto& thread : i.threads)
         thread.join();
     // Every write the hub queued before the stop is finished before the database closes.
     i.storage_guard.reset();
-    if (i.storage_thread.joinable())
-        i.storage_thread.join();
+    if (i.storage_thread.joinable()) i.storage_thread.join();
     i.joined = true;
     gt::core::log_event("stopped");
 }

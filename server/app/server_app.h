@@ -23,7 +23,8 @@ public:
     ServerApp(const ServerApp&) = delete;
     ServerApp& operator=(const ServerApp&) = delete;
 
-    // Listens and starts the threads; returns the bound port. Throws std::system_error when the port is taken.
+    // Listens and starts the threads; returns the bound port. Throws std::system_error when the port is
+    // taken.
     std::uint16_t start();
     // Blocks until SIGINT or SIGTERM, or until stop() is called, then shuts down cleanly.
     void run_until_signal();

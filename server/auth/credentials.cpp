@@ -18,30 +18,25 @@ bool is_hex(char c) {
 
 bool valid_account_id(std::string_view id) {
     static constexpr std::size_t HYPHENS[] = {8, 13, 18, 23};
-    if (id.size() != 36)
-        return false;
+    if (id.size() != 36) return false;
     for (std::size_t i = 0; i < id.size(); ++i) {
         bool hyphen_here = i == HYPHENS[0] || i == HYPHENS[1] || i == HYPHENS[2] || i == HYPHENS[3];
-        if (hyphen_here ? id[i] != '-' : !is_hex(id[i]))
-            return false;
+        if (hyphen_here ? id[i] != '-' : !is_hex(id[i])) return false;
     }
     return true;
 }
 
 bool valid_secret(std::string_view secret) {
-    if (secret.size() != 64)
-        return false;
+    if (secret.size() != 64) return false;
     for (char c : secret)
-        if (!is_hex(c))
-            return false;
+        if (!is_hex(c)) return false;
     return true;
 }
 
 std::string lower_ascii(std::string_view text) {
     std::string out(text);
     for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return out;
 }
 
@@ -68,13 +63,13 @@ std::string new_token() {
 }
 
 std::string new_player_id() {
-    static constexpr std::string_view ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static constexpr std::string_view ALPHABET =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::string id;
     while (id.size() < 8) {
         // Rejection sampling keeps every character equally likely.
         for (unsigned char b : random_bytes(16)) {
-            if (b < 248 && id.size() < 8)
-                id.push_back(ALPHABET[b % ALPHABET.size()]);
+            if (b < 248 && id.size() < 8) id.push_back(ALPHABET[b % ALPHABET.size()]);
         }
     }
     return id;
@@ -97,8 +92,7 @@ std::string hash_secret(std::string_view salt, std::string_view secret) {
 
 bool secret_matches(std::string_view salt, std::string_view stored_hash, std::string_view secret) {
     std::string computed = hash_secret(salt, secret);
-    if (computed.size() != stored_hash.size())
-        return false;
+    if (computed.size() != stored_hash.size()) return false;
     return CRYPTO_memcmp(computed.data(), stored_hash.data(), computed.size()) == 0;
 }
 

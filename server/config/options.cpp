@@ -11,8 +11,7 @@ namespace {
 
 std::string trim(std::string_view text) {
     std::size_t begin = text.find_first_not_of(" \t\r");
-    if (begin == std::string_view::npos)
-        return {};
+    if (begin == std::string_view::npos) return {};
     std::size_t end = text.find_last_not_of(" \t\r");
     return std::string(text.substr(begin, end - begin + 1));
 }
@@ -20,22 +19,18 @@ std::string trim(std::string_view text) {
 bool parse_int(std::string_view text, int low, int high, int& out) {
     int value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high)
-        return false;
+    if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high) return false;
     out = value;
     return true;
 }
 
 bool parse_listen(std::string_view text, Options& options) {
     std::size_t colon = text.rfind(':');
-    if (colon == std::string_view::npos || colon == 0)
-        return false;
+    if (colon == std::string_view::npos || colon == 0) return false;
     std::string_view host = text.substr(0, colon);
-    if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
-        host = host.substr(1, host.size() - 2);
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
     int port = 0;
-    if (host.empty() || !parse_int(text.substr(colon + 1), 0, 65535, port))
-        return false;
+    if (host.empty() || !parse_int(text.substr(colon + 1), 0, 65535, port)) return false;
     options.host = std::string(host);
     options.port = static_cast<std::uint16_t>(port);
     return true;
@@ -46,8 +41,7 @@ std::string apply(const std::string& key, const std::string& value, Options& opt
     if (key == "listen")
         return parse_listen(value, options) ? "" : "--listen wants HOST:PORT, got \"" + value + "\"";
     if (key == "data") {
-        if (value.empty())
-            return "--data wants a directory";
+        if (value.empty()) return "--data wants a directory";
         options.data = value;
         return "";
     }
@@ -70,11 +64,12 @@ std::string apply(const std::string& key, const std::string& value, Options& opt
         return "";
     }
     if (key == "threads")
-        return parse_int(value, 1, 256, options.threads) ? "" : "--threads wants 1 to 256, got \"" + value + "\"";
+        return parse_int(value, 1, 256, options.threads) ? ""
+                                                         : "--threads wants 1 to 256, got \"" + value + "\"";
     if (key == "idle_timeout")
-        return parse_int(value, 1, 3600, options.idle_seconds) ? ""
-                                                                : "idle_timeout wants 1 to 3600 seconds, got \"" +
-                                                                      value + "\"";
+        return parse_int(value, 1, 3600, options.idle_seconds)
+                   ? ""
+                   : "idle_timeout wants 1 to 3600 seconds, got \"" + value + "\"";
     if (key == "voice_rate")
         return parse_int(value, 1, 1'000'000, options.voice_rate)
                    ? ""
@@ -92,21 +87,18 @@ std::string apply(const std::string& key, const std::string& value, Options& opt
 
 std::string load_file(const std::string& path, Options& options) {
     std::ifstream in(path);
-    if (!in)
-        return "cannot read config file " + path;
+    if (!in) return "cannot read config file " + path;
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
         std::string content = trim(line.substr(0, line.find('#')));
-        if (content.empty())
-            continue;
+        if (content.empty()) continue;
         std::size_t equals = content.find('=');
         if (equals == std::string::npos)
             return path + ":" + std::to_string(number) + ": expected key = value";
         std::string error = apply(trim(content.substr(0, equals)), trim(content.substr(equals + 1)), options);
-        if (!error.empty())
-            return path + ":" + std::to_string(number) + ": " + error;
+        if (!error.empty()) return path + ":" + std::to_string(number) + ": " + error;
     }
     return "";
 }
@@ -123,7 +115,8 @@ std::filesystem::path default_data_dir(const Env& env) {
 
 Parsed parse(const std::vector<std::string>& args, const Env& env) {
     Parsed parsed;
-    // Split into (key, value) pairs first, so that the config file can be read before the command line applies.
+    // Split into (key, value) pairs first, so that the config file can be read before the command line
+    // applies.
     std::vector<std::pair<std::string, std::string>> given;
     std::string config_file;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -148,7 +141,8 @@ Parsed parse(const std::vector<std::string>& args, const Env& env) {
         if (auto equals = key.find('='); equals != std::string::npos) {
             value = key.substr(equals + 1);
             key = key.substr(0, equals);
-        } else if (key == "listen" || key == "data" || key == "timescale" || key == "threads" || key == "config") {
+        } else if (key == "listen" || key == "data" || key == "timescale" || key == "threads" ||
+                   key == "config") {
             if (i + 1 >= args.size()) {
                 parsed.error = arg + " needs a value";
                 return parsed;
@@ -169,16 +163,13 @@ Parsed parse(const std::vector<std::string>& args, const Env& env) {
     }
     if (!config_file.empty()) {
         parsed.error = load_file(config_file, parsed.options);
-        if (!parsed.error.empty())
-            return parsed;
+        if (!parsed.error.empty()) return parsed;
     }
     for (const auto& [key, value] : given) {
         parsed.error = apply(key, value, parsed.options);
-        if (!parsed.error.empty())
-            return parsed;
+        if (!parsed.error.empty()) return parsed;
     }
-    if (parsed.options.data.empty())
-        parsed.options.data = default_data_dir(env);
+    if (parsed.options.data.empty()) parsed.options.data = default_data_dir(env);
     if (parsed.options.threads == 0)
         parsed.options.threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 16u));
     return parsed;

@@ -21,7 +21,7 @@ struct Options {
     int threads = 0; // 0: chosen from the machine
     std::string support_email;
     int idle_seconds = 60;
-    int voice_rate = 25; // voice frames per second one connection may send (talking needs about 17)
+    int voice_rate = 25;  // voice frames per second one connection may send (talking needs about 17)
     int season_days = 30; // a ranked season closes this many days after the last one (0: never by itself)
     bool help = false;
     bool version = false;

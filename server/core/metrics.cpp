@@ -31,8 +31,10 @@ std::string Metrics::prometheus() const {
     metric("voice_frames_dropped_total", "counter", "Voice frames dropped (size, rate, slow reader).",
            voice_dropped.load());
     metric("http_requests_total", "counter", "HTTP requests served.", http_requests.load());
-    metric("slow_disconnects_total", "counter", "Connections closed for a text backlog.", slow_disconnects.load());
-    out += "# HELP gloamtide_errors_total Error messages sent, by code.\n# TYPE gloamtide_errors_total counter\n";
+    metric("slow_disconnects_total", "counter", "Connections closed for a text backlog.",
+           slow_disconnects.load());
+    out += "# HELP gloamtide_errors_total Error messages sent, by code.\n# TYPE gloamtide_errors_total "
+           "counter\n";
     for (std::size_t i = 0; i <= gt::err::ALL.size(); ++i) {
         std::string code = i < gt::err::ALL.size() ? std::string(gt::err::ALL[i]) : "other";
         out += "gloamtide_errors_total{code=\"" + code + "\"} " + std::to_string(errors[i].load()) + "\n";

@@ -34,13 +34,13 @@ struct SeatResult {
     std::string role;    // "mafia", "detective", "doctor", "citizen"
     bool won = false;
     bool survived = false;
-    int votes_against = 0;   // votes cast against this player over the game
-    int kills = 0;           // as mafia: nights whose victim they had picked and who died
-    int correct_checks = 0;  // as detective: checks that found mafia
+    int votes_against = 0;        // votes cast against this player over the game
+    int kills = 0;                // as mafia: nights whose victim they had picked and who died
+    int correct_checks = 0;       // as detective: checks that found mafia
     bool all_mafia_found = false; // as detective: every mafia member was checked
     bool protected_by_doctor = false;
-    bool last_of_team = false;   // alive at the end as the only living member of their team
-    bool lost_teammate = false;  // someone of their team died
+    bool last_of_team = false;  // alive at the end as the only living member of their team
+    bool lost_teammate = false; // someone of their team died
 };
 
 struct GameResult {

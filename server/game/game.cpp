@@ -332,8 +332,10 @@ void Room::finish(const std::string& winner, std::int64_t now) {
         seat.last_of_team = s.alive;
         for (const auto& other : state_.seats) {
             if (&other == &s || !other.playing || mafia(other) != mafia(s)) continue;
-            if (other.alive) seat.last_of_team = false;
-            else seat.lost_teammate = true;
+            if (other.alive)
+                seat.last_of_team = false;
+            else
+                seat.lost_teammate = true;
         }
         result.seats.push_back(seat);
     }

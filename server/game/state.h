@@ -58,8 +58,8 @@ struct Seat {
     bool skipped = false;
     std::vector<Check> checks;
     // What the game did to and by this seat, for progression.
-    int votes_against = 0;         // votes cast against this seat over the whole game
-    int kills = 0;                 // nights this mafia seat picked the victim who died
+    int votes_against = 0; // votes cast against this seat over the whole game
+    int kills = 0;         // nights this mafia seat picked the victim who died
     bool protected_by_doctor = false;
     std::int64_t bot_move_at = 0; // 0: the bot has nothing to do
 

@@ -10,8 +10,7 @@ namespace json = boost::json;
 namespace gt::hub {
 
 json::object parse_record(const std::string& text) {
-    if (text.empty())
-        return gt::progression::new_record();
+    if (text.empty()) return gt::progression::new_record();
     boost::system::error_code ec;
     json::value value = json::parse(text, ec);
     return gt::progression::normalised(!ec && value.is_object() ? value.as_object() : json::object());
@@ -39,7 +38,8 @@ SignInResult sign_in(gt::storage::Storage& storage, const SignIn& request) {
                 result.status = SignInResult::Status::wrong_secret;
                 return result;
             }
-            // A sign-in without a name comes from a client whose profile is not set up yet: keep what is stored.
+            // A sign-in without a name comes from a client whose profile is not set up yet: keep what is
+            // stored.
             if (!request.profile.name.empty()) {
                 found->tag = storage.update_profile(found->id, request.profile);
                 found->profile = request.profile;

@@ -36,8 +36,12 @@ std::string short_account(std::string_view account) {
 
 Hub::Hub(gt::storage::Storage& storage, Executors executors, gt::core::Metrics& metrics,
          std::function<std::int64_t()> now_ms, HubOptions options)
-    : storage_(storage), executors_(std::move(executors)), metrics_(metrics), now_ms_(std::move(now_ms)),
-      options_(options), failed_auth_(options.failed_auth) {}
+    : storage_(storage)
+    , executors_(std::move(executors))
+    , metrics_(metrics)
+    , now_ms_(std::move(now_ms))
+    , options_(options)
+    , failed_auth_(options.failed_auth) {}
 
 Hub::~Hub() {
     *alive_ = false;
@@ -56,8 +60,7 @@ Hub::Session* Hub::session_of_player(const PlayerId& player) {
 PlayerId Hub::fresh_player_id() const {
     for (;;) {
         PlayerId id = gt::auth::new_player_id();
-        if (!players_.contains(id))
-            return id;
+        if (!players_.contains(id)) return id;
     }
 }
 
@@ -77,8 +80,7 @@ void Hub::open(std::uint64_t connection, std::shared_ptr<Peer> peer, std::string
 
 void Hub::message(std::uint64_t connection, json::object message) {
     Session* session = find(connection);
-    if (!session)
-        return;
+    if (!session) return;
     if (session->busy) {
         if (session->held.size() < options_.held_max)
             session->held.push_back(std::move(message));
@@ -91,23 +93,17 @@ void Hub::message(std::uint64_t connection, json::object message) {
 
 void Hub::dispatch(Session& session, const json::object& message) {
     std::string_view type = type_of(message);
-    if (type == gt::msg::PING)
-        return;
-    if (type == gt::msg::AUTH)
-        return start_auth(session, message);
-    if (type == gt::msg::RESUME)
-        return resume(session, message);
+    if (type == gt::msg::PING) return;
+    if (type == gt::msg::AUTH) return start_auth(session, message);
+    if (type == gt::msg::RESUME) return resume(session, message);
     if (game_ && game_->handles(type)) {
         game_->handle(session.player, message);
         return;
     }
-    if (!gt::msg::is_client_type(type))
-        return send_error(session, gt::err::BAD_VALUE);
+    if (!gt::msg::is_client_type(type)) return send_error(session, gt::err::BAD_VALUE);
     // Everything else belongs to an account.
-    if (session.account.empty())
-        return send_error(session, gt::err::NOT_SIGNED_IN);
-    if (type == gt::msg::PRIVACY)
-        return privacy(session, message);
+    if (session.account.empty()) return send_error(session, gt::err::NOT_SIGNED_IN);
+    if (type == gt::msg::PRIVACY) return privacy(session, message);
     // What is left (the Google link) is not served by this server; the client expects no answer to it.
     social(session, type, message);
 }
@@ -124,8 +120,8 @@ void Hub::start_auth(Session& session, const json::object& message) {
         failed_auth_.failed(session.address, now);
         return send_error(session, gt::err::AUTH_FAILED);
     }
-    SignIn request{gt::auth::lower_ascii(account), std::string(secret), profile_from(message), privacy_from(message),
-                   gt::core::wall_ms()};
+    SignIn request{gt::auth::lower_ascii(account), std::string(secret), profile_from(message),
+                   privacy_from(message), gt::core::wall_ms()};
     session.busy = true;
     std::uint64_t connection = session.connection;
     std::string address = session.address;
@@ -133,22 +129,20 @@ void Hub::start_auth(Session& session, const json::object& message) {
     executors_.storage([this, alive, connection, address, request = std::move(request)] {
         SignInResult result = sign_in(storage_, request);
         executors_.hub([this, alive, connection, address, result = std::move(result)] {
-            if (*alive)
-                finish_auth(connection, result, address);
+            if (*alive) finish_auth(connection, result, address);
         });
     });
 }
 
 void Hub::finish_auth(std::uint64_t connection, const SignInResult& result, const std::string& address) {
     using Status = SignInResult::Status;
-    if (result.status == Status::wrong_secret)
-        failed_auth_.failed(address, now_ms_());
+    if (result.status == Status::wrong_secret) failed_auth_.failed(address, now_ms_());
     Session* session = find(connection);
-    if (!session)
-        return;
+    if (!session) return;
     session->busy = false;
     if (result.status == Status::wrong_secret) {
-        gt::core::log_event("sign-in failed for account " + short_account(result.account.id) + " from " + address);
+        gt::core::log_event("sign-in failed for account " + short_account(result.account.id) + " from " +
+                            address);
         send_error(*session, gt::err::AUTH_FAILED);
     } else if (result.status == Status::storage_error) {
         send_error(*session, gt::err::STORAGE_ERROR);
@@ -156,8 +150,8 @@ void Hub::finish_auth(std::uint64_t connection, const SignInResult& result, cons
         const std::string& account = result.account.id;
         auto other = by_account_.find(account);
         if (other != by_account_.end() && other->second != connection) {
-            // The newer sign-in wins. The older seat is kept like a dropped one, so that the same device coming
-            // back on a new connection can still resume it.
+            // The newer sign-in wins. The older seat is kept like a dropped one, so that the same device
+            // coming back on a new connection can still resume it.
             if (Session* older = find(other->second)) {
                 send_error(*older, gt::err::SIGNED_IN_ELSEWHERE);
                 older->peer->close_after_flush();
@@ -167,14 +161,12 @@ void Hub::finish_auth(std::uint64_t connection, const SignInResult& result, cons
             }
         }
         session = find(connection);
-        if (!session)
-            return;
+        if (!session) return;
         if (!session->account.empty() && session->account != account) {
             by_account_.erase(session->account);
             --metrics_.signed_in;
         }
-        if (session->account != account)
-            ++metrics_.signed_in;
+        if (session->account != account) ++metrics_.signed_in;
         session->account = account;
         by_account_[account] = connection;
         players_[session->player].account = account;
@@ -192,8 +184,7 @@ void Hub::finish_auth(std::uint64_t connection, const SignInResult& result, cons
                              {"gender", result.account.profile.gender},
                              {"country", result.account.profile.country},
                              {"photo", result.account.photo}});
-        if (game_)
-            game_->set_identity(session->player, session->identity);
+        if (game_) game_->set_identity(session->player, session->identity);
         update_presence(*session);
     }
     replay_held(connection);
@@ -202,8 +193,7 @@ void Hub::finish_auth(std::uint64_t connection, const SignInResult& result, cons
 void Hub::replay_held(std::uint64_t connection) {
     for (;;) {
         Session* session = find(connection);
-        if (!session || session->busy || session->held.empty())
-            return;
+        if (!session || session->busy || session->held.empty()) return;
         json::object next = std::move(session->held.front());
         session->held.pop_front();
         dispatch(*session, next);
@@ -213,13 +203,13 @@ void Hub::replay_held(std::uint64_t connection) {
 void Hub::resume(Session& session, const json::object& message) {
     auto failed = [&] { send_json(session, {{"t", "resume_failed"}}); };
     auto token = by_token_.find(std::string(string_field(message, "token")));
-    if (token == by_token_.end() || token->second == session.player || !game_ || !game_->has_seat(token->second))
+    if (token == by_token_.end() || token->second == session.player || !game_ ||
+        !game_->has_seat(token->second))
         return failed();
     PlayerId seat = token->second;
     PlayerInfo info = players_[seat];
     // A seat that belongs to an account goes back only to a connection signed in to that account.
-    if (!info.account.empty() && info.account != session.account)
-        return failed();
+    if (!info.account.empty() && info.account != session.account) return failed();
 
     if (Session* holder = session_of_player(seat)) {
         // The seat's old connection is still open (a half-dead socket): this one takes over.
@@ -233,12 +223,10 @@ void Hub::resume(Session& session, const json::object& message) {
 
     session.player = seat;
     connection_of_[seat] = session.connection;
-    if (!session.account.empty())
-        players_[seat].account = session.account;
+    if (!session.account.empty()) players_[seat].account = session.account;
     gt::core::log_event("resumed " + seat + " on a new connection");
     send_json(session, {{"t", "welcome"}, {"id", seat}, {"token", info.token}, {"resumed", true}});
-    if (!session.account.empty())
-        game_->set_identity(seat, session.identity);
+    if (!session.account.empty()) game_->set_identity(seat, session.identity);
     game_->reconnected(seat);
     // Routes were built for the old connection: rebuild the seat's own and every route it listens on.
     for (const auto& [speaker, listeners] : routes_)
@@ -266,17 +254,14 @@ void Hub::closed(std::uint64_t connection) {
 
 void Hub::drop_session(std::uint64_t connection, bool keep_seat) {
     auto it = sessions_.find(connection);
-    if (it == sessions_.end())
-        return;
+    if (it == sessions_.end()) return;
     Session session = std::move(it->second);
     sessions_.erase(it);
     auto live = connection_of_.find(session.player);
-    if (live != connection_of_.end() && live->second == connection)
-        connection_of_.erase(live);
+    if (live != connection_of_.end() && live->second == connection) connection_of_.erase(live);
     if (!session.account.empty()) {
         auto bound = by_account_.find(session.account);
-        if (bound != by_account_.end() && bound->second == connection)
-            by_account_.erase(bound);
+        if (bound != by_account_.end() && bound->second == connection) by_account_.erase(bound);
         --metrics_.signed_in;
         if (!by_account_.contains(session.account)) {
             pushed_at_.erase(session.account);
@@ -284,8 +269,7 @@ void Hub::drop_session(std::uint64_t connection, bool keep_seat) {
             invites_for_host_.erase(session.account);
             joins_for_friend_.erase(session.account);
             joins_for_host_.erase(session.account);
-            if (presence_.erase(session.account))
-                presence_changed(session.account);
+            if (presence_.erase(session.account)) presence_changed(session.account);
         }
     }
     // The game keeps a dropped seat for its grace time and forgets a player without one.
@@ -295,8 +279,7 @@ void Hub::drop_session(std::uint64_t connection, bool keep_seat) {
         else
             game_->remove(session.player);
     }
-    if (!game_ || !game_->has_seat(session.player))
-        retire(session.player);
+    if (!game_ || !game_->has_seat(session.player)) retire(session.player);
 }
 
 void Hub::retire(const PlayerId& player) {
@@ -337,8 +320,7 @@ void Hub::sweep() {
     // A dropped player whose seat has gone (grace over, game left) can no longer resume.
     std::vector<PlayerId> gone;
     for (const auto& [player, info] : players_)
-        if (!connection_of_.contains(player) && !(game_ && game_->has_seat(player)))
-            gone.push_back(player);
+        if (!connection_of_.contains(player) && !(game_ && game_->has_seat(player))) gone.push_back(player);
     for (const auto& player : gone)
         retire(player);
 }
@@ -360,8 +342,7 @@ void Hub::send(const PlayerId& to, std::string json_text) {
         if (!ec && value.is_object() && type_of(value.as_object()) == gt::msg::ERROR)
             metrics_.count_error(string_field(value.as_object(), "code"));
     }
-    if (Session* session = session_of_player(to))
-        session->peer->send_text(std::move(json_text));
+    if (Session* session = session_of_player(to)) session->peer->send_text(std::move(json_text));
 }
 
 void Hub::set_voice_route(const PlayerId& speaker, std::vector<PlayerId> listeners) {
@@ -374,8 +355,7 @@ void Hub::set_voice_route(const PlayerId& speaker, std::vector<PlayerId> listene
 
 void Hub::push_route(const PlayerId& speaker) {
     Session* session = session_of_player(speaker);
-    if (!session)
-        return;
+    if (!session) return;
     auto it = routes_.find(speaker);
     if (it == routes_.end()) {
         session->peer->set_voice_route(nullptr);
@@ -392,8 +372,7 @@ void Hub::push_route(const PlayerId& speaker) {
 void Hub::game_finished(const gt::game::GameResult& result) {
     gt::core::log_event("game ended in room " + result.room_code + ": " + result.winner + " won after " +
                         std::to_string(result.rounds) + " rounds");
-    if (result.seats.empty())
-        return;
+    if (result.seats.empty()) return;
     auto alive = alive_;
     executors_.storage([this, alive, result] {
         std::vector<ProgressResult> updates;
@@ -404,8 +383,7 @@ void Hub::game_finished(const gt::game::GameResult& result) {
             return;
         }
         executors_.hub([this, alive, updates = std::move(updates)] {
-            if (*alive)
-                deliver_progress(updates);
+            if (*alive) deliver_progress(updates);
         });
     });
 }
@@ -413,14 +391,12 @@ void Hub::game_finished(const gt::game::GameResult& result) {
 void Hub::deliver_progress(const std::vector<ProgressResult>& updates) {
     for (const auto& progress : updates) {
         Session* session = session_of_account(progress.account);
-        if (!session)
-            continue;
+        if (!session) continue;
         send_json(*session, progress.message);
         session->identity.level = progress.level;
         session->identity.frame = progress.frame;
         session->identity.title = progress.title;
-        if (game_)
-            game_->set_identity(session->player, session->identity);
+        if (game_) game_->set_identity(session->player, session->identity);
     }
     // Levels and frames show in friends' lists.
     for (const auto& progress : updates)

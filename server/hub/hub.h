@@ -36,8 +36,8 @@ struct Executors {
 };
 
 struct HubOptions {
-    limits::Rate failed_auth{10, 1.0 / 30}; // per address: ten failures, then one more every 30 s
-    std::size_t held_max = 64;              // messages held per connection while its sign-in runs
+    limits::Rate failed_auth{10, 1.0 / 30};  // per address: ten failures, then one more every 30 s
+    std::size_t held_max = 64;               // messages held per connection while its sign-in runs
     std::int64_t friends_push_gap_ms = 1000; // a busy friend refreshes anyone's list at most this often
     std::int64_t presence_poll_ms = 1000;    // how often rooms are looked at for presence changes
     // Seasons close by the calendar: every `season_days` days after the first start (0: never by itself).
@@ -85,10 +85,10 @@ private:
         std::string account;
         gt::game::Identity identity;
         gt::storage::Privacy privacy;
-        std::string room; // the room code presence last saw
+        std::string room;                    // the room code presence last saw
         limits::TokenBucket direct_messages; // msg_send and img_send
         gt::storage::Profile profile;        // as signed in; used to seat the player after an approved join
-        bool busy = false; // a sign-in is running; later messages wait in `held`
+        bool busy = false;                   // a sign-in is running; later messages wait in `held`
         std::deque<boost::json::object> held;
     };
     // Every player id in use: live connections and seats whose player dropped.
@@ -168,8 +168,8 @@ private:
     std::unordered_map<PlayerId, std::vector<PlayerId>> routes_;
 
     gt::social::Presence presence_;
-    std::unordered_set<std::string> push_due_;                  // accounts whose friend list must go out again
-    std::unordered_map<std::string, std::int64_t> pushed_at_;   // when each list last went out
+    std::unordered_set<std::string> push_due_;                // accounts whose friend list must go out again
+    std::unordered_map<std::string, std::int64_t> pushed_at_; // when each list last went out
     std::int64_t last_presence_poll_ms_ = 0;
     std::int64_t last_season_check_ms_ = 0;
 

@@ -29,25 +29,19 @@ bool accept_field(const json::object& message) {
     return value && value->is_bool() && value->as_bool();
 }
 
-void remember(WaitingTable& table,
-              const std::string& answerer, const std::string& about, Waiting waiting) {
+void remember(WaitingTable& table, const std::string& answerer, const std::string& about, Waiting waiting) {
     auto& mine = table[answerer];
-    if (mine.size() < WAITING_MAX || mine.contains(about))
-        mine[about] = std::move(waiting);
+    if (mine.size() < WAITING_MAX || mine.contains(about)) mine[about] = std::move(waiting);
 }
 
-std::optional<Waiting> take(WaitingTable& table,
-                                 const std::string& answerer, const std::string& about) {
+std::optional<Waiting> take(WaitingTable& table, const std::string& answerer, const std::string& about) {
     auto it = table.find(answerer);
-    if (it == table.end())
-        return std::nullopt;
+    if (it == table.end()) return std::nullopt;
     auto found = it->second.find(about);
-    if (found == it->second.end())
-        return std::nullopt;
+    if (found == it->second.end()) return std::nullopt;
     Waiting waiting = std::move(found->second);
     it->second.erase(found);
-    if (it->second.empty())
-        table.erase(it);
+    if (it->second.empty()) table.erase(it);
     return waiting;
 }
 
@@ -69,7 +63,8 @@ bool Hub::invitations(Session& session, std::string_view type, const json::objec
     } else if (type == gt::msg::INVITE_ANSWER) {
         answer_invite(session, account_field(message, "to"), accept_field(message));
     } else if (type == gt::msg::JOIN_ANSWER || type == gt::msg::HOST_ANSWER) {
-        answer_join(session, account_field(message, "from"), accept_field(message), type == gt::msg::HOST_ANSWER);
+        answer_join(session, account_field(message, "from"), accept_field(message),
+                    type == gt::msg::HOST_ANSWER);
     } else {
         return false;
     }
@@ -90,13 +85,10 @@ void Hub::when_friends(const std::string& me, const std::string& other, std::fun
             refusal = gt::err::STORAGE_ERROR;
         }
         executors_.hub([this, alive, me, refusal, then] {
-            if (!*alive)
-                return;
+            if (!*alive) return;
             Session* session = session_of_account(me);
-            if (!session)
-                return;
-            if (!refusal.empty())
-                return send_error(*session, refusal);
+            if (!session) return;
+            if (!refusal.empty()) return send_error(*session, refusal);
             then(*session);
         });
     });
@@ -104,15 +96,12 @@ void Hub::when_friends(const std::string& me, const std::string& other, std::fun
 
 void Hub::invite(Session& session, const std::string& friend_account) {
     update_presence(session);
-    if (session.room.empty())
-        return send_error(session, gt::err::NOT_IN_ROOM);
+    if (session.room.empty()) return send_error(session, gt::err::NOT_IN_ROOM);
     when_friends(session.account, friend_account, [this, friend_account](Session& me) {
         const gt::social::Whereabouts* mine = presence_.find(me.account);
         Session* invited = session_of_account(friend_account);
-        if (!mine || mine->room.code.empty())
-            return send_error(me, gt::err::NOT_IN_ROOM);
-        if (!invited)
-            return send_error(me, gt::err::FRIEND_OFFLINE);
+        if (!mine || mine->room.code.empty()) return send_error(me, gt::err::NOT_IN_ROOM);
+        if (!invited) return send_error(me, gt::err::FRIEND_OFFLINE);
         const std::string code = mine->room.code;
         count_invite(me.account);
         if (mine->room.host == me.player || mine->room.is_public) {
@@ -120,8 +109,7 @@ void Hub::invite(Session& session, const std::string& friend_account) {
             return;
         }
         Session* host = session_of_player(mine->room.host);
-        if (!host || host->account.empty())
-            return send_error(me, gt::err::NEED_HOST);
+        if (!host || host->account.empty()) return send_error(me, gt::err::NEED_HOST);
         remember(invites_for_host_, host->account, friend_account, {me.account, code});
         send_json(me, {{"t", "invite_pending"}});
         send_json(*host, {{"t", "invite_ask"},
@@ -132,12 +120,10 @@ void Hub::invite(Session& session, const std::string& friend_account) {
 
 void Hub::answer_invite(Session& session, const std::string& invited, bool accept) {
     auto waiting = take(invites_for_host_, session.account, invited);
-    if (!waiting)
-        return send_error(session, gt::err::BAD_VALUE);
+    if (!waiting) return send_error(session, gt::err::BAD_VALUE);
     Session* inviter = session_of_account(waiting->asker);
     if (!accept) {
-        if (inviter)
-            send_error(*inviter, gt::err::INVITE_DECLINED);
+        if (inviter) send_error(*inviter, gt::err::INVITE_DECLINED);
         return;
     }
     Session* friend_session = session_of_account(invited);
@@ -147,11 +133,9 @@ void Hub::answer_invite(Session& session, const std::string& invited, bool accep
 
 void Hub::join_friend(Session& session, const std::string& friend_account) {
     when_friends(session.account, friend_account, [this, friend_account](Session& me) {
-        if (!presence_.visible(friend_account))
-            return send_error(me, gt::err::FRIEND_OFFLINE);
+        if (!presence_.visible(friend_account)) return send_error(me, gt::err::FRIEND_OFFLINE);
         const gt::social::Whereabouts* where = presence_.find(friend_account);
-        if (where->room.code.empty())
-            return send_error(me, gt::err::FRIEND_UNAVAILABLE);
+        if (where->room.code.empty()) return send_error(me, gt::err::FRIEND_UNAVAILABLE);
         const std::string code = where->room.code;
         switch (presence_.join_way(friend_account)) {
         case gt::social::JoinWay::direct:
@@ -166,10 +150,10 @@ void Hub::join_friend(Session& session, const std::string& friend_account) {
         case gt::social::JoinWay::host: {
             Session* host = session_of_player(where->room.host);
             Session* friend_session = session_of_account(friend_account);
-            if (!host || host->account.empty() || !friend_session)
-                return send_error(me, gt::err::NEED_HOST);
+            if (!host || host->account.empty() || !friend_session) return send_error(me, gt::err::NEED_HOST);
             remember(joins_for_host_, host->account, me.account, {me.account, code});
-            send_json(*host, {{"t", "join_ask_host"}, {"from", person(me)}, {"via", friend_session->profile.name}});
+            send_json(*host,
+                      {{"t", "join_ask_host"}, {"from", person(me)}, {"via", friend_session->profile.name}});
             send_json(me, {{"t", "join_requested"}, {"host", true}});
             return;
         }
@@ -181,21 +165,17 @@ void Hub::join_friend(Session& session, const std::string& friend_account) {
 
 void Hub::answer_join(Session& session, const std::string& requester, bool accept, bool as_host) {
     auto waiting = take(as_host ? joins_for_host_ : joins_for_friend_, session.account, requester);
-    if (!waiting)
-        return send_error(session, gt::err::BAD_VALUE);
+    if (!waiting) return send_error(session, gt::err::BAD_VALUE);
     Session* asker = session_of_account(requester);
-    if (!asker)
-        return;
-    if (!accept)
-        return send_error(*asker, gt::err::JOIN_DECLINED);
+    if (!asker) return;
+    if (!accept) return send_error(*asker, gt::err::JOIN_DECLINED);
     // The friend agreed; a private room that someone else hosts still needs its host.
     update_presence(session);
     const gt::social::Whereabouts* where = presence_.find(session.account);
     if (!as_host && where && where->room.code == waiting->code && where->room.host != session.player &&
         !where->room.is_public) {
         Session* host = session_of_player(where->room.host);
-        if (!host || host->account.empty())
-            return send_error(*asker, gt::err::NEED_HOST);
+        if (!host || host->account.empty()) return send_error(*asker, gt::err::NEED_HOST);
         remember(joins_for_host_, host->account, requester, *waiting);
         send_json(*host, {{"t", "join_ask_host"}, {"from", person(*asker)}, {"via", session.profile.name}});
         send_json(*asker, {{"t", "join_requested"}, {"host", true}});
@@ -205,8 +185,7 @@ void Hub::answer_join(Session& session, const std::string& requester, bool accep
 }
 
 void Hub::seat_in(Session& session, const std::string& code) {
-    if (!game_)
-        return send_error(session, gt::err::ROOM_NOT_FOUND);
+    if (!game_) return send_error(session, gt::err::ROOM_NOT_FOUND);
     const auto& p = session.profile;
     game_->handle(session.player, {{"t", "join"},
                                    {"code", code},
@@ -244,8 +223,7 @@ void Hub::count_invite(const std::string& account) {
             return;
         }
         executors_.hub([this, alive, result = std::move(result)] {
-            if (*alive)
-                deliver_progress({result});
+            if (*alive) deliver_progress({result});
         });
     });
 }

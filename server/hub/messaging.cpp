@@ -28,10 +28,8 @@ std::string account_field(const json::object& message, std::string_view key) {
 // A positive integer id; 0 when absent or anything else.
 std::int64_t id_field(const json::object& message, std::string_view key) {
     const json::value* value = message.if_contains(key);
-    if (value && value->is_int64())
-        return std::max<std::int64_t>(0, value->as_int64());
-    if (value && value->is_uint64())
-        return 0; // beyond any id we hand out
+    if (value && value->is_int64()) return std::max<std::int64_t>(0, value->as_int64());
+    if (value && value->is_uint64()) return 0; // beyond any id we hand out
     if (value && value->is_double() && value->as_double() >= 1 && value->as_double() < 9e15)
         return static_cast<std::int64_t>(value->as_double());
     return 0;
@@ -51,8 +49,7 @@ bool Hub::messaging(Session& session, std::string_view type, const json::object&
         bool allowed = session.direct_messages.take(now_ms_());
         if (to.empty() || !allowed) {
             send_error(session, allowed ? gt::err::BAD_VALUE : gt::err::NOT_ALLOWED);
-            if (picture)
-                send_json(session, {{"t", "img_failed"}, {"ref", ref}});
+            if (picture) send_json(session, {{"t", "img_failed"}, {"ref", ref}});
             return true;
         }
         std::int64_t now = gt::core::wall_ms();
@@ -70,21 +67,22 @@ bool Hub::messaging(Session& session, std::string_view type, const json::object&
     } else if (type == gt::msg::MSG_HISTORY) {
         std::string with = account_field(message, "with");
         std::int64_t before = id_field(message, "before");
-        if (with.empty())
-            return send_error(session, gt::err::BAD_VALUE), true;
-        on_storage(me, [&storage, me, with, before] { return Conversations(storage).history(me, with, before); });
+        if (with.empty()) return send_error(session, gt::err::BAD_VALUE), true;
+        on_storage(me,
+                   [&storage, me, with, before] { return Conversations(storage).history(me, with, before); });
     } else if (type == gt::msg::REPORT_MSG) {
         std::int64_t id = id_field(message, "id");
         std::string reason = text_field(message, "reason");
         std::int64_t now = gt::core::wall_ms();
-        on_storage(me, [&storage, me, id, reason, now] { return Conversations(storage).report(me, id, reason, now); });
+        on_storage(me, [&storage, me, id, reason, now] {
+            return Conversations(storage).report(me, id, reason, now);
+        });
     } else if (type == gt::msg::IMG_GET) {
         std::int64_t id = id_field(message, "id");
         on_storage(me, [&storage, me, id] { return Conversations(storage).picture(me, id); });
     } else if (type == gt::msg::PHOTO_GET) {
         std::string account = account_field(message, "account");
-        if (account.empty())
-            return send_error(session, gt::err::BAD_VALUE), true;
+        if (account.empty()) return send_error(session, gt::err::BAD_VALUE), true;
         on_storage(me, [&storage, me, account] { return PhotoBook(storage).get(me, account); });
     } else if (type == gt::msg::PHOTO_SET || type == gt::msg::PHOTO_REMOVE) {
         std::string data = type == gt::msg::PHOTO_SET ? text_field(message, "data") : std::string();
@@ -104,16 +102,13 @@ bool Hub::messaging(Session& session, std::string_view type, const json::object&
 }
 
 void Hub::photo_changed(const std::string& account, const gt::social::Effects& effects) {
-    if (!effects.error.empty())
-        return;
+    if (!effects.error.empty()) return;
     Session* session = session_of_account(account);
-    if (!session)
-        return;
+    if (!session) return;
     for (const auto& [to, message] : effects.sends)
         if (to == account && message.at("t") == "me_photo")
             session->identity.photo = std::string(message.at("photo").as_string());
-    if (game_)
-        game_->set_identity(session->player, session->identity);
+    if (game_) game_->set_identity(session->player, session->identity);
     presence_changed(account);
 }
 
@@ -127,27 +122,23 @@ void Hub::delete_account(Session& session) {
         try {
             friends = storage_.friend_ids(account);
             for (const auto& row : storage_.friend_rows(account))
-                if (row.relation != gt::storage::Relation::friends)
-                    friends.push_back(row.card.id);
+                if (row.relation != gt::storage::Relation::friends) friends.push_back(row.card.id);
             storage_.delete_account(account);
         } catch (const std::exception& e) {
             gt::core::log_event(std::string("storage error while deleting an account: ") + e.what());
             ok = false;
         }
         executors_.hub([this, alive, account, connection, friends = std::move(friends), ok] {
-            if (!*alive)
-                return;
+            if (!*alive) return;
             Session* session = find(connection);
             if (!ok) {
-                if (session)
-                    send_error(*session, gt::err::STORAGE_ERROR);
+                if (session) send_error(*session, gt::err::STORAGE_ERROR);
                 return;
             }
             gt::core::log_event("deleted account " + account.substr(0, 8));
             if (session && session->account == account) {
                 send_json(*session, {{"t", "account_deleted"}});
-                if (game_)
-                    game_->remove(session->player);
+                if (game_) game_->remove(session->player);
                 session->account.clear();
                 session->identity = {};
                 session->room.clear();
@@ -155,8 +146,7 @@ void Hub::delete_account(Session& session) {
             }
             signed_out(account);
             for (const auto& other : friends)
-                if (by_account_.contains(other))
-                    push_due_.insert(other);
+                if (by_account_.contains(other)) push_due_.insert(other);
             flush_friend_pushes();
         });
     });

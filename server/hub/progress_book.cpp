@@ -38,15 +38,14 @@ int note_group(json::object& record, const std::string& key, std::int64_t now_ms
     json::array kept;
     int earlier = 0;
     for (const auto& entry : record["recent_groups"].as_array()) {
-        if (!entry.is_object())
-            continue;
+        if (!entry.is_object()) continue;
         const json::object& e = entry.as_object();
         const json::value* at = e.if_contains("at");
         const json::value* g = e.if_contains("g");
-        if (!at || !at->is_int64() || !g || !g->is_string() || now_ms - at->as_int64() >= pr::REPEAT_WINDOW_MS)
+        if (!at || !at->is_int64() || !g || !g->is_string() ||
+            now_ms - at->as_int64() >= pr::REPEAT_WINDOW_MS)
             continue;
-        if (g->as_string() == key)
-            ++earlier;
+        if (g->as_string() == key) ++earlier;
         kept.push_back(entry);
     }
     kept.push_back(json::object{{"g", key}, {"at", now_ms}});
@@ -84,8 +83,7 @@ std::vector<ProgressResult> record_game(gt::storage::Storage& storage, const gt:
     std::map<std::string, json::object> records;
     std::vector<const gt::game::SeatResult*> seats;
     for (const auto& seat : game.seats) {
-        if (records.contains(seat.account) || !storage.find_account(seat.account))
-            continue;
+        if (records.contains(seat.account) || !storage.find_account(seat.account)) continue;
         json::object record = parse_record(storage.load_progress(seat.account));
         pr::enter_season(record, season);
         records.emplace(seat.account, std::move(record));
@@ -123,7 +121,8 @@ std::vector<ProgressResult> record_game(gt::storage::Storage& storage, const gt:
         outcome.last_of_team = seat->last_of_team;
         outcome.lost_teammate = seat->lost_teammate;
         for (const auto* other : seats)
-            if (other != seat && storage.relation(seat->account, other->account) == gt::storage::Relation::friends)
+            if (other != seat &&
+                storage.relation(seat->account, other->account) == gt::storage::Relation::friends)
                 outcome.with_friend = true;
         if (ranked) {
             int team = seat->role == "mafia" ? 1 : 0;
@@ -131,7 +130,8 @@ std::vector<ProgressResult> record_game(gt::storage::Storage& storage, const gt:
             outcome.ranked = true;
             outcome.rp_change = pr::rating_change(average[team], average[1 - team], seat->won, factor);
         }
-        results.push_back(save(storage, seat->account, pr::progress_message(pr::apply_game(record, outcome))));
+        results.push_back(
+            save(storage, seat->account, pr::progress_message(pr::apply_game(record, outcome))));
     }
     return results;
 }

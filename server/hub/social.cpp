@@ -44,8 +44,7 @@ bool Hub::social(Session& session, std::string_view type, const json::object& me
     auto& storage = storage_;
     auto with_other = [&](std::string_view key, auto operation) {
         std::string other = account_field(message, key);
-        if (other.empty())
-            return send_error(session, gt::err::BAD_VALUE);
+        if (other.empty()) return send_error(session, gt::err::BAD_VALUE);
         on_storage(me, [&storage, me, other, operation] {
             FriendBook book(storage);
             return operation(book, me, other);
@@ -62,7 +61,8 @@ bool Hub::social(Session& session, std::string_view type, const json::object& me
         with_other("to", [](FriendBook& book, auto& a, auto& b) { return book.request(a, b); });
     } else if (type == gt::msg::FRIEND_RESPOND) {
         bool accept = bool_field(message, "accept");
-        with_other("from", [accept](FriendBook& book, auto& a, auto& b) { return book.respond(a, b, accept); });
+        with_other("from",
+                   [accept](FriendBook& book, auto& a, auto& b) { return book.respond(a, b, accept); });
     } else if (type == gt::msg::FRIEND_REMOVE) {
         with_other("id", [](FriendBook& book, auto& a, auto& b) { return book.remove(a, b); });
     } else if (type == gt::msg::BLOCK) {
@@ -73,8 +73,9 @@ bool Hub::social(Session& session, std::string_view type, const json::object& me
     } else if (type == gt::msg::REPORT) {
         std::int64_t now = gt::core::wall_ms();
         std::string reason = text_field(message, "reason");
-        with_other("id",
-                   [now, reason](FriendBook& book, auto& a, auto& b) { return book.report(a, b, reason, now); });
+        with_other("id", [now, reason](FriendBook& book, auto& a, auto& b) {
+            return book.report(a, b, reason, now);
+        });
     } else if (messaging(session, type, message) || invitations(session, type, message)) {
     } else if (type == gt::msg::EQUIP) {
         equip_request(session, message);
@@ -88,7 +89,8 @@ bool Hub::social(Session& session, std::string_view type, const json::object& me
 
 void Hub::equip_request(Session& session, const json::object& message) {
     auto alive = alive_;
-    std::string me = session.account, frame = text_field(message, "frame"), title = text_field(message, "title");
+    std::string me = session.account, frame = text_field(message, "frame"),
+                title = text_field(message, "title");
     executors_.storage([this, alive, me, frame, title] {
         EquipResult result;
         try {
@@ -98,11 +100,9 @@ void Hub::equip_request(Session& session, const json::object& message) {
             result.error = std::string(gt::err::STORAGE_ERROR);
         }
         executors_.hub([this, alive, me, result = std::move(result)] {
-            if (!*alive)
-                return;
+            if (!*alive) return;
             if (!result.error.empty()) {
-                if (Session* session = session_of_account(me))
-                    send_error(*session, result.error);
+                if (Session* session = session_of_account(me)) send_error(*session, result.error);
                 return;
             }
             deliver_progress({result.progress});
@@ -128,15 +128,15 @@ void Hub::leaderboard(Session& session, const json::object& message) {
     auto& storage = storage_;
     on_storage(me, [&storage, me, scope, board_scope] {
         gt::social::Effects effects;
-        effects.send(me, gt::social::board_message(scope, storage.board(board_scope, me, gt::social::BOARD_ROWS),
-                                                   storage.card(me)));
+        effects.send(me,
+                     gt::social::board_message(scope, storage.board(board_scope, me, gt::social::BOARD_ROWS),
+                                               storage.card(me)));
         return effects;
     });
 }
 
 void Hub::check_season() {
-    if (options_.season_days <= 0 || season_closing_)
-        return;
+    if (options_.season_days <= 0 || season_closing_) return;
     season_closing_ = true;
     auto alive = alive_;
     std::int64_t period = std::int64_t{options_.season_days} * 24 * 60 * 60 * 1000;
@@ -156,8 +156,7 @@ void Hub::check_season() {
             gt::core::log_event(std::string("error while checking the season: ") + e.what());
         }
         executors_.hub([this, alive, updates = std::move(updates)] {
-            if (!*alive)
-                return;
+            if (!*alive) return;
             season_closing_ = false;
             deliver_progress(updates);
         });
@@ -167,39 +166,35 @@ void Hub::check_season() {
 void Hub::on_storage(std::string account, std::function<gt::social::Effects()> work,
                      std::function<void(const gt::social::Effects&)> after) {
     auto alive = alive_;
-    executors_.storage([this, alive, account = std::move(account), work = std::move(work), after = std::move(after)] {
-        gt::social::Effects effects;
-        try {
-            effects = work();
-        } catch (const std::exception& e) {
-            gt::core::log_event(std::string("storage error in a social request: ") + e.what());
-            effects = gt::social::Effects::refused(std::string(gt::err::STORAGE_ERROR));
-        }
-        executors_.hub([this, alive, account, after, effects = std::move(effects)] {
-            if (!*alive)
-                return;
-            if (!effects.error.empty())
-                if (Session* session = session_of_account(account))
-                    send_error(*session, effects.error);
-            apply(effects);
-            if (after)
-                after(effects);
+    executors_.storage(
+        [this, alive, account = std::move(account), work = std::move(work), after = std::move(after)] {
+            gt::social::Effects effects;
+            try {
+                effects = work();
+            } catch (const std::exception& e) {
+                gt::core::log_event(std::string("storage error in a social request: ") + e.what());
+                effects = gt::social::Effects::refused(std::string(gt::err::STORAGE_ERROR));
+            }
+            executors_.hub([this, alive, account, after, effects = std::move(effects)] {
+                if (!*alive) return;
+                if (!effects.error.empty())
+                    if (Session* session = session_of_account(account)) send_error(*session, effects.error);
+                apply(effects);
+                if (after) after(effects);
+            });
         });
-    });
 }
 
 void Hub::apply(const gt::social::Effects& effects) {
     for (const auto& [account, message] : effects.sends)
         send_to_account(account, message);
     for (const auto& account : effects.refresh)
-        if (by_account_.contains(account))
-            push_due_.insert(account);
+        if (by_account_.contains(account)) push_due_.insert(account);
     flush_friend_pushes();
 }
 
 void Hub::send_to_account(const std::string& account, const json::object& message) {
-    if (Session* session = session_of_account(account))
-        send_json(*session, message);
+    if (Session* session = session_of_account(account)) send_json(*session, message);
 }
 
 void Hub::push_friends(const std::string& account) {
@@ -213,8 +208,7 @@ void Hub::push_friends(const std::string& account) {
             return;
         }
         executors_.hub([this, alive, account, list = std::move(list)]() mutable {
-            if (!*alive)
-                return;
+            if (!*alive) return;
             presence_.decorate(list);
             send_to_account(account, list);
         });
@@ -246,32 +240,26 @@ void Hub::presence_changed(const std::string& account) {
             return;
         }
         executors_.hub([this, alive, friends = std::move(friends)] {
-            if (!*alive)
-                return;
+            if (!*alive) return;
             for (const auto& other : friends)
-                if (by_account_.contains(other))
-                    push_due_.insert(other);
+                if (by_account_.contains(other)) push_due_.insert(other);
             flush_friend_pushes();
         });
     });
 }
 
 void Hub::update_presence(Session& session) {
-    if (session.account.empty())
-        return;
+    if (session.account.empty()) return;
     gt::social::Whereabouts where;
     where.player = session.player;
     where.show_online = session.privacy.show_online;
     where.allow_join = session.privacy.allow_join;
-    if (game_)
-        where.room = game_->room_info(session.player);
+    if (game_) where.room = game_->room_info(session.player);
     bool entered = !where.room.code.empty() && where.room.code != session.room;
     session.room = where.room.code;
     gt::game::RoomInfo room = where.room;
-    if (presence_.set(session.account, std::move(where)))
-        presence_changed(session.account);
-    if (entered)
-        entered_room(session.account, room);
+    if (presence_.set(session.account, std::move(where))) presence_changed(session.account);
+    if (entered) entered_room(session.account, room);
 }
 
 void Hub::poll_presence() {
@@ -283,26 +271,21 @@ void Hub::entered_room(const std::string& account, const gt::game::RoomInfo& roo
     auto alive = alive_;
     std::vector<std::string> others;
     for (const auto& seated : room.accounts)
-        if (seated != account)
-            others.push_back(seated);
-    if (others.empty())
-        return;
+        if (seated != account) others.push_back(seated);
+    if (others.empty()) return;
     executors_.storage([this, alive, account, others = std::move(others)] {
         json::array names;
         try {
             for (const auto& other : others)
                 if (storage_.blocks(account, other))
-                    if (auto card = storage_.card(other))
-                        names.emplace_back(card->profile.name);
+                    if (auto card = storage_.card(other)) names.emplace_back(card->profile.name);
         } catch (const std::exception& e) {
             gt::core::log_event(std::string("storage error while checking blocks: ") + e.what());
             return;
         }
-        if (names.empty())
-            return;
+        if (names.empty()) return;
         executors_.hub([this, alive, account, names = std::move(names)] {
-            if (*alive)
-                send_to_account(account, {{"t", "blocked_here"}, {"names", names}});
+            if (*alive) send_to_account(account, {{"t", "blocked_here"}, {"names", names}});
         });
     });
 }

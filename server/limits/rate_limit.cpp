@@ -6,15 +6,14 @@ namespace gt::limits {
 
 void TokenBucket::refill(std::int64_t now_ms) {
     if (last_ms_ != INT64_MIN && now_ms > last_ms_)
-        tokens_ = std::min(rate_.burst, tokens_ + static_cast<double>(now_ms - last_ms_) * rate_.per_second / 1000.0);
-    if (last_ms_ == INT64_MIN || now_ms > last_ms_)
-        last_ms_ = now_ms;
+        tokens_ = std::min(rate_.burst,
+                           tokens_ + static_cast<double>(now_ms - last_ms_) * rate_.per_second / 1000.0);
+    if (last_ms_ == INT64_MIN || now_ms > last_ms_) last_ms_ = now_ms;
 }
 
 bool TokenBucket::take(std::int64_t now_ms) {
     refill(now_ms);
-    if (tokens_ < 1.0)
-        return false;
+    if (tokens_ < 1.0) return false;
     tokens_ -= 1.0;
     return true;
 }
@@ -26,14 +25,19 @@ bool TokenBucket::full(std::int64_t now_ms) const {
 }
 
 ConnectionLimiter::ConnectionLimiter(const ConnectionRates& rates)
-    : text_(rates.text), chat_(rates.chat), react_(rates.react), search_(rates.search), voice_(rates.voice) {}
+    : text_(rates.text)
+    , chat_(rates.chat)
+    , react_(rates.react)
+    , search_(rates.search)
+    , voice_(rates.voice) {}
 
 Verdict ConnectionLimiter::text(std::string_view type, std::int64_t now_ms) {
-    if (!text_.take(now_ms))
-        return Verdict::refused;
-    TokenBucket* own = type == "chat" ? &chat_ : type == "react" ? &react_ : type == "search" ? &search_ : nullptr;
-    if (own && !own->take(now_ms))
-        return Verdict::refused;
+    if (!text_.take(now_ms)) return Verdict::refused;
+    TokenBucket* own = type == "chat"     ? &chat_
+                       : type == "react"  ? &react_
+                       : type == "search" ? &search_
+                                          : nullptr;
+    if (own && !own->take(now_ms)) return Verdict::refused;
     return Verdict::ok;
 }
 
@@ -43,8 +47,7 @@ Verdict ConnectionLimiter::voice(std::int64_t now_ms) {
 
 bool AddressLimiter::allowed(const std::string& address, std::int64_t now_ms) const {
     auto it = buckets_.find(address);
-    if (it == buckets_.end())
-        return true;
+    if (it == buckets_.end()) return true;
     TokenBucket probe = it->second;
     return probe.take(now_ms);
 }

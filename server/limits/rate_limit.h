@@ -16,7 +16,9 @@ struct Rate {
 
 class TokenBucket {
 public:
-    explicit TokenBucket(Rate rate = {}) : rate_(rate), tokens_(rate.burst) {}
+    explicit TokenBucket(Rate rate = {})
+        : rate_(rate)
+        , tokens_(rate.burst) {}
     // Takes one token when one is there.
     bool take(std::int64_t now_ms);
     // True when the bucket has refilled completely (nothing to remember about it any more).
@@ -54,7 +56,8 @@ private:
 // Failed sign-ins per address; an address that used its budget is refused until it refills.
 class AddressLimiter {
 public:
-    explicit AddressLimiter(Rate rate = {10, 1.0 / 30}) : rate_(rate) {}
+    explicit AddressLimiter(Rate rate = {10, 1.0 / 30})
+        : rate_(rate) {}
     bool allowed(const std::string& address, std::int64_t now_ms) const;
     void failed(const std::string& address, std::int64_t now_ms);
     // Forgets addresses whose budget has fully refilled.

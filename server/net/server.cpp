@@ -54,8 +54,11 @@ struct Outgoing {
 class Connection final : public hub::Peer, public std::enable_shared_from_this<Connection> {
 public:
     Connection(tcp::socket socket, std::shared_ptr<Shared> shared, std::string address)
-        : ws_(std::move(socket)), shared_(std::move(shared)), address_(std::move(address)),
-          limiter_(shared_->limits.rates), id_(shared_->next_id++) {}
+        : ws_(std::move(socket))
+        , shared_(std::move(shared))
+        , address_(std::move(address))
+        , limiter_(shared_->limits.rates)
+        , id_(shared_->next_id++) {}
 
     void start(http::request<http::string_body> request) {
         websocket::stream_base::timeout timeout{};
@@ -76,8 +79,8 @@ public:
         auto data = std::make_shared<const std::string>(std::move(text));
         asio::post(ws_.get_executor(), [self = shared_from_this(), data] { self->enqueue({data, false}); });
     }
-    // Frames from many speakers gather in a small inbox and move to the write queue in one hop, so that a busy
-    // listener costs one handler per batch rather than one per frame.
+    // Frames from many speakers gather in a small inbox and move to the write queue in one hop, so that a
+    // busy listener costs one handler per batch rather than one per frame.
     void deliver_voice(std::shared_ptr<const std::string> frame) override {
         {
             std::lock_guard lock(inbox_mutex_);
@@ -86,8 +89,7 @@ public:
                 return;
             }
             inbox_.push_back(std::move(frame));
-            if (flush_posted_)
-                return;
+            if (flush_posted_) return;
             flush_posted_ = true;
         }
         asio::post(ws_.get_executor(), [self = shared_from_this()] { self->flush_inbox(); });
@@ -95,13 +97,13 @@ public:
     void close_after_flush() override {
         asio::post(ws_.get_executor(), [self = shared_from_this()] {
             self->closing_ = true;
-            if (!self->writing_)
-                self->close_now();
+            if (!self->writing_) self->close_now();
         });
     }
     void set_voice_route(std::shared_ptr<const hub::VoiceRoute> route) override {
-        asio::post(ws_.get_executor(),
-                   [self = shared_from_this(), route = std::move(route)] { self->route_ = std::move(route); });
+        asio::post(ws_.get_executor(), [self = shared_from_this(), route = std::move(route)] {
+            self->route_ = std::move(route);
+        });
     }
 
     void shut_down() {
@@ -110,12 +112,10 @@ public:
 
 private:
     void on_accept(beast::error_code ec) {
-        if (ec)
-            return;
+        if (ec) return;
         {
             std::lock_guard lock(shared_->mutex);
-            if (shared_->stopping)
-                return close_now();
+            if (shared_->stopping) return close_now();
             shared_->open[id_] = weak_from_this();
         }
         ++shared_->metrics.connections;
@@ -130,8 +130,7 @@ private:
     }
 
     void on_read(beast::error_code ec, std::size_t) {
-        if (ec)
-            return finished();
+        if (ec) return finished();
         if (ws_.got_text())
             handle_text();
         else
@@ -145,11 +144,11 @@ private:
         std::string_view text(static_cast<const char*>(buffer_.data().data()), buffer_.size());
         boost::system::error_code ec;
         json::value value = json::parse(text, ec);
-        if (ec || !value.is_object())
-            return refuse(gt::err::BAD_VALUE);
+        if (ec || !value.is_object()) return refuse(gt::err::BAD_VALUE);
         json::object& message = value.as_object();
         const json::value* type = message.if_contains("t");
-        std::string_view name = type && type->is_string() ? std::string_view(type->as_string()) : std::string_view();
+        std::string_view name =
+            type && type->is_string() ? std::string_view(type->as_string()) : std::string_view();
         std::int64_t now = gt::core::steady_ms();
         if (limiter_.text(name, now) == limits::Verdict::refused) {
             if (now - last_rate_error_ms_ >= RATE_ERROR_EVERY_MS) {
@@ -175,8 +174,7 @@ private:
         frame->append(static_cast<const char*>(buffer_.data().data()), buffer_.size());
         std::shared_ptr<const std::string> shared_frame = std::move(frame);
         for (const auto& listener : route_->listeners)
-            if (auto sink = listener.lock())
-                sink->deliver_voice(shared_frame);
+            if (auto sink = listener.lock()) sink->deliver_voice(shared_frame);
     }
 
     void flush_inbox() {
@@ -198,35 +196,33 @@ private:
 
     void refuse(std::string_view code) {
         shared_->metrics.count_error(code);
-        enqueue({std::make_shared<const std::string>(json::serialize(json::object{{"t", "error"}, {"code", code}})),
+        enqueue({std::make_shared<const std::string>(
+                     json::serialize(json::object{{"t", "error"}, {"code", code}})),
                  false});
     }
 
     void enqueue(Outgoing out) {
-        if (closed_ || closing_)
-            return;
+        if (closed_ || closing_) return;
         if (!out.binary) {
             ++shared_->metrics.messages_out;
             text_bytes_ += out.data->size();
             if (text_bytes_ > shared_->limits.text_backlog) {
                 ++shared_->metrics.slow_disconnects;
-                gt::core::log_event("closing a connection from " + address_ + ": it does not read its messages");
+                gt::core::log_event("closing a connection from " + address_ +
+                                    ": it does not read its messages");
                 return close_now();
             }
             // A backed-up reader loses its queued voice before any text waits behind it.
-            if (queued_bytes_ > shared_->limits.voice_backlog)
-                drop_queued_voice();
+            if (queued_bytes_ > shared_->limits.voice_backlog) drop_queued_voice();
         }
         queued_bytes_ += out.data->size();
         queue_.push_back(std::move(out));
-        if (!writing_)
-            write_next();
+        if (!writing_) write_next();
     }
 
     void drop_queued_voice() {
         auto first = queue_.begin();
-        if (writing_ && first != queue_.end())
-            ++first; // the frame being written stays
+        if (writing_ && first != queue_.end()) ++first; // the frame being written stays
         for (auto it = first; it != queue_.end();) {
             if (it->binary) {
                 queued_bytes_ -= it->data->size();
@@ -242,7 +238,8 @@ private:
         writing_ = true;
         const Outgoing& front = queue_.front();
         ws_.binary(front.binary);
-        ws_.async_write(asio::buffer(*front.data), beast::bind_front_handler(&Connection::on_write, shared_from_this()));
+        ws_.async_write(asio::buffer(*front.data),
+                        beast::bind_front_handler(&Connection::on_write, shared_from_this()));
     }
 
     void on_write(beast::error_code ec, std::size_t) {
@@ -250,21 +247,16 @@ private:
         if (!queue_.empty()) {
             const Outgoing& done = queue_.front();
             queued_bytes_ -= done.data->size();
-            if (!done.binary)
-                text_bytes_ -= done.data->size();
+            if (!done.binary) text_bytes_ -= done.data->size();
             queue_.pop_front();
         }
-        if (ec)
-            return close_now();
-        if (!queue_.empty())
-            return write_next();
-        if (closing_)
-            close_now();
+        if (ec) return close_now();
+        if (!queue_.empty()) return write_next();
+        if (closing_) close_now();
     }
 
     void close_now() {
-        if (closed_)
-            return;
+        if (closed_) return;
         closed_ = true;
         queue_.clear();
         if (writing_) {
@@ -280,8 +272,7 @@ private:
     }
 
     void finished() {
-        if (!opened_ || reported_)
-            return;
+        if (!opened_ || reported_) return;
         reported_ = true;
         closed_ = true;
         --shared_->metrics.connections;
@@ -319,7 +310,8 @@ private:
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
     HttpSession(tcp::socket socket, std::shared_ptr<Shared> shared)
-        : stream_(std::move(socket)), shared_(std::move(shared)) {}
+        : stream_(std::move(socket))
+        , shared_(std::move(shared)) {}
 
     void start() { read(); }
 
@@ -328,7 +320,8 @@ private:
         parser_.emplace();
         parser_->body_limit(HTTP_BODY_LIMIT);
         stream_.expires_after(HTTP_TIMEOUT);
-        http::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&HttpSession::on_read, shared_from_this()));
+        http::async_read(stream_, buffer_, *parser_,
+                         beast::bind_front_handler(&HttpSession::on_read, shared_from_this()));
     }
 
     void on_read(beast::error_code ec, std::size_t) {
@@ -359,8 +352,7 @@ private:
         response->set(http::field::server, std::string("gloamtide-server/") + gt::VERSION);
         response->set(http::field::content_type, reply.content_type);
         response->set(http::field::cache_control, "no-cache");
-        if (reply.allow_header)
-            response->set(http::field::allow, "GET, HEAD");
+        if (reply.allow_header) response->set(http::field::allow, "GET, HEAD");
         response->keep_alive(request.keep_alive());
         response->body() = std::move(reply.body);
         response->prepare_payload();
@@ -385,26 +377,30 @@ private:
 
 struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
     Impl(std::vector<asio::io_context*> contexts, std::shared_ptr<Shared> shared)
-        : contexts(std::move(contexts)), acceptor(*this->contexts.front()), shared(std::move(shared)) {}
+        : contexts(std::move(contexts))
+        , acceptor(*this->contexts.front())
+        , shared(std::move(shared)) {}
 
     asio::io_context& next_context() { return *contexts[next++ % contexts.size()]; }
 
     void accept() {
-        acceptor.async_accept(next_context(), [self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
-            if (ec == asio::error::operation_aborted || !self->acceptor.is_open())
-                return;
-            if (ec) {
-                // Out of descriptors or similar: pause instead of spinning on the same failure.
-                gt::core::log_event("accept failed: " + ec.message());
-                self->retry.expires_after(std::chrono::milliseconds(100));
-                self->retry.async_wait([self](beast::error_code) { self->accept(); });
-                return;
-            }
-            beast::error_code ignored;
-            socket.set_option(tcp::no_delay(true), ignored);
-            std::make_shared<HttpSession>(std::move(socket), self->shared)->start();
-            self->accept();
-        });
+        acceptor.async_accept(next_context(),
+                              [self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
+                                  if (ec == asio::error::operation_aborted || !self->acceptor.is_open())
+                                      return;
+                                  if (ec) {
+                                      // Out of descriptors or similar: pause instead of spinning on the same
+                                      // failure.
+                                      gt::core::log_event("accept failed: " + ec.message());
+                                      self->retry.expires_after(std::chrono::milliseconds(100));
+                                      self->retry.async_wait([self](beast::error_code) { self->accept(); });
+                                      return;
+                                  }
+                                  beast::error_code ignored;
+                                  socket.set_option(tcp::no_delay(true), ignored);
+                                  std::make_shared<HttpSession>(std::move(socket), self->shared)->start();
+                                  self->accept();
+                              });
     }
 
     std::vector<asio::io_context*> contexts;
@@ -426,15 +422,13 @@ Server::~Server() {
 std::uint16_t Server::listen(const std::string& host, std::uint16_t port) {
     beast::error_code ec;
     auto address = asio::ip::make_address(host, ec);
-    if (ec)
-        throw std::system_error(ec, "bad listen address " + host);
+    if (ec) throw std::system_error(ec, "bad listen address " + host);
     tcp::endpoint endpoint(address, port);
     auto& acceptor = impl_->acceptor;
     acceptor.open(endpoint.protocol());
     acceptor.set_option(asio::socket_base::reuse_address(true));
     acceptor.bind(endpoint, ec);
-    if (ec)
-        throw std::system_error(ec, "cannot listen on " + host + ":" + std::to_string(port));
+    if (ec) throw std::system_error(ec, "cannot listen on " + host + ":" + std::to_string(port));
     acceptor.listen(asio::socket_base::max_listen_connections);
     std::uint16_t bound = acceptor.local_endpoint().port();
     impl_->accept();
@@ -445,12 +439,10 @@ void Server::stop() {
     std::vector<std::shared_ptr<Connection>> open;
     {
         std::lock_guard lock(impl_->shared->mutex);
-        if (impl_->shared->stopping)
-            return;
+        if (impl_->shared->stopping) return;
         impl_->shared->stopping = true;
         for (auto& [id, weak] : impl_->shared->open)
-            if (auto connection = weak.lock())
-                open.push_back(connection);
+            if (auto connection = weak.lock()) open.push_back(connection);
     }
     asio::post(impl_->acceptor.get_executor(), [impl = impl_] {
         beast::error_code ignored;

@@ -20,10 +20,10 @@
 namespace gt::net {
 
 struct NetLimits {
-    std::size_t max_message = 2u << 20;    // larger messages close the connection (1009)
-    std::size_t text_backlog = 4u << 20;   // queued text beyond this: the reader is too slow, disconnect
-    std::size_t voice_backlog = 64u << 10; // queued bytes beyond this: voice frames are dropped
-    std::size_t voice_frame = 720;         // the only voice frame size that is relayed
+    std::size_t max_message = 2u << 20;     // larger messages close the connection (1009)
+    std::size_t text_backlog = 4u << 20;    // queued text beyond this: the reader is too slow, disconnect
+    std::size_t voice_backlog = 64u << 10;  // queued bytes beyond this: voice frames are dropped
+    std::size_t voice_frame = 720;          // the only voice frame size that is relayed
     std::chrono::milliseconds idle{60'000}; // a connection silent this long is closed
     limits::ConnectionRates rates;
 };

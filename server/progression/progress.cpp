@@ -16,8 +16,7 @@ constexpr std::string_view ROLES[] = {"mafia", "detective", "doctor", "citizen"}
 
 std::int64_t int_field(const json::object& object, std::string_view key, std::int64_t fallback) {
     const json::value* value = object.if_contains(key);
-    if (value && value->is_int64())
-        return value->as_int64();
+    if (value && value->is_int64()) return value->as_int64();
     if (value && value->is_uint64())
         return static_cast<std::int64_t>(std::min<std::uint64_t>(value->as_uint64(), INT64_MAX));
     return fallback;
@@ -25,8 +24,7 @@ std::int64_t int_field(const json::object& object, std::string_view key, std::in
 
 json::array& array_field(json::object& object, std::string_view key) {
     json::value& value = object[key];
-    if (!value.is_array())
-        value = json::array();
+    if (!value.is_array()) value = json::array();
     return value.as_array();
 }
 
@@ -51,12 +49,15 @@ void set_rank(json::object& record) {
     record["rank_next"] = rank + 1 < static_cast<int>(catalogue::RANKS.size())
                               ? catalogue::RANKS[static_cast<std::size_t>(rank) + 1].start_rp
                               : -1;
-    record["best_rank"] = std::max<std::int64_t>(rank, std::clamp<std::int64_t>(int_field(record, "best_rank", 0), 0, 11));
+    record["best_rank"] =
+        std::max<std::int64_t>(rank, std::clamp<std::int64_t>(int_field(record, "best_rank", 0), 0, 11));
 }
 
 void count_game(json::object& record, const GameOutcome& o) {
     json::object& stats = record["stats"].as_object();
-    auto bump = [&stats](std::string_view key, std::int64_t by = 1) { stats[key] = stats[key].as_int64() + by; };
+    auto bump = [&stats](std::string_view key, std::int64_t by = 1) {
+        stats[key] = stats[key].as_int64() + by;
+    };
     const bool mafia = o.role == "mafia";
     bump("matches");
     if (o.won) {
@@ -69,36 +70,28 @@ void count_game(json::object& record, const GameOutcome& o) {
     }
     bump("mafia_kills", mafia ? o.kills : 0);
     bump("correct_checks", o.role == "detective" ? o.correct_checks : 0);
-    if (o.role == "detective" && o.all_mafia_found)
-        bump("all_mafia_found");
-    if (o.with_friend)
-        bump("friend_games");
-    if (!o.won)
-        return;
-    if (!o.lost_teammate)
-        bump("perfect");
-    if (o.last_of_team)
-        bump("last_standing");
+    if (o.role == "detective" && o.all_mafia_found) bump("all_mafia_found");
+    if (o.with_friend) bump("friend_games");
+    if (!o.won) return;
+    if (!o.lost_teammate) bump("perfect");
+    if (o.last_of_team) bump("last_standing");
     if (mafia) {
         bump("mafia_wins");
-        if (o.last_of_team)
-            bump("last_mafia");
-        if (o.votes_against == 0)
-            bump("deceiver");
-        if (o.protected_by_doctor)
-            bump("mafia_healed_win");
+        if (o.last_of_team) bump("last_mafia");
+        if (o.votes_against == 0) bump("deceiver");
+        if (o.protected_by_doctor) bump("mafia_healed_win");
     }
     if (o.role == "detective") {
         bump("det_role_wins");
-        if (o.correct_checks > 0)
-            bump("detective_wins");
+        if (o.correct_checks > 0) bump("detective_wins");
     }
-    if (o.role == "citizen" && o.players >= SHADOW_MIN_PLAYERS && o.votes_against == 0)
-        bump("shadow_win");
+    if (o.role == "citizen" && o.players >= SHADOW_MIN_PLAYERS && o.votes_against == 0) bump("shadow_win");
     json::array& roles_won = array_field(record, "roles_won");
-    if (std::find(std::begin(ROLES), std::end(ROLES), o.role) != std::end(ROLES) && !contains(roles_won, o.role))
+    if (std::find(std::begin(ROLES), std::end(ROLES), o.role) != std::end(ROLES) &&
+        !contains(roles_won, o.role))
         roles_won.emplace_back(o.role);
-    if (std::all_of(std::begin(ROLES), std::end(ROLES), [&](std::string_view r) { return contains(roles_won, r); }))
+    if (std::all_of(std::begin(ROLES), std::end(ROLES),
+                    [&](std::string_view r) { return contains(roles_won, r); }))
         stats["all_roles"] = 1;
 }
 
@@ -124,8 +117,7 @@ json::object normalised(json::object record) {
     record["season_games"] = std::max<std::int64_t>(0, int_field(record, "season_games", 0));
     record["ranked_games"] = std::max<std::int64_t>(0, int_field(record, "ranked_games", 0));
     json::value& stats_value = record["stats"];
-    if (!stats_value.is_object())
-        stats_value = json::object();
+    if (!stats_value.is_object()) stats_value = json::object();
     json::object& stats = stats_value.as_object();
     for (std::string_view counter : catalogue::STAT_COUNTERS)
         stats[counter] = std::max<std::int64_t>(0, int_field(stats, counter, 0));
@@ -136,8 +128,7 @@ json::object normalised(json::object record) {
     array_field(record, "roles_won");
     array_field(record, "recent_groups");
     for (std::string_view slot : {"frame", "title"})
-        if (!record.contains(slot) || !record[slot].is_string())
-            record[slot] = "";
+        if (!record.contains(slot) || !record[slot].is_string()) record[slot] = "";
     unlock(record);
     return record;
 }
@@ -148,8 +139,7 @@ json::object new_record() {
 
 void enter_season(json::object& record, const std::string& label) {
     const json::value& current = record["season"];
-    if (current.is_string() && current.as_string() == label)
-        return;
+    if (current.is_string() && current.as_string() == label) return;
     record["season"] = label;
     record["season_games"] = 0;
 }
@@ -167,8 +157,7 @@ Update apply_game(json::object record, const GameOutcome& outcome) {
         xp -= xp_need(level);
         ++level;
     }
-    if (level == MAX_LEVEL)
-        xp = std::min<std::int64_t>(xp, xp_need(level) - 1);
+    if (level == MAX_LEVEL) xp = std::min<std::int64_t>(xp, xp_need(level) - 1);
     r["level"] = level;
     r["xp_in"] = xp;
     r["xp_need"] = xp_need(level);
@@ -195,10 +184,8 @@ Update apply_game(json::object record, const GameOutcome& outcome) {
 }
 
 bool equip(json::object& record, std::string_view frame, std::string_view title) {
-    if (!frame.empty() && !contains(array_field(record, "frames"), frame))
-        return false;
-    if (!title.empty() && !contains(array_field(record, "titles"), title))
-        return false;
+    if (!frame.empty() && !contains(array_field(record, "frames"), frame)) return false;
+    if (!title.empty() && !contains(array_field(record, "titles"), title)) return false;
     record["frame"] = frame;
     record["title"] = title;
     return true;

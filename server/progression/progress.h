@@ -38,8 +38,8 @@ int xp_need(int level);
 struct GameOutcome {
     bool won = false;
     bool survived = false;
-    std::string role;        // "mafia", "detective", "doctor", "citizen"
-    int players = 0;         // seats in the game, bots included
+    std::string role; // "mafia", "detective", "doctor", "citizen"
+    int players = 0;  // seats in the game, bots included
     int votes_against = 0;
     int kills = 0;
     int correct_checks = 0;

@@ -22,8 +22,7 @@ std::int64_t number(const json::object& object, std::string_view key) {
 
 bool has_all(const json::array& earned, std::string_view category) {
     for (const auto& a : catalogue::ACHIEVEMENTS)
-        if (a.category == category && !contains(earned, a.id))
-            return false;
+        if (a.category == category && !contains(earned, a.id)) return false;
     return true;
 }
 
@@ -34,11 +33,16 @@ struct Standing {
 
 bool meets(const catalogue::UnlockRule& rule, const Standing& s) {
     switch (rule.kind) {
-    case catalogue::RuleKind::level: return s.level >= rule.number;
-    case catalogue::RuleKind::rank: return s.best_rank >= rule.number;
-    case catalogue::RuleKind::ach: return contains(s.earned, rule.id);
-    case catalogue::RuleKind::all: return has_all(s.earned, rule.id == "secret" ? "secret" : "legendary");
-    case catalogue::RuleKind::season: return false; // granted only when a season closes
+    case catalogue::RuleKind::level:
+        return s.level >= rule.number;
+    case catalogue::RuleKind::rank:
+        return s.best_rank >= rule.number;
+    case catalogue::RuleKind::ach:
+        return contains(s.earned, rule.id);
+    case catalogue::RuleKind::all:
+        return has_all(s.earned, rule.id == "secret" ? "secret" : "legendary");
+    case catalogue::RuleKind::season:
+        return false; // granted only when a season closes
     }
     return false;
 }
@@ -54,8 +58,7 @@ void add_where(const Items& items, json::array& owned, std::vector<std::string>&
 
 json::array& list(json::object& record, std::string_view key) {
     json::value& value = record[key];
-    if (!value.is_array())
-        value = json::array();
+    if (!value.is_array()) value = json::array();
     return value.as_array();
 }
 
@@ -72,8 +75,8 @@ Unlocked unlock(json::object& record) {
             earned.emplace_back(a.id);
             out.achievements.emplace_back(a.id);
         }
-    Standing standing{static_cast<int>(number(record, "level")), static_cast<int>(number(record, "best_rank")),
-                      earned};
+    Standing standing{static_cast<int>(number(record, "level")),
+                      static_cast<int>(number(record, "best_rank")), earned};
     auto test = [&standing](const catalogue::UnlockRule& rule) { return meets(rule, standing); };
     add_where(catalogue::FRAMES, list(record, "frames"), out.frames, test);
     add_where(catalogue::TITLES, list(record, "titles"), out.titles, test);

@@ -7,10 +7,14 @@ namespace {
 
 const char* status_of(gt::storage::Relation relation) {
     switch (relation) {
-    case gt::storage::Relation::friends: return "friend";
-    case gt::storage::Relation::incoming: return "incoming";
-    case gt::storage::Relation::outgoing: return "outgoing";
-    case gt::storage::Relation::none: break;
+    case gt::storage::Relation::friends:
+        return "friend";
+    case gt::storage::Relation::incoming:
+        return "incoming";
+    case gt::storage::Relation::outgoing:
+        return "outgoing";
+    case gt::storage::Relation::none:
+        break;
     }
     return "";
 }
@@ -71,8 +75,7 @@ json::object board_message(std::string_view scope, const gt::storage::BoardPage&
     for (const auto& card : page.rows)
         rows.push_back(board_row(card));
     json::object out{{"t", "leaderboard"}, {"scope", scope}, {"rows", std::move(rows)}, {"you", page.place}};
-    if (me)
-        out["me"] = board_row(*me);
+    if (me) out["me"] = board_row(*me);
     return out;
 }
 

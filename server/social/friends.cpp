@@ -21,8 +21,7 @@ std::pair<std::string_view, int> split_code(std::string_view q) {
         return {q, 0};
     int tag = 0;
     for (char c : q.substr(hash + 1)) {
-        if (c < '0' || c > '9')
-            return {q, 0};
+        if (c < '0' || c > '9') return {q, 0};
         tag = tag * 10 + (c - '0');
     }
     return {trim(q.substr(0, hash)), tag};
@@ -31,10 +30,8 @@ std::pair<std::string_view, int> split_code(std::string_view q) {
 } // namespace
 
 std::string FriendBook::check_other(const std::string& me, const std::string& other) {
-    if (other == me || !storage_.card(other))
-        return std::string(gt::err::BAD_VALUE);
-    if (blocked_between(me, other))
-        return std::string(gt::err::BLOCKED);
+    if (other == me || !storage_.card(other)) return std::string(gt::err::BAD_VALUE);
+    if (blocked_between(me, other)) return std::string(gt::err::BLOCKED);
     return {};
 }
 
@@ -51,8 +48,7 @@ json::object FriendBook::list(const std::string& me) {
 }
 
 Effects FriendBook::request(const std::string& me, const std::string& to) {
-    if (auto refusal = check_other(me, to); !refusal.empty())
-        return Effects::refused(refusal);
+    if (auto refusal = check_other(me, to); !refusal.empty()) return Effects::refused(refusal);
     Effects effects;
     Relation now = storage_.relation(me, to);
     if (now == Relation::friends || now == Relation::outgoing) {
@@ -89,8 +85,7 @@ Effects FriendBook::remove(const std::string& me, const std::string& other) {
 }
 
 Effects FriendBook::block(const std::string& me, const std::string& other, std::int64_t now_ms) {
-    if (other == me || !storage_.card(other))
-        return Effects::refused(std::string(gt::err::BAD_VALUE));
+    if (other == me || !storage_.card(other)) return Effects::refused(std::string(gt::err::BAD_VALUE));
     storage_.block(me, other, now_ms);
     Effects effects;
     effects.refresh = {me, other};
@@ -108,8 +103,7 @@ Effects FriendBook::report(const std::string& me, const std::string& other, std:
                            std::int64_t now_ms) {
     if (reason != "spam" && reason != "abuse" && reason != "cheating")
         return Effects::refused(std::string(gt::err::BAD_VALUE));
-    if (other == me || !storage_.card(other))
-        return Effects::refused(std::string(gt::err::BAD_VALUE));
+    if (other == me || !storage_.card(other)) return Effects::refused(std::string(gt::err::BAD_VALUE));
     storage_.add_report(me, other, reason, 0, now_ms);
     Effects effects;
     effects.send(me, {{"t", "reported"}});

@@ -17,7 +17,8 @@ inline constexpr std::size_t SEARCH_MAX_CHARS = 64;
 
 class FriendBook {
 public:
-    explicit FriendBook(gt::storage::Storage& storage) : storage_(storage) {}
+    explicit FriendBook(gt::storage::Storage& storage)
+        : storage_(storage) {}
 
     // The `friends` message (without presence).
     boost::json::object list(const std::string& me);
@@ -26,7 +27,8 @@ public:
     Effects remove(const std::string& me, const std::string& other);
     Effects block(const std::string& me, const std::string& other, std::int64_t now_ms);
     Effects unblock(const std::string& me, const std::string& other);
-    Effects report(const std::string& me, const std::string& other, std::string_view reason, std::int64_t now_ms);
+    Effects report(const std::string& me, const std::string& other, std::string_view reason,
+                   std::int64_t now_ms);
     // `q` as typed: a name prefix, or "Name#1234" for exactly one player.
     Effects search(const std::string& me, std::string_view q);
 

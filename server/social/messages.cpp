@@ -28,25 +28,19 @@ std::string iso_time(std::int64_t unix_ms) {
 }
 
 json::object record_json(const gt::storage::ChatRecord& r) {
-    return {{"id", r.id},
-            {"sender", r.sender},
-            {"receiver", r.receiver},
-            {"body", r.body},
-            {"image", r.image},
-            {"created_at", iso_time(r.created_ms)},
-            {"read", r.read},
-            {"hidden", r.hidden}};
+    return {{"id", r.id},     {"sender", r.sender}, {"receiver", r.receiver},
+            {"body", r.body}, {"image", r.image},   {"created_at", iso_time(r.created_ms)},
+            {"read", r.read}, {"hidden", r.hidden}};
 }
 
 std::string Conversations::refusal(const std::string& me, const std::string& other) {
-    if (storage_.relation(me, other) == gt::storage::Relation::friends)
-        return {};
-    if (storage_.blocks(me, other) || storage_.blocks(other, me))
-        return std::string(gt::err::BLOCKED);
+    if (storage_.relation(me, other) == gt::storage::Relation::friends) return {};
+    if (storage_.blocks(me, other) || storage_.blocks(other, me)) return std::string(gt::err::BLOCKED);
     return std::string(gt::err::NOT_FRIENDS);
 }
 
-Effects Conversations::deliver(gt::storage::ChatRecord record, std::string_view image, const json::value& ref) {
+Effects Conversations::deliver(gt::storage::ChatRecord record, std::string_view image,
+                               const json::value& ref) {
     gt::storage::ChatRecord stored = storage_.add_message(std::move(record), image);
     json::object confirmed{{"t", "msg"}, {"m", record_json(stored)}};
     json::object received = confirmed;
@@ -59,8 +53,7 @@ Effects Conversations::deliver(gt::storage::ChatRecord record, std::string_view 
 
 Effects Conversations::send_text(const std::string& me, const std::string& to, std::string_view body,
                                  const json::value& ref, std::int64_t now_ms) {
-    if (auto refused = refusal(me, to); !refused.empty())
-        return Effects::refused(refused);
+    if (auto refused = refusal(me, to); !refused.empty()) return Effects::refused(refused);
     body = trim(body);
     if (body.empty() || utf8_length(body) > MESSAGE_MAX_CHARS)
         return Effects::refused(std::string(gt::err::BAD_VALUE));
@@ -75,8 +68,8 @@ Effects Conversations::send_picture(const std::string& me, const std::string& to
     } else if (auto bytes = base64_decode(data); !bytes) {
         effects = Effects::refused(std::string(gt::err::BAD_IMAGE));
     } else if (auto check = check_picture(*bytes, CHAT_PICTURE_MAX); check != PictureCheck::ok) {
-        effects = Effects::refused(std::string(check == PictureCheck::too_large ? gt::err::UPLOAD_FAILED
-                                                                                 : gt::err::BAD_IMAGE));
+        effects = Effects::refused(
+            std::string(check == PictureCheck::too_large ? gt::err::UPLOAD_FAILED : gt::err::BAD_IMAGE));
     } else {
         return deliver({0, me, to, "", true, now_ms, false, false}, *bytes, ref);
     }
@@ -85,12 +78,10 @@ Effects Conversations::send_picture(const std::string& me, const std::string& to
 }
 
 Effects Conversations::history(const std::string& me, const std::string& with, std::int64_t before) {
-    if (auto refused = refusal(me, with); !refused.empty())
-        return Effects::refused(refused);
+    if (auto refused = refusal(me, with); !refused.empty()) return Effects::refused(refused);
     // Read first, so that the page already shows what opening it has read.
     Effects effects;
-    if (storage_.mark_read(me, with) > 0)
-        effects.send(with, {{"t", "msg_read"}, {"by", me}});
+    if (storage_.mark_read(me, with) > 0) effects.send(with, {{"t", "msg_read"}, {"by", me}});
     bool more = false;
     json::array messages;
     for (const auto& record : storage_.history(me, with, before, HISTORY_PAGE, more))
@@ -106,8 +97,7 @@ Effects Conversations::history(const std::string& me, const std::string& with, s
 Effects Conversations::report(const std::string& me, std::int64_t id, std::string_view reason,
                               std::int64_t now_ms) {
     auto record = storage_.message(id);
-    if (!record || record->receiver != me)
-        return Effects::refused(std::string(gt::err::BAD_VALUE));
+    if (!record || record->receiver != me) return Effects::refused(std::string(gt::err::BAD_VALUE));
     std::string why = reason == "image" ? "image" : "message";
     storage_.add_report(me, record->sender, why, id, now_ms);
     storage_.hide_message(id);
@@ -123,8 +113,7 @@ Effects Conversations::picture(const std::string& me, std::int64_t id) {
     if (!record || (record->sender != me && record->receiver != me) || !record->image)
         return Effects::refused(std::string(gt::err::BAD_VALUE));
     std::string bytes = storage_.image(id);
-    if (bytes.empty())
-        return Effects::refused(std::string(gt::err::BAD_VALUE));
+    if (bytes.empty()) return Effects::refused(std::string(gt::err::BAD_VALUE));
     Effects effects;
     effects.send(me, {{"t", "img"}, {"id", id}, {"data", base64_encode(bytes)}});
     return effects;

@@ -22,10 +22,11 @@ boost::json::object record_json(const gt::storage::ChatRecord& record);
 
 class Conversations {
 public:
-    explicit Conversations(gt::storage::Storage& storage) : storage_(storage) {}
+    explicit Conversations(gt::storage::Storage& storage)
+        : storage_(storage) {}
 
-    Effects send_text(const std::string& me, const std::string& to, std::string_view body, const boost::json::value& ref,
-                      std::int64_t now_ms);
+    Effects send_text(const std::string& me, const std::string& to, std::string_view body,
+                      const boost::json::value& ref, std::int64_t now_ms);
     // `data` is the picture in Base64.
     Effects send_picture(const std::string& me, const std::string& to, std::string_view data,
                          const boost::json::value& ref, std::int64_t now_ms);

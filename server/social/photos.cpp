@@ -19,8 +19,7 @@ std::string new_photo_version() {
 
 Effects PhotoBook::set(const std::string& me, std::string_view data) {
     auto bytes = base64_decode(data);
-    if (!bytes)
-        return Effects::refused(std::string(gt::err::BAD_IMAGE));
+    if (!bytes) return Effects::refused(std::string(gt::err::BAD_IMAGE));
     if (auto check = check_picture(*bytes, PHOTO_MAX); check != PictureCheck::ok)
         return Effects::refused(
             std::string(check == PictureCheck::too_large ? gt::err::UPLOAD_FAILED : gt::err::BAD_IMAGE));
@@ -40,11 +39,11 @@ Effects PhotoBook::remove(const std::string& me) {
 
 Effects PhotoBook::get(const std::string& me, const std::string& account) {
     auto card = storage_.card(account);
-    if (!card)
-        return Effects::refused(std::string(gt::err::BAD_VALUE));
+    if (!card) return Effects::refused(std::string(gt::err::BAD_VALUE));
     std::string bytes = card->photo.empty() ? std::string() : storage_.photo_bytes(account);
     Effects effects;
-    effects.send(me, {{"t", "photo"}, {"account", account}, {"ver", card->photo}, {"data", base64_encode(bytes)}});
+    effects.send(
+        me, {{"t", "photo"}, {"account", account}, {"ver", card->photo}, {"data", base64_encode(bytes)}});
     return effects;
 }
 

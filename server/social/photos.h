@@ -14,7 +14,8 @@ std::string new_photo_version();
 
 class PhotoBook {
 public:
-    explicit PhotoBook(gt::storage::Storage& storage) : storage_(storage) {}
+    explicit PhotoBook(gt::storage::Storage& storage)
+        : storage_(storage) {}
 
     // `data` in Base64; answers `me_photo` with the new version.
     Effects set(const std::string& me, std::string_view data);

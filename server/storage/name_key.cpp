@@ -4,24 +4,20 @@ namespace gt::storage {
 namespace {
 
 char32_t fold(char32_t c) {
-    if (c >= 'A' && c <= 'Z')
-        return c + 32;
+    if (c >= 'A' && c <= 'Z') return c + 32;
     if (c >= 0xC0 && c <= 0xDE && c != 0xD7) // Latin-1 capitals
         return c + 32;
     if (c == 0x130) // Turkish dotted capital I
         return 'i';
-    if (c == 0x178)
-        return 0xFF;
+    if (c == 0x178) return 0xFF;
     bool pairs_even = (c >= 0x100 && c <= 0x12F) || (c >= 0x132 && c <= 0x137) || (c >= 0x14A && c <= 0x177);
     bool pairs_odd = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-    if ((pairs_even && c % 2 == 0) || (pairs_odd && c % 2 == 1))
-        return c + 1;
+    if ((pairs_even && c % 2 == 0) || (pairs_odd && c % 2 == 1)) return c + 1;
     if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) // Greek
         return c + 32;
     if (c >= 0x410 && c <= 0x42F) // Cyrillic
         return c + 32;
-    if (c >= 0x400 && c <= 0x40F)
-        return c + 80;
+    if (c >= 0x400 && c <= 0x40F) return c + 80;
     return c;
 }
 

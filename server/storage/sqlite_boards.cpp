@@ -14,16 +14,21 @@ struct ScopeSql {
     const char* filter;
 };
 
-constexpr const char* PROGRESS_THEN_ACCOUNTS = " FROM progress p CROSS JOIN accounts a ON a.id = p.account_id ";
+constexpr const char* PROGRESS_THEN_ACCOUNTS =
+    " FROM progress p CROSS JOIN accounts a ON a.id = p.account_id ";
 
 ScopeSql scope_sql(BoardScope scope) {
     switch (scope) {
-    case BoardScope::global: return {PROGRESS_THEN_ACCOUNTS, " FROM progress p ", "p.ranked_games > 0"};
-    case BoardScope::season: return {PROGRESS_THEN_ACCOUNTS, " FROM progress p ", "p.season_games > 0"};
-    case BoardScope::country: return {PROGRESS_THEN_ACCOUNTS, " FROM progress p ", "p.country = ?3 AND p.ranked_games > 0"};
+    case BoardScope::global:
+        return {PROGRESS_THEN_ACCOUNTS, " FROM progress p ", "p.ranked_games > 0"};
+    case BoardScope::season:
+        return {PROGRESS_THEN_ACCOUNTS, " FROM progress p ", "p.season_games > 0"};
+    case BoardScope::country:
+        return {PROGRESS_THEN_ACCOUNTS, " FROM progress p ", "p.country = ?3 AND p.ranked_games > 0"};
     case BoardScope::friends: {
         constexpr const char* from =
-            " FROM (SELECT ?1 AS id UNION SELECT other_id FROM friend_links WHERE account_id = ?1 AND status = 'friend')"
+            " FROM (SELECT ?1 AS id UNION SELECT other_id FROM friend_links WHERE account_id = ?1 AND status "
+            "= 'friend')"
             " f CROSS JOIN progress p ON p.account_id = f.id CROSS JOIN accounts a ON a.id = p.account_id ";
         return {from, from, "p.ranked_games > 0"};
     }
@@ -39,16 +44,14 @@ BoardPage BoardTables::board(BoardScope scope, std::string_view id, std::size_t 
     if (scope == BoardScope::country) {
         Statement own(db_, "SELECT country FROM accounts WHERE id = ?1");
         own.bind(1, id);
-        if (!own.step() || own.text(0).empty())
-            return page; // no country, no country board
+        if (!own.step() || own.text(0).empty()) return page; // no country, no country board
         country = own.text(0);
     }
     ScopeSql sql = scope_sql(scope);
     std::string filter = sql.filter;
     auto bind_common = [&](Statement& statement) {
         statement.bind(1, id);
-        if (scope == BoardScope::country)
-            statement.bind(3, country);
+        if (scope == BoardScope::country) statement.bind(3, country);
     };
 
     Statement rows(db_, (std::string("SELECT ") + CARD_COLUMNS + sql.from + "WHERE " + filter +
@@ -59,16 +62,16 @@ BoardPage BoardTables::board(BoardScope scope, std::string_view id, std::size_t 
     while (rows.step())
         page.rows.push_back(read_card(rows));
 
-    Statement mine(db_, (std::string("SELECT p.rp, p.wins") + sql.count_from + "WHERE p.account_id = ?1 AND " +
-                         filter)
-                            .c_str());
+    Statement mine(
+        db_, (std::string("SELECT p.rp, p.wins") + sql.count_from + "WHERE p.account_id = ?1 AND " + filter)
+                 .c_str());
     bind_common(mine);
-    if (!mine.step())
-        return page;
+    if (!mine.step()) return page;
     std::int64_t rp = mine.integer(0), wins = mine.integer(1);
-    Statement ahead(db_, (std::string("SELECT COUNT(*)") + sql.count_from + "WHERE " + filter +
-                          " AND (p.rp > ?4 OR (p.rp = ?4 AND (p.wins > ?5 OR (p.wins = ?5 AND p.account_id < ?1))))")
-                             .c_str());
+    Statement ahead(
+        db_, (std::string("SELECT COUNT(*)") + sql.count_from + "WHERE " + filter +
+              " AND (p.rp > ?4 OR (p.rp = ?4 AND (p.wins > ?5 OR (p.wins = ?5 AND p.account_id < ?1))))")
+                 .c_str());
     bind_common(ahead);
     ahead.bind(4, rp).bind(5, wins);
     page.place = ahead.step() ? static_cast<int>(ahead.integer(0)) + 1 : 0;

@@ -24,13 +24,12 @@ ChatRecord read_message(const Statement& row) {
 } // namespace
 
 ChatRecord MessageTables::add(ChatRecord record, std::string_view image) {
-    Statement insert(db_, "INSERT INTO messages (sender_id, receiver_id, body, image, created_ms, read, hidden) "
-                          "VALUES (?1, ?2, ?3, ?4, ?5, 0, 0)");
+    Statement insert(db_,
+                     "INSERT INTO messages (sender_id, receiver_id, body, image, created_ms, read, hidden) "
+                     "VALUES (?1, ?2, ?3, ?4, ?5, 0, 0)");
     insert.bind(1, record.sender).bind(2, record.receiver).bind(3, record.body).bind(5, record.created_ms);
-    if (!image.empty())
-        insert.bind_blob(4, image);
-    if (!insert.run())
-        throw StorageError("no such account");
+    if (!image.empty()) insert.bind_blob(4, image);
+    if (!insert.run()) throw StorageError("no such account");
     record.id = db_.last_insert_id();
     record.image = !image.empty();
     record.read = false;
@@ -40,24 +39,25 @@ ChatRecord MessageTables::add(ChatRecord record, std::string_view image) {
 
 std::vector<ChatRecord> MessageTables::history(std::string_view a, std::string_view b, std::int64_t before,
                                                std::size_t limit, bool& more) {
-    Statement select(db_, (std::string("SELECT ") + MESSAGE_COLUMNS +
-                           "WHERE ((sender_id = ?1 AND receiver_id = ?2) OR (sender_id = ?2 AND receiver_id = ?1)) "
-                           "AND id < ?3 ORDER BY id DESC LIMIT ?4")
-                              .c_str());
+    Statement select(
+        db_, (std::string("SELECT ") + MESSAGE_COLUMNS +
+              "WHERE ((sender_id = ?1 AND receiver_id = ?2) OR (sender_id = ?2 AND receiver_id = ?1)) "
+              "AND id < ?3 ORDER BY id DESC LIMIT ?4")
+                 .c_str());
     select.bind(1, a).bind(2, b).bind(3, before > 0 ? before : INT64_MAX);
     select.bind(4, static_cast<std::int64_t>(limit + 1));
     std::vector<ChatRecord> page;
     while (select.step())
         page.push_back(read_message(select));
     more = page.size() > limit;
-    if (more)
-        page.pop_back();
+    if (more) page.pop_back();
     std::reverse(page.begin(), page.end());
     return page;
 }
 
 int MessageTables::mark_read(std::string_view reader, std::string_view sender) {
-    Statement update(db_, "UPDATE messages SET read = 1 WHERE receiver_id = ?1 AND sender_id = ?2 AND read = 0");
+    Statement update(db_,
+                     "UPDATE messages SET read = 1 WHERE receiver_id = ?1 AND sender_id = ?2 AND read = 0");
     update.bind(1, reader).bind(2, sender).run();
     return db_.changes();
 }
@@ -65,8 +65,7 @@ int MessageTables::mark_read(std::string_view reader, std::string_view sender) {
 std::optional<ChatRecord> MessageTables::find(std::int64_t id) {
     Statement select(db_, (std::string("SELECT ") + MESSAGE_COLUMNS + "WHERE id = ?1").c_str());
     select.bind(1, id);
-    if (!select.step())
-        return std::nullopt;
+    if (!select.step()) return std::nullopt;
     return read_message(select);
 }
 

@@ -35,29 +35,28 @@ namespace {
 
 const char* status_text(Relation relation) {
     switch (relation) {
-    case Relation::friends: return "friend";
-    case Relation::incoming: return "incoming";
-    case Relation::outgoing: return "outgoing";
-    case Relation::none: break;
+    case Relation::friends:
+        return "friend";
+    case Relation::incoming:
+        return "incoming";
+    case Relation::outgoing:
+        return "outgoing";
+    case Relation::none:
+        break;
     }
     return "";
 }
 
 Relation relation_of(std::string_view text) {
-    if (text == "friend")
-        return Relation::friends;
-    if (text == "incoming")
-        return Relation::incoming;
-    if (text == "outgoing")
-        return Relation::outgoing;
+    if (text == "friend") return Relation::friends;
+    if (text == "incoming") return Relation::incoming;
+    if (text == "outgoing") return Relation::outgoing;
     return Relation::none;
 }
 
 Relation mirrored(Relation relation) {
-    if (relation == Relation::incoming)
-        return Relation::outgoing;
-    if (relation == Relation::outgoing)
-        return Relation::incoming;
+    if (relation == Relation::incoming) return Relation::outgoing;
+    if (relation == Relation::outgoing) return Relation::incoming;
     return relation;
 }
 
@@ -72,8 +71,7 @@ std::vector<PlayerCard> cards(Statement& select) {
 std::string like_prefix(std::string_view prefix) {
     std::string out;
     for (char ch : prefix) {
-        if (ch == '%' || ch == '_' || ch == '\\')
-            out += '\\';
+        if (ch == '%' || ch == '_' || ch == '\\') out += '\\';
         out += ch;
     }
     return out + '%';
@@ -84,8 +82,7 @@ std::string like_prefix(std::string_view prefix) {
 std::optional<PlayerCard> RelationTables::card(std::string_view id) {
     Statement select(db_, (std::string("SELECT ") + CARD_COLUMNS + CARD_FROM + "WHERE a.id = ?1").c_str());
     select.bind(1, id);
-    if (!select.step())
-        return std::nullopt;
+    if (!select.step()) return std::nullopt;
     return read_card(select);
 }
 
@@ -103,11 +100,11 @@ void RelationTables::write_relation(std::string_view a, std::string_view b, Rela
             Statement erase(db_, "DELETE FROM friend_links WHERE account_id = ?1 AND other_id = ?2");
             erase.bind(1, from).bind(2, to).run();
         } else {
-            Statement upsert(db_, "INSERT INTO friend_links (account_id, other_id, status) VALUES (?1, ?2, ?3) "
-                                  "ON CONFLICT (account_id, other_id) DO UPDATE SET status = excluded.status");
+            Statement upsert(db_,
+                             "INSERT INTO friend_links (account_id, other_id, status) VALUES (?1, ?2, ?3) "
+                             "ON CONFLICT (account_id, other_id) DO UPDATE SET status = excluded.status");
             upsert.bind(1, from).bind(2, to).bind(3, status_text(own));
-            if (!upsert.run())
-                throw StorageError("no such account");
+            if (!upsert.run()) throw StorageError("no such account");
         }
     }
 }
@@ -119,11 +116,12 @@ void RelationTables::set_relation(std::string_view a, std::string_view b, Relati
 }
 
 std::vector<FriendRow> RelationTables::friend_rows(std::string_view id) {
-    Statement select(db_, (std::string("SELECT f.status, (SELECT COUNT(*) FROM messages m WHERE m.receiver_id = ?1 "
-                                       "AND m.sender_id = a.id AND m.read = 0 AND m.hidden = 0), ") +
-                           CARD_COLUMNS + CARD_FROM +
-                           "JOIN friend_links f ON f.other_id = a.id WHERE f.account_id = ?1 ORDER BY a.name_key")
-                              .c_str());
+    Statement select(
+        db_, (std::string("SELECT f.status, (SELECT COUNT(*) FROM messages m WHERE m.receiver_id = ?1 "
+                          "AND m.sender_id = a.id AND m.read = 0 AND m.hidden = 0), ") +
+              CARD_COLUMNS + CARD_FROM +
+              "JOIN friend_links f ON f.other_id = a.id WHERE f.account_id = ?1 ORDER BY a.name_key")
+                 .c_str());
     select.bind(1, id);
     std::vector<FriendRow> rows;
     while (select.step()) {
@@ -150,8 +148,7 @@ void RelationTables::block(std::string_view by, std::string_view whom, std::int6
     Statement insert(db_, "INSERT INTO blocks (blocker_id, blocked_id, created_ms) VALUES (?1, ?2, ?3) "
                           "ON CONFLICT DO NOTHING");
     insert.bind(1, by).bind(2, whom).bind(3, now_ms);
-    if (!insert.run())
-        throw StorageError("no such account");
+    if (!insert.run()) throw StorageError("no such account");
     write_relation(by, whom, Relation::none);
     transaction.commit();
 }
@@ -168,9 +165,10 @@ bool RelationTables::blocks(std::string_view by, std::string_view whom) {
 }
 
 std::vector<PlayerCard> RelationTables::blocked_by(std::string_view id) {
-    Statement select(db_, (std::string("SELECT ") + CARD_COLUMNS + CARD_FROM +
-                           "JOIN blocks b ON b.blocked_id = a.id WHERE b.blocker_id = ?1 ORDER BY b.created_ms")
-                              .c_str());
+    Statement select(db_,
+                     (std::string("SELECT ") + CARD_COLUMNS + CARD_FROM +
+                      "JOIN blocks b ON b.blocked_id = a.id WHERE b.blocker_id = ?1 ORDER BY b.created_ms")
+                         .c_str());
     select.bind(1, id);
     return cards(select);
 }
@@ -180,19 +178,18 @@ void RelationTables::add_report(std::string_view by, std::string_view whom, std:
     Statement insert(db_, "INSERT INTO reports (reporter_id, reported_id, reason, message_id, created_ms) "
                           "VALUES (?1, ?2, ?3, ?4, ?5)");
     insert.bind(1, by).bind(2, whom).bind(3, reason).bind(4, message_id).bind(5, now_ms);
-    if (!insert.run())
-        throw StorageError("no such account");
+    if (!insert.run()) throw StorageError("no such account");
 }
 
 std::vector<PlayerCard> RelationTables::search(std::string_view searcher, std::string_view prefix, int tag,
                                                std::size_t limit) {
-    std::string sql = std::string("SELECT ") + CARD_COLUMNS + CARD_FROM +
-                      (tag > 0 ? "WHERE a.name_key = ?2 AND a.tag = ?3 "
-                               : "WHERE a.name_key LIKE ?2 ESCAPE '\\' ") +
-                      "AND a.id <> ?1 "
-                      "AND NOT EXISTS (SELECT 1 FROM blocks b WHERE (b.blocker_id = ?1 AND b.blocked_id = a.id) "
-                      "OR (b.blocker_id = a.id AND b.blocked_id = ?1)) "
-                      "ORDER BY a.name_key, a.tag LIMIT ?4";
+    std::string sql =
+        std::string("SELECT ") + CARD_COLUMNS + CARD_FROM +
+        (tag > 0 ? "WHERE a.name_key = ?2 AND a.tag = ?3 " : "WHERE a.name_key LIKE ?2 ESCAPE '\\' ") +
+        "AND a.id <> ?1 "
+        "AND NOT EXISTS (SELECT 1 FROM blocks b WHERE (b.blocker_id = ?1 AND b.blocked_id = a.id) "
+        "OR (b.blocker_id = a.id AND b.blocked_id = ?1)) "
+        "ORDER BY a.name_key, a.tag LIMIT ?4";
     Statement select(db_, sql.c_str());
     std::string key = name_key(prefix);
     select.bind(1, searcher).bind(2, tag > 0 ? key : like_prefix(key)).bind(3, std::int64_t{tag});

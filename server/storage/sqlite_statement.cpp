@@ -41,9 +41,9 @@ int Database::changes() const {
     return sqlite3_changes(db_);
 }
 
-Statement::Statement(Database& db, const char* sql) : db_(db) {
-    if (sqlite3_prepare_v2(db.handle(), sql, -1, &stmt_, nullptr) != SQLITE_OK)
-        db.fail("prepare");
+Statement::Statement(Database& db, const char* sql)
+    : db_(db) {
+    if (sqlite3_prepare_v2(db.handle(), sql, -1, &stmt_, nullptr) != SQLITE_OK) db.fail("prepare");
 }
 
 Statement::~Statement() {
@@ -59,8 +59,7 @@ Statement& Statement::bind(int index, std::string_view text) {
 }
 
 Statement& Statement::bind(int index, std::int64_t value) {
-    if (sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK)
-        db_.fail("bind");
+    if (sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) db_.fail("bind");
     return *this;
 }
 
@@ -73,10 +72,8 @@ Statement& Statement::bind_blob(int index, std::string_view bytes) {
 
 bool Statement::step() {
     int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc == SQLITE_DONE)
-        return false;
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
     db_.fail("step");
 }
 
@@ -84,10 +81,8 @@ bool Statement::run() {
     int rc = sqlite3_step(stmt_);
     // A finished statement must not keep the transaction busy until it is destroyed.
     sqlite3_reset(stmt_);
-    if (rc == SQLITE_DONE || rc == SQLITE_ROW)
-        return true;
-    if ((rc & 0xff) == SQLITE_CONSTRAINT)
-        return false;
+    if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
+    if ((rc & 0xff) == SQLITE_CONSTRAINT) return false;
     db_.fail("step");
 }
 
@@ -109,7 +104,8 @@ std::int64_t Statement::integer(int column) const {
     return sqlite3_column_int64(stmt_, column);
 }
 
-Transaction::Transaction(Database& db) : db_(db) {
+Transaction::Transaction(Database& db)
+    : db_(db) {
     db_.exec("BEGIN IMMEDIATE");
 }
 

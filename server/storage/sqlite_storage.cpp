@@ -1,7 +1,7 @@
 #include "storage/sqlite_storage.h"
 
-#include "storage/sqlite_statement.h"
 #include "storage/name_key.h"
+#include "storage/sqlite_statement.h"
 #include "storage/sqlite_tables.h"
 
 #include <array>
@@ -111,7 +111,9 @@ constexpr int REFOLD_NAMES_AT = 4;
 
 class SqliteStorage final : public Storage {
 public:
-    explicit SqliteStorage(const std::filesystem::path& file) : db_(file.string()), rng_(std::random_device{}()) {
+    explicit SqliteStorage(const std::filesystem::path& file)
+        : db_(file.string())
+        , rng_(std::random_device{}()) {
         {
             Statement mode(db_, "PRAGMA journal_mode=WAL");
             if (!mode.step() || mode.text(0) != "wal")
@@ -129,16 +131,17 @@ public:
     }
 
     std::optional<Account> find_account(std::string_view id) override {
-        Statement select(db_, "SELECT id, salt, secret_hash, name, gender, country, avatar, tag, show_online, "
-                              "allow_join, photo, google, created_ms FROM accounts WHERE id = ?1");
+        Statement select(db_,
+                         "SELECT id, salt, secret_hash, name, gender, country, avatar, tag, show_online, "
+                         "allow_join, photo, google, created_ms FROM accounts WHERE id = ?1");
         select.bind(1, id);
-        if (!select.step())
-            return std::nullopt;
+        if (!select.step()) return std::nullopt;
         Account account;
         account.id = select.text(0);
         account.salt = select.blob(1);
         account.secret_hash = select.blob(2);
-        account.profile = {select.text(3), select.text(4), select.text(5), static_cast<int>(select.integer(6))};
+        account.profile = {select.text(3), select.text(4), select.text(5),
+                           static_cast<int>(select.integer(6))};
         account.tag = static_cast<int>(select.integer(7));
         account.privacy = {select.integer(8) != 0, select.integer(9) != 0};
         account.photo = select.text(10);
@@ -150,9 +153,10 @@ public:
     int create_account(const Account& account, std::string_view progress_json) override {
         Transaction transaction(db_);
         int tag = free_tag(account.profile.name, 0);
-        Statement insert(db_, "INSERT INTO accounts (id, salt, secret_hash, name, gender, country, avatar, tag, "
-                              "show_online, allow_join, photo, google, created_ms, name_key) "
-                              "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
+        Statement insert(db_,
+                         "INSERT INTO accounts (id, salt, secret_hash, name, gender, country, avatar, tag, "
+                         "show_online, allow_join, photo, google, created_ms, name_key) "
+                         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
         insert.bind(1, account.id)
             .bind_blob(2, account.salt)
             .bind_blob(3, account.secret_hash)
@@ -167,12 +171,10 @@ public:
             .bind(12, std::int64_t{account.google})
             .bind(13, account.created_ms)
             .bind(14, name_key(account.profile.name));
-        if (!insert.run())
-            throw StorageError("account exists");
+        if (!insert.run()) throw StorageError("account exists");
         Statement progress(db_, "INSERT INTO progress (account_id, record, country) VALUES (?1, ?2, ?3)");
         progress.bind(1, account.id).bind(2, progress_json).bind(3, account.profile.country);
-        if (!progress.run())
-            throw StorageError("progress record exists");
+        if (!progress.run()) throw StorageError("progress record exists");
         transaction.commit();
         return tag;
     }
@@ -180,8 +182,9 @@ public:
     int update_profile(std::string_view id, const Profile& profile) override {
         Transaction transaction(db_);
         int tag = free_tag(profile.name, current_tag(id), id);
-        Statement update(db_, "UPDATE accounts SET name = ?2, gender = ?3, country = ?4, avatar = ?5, tag = ?6, "
-                              "name_key = ?7 WHERE id = ?1");
+        Statement update(db_,
+                         "UPDATE accounts SET name = ?2, gender = ?3, country = ?4, avatar = ?5, tag = ?6, "
+                         "name_key = ?7 WHERE id = ?1");
         update.bind(1, id)
             .bind(2, profile.name)
             .bind(3, profile.gender)
@@ -189,8 +192,7 @@ public:
             .bind(5, std::int64_t{profile.avatar})
             .bind(6, std::int64_t{tag})
             .bind(7, name_key(profile.name));
-        if (!update.run())
-            throw StorageError("profile update refused");
+        if (!update.run()) throw StorageError("profile update refused");
         Statement country(db_, "UPDATE progress SET country = ?2 WHERE account_id = ?1");
         country.bind(1, id).bind(2, profile.country).run();
         transaction.commit();
@@ -199,7 +201,9 @@ public:
 
     void set_privacy(std::string_view id, const Privacy& privacy) override {
         Statement update(db_, "UPDATE accounts SET show_online = ?2, allow_join = ?3 WHERE id = ?1");
-        update.bind(1, id).bind(2, std::int64_t{privacy.show_online}).bind(3, std::int64_t{privacy.allow_join});
+        update.bind(1, id)
+            .bind(2, std::int64_t{privacy.show_online})
+            .bind(3, std::int64_t{privacy.allow_join});
         update.run();
     }
 
@@ -209,21 +213,22 @@ public:
         return select.step() ? select.text(0) : std::string();
     }
 
-    void save_progress(std::string_view id, std::string_view progress_json, const Standing& standing) override {
-        Statement upsert(db_, "INSERT INTO progress (account_id, record, level, rp, rank, wins, matches, ranked_games, "
-                              "season_games, frame, title, country) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
-                              "?11, (SELECT country FROM accounts WHERE id = ?1)) "
-                              "ON CONFLICT (account_id) DO UPDATE SET record = excluded.record, level = excluded.level, "
-                              "rp = excluded.rp, rank = excluded.rank, wins = excluded.wins, "
-                              "matches = excluded.matches, ranked_games = excluded.ranked_games, "
-                              "season_games = excluded.season_games, frame = excluded.frame, title = excluded.title");
+    void save_progress(std::string_view id, std::string_view progress_json,
+                       const Standing& standing) override {
+        Statement upsert(
+            db_, "INSERT INTO progress (account_id, record, level, rp, rank, wins, matches, ranked_games, "
+                 "season_games, frame, title, country) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
+                 "?11, (SELECT country FROM accounts WHERE id = ?1)) "
+                 "ON CONFLICT (account_id) DO UPDATE SET record = excluded.record, level = excluded.level, "
+                 "rp = excluded.rp, rank = excluded.rank, wins = excluded.wins, "
+                 "matches = excluded.matches, ranked_games = excluded.ranked_games, "
+                 "season_games = excluded.season_games, frame = excluded.frame, title = excluded.title");
         upsert.bind(1, id).bind(2, progress_json).bind(3, std::int64_t{standing.level});
         upsert.bind(4, std::int64_t{standing.rp}).bind(5, std::int64_t{standing.rank});
         upsert.bind(6, std::int64_t{standing.wins}).bind(7, std::int64_t{standing.matches});
         upsert.bind(8, std::int64_t{standing.ranked_games}).bind(9, std::int64_t{standing.season_games});
         upsert.bind(10, standing.frame).bind(11, standing.title);
-        if (!upsert.run())
-            throw StorageError("no such account");
+        if (!upsert.run()) throw StorageError("no such account");
     }
 
     std::optional<PlayerCard> card(std::string_view id) override { return relations_.card(id); }
@@ -239,8 +244,8 @@ public:
     void unblock(std::string_view by, std::string_view whom) override { relations_.unblock(by, whom); }
     bool blocks(std::string_view by, std::string_view whom) override { return relations_.blocks(by, whom); }
     std::vector<PlayerCard> blocked_by(std::string_view id) override { return relations_.blocked_by(id); }
-    void add_report(std::string_view by, std::string_view whom, std::string_view reason, std::int64_t message_id,
-                    std::int64_t now_ms) override {
+    void add_report(std::string_view by, std::string_view whom, std::string_view reason,
+                    std::int64_t message_id, std::int64_t now_ms) override {
         relations_.add_report(by, whom, reason, message_id, now_ms);
     }
     std::vector<PlayerCard> search(std::string_view searcher, std::string_view prefix, int tag,
@@ -254,8 +259,8 @@ public:
     ChatRecord add_message(ChatRecord record, std::string_view image) override {
         return messages_.add(std::move(record), image);
     }
-    std::vector<ChatRecord> history(std::string_view a, std::string_view b, std::int64_t before, std::size_t limit,
-                                    bool& more) override {
+    std::vector<ChatRecord> history(std::string_view a, std::string_view b, std::int64_t before,
+                                    std::size_t limit, bool& more) override {
         return messages_.history(a, b, before, limit, more);
     }
     int mark_read(std::string_view reader, std::string_view sender) override {
@@ -269,8 +274,7 @@ public:
         Transaction transaction(db_);
         Statement account(db_, "UPDATE accounts SET photo = ?2 WHERE id = ?1");
         account.bind(1, id).bind(2, version).run();
-        if (db_.changes() == 0)
-            throw StorageError("no such account");
+        if (db_.changes() == 0) throw StorageError("no such account");
         if (version.empty()) {
             Statement erase(db_, "DELETE FROM photos WHERE account_id = ?1");
             erase.bind(1, id).run();
@@ -318,12 +322,12 @@ private:
     void migrate() {
         int version = schema_version();
         if (version > latest_schema_version())
-            throw StorageError("the database was written by a newer server (schema " + std::to_string(version) + ")");
+            throw StorageError("the database was written by a newer server (schema " +
+                               std::to_string(version) + ")");
         for (int next = version; next < latest_schema_version(); ++next) {
             Transaction transaction(db_);
             db_.exec(MIGRATIONS[static_cast<std::size_t>(next)]);
-            if (next + 1 == REFOLD_NAMES_AT)
-                refold_names();
+            if (next + 1 == REFOLD_NAMES_AT) refold_names();
             // PRAGMA takes no bound parameters; the value is our own integer.
             db_.exec(("PRAGMA user_version = " + std::to_string(next + 1)).c_str());
             transaction.commit();
@@ -346,8 +350,7 @@ private:
     int current_tag(std::string_view id) {
         Statement current(db_, "SELECT tag FROM accounts WHERE id = ?1");
         current.bind(1, id);
-        if (!current.step())
-            throw StorageError("no such account");
+        if (!current.step()) throw StorageError("no such account");
         return static_cast<int>(current.integer(0));
     }
 
@@ -360,14 +363,12 @@ private:
     // Keeps `current` when it is free for the name; otherwise draws four-digit tags, widening the range
     // by a digit whenever a popular name has filled most of it.
     int free_tag(std::string_view name, int current, std::string_view except_id = {}) {
-        if (current > 0 && !tag_taken(name, current, except_id))
-            return current;
+        if (current > 0 && !tag_taken(name, current, except_id)) return current;
         for (int low = 1000; low < 1000000000; low *= 10) {
             std::uniform_int_distribution<int> pick(low, low * 10 - 1);
             for (int attempt = 0; attempt < 32; ++attempt) {
                 int tag = pick(rng_);
-                if (!tag_taken(name, tag, except_id))
-                    return tag;
+                if (!tag_taken(name, tag, except_id)) return tag;
             }
         }
         throw StorageError("no free tag");

@@ -17,7 +17,8 @@ PlayerCard read_card(const Statement& row, int first = 0);
 
 class RelationTables {
 public:
-    explicit RelationTables(Database& db) : db_(db) {}
+    explicit RelationTables(Database& db)
+        : db_(db) {}
     std::optional<PlayerCard> card(std::string_view id);
     Relation relation(std::string_view a, std::string_view b);
     void set_relation(std::string_view a, std::string_view b, Relation relation);
@@ -27,9 +28,10 @@ public:
     void unblock(std::string_view by, std::string_view whom);
     bool blocks(std::string_view by, std::string_view whom);
     std::vector<PlayerCard> blocked_by(std::string_view id);
-    void add_report(std::string_view by, std::string_view whom, std::string_view reason, std::int64_t message_id,
-                    std::int64_t now_ms);
-    std::vector<PlayerCard> search(std::string_view searcher, std::string_view prefix, int tag, std::size_t limit);
+    void add_report(std::string_view by, std::string_view whom, std::string_view reason,
+                    std::int64_t message_id, std::int64_t now_ms);
+    std::vector<PlayerCard> search(std::string_view searcher, std::string_view prefix, int tag,
+                                   std::size_t limit);
 
 private:
     void write_relation(std::string_view a, std::string_view b, Relation relation);
@@ -38,10 +40,11 @@ private:
 
 class MessageTables {
 public:
-    explicit MessageTables(Database& db) : db_(db) {}
+    explicit MessageTables(Database& db)
+        : db_(db) {}
     ChatRecord add(ChatRecord record, std::string_view image);
-    std::vector<ChatRecord> history(std::string_view a, std::string_view b, std::int64_t before, std::size_t limit,
-                                    bool& more);
+    std::vector<ChatRecord> history(std::string_view a, std::string_view b, std::int64_t before,
+                                    std::size_t limit, bool& more);
     int mark_read(std::string_view reader, std::string_view sender);
     std::optional<ChatRecord> find(std::int64_t id);
     void hide(std::int64_t id);
@@ -53,7 +56,8 @@ private:
 
 class BoardTables {
 public:
-    explicit BoardTables(Database& db) : db_(db) {}
+    explicit BoardTables(Database& db)
+        : db_(db) {}
     BoardPage board(BoardScope scope, std::string_view id, std::size_t limit);
 
 private:

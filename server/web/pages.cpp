@@ -9,12 +9,23 @@ std::string escape(std::string_view text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -160,7 +171,8 @@ std::string support_page(const SiteInfo& site) {
     std::string contact =
         site.support_email.empty()
             ? std::string("<p>Use the support link in the game's settings to write to us.</p>")
-            : "<p>Write to <a href=\"mailto:" + escape(site.support_email) + "\">" + escape(site.support_email) +
+            : "<p>Write to <a href=\"mailto:" + escape(site.support_email) + "\">" +
+                  escape(site.support_email) +
                   "</a>. Tell us your name with its number (as in Name#1234) and what happened.</p>";
     return page("Support", R"(
 <h2>The game cannot connect</h2>
@@ -179,7 +191,8 @@ again.</p>
 }
 
 std::string not_found_page() {
-    return page("Nothing here", "<p>This page is not part of the town. Try the <a href=\"/rules.html\">rules</a>.</p>");
+    return page("Nothing here",
+                "<p>This page is not part of the town. Try the <a href=\"/rules.html\">rules</a>.</p>");
 }
 
 } // namespace gt::web

@@ -31,8 +31,7 @@ Reply serve(std::string_view method, std::string_view target, const gt::core::Me
     } else {
         reply = {404, std::string(HTML), not_found_page()};
     }
-    if (head)
-        reply.body.clear();
+    if (head) reply.body.clear();
     return reply;
 }
 

@@ -13,4 +13,4 @@ QList<Asset> brand();
 // The emblem around a centre, u pixels to a unit (the body's radius is 86.5 u).
 void draw_emblem(QPainter& p, QPointF centre, double u);
 
-}  // namespace paint
+} // namespace paint

@@ -14,22 +14,23 @@ namespace paint {
 
 // One generated file: a picture, or raw bytes for a data file.
 struct Asset {
-  QString path;      // relative to the assets root, e.g. "assets/brand/zembrak_emblem.png"
-  QImage image;      // empty for data files
-  QByteArray bytes;  // data files only
+    QString path;     // relative to the assets root, e.g. "assets/brand/zembrak_emblem.png"
+    QImage image;     // empty for data files
+    QByteArray bytes; // data files only
 };
 
 // SplitMix64: small, seedable, the same sequence everywhere.
 class Rng {
- public:
-  explicit Rng(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {}
-  std::uint64_t next();
-  double unit();                          // [0, 1)
-  double range(double lo, double hi);     // [lo, hi)
-  int below(int n);                       // [0, n)
+public:
+    explicit Rng(std::uint64_t seed)
+        : state_(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {}
+    std::uint64_t next();
+    double unit();                      // [0, 1)
+    double range(double lo, double hi); // [lo, hi)
+    int below(int n);                   // [0, n)
 
- private:
-  std::uint64_t state_;
+private:
+    std::uint64_t state_;
 };
 
 namespace colors {
@@ -45,12 +46,12 @@ inline const QColor GOLD_LIGHT{0xe8, 0xc2, 0x5a};
 inline const QColor GOLD_MID{0xb8, 0x86, 0x2b};
 inline const QColor GOLD_DARK{0x7a, 0x54, 0x14};
 inline const QColor INK{0x05, 0x07, 0x0c};
-}  // namespace colors
+} // namespace colors
 
 QColor with_alpha(QColor c, double a);
 QColor mix(const QColor& a, const QColor& b, double f);
-QColor darker(const QColor& c, double f);   // channels times (1 - f)
-QColor lighter(const QColor& c, double f);  // channels toward white by f
+QColor darker(const QColor& c, double f);  // channels times (1 - f)
+QColor lighter(const QColor& c, double f); // channels toward white by f
 
 // A transparent ARGB32 premultiplied picture.
 QImage blank(int w, int h);
@@ -76,4 +77,4 @@ QPainterPath ellipse(QPointF c, double rx, double ry);
 // A closed polygon path.
 QPainterPath polygon(std::initializer_list<QPointF> points);
 
-}  // namespace paint
+} // namespace paint

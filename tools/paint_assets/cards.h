@@ -12,4 +12,4 @@ namespace paint {
 // The cards carry no lettering: the screens write the role's name in the player's language.
 QList<Asset> cards();
 
-}  // namespace paint
+} // namespace paint

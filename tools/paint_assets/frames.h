@@ -13,4 +13,4 @@ namespace paint {
 // with a still ring, a spinning layer and a pulsing one.
 QList<Asset> frames();
 
-}  // namespace paint
+} // namespace paint

@@ -9,4 +9,4 @@ namespace paint {
 // on a ribbon in the achievement's rarity colour, with a picture of what it rewards.
 QList<Asset> medals();
 
-}  // namespace paint
+} // namespace paint

@@ -10,4 +10,4 @@ namespace paint {
 // transparent surround. Odd numbers are men, even numbers women.
 QList<Asset> portraits();
 
-}  // namespace paint
+} // namespace paint

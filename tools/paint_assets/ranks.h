@@ -10,4 +10,4 @@ namespace paint {
 // then crown and medallion), wings from Platinum on, a rayed star behind the legendary four.
 QList<Asset> ranks();
 
-}  // namespace paint
+} // namespace paint

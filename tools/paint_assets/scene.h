@@ -10,4 +10,4 @@ namespace paint {
 // smouldering cigarette on the cabinet to the left (where the loading screen lets its smoke rise).
 QList<Asset> scene();
 
-}  // namespace paint
+} // namespace paint

@@ -17,12 +17,14 @@ std::vector<float> pull(Mixer& mixer, int frames) {
 
 float max_abs(const std::vector<float>& v) {
     float m = 0;
-    for (float x : v) m = std::max(m, std::fabs(x));
+    for (float x : v)
+        m = std::max(m, std::fabs(x));
     return m;
 }
 
 std::shared_ptr<const PcmBuffer> constant(int rate, int n, std::int16_t value) {
-    return std::make_shared<const PcmBuffer>(PcmBuffer{rate, std::vector<std::int16_t>(static_cast<size_t>(n), value)});
+    return std::make_shared<const PcmBuffer>(
+        PcmBuffer{rate, std::vector<std::int16_t>(static_cast<size_t>(n), value)});
 }
 
 struct EffectCase {
@@ -55,7 +57,8 @@ TEST_P(SoundEffect, HasItsSampleCountAndEndsInSilence) {
 INSTANTIATE_TEST_SUITE_P(Effects, SoundEffect,
                          testing::Values(EffectCase{"click", 882, true}, EffectCase{"select", 1984, false},
                                          EffectCase{"open", 2646, true}, EffectCase{"close", 2205, true},
-                                         EffectCase{"confirm", 4851, false}, EffectCase{"notify", 9261, false}));
+                                         EffectCase{"confirm", 4851, false},
+                                         EffectCase{"notify", 9261, false}));
 
 TEST(Synth, ToneFollowsItsFormulaSampleBySample) {
     const auto s = synth::tone({{660, 0}, {990, 0.07}}, 0.22, 0.006, 0.22);
@@ -66,12 +69,14 @@ TEST(Synth, ToneFollowsItsFormulaSampleBySample) {
             if (t < start) continue;
             const double lt = t - start;
             sum += std::min(1.0, lt / 0.006) * std::exp(-9 * lt) *
-                   (0.8 * std::sin(2 * std::numbers::pi * f * lt) + 0.2 * std::sin(2 * std::numbers::pi * 2.01 * f * lt));
+                   (0.8 * std::sin(2 * std::numbers::pi * f * lt) +
+                    0.2 * std::sin(2 * std::numbers::pi * 2.01 * f * lt));
         }
         return static_cast<std::int16_t>(std::trunc(std::clamp(sum * 0.22, -1.0, 1.0) * 32767));
     };
     EXPECT_EQ(s[0], 0);
-    for (int i : {1, 50, 132, 1543, 1544, 1545, 3000, 4850}) EXPECT_EQ(s[static_cast<size_t>(i)], expected(i)) << i;
+    for (int i : {1, 50, 132, 1543, 1544, 1545, 3000, 4850})
+        EXPECT_EQ(s[static_cast<size_t>(i)], expected(i)) << i;
 }
 
 TEST(Synth, SamplesClampAndTruncateTowardZero) {
@@ -90,7 +95,8 @@ TEST(SoundService, EffectsAreTheSameOnEveryRunAndNoisesDiffer) {
     Sound b(b_mixer, true, {});
     EXPECT_EQ(b.effect("click")->samples, click);
     EXPECT_EQ(b.effect("open")->samples, open);
-    EXPECT_NE(synth::key_click(0.04, 0.45), synth::shaped(0.04, 0.45, [n = synth::Noise(4)](double t) mutable {
+    EXPECT_NE(synth::key_click(0.04, 0.45),
+              synth::shaped(0.04, 0.45, [n = synth::Noise(4)](double t) mutable {
                   return n.next() * std::exp(-700.0 * t) * 0.8 +
                          std::exp(-110.0 * t) * std::sin(2 * std::numbers::pi * 1750.0 * t) * 0.35;
               }));
@@ -111,7 +117,8 @@ TEST(SoundService, BusesComeAfterTheMixersOwn) {
 TEST(SoundService, AFifthEffectCutsOffTheOldestAndUnknownNamesDoNothing) {
     Mixer mixer(Sound::RATE);
     Sound sound(mixer, true, {});
-    for (const char* kind : {"notify", "confirm", "select", "open"}) sound.play(kind);
+    for (const char* kind : {"notify", "confirm", "select", "open"})
+        sound.play(kind);
     EXPECT_EQ(sound.next_player(), 0);
     sound.play("nonsense");
     EXPECT_EQ(sound.next_player(), 0);
@@ -133,7 +140,8 @@ TEST(SoundService, ClickPlaysTenDecibelsDownOnTheSfxBus) {
     const auto click = sound.effect("click")->samples;
     const auto out = pull(mixer, static_cast<int>(click.size()) + 10);
     const float gain = Mixer::gain_of_db(-10.0) * Mixer::gain_of_db(-8.0);
-    for (size_t i : {0u, 5u, 100u, 500u}) EXPECT_NEAR(out[i], click[i] / 32768.0f * gain, 1e-6f) << i;
+    for (size_t i : {0u, 5u, 100u, 500u})
+        EXPECT_NEAR(out[i], click[i] / 32768.0f * gain, 1e-6f) << i;
     EXPECT_FALSE(sound.pool_player(0).playing());
     EXPECT_FLOAT_EQ(out.back(), 0.0f);
     sound.play("select");
@@ -188,7 +196,8 @@ TEST(MixerBuses, TheLimiterHoldsTheCeilingAndThePeakIsReported) {
     mixer.set_bus_limiter(bus, true);
     StreamPlayer* s = mixer.add_stream_player(bus, 8000);
     std::vector<float> wave(4000);
-    for (size_t i = 0; i < wave.size(); ++i) wave[i] = 0.9f * std::sin(static_cast<float>(i) * 0.3f);
+    for (size_t i = 0; i < wave.size(); ++i)
+        wave[i] = 0.9f * std::sin(static_cast<float>(i) * 0.3f);
     s->push(wave.data(), 4000);
     s->set_volume_db(12.0);
     const auto out = pull(mixer, 2000);
@@ -206,8 +215,10 @@ TEST(MixerPlayers, AStreamIsResampledToTheMixerRate) {
     s->push(ramp.data(), 5);
     const auto out = pull(mixer, 20);
     // Four output samples per input sample, interpolated linearly; then it waits for more.
-    for (int i = 0; i < 16; ++i) EXPECT_NEAR(out[static_cast<size_t>(i)], i * 1000 / 32768.0f, 1e-5f) << i;
-    for (int i = 16; i < 20; ++i) EXPECT_FLOAT_EQ(out[static_cast<size_t>(i)], 0.0f);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(out[static_cast<size_t>(i)], i * 1000 / 32768.0f, 1e-5f) << i;
+    for (int i = 16; i < 20; ++i)
+        EXPECT_FLOAT_EQ(out[static_cast<size_t>(i)], 0.0f);
     EXPECT_EQ(s->queued(), 1);
     const std::vector<std::int16_t> more{20000};
     s->push(more.data(), 1);

@@ -15,7 +15,8 @@ namespace {
 void write_lines(const QString& path, int count, const QString& tag) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    for (int i = 1; i <= count; ++i) file.write(QStringLiteral("%1 line %2\n").arg(tag).arg(i).toUtf8());
+    for (int i = 1; i <= count; ++i)
+        file.write(QStringLiteral("%1 line %2\n").arg(tag).arg(i).toUtf8());
 }
 
 TEST(Log, LinesAreStampedAndWrittenToThisRunsFile) {
@@ -44,7 +45,8 @@ TEST(Log, EarlierRunsAreRenamedAndTheOldestPruned) {
     QTemporaryDir dir;
     const QString logs = dir.path() + "/logs";
     QDir().mkpath(logs);
-    for (int i = 0; i < 7; ++i) write_lines(logs + QStringLiteral("/gloamtide_2026-01-0%1_10.00.00.log").arg(i + 1), 1, "old");
+    for (int i = 0; i < 7; ++i)
+        write_lines(logs + QStringLiteral("/gloamtide_2026-01-0%1_10.00.00.log").arg(i + 1), 1, "old");
     write_lines(logs + "/gloamtide.log", 3, "previous");
     write_lines(logs + "/notes.txt", 1, "other");
     Log log(logs);
@@ -52,7 +54,9 @@ TEST(Log, EarlierRunsAreRenamedAndTheOldestPruned) {
     ASSERT_EQ(files.size(), 1 + Log::KEEP_EARLIER);
     EXPECT_EQ(files[0], "gloamtide.log");
     // The previous run's file is the newest earlier one, named by its time.
-    EXPECT_TRUE(QRegularExpression(R"(^gloamtide_\d{4}-\d\d-\d\d_\d\d\.\d\d\.\d\d\.log$)").match(files[1]).hasMatch());
+    EXPECT_TRUE(QRegularExpression(R"(^gloamtide_\d{4}-\d\d-\d\d_\d\d\.\d\d\.\d\d\.log$)")
+                    .match(files[1])
+                    .hasMatch());
     EXPECT_EQ(files.last(), "gloamtide_2026-01-04_10.00.00.log");
     EXPECT_FALSE(QFile::exists(logs + "/gloamtide_2026-01-01_10.00.00.log"));
     EXPECT_TRUE(QFile::exists(logs + "/notes.txt"));
@@ -87,7 +91,8 @@ TEST(Log, ASmallFileContributesAllItsLines) {
     write_lines(logs + "/gloamtide.log", 10, "prev");
     Log log(logs);
     const QString text = log.collect();
-    for (int i = 1; i <= 10; ++i) EXPECT_TRUE(text.contains(QStringLiteral("prev line %1").arg(i)));
+    for (int i = 1; i <= 10; ++i)
+        EXPECT_TRUE(text.contains(QStringLiteral("prev line %1").arg(i)));
 }
 
 TEST(Log, StartLineNamesTheAppAndSays_Android) {
@@ -96,7 +101,8 @@ TEST(Log, StartLineNamesTheAppAndSays_Android) {
     QString line;
     QObject::connect(&log, &Log::line_written, [&](const QString& l, bool) { line = l; });
     log.write_start_line();
-    EXPECT_TRUE(QRegularExpression(R"(^\[\d\d:\d\d:\d\d\] start .* \?, Android .+, .+$)").match(line).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(R"(^\[\d\d:\d\d:\d\d\] start .* \?, Android .+, .+$)").match(line).hasMatch())
         << line.toStdString();
 }
 
@@ -126,16 +132,20 @@ TEST(Log, LinesFromOtherThreadsArriveWhole) {
     std::vector<std::thread> threads;
     for (int t = 0; t < THREADS; ++t) {
         threads.emplace_back([t] {
-            for (int i = 0; i < LINES; ++i) qWarning("thread %d line %d of a warning long enough to interleave", t, i);
+            for (int i = 0; i < LINES; ++i)
+                qWarning("thread %d line %d of a warning long enough to interleave", t, i);
         });
     }
-    for (std::thread& thread : threads) thread.join();
+    for (std::thread& thread : threads)
+        thread.join();
     QFile file(log.current_file());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
-    const QRegularExpression whole(R"(^WARNING: \[\d\d:\d\d:\d\d\] thread \d line \d+ of a warning long enough to interleave$)");
+    const QRegularExpression whole(
+        R"(^WARNING: \[\d\d:\d\d:\d\d\] thread \d line \d+ of a warning long enough to interleave$)");
     ASSERT_EQ(lines.size(), THREADS * LINES);
-    for (const QString& line : lines) ASSERT_TRUE(whole.match(line).hasMatch()) << line.toStdString();
+    for (const QString& line : lines)
+        ASSERT_TRUE(whole.match(line).hasMatch()) << line.toStdString();
 }
 
 } // namespace

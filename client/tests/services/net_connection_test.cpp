@@ -68,7 +68,8 @@ TEST(NetConnection, CloseOutsideARoomClearsItAndRetriesThreeSecondsLater) {
 TEST(NetConnection, NoIdleAttemptsBeforeTheProfileIsDone) {
     NetRig rig;
     Net& net = rig.make();
-    for (double t = 0; t <= 120; t += 0.5) rig.at(t);
+    for (double t = 0; t <= 120; t += 0.5)
+        rig.at(t);
     EXPECT_TRUE(rig.wires.empty());
     net.connect_to_server();
     EXPECT_EQ(rig.wires.size(), 1u);
@@ -87,9 +88,11 @@ TEST(NetConnection, IdleAttemptsThatCannotStartSpaceFiveThenFifteenSeconds) {
     }
     ASSERT_GE(attempts.size(), 8u);
     const std::vector<double> expected{5, 10, 15, 20, 25, 30, 45, 60};
-    for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(attempts[i], expected[i], 1e-6) << i;
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(attempts[i], expected[i], 1e-6) << i;
     EXPECT_EQ(rig.changes.size(), attempts.size());
-    for (bool ok : rig.changes) EXPECT_FALSE(ok);
+    for (bool ok : rig.changes)
+        EXPECT_FALSE(ok);
 }
 
 TEST(NetConnection, ASuccessfulOpenResetsTheIdleCount) {
@@ -97,7 +100,8 @@ TEST(NetConnection, ASuccessfulOpenResetsTheIdleCount) {
     Net& net = rig.make();
     net.set_profile_done(true);
     rig.sockets_can_start = false;
-    for (double t : {5.0, 10.0, 15.0, 20.0, 25.0, 30.0}) rig.at(t);
+    for (double t : {5.0, 10.0, 15.0, 20.0, 25.0, 30.0})
+        rig.at(t);
     ASSERT_EQ(rig.wires.size(), 6u);
     rig.sockets_can_start = true;
     rig.at(45.0);
@@ -315,19 +319,20 @@ TEST_P(NetTransport, SecretTravelsOnlyOverWssOrToThisMachine) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Urls, NetTransport,
-                         testing::Values(UrlCase{"wss://play.example.com/ws", true},
-                                         UrlCase{"ws://127.0.0.1:7700/ws", true}, UrlCase{"ws://127.3.4.5/ws", true},
-                                         UrlCase{"ws://localhost:7700/ws", true}, UrlCase{"ws://[::1]:7700/ws", true},
-                                         UrlCase{"ws://play.example.com/ws", false},
-                                         UrlCase{"ws://192.168.1.20:7700/ws", false},
-                                         UrlCase{"http://127.0.0.1:7700/ws", false}, UrlCase{"garbage", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Urls, NetTransport,
+    testing::Values(UrlCase{"wss://play.example.com/ws", true}, UrlCase{"ws://127.0.0.1:7700/ws", true},
+                    UrlCase{"ws://127.3.4.5/ws", true}, UrlCase{"ws://localhost:7700/ws", true},
+                    UrlCase{"ws://[::1]:7700/ws", true}, UrlCase{"ws://play.example.com/ws", false},
+                    UrlCase{"ws://192.168.1.20:7700/ws", false}, UrlCase{"http://127.0.0.1:7700/ws", false},
+                    UrlCase{"garbage", false}));
 
 TEST(FrameClockTest, EachStepTicksWithTheTimeSinceTheLast) {
     FakeClock clock;
     FrameClock frames(clock);
     std::vector<std::pair<double, double>> ticks;
-    QObject::connect(&frames, &FrameClock::tick, [&](double now, double delta) { ticks.emplace_back(now, delta); });
+    QObject::connect(&frames, &FrameClock::tick,
+                     [&](double now, double delta) { ticks.emplace_back(now, delta); });
     clock.t = 1.0;
     frames.step();
     clock.t = 1.25;

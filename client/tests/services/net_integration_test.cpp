@@ -6,9 +6,9 @@
 #include "real_environment.h"
 
 #include <QJsonDocument>
-#include <QTemporaryDir>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWebSocket>
 #include <QWebSocketServer>
@@ -32,7 +32,8 @@ public:
         connect(&server, &QWebSocketServer::newConnection, this, [this] {
             peer = server.nextPendingConnection();
             connect(peer, &QWebSocket::textMessageReceived, this, &ScriptedServer::on_text);
-            connect(peer, &QWebSocket::binaryMessageReceived, this, [this](const QByteArray& b) { voice_in = b; });
+            connect(peer, &QWebSocket::binaryMessageReceived, this,
+                    [this](const QByteArray& b) { voice_in = b; });
             say({{"t", "welcome"}, {"id", "p1abcdef"}, {"token", "tok-1"}});
         });
         return server.listen(QHostAddress::LocalHost, 0);
@@ -47,13 +48,19 @@ public:
         if (type == "auth") {
             // Photos travel as base64 inside one text frame; the receive side takes up to 2 MiB.
             say({{"t", "photo"}, {"account", "a"}, {"data", QString(1500000, 'A')}});
-            say({{"t", "me"}, {"tag", 4217}, {"google", false}, {"photo", ""}, {"progress", QJsonObject{{"level", 2}}}});
+            say({{"t", "me"},
+                 {"tag", 4217},
+                 {"google", false},
+                 {"photo", ""},
+                 {"progress", QJsonObject{{"level", 2}}}});
         } else if (type == "quick") {
             quick = m;
             say({{"t", "room"},
                  {"code", "QRST"},
                  {"phase", "lobby"},
-                 {"players", QJsonArray{QJsonObject{{"id", "p1abcdef"}, {"name", "Layla"}, {"host", true},
+                 {"players", QJsonArray{QJsonObject{{"id", "p1abcdef"},
+                                                    {"name", "Layla"},
+                                                    {"host", true},
                                                     {"account", Msg::str(m, u"account")}}}},
                  {"you", QJsonObject{{"role", QJsonValue::Null}}}});
             peer->sendBinaryMessage(QByteArray("p2abcdef") + QByteArray(720, '\x7f'));

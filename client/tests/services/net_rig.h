@@ -7,11 +7,13 @@
 #include <QTemporaryDir>
 
 #include <deque>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <vector>
 
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 // A fake clock and fake sockets around a real Net, so every timing edge can be walked by hand.
 
@@ -33,7 +35,9 @@ struct FakeWire {
 
 class FakeSocket : public Socket {
 public:
-    FakeSocket(std::shared_ptr<FakeWire> wire, bool can_start) : wire_(std::move(wire)), can_start_(can_start) {}
+    FakeSocket(std::shared_ptr<FakeWire> wire, bool can_start)
+        : wire_(std::move(wire))
+        , can_start_(can_start) {}
     bool open(const QUrl& url) override {
         wire_->url = url;
         return can_start_;
@@ -88,8 +92,9 @@ struct NetRig {
         net = std::make_unique<Net>(environment(args));
         QObject::connect(net.get(), &Net::message, [this](const QJsonObject& m) { messages.push_back(m); });
         QObject::connect(net.get(), &Net::connection_changed, [this](bool ok) { changes.push_back(ok); });
-        QObject::connect(net.get(), &Net::voice,
-                         [this](const QString& id, const QByteArray& audio) { voices.emplace_back(id, audio); });
+        QObject::connect(net.get(), &Net::voice, [this](const QString& id, const QByteArray& audio) {
+            voices.emplace_back(id, audio);
+        });
         return *net;
     }
 
@@ -126,19 +131,22 @@ struct NetRig {
     static QJsonObject parse(const QByteArray& text) { return QJsonDocument::fromJson(text).object(); }
     std::vector<QJsonObject> sent(const FakeWire& w) const {
         std::vector<QJsonObject> out;
-        for (const QByteArray& text : w.sent_text) out.push_back(parse(text));
+        for (const QByteArray& text : w.sent_text)
+            out.push_back(parse(text));
         return out;
     }
     std::vector<QJsonObject> sent() { return sent(wire()); }
     QStringList sent_types(const FakeWire& w) const {
         QStringList out;
-        for (const QJsonObject& m : sent(w)) out << Msg::type(m);
+        for (const QJsonObject& m : sent(w))
+            out << Msg::type(m);
         return out;
     }
     QStringList sent_types() { return sent_types(wire()); }
     QStringList message_types() const {
         QStringList out;
-        for (const QJsonObject& m : messages) out << Msg::type(m);
+        for (const QJsonObject& m : messages)
+            out << Msg::type(m);
         return out;
     }
     QString settings_text() const {
@@ -148,7 +156,8 @@ struct NetRig {
     }
 };
 
-inline QJsonObject room_msg(const QString& phase, const QJsonArray& players = {}, const QJsonObject& you = {}) {
+inline QJsonObject room_msg(const QString& phase, const QJsonArray& players = {},
+                            const QJsonObject& you = {}) {
     QJsonObject m{{"t", "room"}, {"code", "ABCD"}, {"phase", phase}, {"players", players}};
     if (!you.isEmpty()) m.insert("you", you);
     return m;

@@ -19,7 +19,8 @@ private slots:
         QTemporaryDir server_data;
         QProcess server;
         server.setProcessChannelMode(QProcess::MergedChannels);
-        server.start(program, {"--listen", "127.0.0.1:0", "--data", server_data.path(), "--no-bots", "--threads", "2"});
+        server.start(program, {"--listen", "127.0.0.1:0", "--data", server_data.path(), "--no-bots",
+                               "--threads", "2"});
         QVERIFY(server.waitForStarted(10000));
         // The server prints the port it chose.
         const QRegularExpression listening(R"(listening on 127\.0\.0\.1:(\d+))");
@@ -57,7 +58,8 @@ private slots:
             if (type == "me") net.send({{"t", "quick"}});
             if (type == "room" && room_code.isEmpty()) {
                 room_code = Msg::str(m, u"code");
-                for (const QJsonValue& p : Msg::list(m, u"players")) room_names << Msg::str(p.toObject(), u"name");
+                for (const QJsonValue& p : Msg::list(m, u"players"))
+                    room_names << Msg::str(p.toObject(), u"name");
                 net.leave_room();
             }
         });
@@ -66,7 +68,8 @@ private slots:
         frames.start();
         net.connect_to_server();
 
-        QTRY_VERIFY2_WITH_TIMEOUT(seen.contains("left"), qPrintable(seen.join(' ') + " / " + errors + output), 15000);
+        QTRY_VERIFY2_WITH_TIMEOUT(seen.contains("left"), qPrintable(seen.join(' ') + " / " + errors + output),
+                                  15000);
         QCOMPARE(seen.mid(0, 2), (QStringList{"welcome", "me"}));
         QVERIFY2(seen.indexOf("room") > seen.indexOf("me"), qPrintable(seen.join(' ')));
         QVERIFY(errors.isEmpty());

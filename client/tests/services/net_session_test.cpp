@@ -11,7 +11,8 @@ struct LogCapture {
     Log log{dir.path()};
     QStringList lines;
     LogCapture() {
-        QObject::connect(&log, &Log::line_written, [this](const QString& line, bool) { lines << line.mid(11); });
+        QObject::connect(&log, &Log::line_written,
+                         [this](const QString& line, bool) { lines << line.mid(11); });
     }
 };
 
@@ -28,7 +29,8 @@ void start_next_run(NetRig& rig) {
 
 QJsonArray two_players() {
     return {QJsonObject{{"id", "p1abcdef"}, {"name", "Layla"}, {"account", "acc-1"}, {"host", true}},
-            QJsonObject{{"id", "p2abcdef"}, {"name", "Omar"}}, QJsonObject{{"id", "p3abcdef"}, {"account", "acc-3"}}};
+            QJsonObject{{"id", "p2abcdef"}, {"name", "Omar"}},
+            QJsonObject{{"id", "p3abcdef"}, {"account", "acc-3"}}};
 }
 
 TEST(NetSession, ConnectionLogLines) {
@@ -172,7 +174,11 @@ TEST(NetSession, MeTakesProfileFieldsAndSendsThePendingPhotoOnce) {
     Net& net = rig.make_connected();
     net.set_pending_photo({{"t", "photo_remove"}});
     rig.wire().sent_text.clear();
-    rig.say({{"t", "me"}, {"tag", 4217.9}, {"google", true}, {"photo", "v3"}, {"progress", QJsonObject{{"level", 3}}}});
+    rig.say({{"t", "me"},
+             {"tag", 4217.9},
+             {"google", true},
+             {"photo", "v3"},
+             {"progress", QJsonObject{{"level", 3}}}});
     rig.say({{"t", "me"}, {"tag", 4217}, {"photo", "v3"}});
     rig.poll();
     EXPECT_EQ(net.my_tag(), 4217);
@@ -188,7 +194,8 @@ TEST(NetSession, SimpleBookkeeping) {
     Net& net = rig.make_connected();
     rig.say({{"t", "progress"}, {"p", QJsonObject{{"level", 9}}}});
     rig.say({{"t", "me_photo"}, {"photo", "v8"}});
-    rig.say({{"t", "friends"}, {"list", QJsonArray{QJsonObject{{"id", "f1"}}}}, {"blocked", QJsonArray{1, 2}}});
+    rig.say(
+        {{"t", "friends"}, {"list", QJsonArray{QJsonObject{{"id", "f1"}}}}, {"blocked", QJsonArray{1, 2}}});
     rig.poll();
     EXPECT_EQ(Msg::integer(net.progress(), u"level"), 9);
     EXPECT_EQ(net.my_photo(), "v8");
@@ -210,7 +217,7 @@ TEST(NetSession, ChatMessagesCountUnreadExceptOwnAndOpenChat) {
         return QJsonObject{{"t", "msg"}, {"m", QJsonObject{{"sender", sender}, {"body", "hi"}}}};
     };
     rig.say(chat_from("f1"));
-    rig.say(chat_from("f2"));         // its chat is open
+    rig.say(chat_from("f2"));          // its chat is open
     rig.say(chat_from(net.account())); // own message echoed back
     rig.say(chat_from("f3"));
     rig.poll();
@@ -229,7 +236,9 @@ TEST(NetSession, FieldsOfTheWrongTypeReadAsTheirDefaults) {
     NetRig rig;
     Net& net = rig.make_connected();
     const QString account = net.account();
-    rig.say({{"t", "friends"}, {"list", QJsonArray{QJsonObject{{"status", "incoming"}}, 7, "x"}}, {"blocked", "no"}});
+    rig.say({{"t", "friends"},
+             {"list", QJsonArray{QJsonObject{{"status", "incoming"}}, 7, "x"}},
+             {"blocked", "no"}});
     rig.say({{"t", "msg"}, {"m", 5}});
     rig.say({{"t", "msg"}, {"m", QJsonObject{{"sender", 12}}}});
     rig.say({{"t", "me"}, {"tag", "x"}, {"progress", QJsonArray{1}}, {"google", "yes"}, {"photo", 3}});

@@ -15,8 +15,10 @@ QStringList keys_in_order(const QString& text) {
     QStringList out;
     QString section;
     for (const QString& line : text.split('\n', Qt::SkipEmptyParts)) {
-        if (line.startsWith('[')) section = line.mid(1, line.size() - 2);
-        else out << section + "/" + line.left(line.indexOf('='));
+        if (line.startsWith('['))
+            section = line.mid(1, line.size() - 2);
+        else
+            out << section + "/" + line.left(line.indexOf('='));
     }
     return out;
 }
@@ -43,7 +45,8 @@ TEST(NetSettings, FirstRunMakesAnIdentityAndWritesEveryKeyInOrder) {
     EXPECT_FALSE(text.contains(net.account_secret())) << "the secret is sealed at rest";
     EXPECT_TRUE(text.contains("secret=\"" + CredentialCipher::PREFIX));
     EXPECT_TRUE(text.contains(net.account()));
-    EXPECT_EQ(QFile(net.settings_path()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+    EXPECT_EQ(QFile(net.settings_path()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+              0);
 }
 
 TEST(NetSettings, ValuesReadBackWithTheirTypes) {
@@ -110,9 +113,10 @@ TEST(NetSettings, AFrameThatRunsWhileTheKeyIsFetchedLeavesTheMessagesInOrder) {
     auto keys = std::make_shared<KeyStoreThatRunsFrames>();
     rig.keys = keys;
     // Plain credentials: the key is first needed at the first save, in the middle of a poll.
-    write_file(rig.dir.path() + "/settings.cfg",
-               "[player]\nprofile_done=true\n[account]\nid=\"aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee\"\nsecret=\"" +
-                   QString(64, 'a') + "\"\n");
+    write_file(
+        rig.dir.path() + "/settings.cfg",
+        "[player]\nprofile_done=true\n[account]\nid=\"aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee\"\nsecret=\"" +
+            QString(64, 'a') + "\"\n");
     Net& net = rig.make();
     net.connect_to_server();
     rig.open();
@@ -155,7 +159,8 @@ TEST(NetSettings, WithoutAnyKeyTheSecretIsNeverWrittenInTheClear) {
 
 TEST(NetSettings, FallbackStoreKeepsTheKeyInAPrivateFile) {
     QTemporaryDir dir;
-    FallbackKeyStore store(std::make_unique<BrokenKeyStore>(), std::make_unique<FileKeyStore>(dir.path() + "/keys"));
+    FallbackKeyStore store(std::make_unique<BrokenKeyStore>(),
+                           std::make_unique<FileKeyStore>(dir.path() + "/keys"));
     EXPECT_EQ(store.read_key("k").status, KeyStore::Status::Missing);
     ASSERT_TRUE(store.write_key("k", QByteArray(32, 'x')));
     const auto found = store.read_key("k");
@@ -163,7 +168,8 @@ TEST(NetSettings, FallbackStoreKeepsTheKeyInAPrivateFile) {
     EXPECT_EQ(found.key, QByteArray(32, 'x'));
     const QFileInfo file(dir.path() + "/keys/k.key");
     ASSERT_TRUE(file.exists());
-    EXPECT_EQ(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther), 0);
+    EXPECT_EQ(
+        file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther), 0);
 }
 
 TEST(NetSettings, CipherRejectsAnotherFieldAnotherKeyAndTampering) {
@@ -192,7 +198,8 @@ TEST(NetSettings, TwoPlayersOnOneMachineHaveTwoFilesAndTwoAccounts) {
 
 TEST(NetSettings, TheLastOptionOfEachKindCounts) {
     NetRig rig;
-    Net& net = rig.make({"--server=wss://one/ws", "--player=x", "--server=wss://two/ws", "--player=y", "other"});
+    Net& net =
+        rig.make({"--server=wss://one/ws", "--player=x", "--server=wss://two/ws", "--player=y", "other"});
     EXPECT_EQ(net.url(), "wss://two/ws");
     EXPECT_EQ(net.settings_path(), rig.dir.path() + "/settings_playery.cfg");
     EXPECT_EQ(rig.make().url(), Net::DEFAULT_URL);
@@ -209,7 +216,8 @@ TEST(NetSettings, UnsafePlayerNamesStillGiveAFileInTheDataDirectory) {
 TEST(NetSettings, PlayersNamedInAnotherScriptKeepTheirOwnFiles) {
     NetRig rig;
     const QString layla = rig.make({QStringLiteral("--player=\u0644\u064a\u0644\u0649")}).account();
-    EXPECT_EQ(rig.net->settings_path(), rig.dir.path() + QStringLiteral("/settings_player\u0644\u064a\u0644\u0649.cfg"));
+    EXPECT_EQ(rig.net->settings_path(),
+              rig.dir.path() + QStringLiteral("/settings_player\u0644\u064a\u0644\u0649.cfg"));
     const QString salma = rig.make({QStringLiteral("--player=\u0633\u0644\u0645\u0649")}).account();
     EXPECT_NE(layla, salma);
     EXPECT_EQ(rig.make({QStringLiteral("--player=\u0644\u064a\u0644\u0649")}).account(), layla);

@@ -9,7 +9,9 @@
 
 namespace {
 
-QJsonObject parse(const char* json) { return QJsonDocument::fromJson(json).object(); }
+QJsonObject parse(const char* json) {
+    return QJsonDocument::fromJson(json).object();
+}
 
 TEST(RoomState, AnEmptyRecordReadsAsTheDefaults) {
     const QJsonObject r;
@@ -103,8 +105,10 @@ TEST(RoomState, PrivateViewAndOutcomes) {
 }
 
 TEST(RoomState, Phases) {
-    for (const char* p : {"night", "day", "vote", "result"}) EXPECT_TRUE(RoomState::is_round_phase(p)) << p;
-    for (const char* p : {"lobby", "roles", "ended", ""}) EXPECT_FALSE(RoomState::is_round_phase(p)) << p;
+    for (const char* p : {"night", "day", "vote", "result"})
+        EXPECT_TRUE(RoomState::is_round_phase(p)) << p;
+    for (const char* p : {"lobby", "roles", "ended", ""})
+        EXPECT_FALSE(RoomState::is_round_phase(p)) << p;
     EXPECT_FALSE(RoomState::is_game_phase("lobby"));
     EXPECT_TRUE(RoomState::is_game_phase("roles"));
 }
@@ -126,11 +130,21 @@ namespace {
 
 TEST(Msg, IntegersAreTruncatedWithinRange) {
     const QJsonObject m = QJsonDocument::fromJson(R"({"a": 2.99, "b": -2.99, "c": 1e300, "d": -1e300,
-        "e": 9007199254740993, "f": "3", "g": true, "h": null, "i": [1], "j": 0.0})").object();
-    const std::vector<std::pair<const char*, qint64>> cases{
-        {"a", 2}, {"b", -2}, {"c", std::numeric_limits<qint64>::max()}, {"d", std::numeric_limits<qint64>::min()},
-        {"e", 9007199254740993LL}, {"f", -7}, {"g", -7}, {"h", -7}, {"i", -7}, {"j", 0}, {"absent", -7}};
-    for (const auto& [key, expected] : cases) EXPECT_EQ(Msg::integer(m, QString::fromLatin1(key), -7), expected) << key;
+        "e": 9007199254740993, "f": "3", "g": true, "h": null, "i": [1], "j": 0.0})")
+                              .object();
+    const std::vector<std::pair<const char*, qint64>> cases{{"a", 2},
+                                                            {"b", -2},
+                                                            {"c", std::numeric_limits<qint64>::max()},
+                                                            {"d", std::numeric_limits<qint64>::min()},
+                                                            {"e", 9007199254740993LL},
+                                                            {"f", -7},
+                                                            {"g", -7},
+                                                            {"h", -7},
+                                                            {"i", -7},
+                                                            {"j", 0},
+                                                            {"absent", -7}};
+    for (const auto& [key, expected] : cases)
+        EXPECT_EQ(Msg::integer(m, QString::fromLatin1(key), -7), expected) << key;
     EXPECT_EQ(Msg::str(m, u"a", "d"), "d");
     EXPECT_TRUE(Msg::flag(m, u"g"));
     EXPECT_FALSE(Msg::flag(m, u"a"));

@@ -43,7 +43,9 @@ QTemporaryDir* scratch = nullptr;
 
 // --- the sound system ---------------------------------------------------------------------------
 
-bool pulse(const QStringList& args) { return QProcess::execute(QStringLiteral("pulseaudio"), args) == 0; }
+bool pulse(const QStringList& args) {
+    return QProcess::execute(QStringLiteral("pulseaudio"), args) == 0;
+}
 
 // It leaves by itself 10 s after its last client, so a crashed test leaves nothing running.
 bool start_pulse() {
@@ -66,7 +68,9 @@ protected:
         auto* out = reinterpret_cast<std::int16_t*>(data);
         const qint64 n = max / 2;
         for (qint64 i = 0; i < n; ++i, ++t_) {
-            out[i] = on ? static_cast<std::int16_t>(32767 * TONE_AMP * std::sin(2 * M_PI * 440.0 * t_ / 48000.0)) : 0;
+            out[i] =
+                on ? static_cast<std::int16_t>(32767 * TONE_AMP * std::sin(2 * M_PI * 440.0 * t_ / 48000.0))
+                   : 0;
         }
         return n * 2;
     }
@@ -160,7 +164,8 @@ struct Client {
         net = std::make_unique<Net>(std::move(env));
         net->set_player_name(name);
         net->set_profile_done(true);
-        QObject::connect(net.get(), &Net::voice, [this](const QString&, const QByteArray&) { ++frames_heard; });
+        QObject::connect(net.get(), &Net::voice,
+                         [this](const QString&, const QByteArray&) { ++frames_heard; });
 
         VoiceEnvironment venv;
         venv.clock = clock;
@@ -202,7 +207,7 @@ protected:
     QAudioSink* sink = nullptr;
     ToneDevice tone;
     QtMicCapture probe;
-    double tone_at = -1.0;  // when the probe first captured the tone
+    double tone_at = -1.0; // when the probe first captured the tone
 
     void TearDown() override {
         if (sink) {
@@ -217,7 +222,8 @@ protected:
         const double until = clock->now() + seconds;
         while (clock->now() < until) {
             const double now = clock->now();
-            for (auto& c : clients) c->frame(now);
+            for (auto& c : clients)
+                c->frame(now);
             watch_probe_(now);
             if (done()) return true;
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -243,7 +249,7 @@ protected:
     static void send(Client& c, const QJsonObject& m) { c.net->send(m); }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(VoiceEndToEnd, ToneArrivesWithinLatencyAndNotForExcludedListeners) {
     const int port = server.start(scratch->filePath("server"));
@@ -263,22 +269,44 @@ TEST_F(VoiceEndToEnd, ToneArrivesWithinLatencyAndNotForExcludedListeners) {
     ASSERT_TRUE(probe.open());
     probe.start();
 
-    for (const char* name : {"Anna", "Boris", "Cem", "Dora"}) clients.push_back(std::make_unique<Client>(name, port, clock));
-    for (auto& c : clients) c->net->connect_to_server();
-    ASSERT_TRUE(run_until([&] { for (auto& c : clients) if (!c->net->connected() || c->net->my_id().isEmpty()) return false; return true; }, 10.0));
+    for (const char* name : {"Anna", "Boris", "Cem", "Dora"})
+        clients.push_back(std::make_unique<Client>(name, port, clock));
+    for (auto& c : clients)
+        c->net->connect_to_server();
+    ASSERT_TRUE(run_until(
+        [&] {
+            for (auto& c : clients)
+                if (!c->net->connected() || c->net->my_id().isEmpty()) return false;
+            return true;
+        },
+        10.0));
 
     Client& host = *clients[0];
     send(host, {{"t", "create"}, {"isPublic", false}});
     ASSERT_TRUE(run_until([&] { return !host.net->room().isEmpty(); }, 5.0));
     const QString code = host.net->room().value("code").toString();
-    for (size_t i = 1; i < clients.size(); ++i) send(*clients[i], {{"t", "join"}, {"code", code}});
-    ASSERT_TRUE(run_until([&] { for (auto& c : clients) if (c->net->room().value("players").toArray().size() != 4) return false; return true; }, 5.0));
+    for (size_t i = 1; i < clients.size(); ++i)
+        send(*clients[i], {{"t", "join"}, {"code", code}});
+    ASSERT_TRUE(run_until(
+        [&] {
+            for (auto& c : clients)
+                if (c->net->room().value("players").toArray().size() != 4) return false;
+            return true;
+        },
+        5.0));
 
     // Lobby: everyone may talk. Only the host's microphone passes audio on; wait until every
     // microphone and the probe deliver (a fresh PulseAudio stream can take a moment).
     host.mic->enabled = true;
-    ASSERT_TRUE(run_until([&] { for (auto& c : clients) if (c->mic->frames_seen == 0) return false; return true; }, 10.0));
-    for (auto& c : clients) c->first_heard = -1.0;
+    ASSERT_TRUE(run_until(
+        [&] {
+            for (auto& c : clients)
+                if (c->mic->frames_seen == 0) return false;
+            return true;
+        },
+        10.0));
+    for (auto& c : clients)
+        c->first_heard = -1.0;
     tone.on = true;
     ASSERT_TRUE(run_until([&] { return tone_at >= 0.0 && clients[1]->first_heard >= 0.0; }, 3.0))
         << "tone at " << tone_at << ", heard at " << clients[1]->first_heard;
@@ -287,16 +315,30 @@ TEST_F(VoiceEndToEnd, ToneArrivesWithinLatencyAndNotForExcludedListeners) {
     EXPECT_LT(latency, MAX_LATENCY_S);
     EXPECT_GT(latency, 0.0);
     EXPECT_TRUE(clients[1]->voice->is_speaking(host.net->my_id()));
-    EXPECT_EQ(host.frames_heard, 0);  // nobody else's microphone passed anything on
+    EXPECT_EQ(host.frames_heard, 0); // nobody else's microphone passed anything on
     tone.on = false;
     host.mic->enabled = false;
 
     // Night: only the mafia talk, and only the mafia hear them.
     send(host, {{"t", "settings"}, {"pace", "long"}});
-    for (auto& c : clients) send(*c, {{"t", "ready"}, {"value", true}});
-    ASSERT_TRUE(run_until([&] { for (auto& c : clients) if (!c->net->room().value("players").toArray().at(3).toObject().value("ready").toBool()) return false; return true; }, 5.0));
+    for (auto& c : clients)
+        send(*c, {{"t", "ready"}, {"value", true}});
+    ASSERT_TRUE(run_until(
+        [&] {
+            for (auto& c : clients)
+                if (!c->net->room().value("players").toArray().at(3).toObject().value("ready").toBool())
+                    return false;
+            return true;
+        },
+        5.0));
     send(host, {{"t", "start"}});
-    ASSERT_TRUE(run_until([&] { for (auto& c : clients) if (c->phase() != "night") return false; return true; }, 10.0));
+    ASSERT_TRUE(run_until(
+        [&] {
+            for (auto& c : clients)
+                if (c->phase() != "night") return false;
+            return true;
+        },
+        10.0));
 
     Client* mafia = nullptr;
     for (auto& c : clients) {
@@ -304,14 +346,17 @@ TEST_F(VoiceEndToEnd, ToneArrivesWithinLatencyAndNotForExcludedListeners) {
         c->frames_heard = 0;
     }
     ASSERT_NE(mafia, nullptr);
-    for (auto& c : clients) EXPECT_EQ(c->voice->can_talk(), c->net->my_role() == "mafia");
+    for (auto& c : clients)
+        EXPECT_EQ(c->voice->can_talk(), c->net->my_role() == "mafia");
     mafia->mic->enabled = true;
     tone.on = true;
     bool mafia_spoke = false;
-    run_until([&] {
-        mafia_spoke = mafia_spoke || mafia->voice->is_speaking(mafia->net->my_id());
-        return false;
-    }, 1.5);
+    run_until(
+        [&] {
+            mafia_spoke = mafia_spoke || mafia->voice->is_speaking(mafia->net->my_id());
+            return false;
+        },
+        1.5);
     ASSERT_EQ(mafia->phase(), "night") << "the night ended before the check was done";
     EXPECT_TRUE(mafia_spoke);
     for (auto& c : clients) {
@@ -327,7 +372,8 @@ int main(int argc, char** argv) {
     scratch = &dir;
     QDir(dir.path()).mkpath("run");
     QDir(dir.path()).mkpath("home");
-    QFile::setPermissions(dir.filePath("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(dir.filePath("run"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", dir.filePath("run").toUtf8());
     qputenv("HOME", dir.filePath("home").toUtf8());
     qunsetenv("PULSE_SERVER");

@@ -77,11 +77,13 @@ TEST(Downsampler, StateCarriesOverBetweenPieces) {
 
     Downsampler pieces(44100.0 / 12000.0);
     std::vector<float> in_pieces;
-    for (int start = 0; start < 441; start += 7) pieces.feed(stereo.data() + 2 * start, std::min(7, 441 - start), in_pieces);
+    for (int start = 0; start < 441; start += 7)
+        pieces.feed(stereo.data() + 2 * start, std::min(7, 441 - start), in_pieces);
 
     EXPECT_EQ(at_once.size(), 120u);
     ASSERT_EQ(in_pieces.size(), at_once.size());
-    for (size_t i = 0; i < at_once.size(); ++i) EXPECT_FLOAT_EQ(in_pieces[i], at_once[i]) << i;
+    for (size_t i = 0; i < at_once.size(); ++i)
+        EXPECT_FLOAT_EQ(in_pieces[i], at_once[i]) << i;
 }
 
 TEST(Downsampler, OneSecondAtCommonRatesGivesTheVoiceRate) {
@@ -122,29 +124,30 @@ TEST(VoiceGate, WorkedExamples) {
 
 TEST(VoiceGate, CouplingFallsFastAndRisesSlowly) {
     VoiceGate gate;
-    gate.is_voice(0.05, 0.5);  // measured 0.1
+    gate.is_voice(0.05, 0.5); // measured 0.1
     EXPECT_DOUBLE_EQ(gate.coupling(), 1.0 + (0.1 - 1.0) * 0.15);
     const double before = gate.coupling();
-    gate.is_voice(2.0, 0.5);  // measured 4.0
+    gate.is_voice(2.0, 0.5); // measured 4.0
     EXPECT_DOUBLE_EQ(gate.coupling(), before + (4.0 - before) * 0.02);
 }
 
 TEST(VoiceGate, MeasurementIsClampedAndNeedsAudibleSpeakers) {
     VoiceGate low;
-    low.is_voice(0.0, 0.5);  // measured 0, clamped to 0.05
+    low.is_voice(0.0, 0.5); // measured 0, clamped to 0.05
     EXPECT_DOUBLE_EQ(low.coupling(), 1.0 + (0.05 - 1.0) * 0.15);
     VoiceGate high;
-    high.is_voice(100.0, 0.5);  // measured 200, clamped to 4.0
+    high.is_voice(100.0, 0.5); // measured 200, clamped to 4.0
     EXPECT_DOUBLE_EQ(high.coupling(), 1.0 + (4.0 - 1.0) * 0.02);
     VoiceGate quiet;
-    quiet.is_voice(0.5, 0.02);  // not above 0.02: no measurement
+    quiet.is_voice(0.5, 0.02); // not above 0.02: no measurement
     EXPECT_DOUBLE_EQ(quiet.coupling(), 1.0);
 }
 
 TEST(VoiceGate, SpeechOverLoudPlaybackOpensOnceTheEstimateHasFallen) {
     VoiceGate gate;
     // The room is quiet at the microphone while the loudspeakers play: the estimate falls...
-    for (int i = 0; i < 30; ++i) gate.is_voice(0.01, 0.3);
+    for (int i = 0; i < 30; ++i)
+        gate.is_voice(0.01, 0.3);
     EXPECT_LT(gate.coupling(), 0.1);
     // ...so that speech well above the echo gets through.
     EXPECT_TRUE(gate.is_voice(0.2, 0.3));
@@ -162,7 +165,7 @@ TEST(EchoLevels, DecibelsBecomeLinearAndOldPeaksAreForgotten) {
     levels.note(1.2, -20.0);
     EXPECT_DOUBLE_EQ(levels.loudest(), 1.0);
     levels.note(1.4, -20.0);
-    EXPECT_DOUBLE_EQ(levels.loudest(), 1.0);  // 0.4 s old: still remembered
+    EXPECT_DOUBLE_EQ(levels.loudest(), 1.0); // 0.4 s old: still remembered
     levels.note(1.41, -90.0);
     EXPECT_NEAR(levels.loudest(), 0.1, 1e-9);
 }
@@ -171,11 +174,13 @@ TEST(EchoLevels, DecibelsBecomeLinearAndOldPeaksAreForgotten) {
 
 namespace {
 
-QByteArray bytes_of(int count, unsigned char value) { return QByteArray(count, static_cast<char>(value)); }
-constexpr unsigned char LOUD = 128;  // the largest positive sample
+QByteArray bytes_of(int count, unsigned char value) {
+    return QByteArray(count, static_cast<char>(value));
+}
+constexpr unsigned char LOUD = 128; // the largest positive sample
 const float LOUD_VALUE = mulaw::decode(LOUD);
 
-}  // namespace
+} // namespace
 
 TEST(SpeakerQueue, WaitsForThePrebufferThenFadesIn) {
     SpeakerQueue queue;
@@ -188,7 +193,8 @@ TEST(SpeakerQueue, WaitsForThePrebufferThenFadesIn) {
     queue.append(bytes_of(1, LOUD));
     queue.take(4800, out);
     ASSERT_EQ(out.size(), 1440u);
-    for (int i = 0; i < 96; ++i) EXPECT_FLOAT_EQ(out[static_cast<size_t>(i)], LOUD_VALUE * static_cast<float>(i) / 96.0f) << i;
+    for (int i = 0; i < 96; ++i)
+        EXPECT_FLOAT_EQ(out[static_cast<size_t>(i)], LOUD_VALUE * static_cast<float>(i) / 96.0f) << i;
     EXPECT_FLOAT_EQ(out[96], LOUD_VALUE);
     EXPECT_FLOAT_EQ(out.back(), LOUD_VALUE);
 }
@@ -228,14 +234,15 @@ TEST(SpeakerQueue, DrainedQueueBuffersAgainAndTheNextBurstFadesIn) {
 
 TEST(SpeakerQueue, ABurstBeyondHalfASecondKeepsOnlyTheNewest) {
     SpeakerQueue queue;
-    QByteArray burst = bytes_of(1000, 0);  // oldest: the largest negative sample
+    QByteArray burst = bytes_of(1000, 0); // oldest: the largest negative sample
     burst += bytes_of(6000, LOUD);
     queue.append(burst);
     EXPECT_EQ(queue.size(), 6000);
     std::vector<float> out;
     queue.take(6000, out);
     ASSERT_EQ(out.size(), 6000u);
-    for (size_t i = 96; i < out.size(); ++i) ASSERT_FLOAT_EQ(out[i], LOUD_VALUE) << i;
+    for (size_t i = 96; i < out.size(); ++i)
+        ASSERT_FLOAT_EQ(out[i], LOUD_VALUE) << i;
 }
 
 // --- talk rule ---------------------------------------------------------------------------------
@@ -243,9 +250,9 @@ TEST(SpeakerQueue, ABurstBeyondHalfASecondKeepsOnlyTheNewest) {
 namespace {
 
 struct TalkCase {
-    const char* phase;  // nullptr: no phase field; "-": no room at all
+    const char* phase; // nullptr: no phase field; "-": no room at all
     const char* role;
-    int alive;  // 1, 0, or -1 for absent
+    int alive; // 1, 0, or -1 for absent
     bool may_talk;
 };
 
@@ -259,7 +266,7 @@ QJsonObject room_of(const TalkCase& c) {
     return room;
 }
 
-}  // namespace
+} // namespace
 
 TEST(TalkRule, EveryPhaseRoleAndLife) {
     const TalkCase cases[] = {

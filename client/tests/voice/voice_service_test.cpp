@@ -54,10 +54,16 @@ struct FakeStream : SpeakerStream {
     int capacity;
     std::vector<float> pushed;
     bool* alive;
-    FakeStream(int capacity_, bool* alive_) : capacity(capacity_), alive(alive_) { *alive = true; }
+    FakeStream(int capacity_, bool* alive_)
+        : capacity(capacity_)
+        , alive(alive_) {
+        *alive = true;
+    }
     ~FakeStream() override { *alive = false; }
     int room() const override { return capacity - static_cast<int>(pushed.size()); }
-    void push(const float* samples, int count) override { pushed.insert(pushed.end(), samples, samples + count); }
+    void push(const float* samples, int count) override {
+        pushed.insert(pushed.end(), samples, samples + count);
+    }
 };
 
 struct FakePlayback : VoicePlayback {
@@ -65,7 +71,7 @@ struct FakePlayback : VoicePlayback {
     std::vector<FakeStream*> streams;
     std::vector<int> rates;
     std::vector<double> volumes;
-    std::deque<bool> alive;  // stable addresses
+    std::deque<bool> alive; // stable addresses
     std::unique_ptr<SpeakerStream> open_stream(int rate, int buffer_samples, double volume_db) override {
         rates.push_back(rate);
         volumes.push_back(volume_db);
@@ -125,7 +131,8 @@ protected:
         QJsonObject you;
         if (!role.isEmpty()) you.insert("role", role);
         if (alive >= 0) you.insert("alive", alive == 1);
-        QJsonObject m = room_msg(phase, QJsonArray{player("p1abcdef"), player("p2abcdef"), player("p3abcdef")}, you);
+        QJsonObject m =
+            room_msg(phase, QJsonArray{player("p1abcdef"), player("p2abcdef"), player("p3abcdef")}, you);
         m.insert("code", code);
         rig.say(m);
         rig.poll();
@@ -148,19 +155,20 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(VoiceTest, SpeechGoesOutIn720ByteChunksOfTheTone) {
     enter("lobby");
-    frame_at(1.0);  // the microphone is made and started
+    frame_at(1.0); // the microphone is made and started
     EXPECT_TRUE(mic->on);
-    mic->speak(0.125);  // 6000 frames at 48 kHz: 1500 samples at 12 kHz, two whole chunks
+    mic->speak(0.125); // 6000 frames at 48 kHz: 1500 samples at 12 kHz, two whole chunks
     frame_at(1.1);
     ASSERT_EQ(chunks_sent(), 2u);
     const QByteArray chunk = rig.wire().sent_binary[0];
     ASSERT_EQ(chunk.size(), 720);
     double sum = 0.0;
-    for (const char byte : chunk) sum += std::pow(mulaw::decode(static_cast<std::uint8_t>(byte)), 2);
+    for (const char byte : chunk)
+        sum += std::pow(mulaw::decode(static_cast<std::uint8_t>(byte)), 2);
     EXPECT_NEAR(std::sqrt(sum / 720), 0.3 / std::sqrt(2.0), 0.01);
     // The 60 samples left over go out with the next chunk.
     mic->speak(0.055);
@@ -175,7 +183,7 @@ TEST_F(VoiceTest, SilenceIsSentOnlyDuringTheHangover) {
     frame_at(1.0);
     ASSERT_EQ(chunks_sent(), 1u);
     mic->speak(0.06, 0.0);
-    frame_at(1.4);  // 0.4 s after the last voice: still open
+    frame_at(1.4); // 0.4 s after the last voice: still open
     EXPECT_EQ(chunks_sent(), 2u);
     mic->speak(0.06, 0.0);
     frame_at(1.41);
@@ -184,9 +192,9 @@ TEST_F(VoiceTest, SilenceIsSentOnlyDuringTheHangover) {
 
 TEST_F(VoiceTest, LoudPlaybackKeepsItsOwnEchoOut) {
     enter("lobby");
-    playback->peak = -6.0;  // loudspeakers at about 0.5
+    playback->peak = -6.0; // loudspeakers at about 0.5
     frame_at(1.0);
-    mic->speak(0.06, 0.3);  // RMS about 0.21: under twice the expected echo
+    mic->speak(0.06, 0.3); // RMS about 0.21: under twice the expected echo
     frame_at(1.05);
     EXPECT_EQ(chunks_sent(), 0u);
     EXPECT_LT(voice->coupling(), 1.0);
@@ -207,7 +215,7 @@ TEST_F(VoiceTest, TheTalkRuleDecidesWhoSends) {
         bool sends;
     };
     const Case cases[] = {
-        {"night", "citizen", 1, false}, {"night", "mafia", 1, true}, {"night", "mafia", 0, false},
+        {"night", "citizen", 1, false}, {"night", "mafia", 1, true},  {"night", "mafia", 0, false},
         {"day", "citizen", 0, false},   {"vote", "doctor", 0, false}, {"day", "citizen", 1, true},
         {"ended", "citizen", 0, true},  {"roles", "mafia", 0, true},
     };
@@ -219,19 +227,20 @@ TEST_F(VoiceTest, TheTalkRuleDecidesWhoSends) {
         const size_t before = chunks_sent();
         mic->speak(0.06);
         frame_at(t);
-        EXPECT_EQ(chunks_sent() - before, c.sends ? 1u : 0u) << c.phase << " " << c.role << " alive=" << c.alive;
+        EXPECT_EQ(chunks_sent() - before, c.sends ? 1u : 0u)
+            << c.phase << " " << c.role << " alive=" << c.alive;
         t += 1.0;
     }
-    EXPECT_EQ(mic->starts, 1);  // the microphone runs in every phase; forbidden audio is thrown away
+    EXPECT_EQ(mic->starts, 1); // the microphone runs in every phase; forbidden audio is thrown away
 }
 
 TEST_F(VoiceTest, ForbiddenAudioIsNotKeptForLater) {
     enter("night", "citizen", 1);
     frame_at(1.0);
-    mic->speak(0.05);  // 600 samples: less than a chunk, thrown away
+    mic->speak(0.05); // 600 samples: less than a chunk, thrown away
     frame_at(1.0);
     enter("day", "citizen", 1);
-    mic->speak(0.01);  // 120 more: would complete a chunk if the earlier audio had been kept
+    mic->speak(0.01); // 120 more: would complete a chunk if the earlier audio had been kept
     frame_at(1.1);
     EXPECT_EQ(chunks_sent(), 0u);
 }
@@ -247,7 +256,7 @@ TEST_F(VoiceTest, MutingStopsSendingAtOnceAndTheMicWithinASecond) {
     EXPECT_TRUE(voice->muted());
     EXPECT_EQ(changes, 1);
     mic->speak(0.12);
-    frame_at(1.5);  // too soon to stop the microphone, and nothing goes out
+    frame_at(1.5); // too soon to stop the microphone, and nothing goes out
     EXPECT_TRUE(mic->on);
     EXPECT_EQ(chunks_sent(), 0u);
     frame_at(2.0);
@@ -255,7 +264,7 @@ TEST_F(VoiceTest, MutingStopsSendingAtOnceAndTheMicWithinASecond) {
     EXPECT_EQ(chunks_sent(), 0u);
 
     voice->toggle_mute();
-    frame_at(2.5);  // unmuted, but the last switch was only 0.5 s ago
+    frame_at(2.5); // unmuted, but the last switch was only 0.5 s ago
     EXPECT_FALSE(mic->on);
     frame_at(3.0);
     EXPECT_TRUE(mic->on);
@@ -265,7 +274,7 @@ TEST_F(VoiceTest, MutingStopsSendingAtOnceAndTheMicWithinASecond) {
 }
 
 TEST_F(VoiceTest, AMutedPlayerTellsEachNewRoomOnce) {
-    voice->toggle_mute();  // outside any room
+    voice->toggle_mute(); // outside any room
     EXPECT_EQ(mute_messages(), (std::vector<bool>{true}));
     enter("lobby", "", -1, "ABCD");
     EXPECT_EQ(mute_messages(), (std::vector<bool>{true, true}));
@@ -274,7 +283,7 @@ TEST_F(VoiceTest, AMutedPlayerTellsEachNewRoomOnce) {
     enter("lobby", "", -1, "WXYZ");
     EXPECT_EQ(mute_messages(), (std::vector<bool>{true, true, true}));
     frame_at(1.0);
-    EXPECT_EQ(mic->starts, 0);  // muted: the microphone is never started
+    EXPECT_EQ(mic->starts, 0); // muted: the microphone is never started
 }
 
 TEST_F(VoiceTest, AMutedPlayerWhoLeavesAndComesBackToTheSameRoomTellsItAgain) {
@@ -299,7 +308,7 @@ TEST_F(VoiceTest, OwnSpeakingMarkLastsFromTheLastChunkSent) {
     EXPECT_FALSE(voice->is_speaking("p1abcdef"));
     mic->speak(0.06);
     frame_at(1.0);
-    mic->speak(0.06, 0.0);  // silence inside the hangover is still sent
+    mic->speak(0.06, 0.0); // silence inside the hangover is still sent
     frame_at(1.2);
     rig.clock->t = 1.49;
     EXPECT_TRUE(voice->is_speaking("p1abcdef"));
@@ -335,10 +344,11 @@ TEST_F(VoiceTest, SpeakersAreDroppedWhenTheyLeaveOrDisconnect) {
     enter("day");
     hear("p2abcdef", 100);
     hear("p3abcdef", 100);
-    hear("zzzzzzzz", 100);  // not in the room: kept until the next record
+    hear("zzzzzzzz", 100); // not in the room: kept until the next record
     EXPECT_EQ(voice->speakers().size(), 3u);
 
-    QJsonObject m = room_msg("day", QJsonArray{player("p1abcdef"), player("p2abcdef"), player("p3abcdef", false)});
+    QJsonObject m =
+        room_msg("day", QJsonArray{player("p1abcdef"), player("p2abcdef"), player("p3abcdef", false)});
     rig.say(m);
     rig.poll();
     EXPECT_EQ(voice->speakers(), (std::vector<QString>{"p2abcdef"}));
@@ -348,14 +358,14 @@ TEST_F(VoiceTest, SpeakersAreDroppedWhenTheyLeaveOrDisconnect) {
     rig.poll();
     EXPECT_TRUE(voice->speakers().empty());
     EXPECT_EQ(std::count(playback->alive.begin(), playback->alive.end(), true), 0);
-    hear("p2abcdef", 100);  // in no room now: ignored
+    hear("p2abcdef", 100); // in no room now: ignored
     EXPECT_TRUE(voice->speakers().empty());
 }
 
 TEST_F(VoiceTest, ConnectionDownThrowsCapturedAudioAway) {
     enter("day", "citizen", 1);
     frame_at(1.0);
-    rig.close();  // in a room: Net tries to get back, the room stays
+    rig.close(); // in a room: Net tries to get back, the room stays
     ASSERT_FALSE(net->connected());
     ASSERT_FALSE(net->room().isEmpty());
     mic->speak(0.12);
@@ -440,9 +450,11 @@ TEST_F(VoiceMixerTest, AnotherSpeakerIsHeardOnTheVoicesBusAtMinus3Db) {
     sound.set_voices(false);
     hear("p2abcdef", 1440, byte);
     frame_at(1.1);
-    for (const float v : mixed()) ASSERT_EQ(v, 0.0f);
+    for (const float v : mixed())
+        ASSERT_EQ(v, 0.0f);
     sound.set_voices(true);
     rig.say(room_msg("day", QJsonArray{player("p1abcdef")}));
     rig.poll();
-    for (const float v : mixed()) ASSERT_EQ(v, 0.0f);
+    for (const float v : mixed())
+        ASSERT_EQ(v, 0.0f);
 }

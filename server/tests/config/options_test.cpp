@@ -34,7 +34,8 @@ TEST(Options, Defaults) {
 }
 
 TEST(Options, CommandLineForms) {
-    Parsed p = run({"--listen", "0.0.0.0:0", "--data=/srv/g", "--no-bots", "--timescale", "0.01", "--threads=3"});
+    Parsed p =
+        run({"--listen", "0.0.0.0:0", "--data=/srv/g", "--no-bots", "--timescale", "0.01", "--threads=3"});
     ASSERT_EQ(p.error, "");
     EXPECT_EQ(p.options.host, "0.0.0.0");
     EXPECT_EQ(p.options.port, 0);
@@ -51,10 +52,18 @@ TEST(Options, CommandLineForms) {
 
 TEST(Options, BadValuesAreReported) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--listen", "7700"},        {"--listen", "host:99999"}, {"--listen", ":80"},
-        {"--timescale", "0"},        {"--timescale", "fast"},    {"--timescale", "nan"},
-        {"--threads", "0"},          {"--threads", "2x"},        {"--frobnicate"},
-        {"--listen"},                {"stray"},                  {"--config", "/nonexistent/gt.conf"},
+        {"--listen", "7700"},
+        {"--listen", "host:99999"},
+        {"--listen", ":80"},
+        {"--timescale", "0"},
+        {"--timescale", "fast"},
+        {"--timescale", "nan"},
+        {"--threads", "0"},
+        {"--threads", "2x"},
+        {"--frobnicate"},
+        {"--listen"},
+        {"stray"},
+        {"--config", "/nonexistent/gt.conf"},
     };
     for (const auto& args : bad)
         EXPECT_NE(run(args).error, "") << args[0];

@@ -43,11 +43,14 @@ public:
 // Seats whoever sends `quick`; records what the hub tells it.
 class FakeGame : public Game {
 public:
-    explicit FakeGame(gt::game::Outbox& out) : out_(out) {}
+    explicit FakeGame(gt::game::Outbox& out)
+        : out_(out) {}
     bool handles(std::string_view type) const override {
         return type == "quick" || type == "chat" || type == "join";
     }
-    void set_identity(const PlayerId& player, gt::game::Identity identity) override { identities[player] = identity; }
+    void set_identity(const PlayerId& player, gt::game::Identity identity) override {
+        identities[player] = identity;
+    }
     void handle(const PlayerId& player, const json::object& message) override {
         handled.emplace_back(player, message);
         if (message.at("t").as_string() == "join") {
@@ -76,7 +79,7 @@ public:
 
     std::set<PlayerId> seats, dropped;
     std::map<PlayerId, gt::game::Identity> identities;
-    std::map<PlayerId, gt::game::RoomInfo> rooms; // set by tests
+    std::map<PlayerId, gt::game::RoomInfo> rooms;           // set by tests
     std::vector<std::pair<PlayerId, json::object>> handled; // every message given to the game
 
 private:
@@ -99,7 +102,8 @@ protected:
                             [this](Job job) { jobs_.push_back(std::move(job)); }};
         HubOptions options;
         options.failed_auth = {3, 0.001};
-        hub_ = std::make_unique<Hub>(*storage_, executors, metrics_, [this] { return now_; }, options);
+        hub_ = std::make_unique<Hub>(
+            *storage_, executors, metrics_, [this] { return now_; }, options);
         game_ = std::make_unique<FakeGame>(*hub_);
         hub_->set_game(game_.get());
     }
@@ -143,8 +147,7 @@ protected:
     static std::vector<json::object> of_type(const FakePeer& peer, std::string_view type) {
         std::vector<json::object> out;
         for (const auto& m : peer.received)
-            if (m.at("t").as_string() == type)
-                out.push_back(m);
+            if (m.at("t").as_string() == type) out.push_back(m);
         return out;
     }
     // Connections 1 and 2, signed in, 1 "Sara" and 2 "Omar", made friends.
@@ -156,8 +159,7 @@ protected:
     }
     static std::optional<json::object> entry_for(const json::object& friends, const std::string& account) {
         for (const auto& e : friends.at("list").as_array())
-            if (e.at("id").as_string() == account)
-                return e.as_object();
+            if (e.at("id").as_string() == account) return e.as_object();
         return std::nullopt;
     }
     json::object latest_friends(const FakePeer& peer) {
@@ -169,7 +171,9 @@ protected:
         hub_->tick();
         settle();
     }
-    static std::string id_of(const FakePeer& peer) { return std::string(peer.received.front().at("id").as_string()); }
+    static std::string id_of(const FakePeer& peer) {
+        return std::string(peer.received.front().at("id").as_string());
+    }
     static std::string token_of(const FakePeer& peer) {
         return std::string(peer.received.front().at("token").as_string());
     }

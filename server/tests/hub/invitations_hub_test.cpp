@@ -19,8 +19,8 @@ protected:
         game_->rooms[id_of(who)] = {"ROOM", id_of(host), is_public, {}};
     }
     void privacy(std::uint64_t id, bool allow_join) {
-        say(id, std::string(R"({"t":"privacy","show_online":true,"allow_join":)") + (allow_join ? "true" : "false") +
-                    "}");
+        say(id, std::string(R"({"t":"privacy","show_online":true,"allow_join":)") +
+                    (allow_join ? "true" : "false") + "}");
         settle();
         hub_->tick();
         settle();

@@ -17,13 +17,13 @@ protected:
         befriend();
     }
     void send_text(std::uint64_t from, int to, const std::string& body, const std::string& ref) {
-        say(from, R"({"t":"msg_send","to":")" + account_of(to) + R"(","body":")" + body + R"(","ref":")" + ref +
-                      R"("})");
+        say(from, R"({"t":"msg_send","to":")" + account_of(to) + R"(","body":")" + body + R"(","ref":")" +
+                      ref + R"("})");
         settle();
     }
     void send_picture(std::uint64_t from, int to, const std::string& bytes, const std::string& ref) {
-        say(from, R"({"t":"img_send","to":")" + account_of(to) + R"(","data":")" + gt::social::base64_encode(bytes) +
-                      R"(","ref":")" + ref + R"("})");
+        say(from, R"({"t":"img_send","to":")" + account_of(to) + R"(","data":")" +
+                      gt::social::base64_encode(bytes) + R"(","ref":")" + ref + R"("})");
         settle();
     }
     std::shared_ptr<FakePeer> sara_, omar_;
@@ -104,7 +104,8 @@ TEST_F(MessagingHubTest, HistoryPagesOldestFirstAndMarksRead) {
 
     std::int64_t oldest = newest.front().at("id").as_int64();
     for (int pages = 0; pages < 2; ++pages) {
-        say(2, R"({"t":"msg_history","with":")" + account_of(1) + R"(","before":)" + std::to_string(oldest) + "}");
+        say(2, R"({"t":"msg_history","with":")" + account_of(1) + R"(","before":)" + std::to_string(oldest) +
+                   "}");
         settle();
         page = of_type(*omar_, "history").back();
         oldest = page.at("messages").as_array().front().at("id").as_int64();
@@ -174,7 +175,8 @@ TEST_F(MessagingHubTest, PhotosGetAFreshVersionEachTime) {
     EXPECT_EQ(omar_->last().at("ver"), sara_->last().at("photo"));
     EXPECT_EQ(*gt::social::base64_decode(omar_->last().at("data").as_string()), PNG);
 
-    say(1, R"({"t":"photo_set","data":")" + gt::social::base64_encode(PNG + std::string(512 * 1024, 'x')) + R"("})");
+    say(1, R"({"t":"photo_set","data":")" + gt::social::base64_encode(PNG + std::string(512 * 1024, 'x')) +
+               R"("})");
     settle();
     EXPECT_EQ(sara_->last().at("code").as_string(), "upload_failed");
     say(1, R"({"t":"photo_remove"})");

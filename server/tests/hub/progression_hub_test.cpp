@@ -24,8 +24,8 @@ protected:
         result.players = static_cast<int>(peers_.size());
         for (std::size_t i = 0; i < peers_.size(); ++i) {
             bool mafia = i < 2;
-            result.seats.push_back({id_of(*peers_[i]), account_of(static_cast<int>(i) + 1), mafia ? "mafia" : "citizen",
-                                    mafia == mafia_won, true});
+            result.seats.push_back({id_of(*peers_[i]), account_of(static_cast<int>(i) + 1),
+                                    mafia ? "mafia" : "citizen", mafia == mafia_won, true});
         }
         return result;
     }
@@ -109,7 +109,8 @@ TEST_F(ProgressionHubTest, EquipWearsOwnedItemsAndRefusesOthers) {
     EXPECT_EQ(peers_[0]->last().at("code").as_string(), "not_unlocked");
     auto again = connect(7);
     sign_in_as(7, 1, "P1");
-    EXPECT_EQ(again->last().at("progress").at("title").as_string(), "beginner"); // stored before it was confirmed
+    EXPECT_EQ(again->last().at("progress").at("title").as_string(),
+              "beginner"); // stored before it was confirmed
 }
 
 TEST_F(ProgressionHubTest, ClosingASeasonRewardsItsRankedPlayers) {
@@ -126,8 +127,7 @@ TEST_F(ProgressionHubTest, ClosingASeasonRewardsItsRankedPlayers) {
     EXPECT_EQ(updates.size(), 5u);
     auto find = [&](int n) {
         for (const auto& u : updates)
-            if (u.account == account_of(n))
-                return u.message;
+            if (u.account == account_of(n)) return u.message;
         return json::object();
     };
     json::object rewarded = find(1);

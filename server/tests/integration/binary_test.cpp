@@ -23,8 +23,7 @@ struct Child {
 
 Child spawn(std::vector<std::string> args) {
     int pipe_fds[2];
-    if (pipe(pipe_fds) != 0)
-        return {};
+    if (pipe(pipe_fds) != 0) return {};
     pid_t pid = fork();
     if (pid == 0) {
         dup2(pipe_fds[1], STDERR_FILENO);
@@ -49,8 +48,7 @@ std::string read_until(int fd, const std::regex& pattern, std::smatch& match, st
     char chunk[512];
     while (!std::regex_search(all, match, pattern)) {
         ssize_t n = read(fd, chunk, sizeof chunk);
-        if (n <= 0)
-            break;
+        if (n <= 0) break;
         all.append(chunk, static_cast<std::size_t>(n));
     }
     return all;

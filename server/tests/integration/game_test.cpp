@@ -45,7 +45,8 @@ protected:
         p.client = connect(&welcome);
         p.id = str(welcome.if_contains("id"));
         p.token = str(welcome.if_contains("token"));
-        p.client->send(auth_message(ACCOUNTS[n], std::string(64, static_cast<char>('a' + n)), "P" + std::to_string(n)));
+        p.client->send(
+            auth_message(ACCOUNTS[n], std::string(64, static_cast<char>('a' + n)), "P" + std::to_string(n)));
         EXPECT_TRUE(p.client->wait_for("me"));
         return p;
     }
@@ -89,8 +90,9 @@ protected:
         } else if (phase == "lobby" && host) {
             bool everyone = players(room).size() >= 4;
             for (const auto& entry : players(room))
-                everyone = everyone && ((entry.as_object().contains("ready") && entry.at("ready").as_bool()) ||
-                                        str(entry.as_object().if_contains("id")) == p.id);
+                everyone =
+                    everyone && ((entry.as_object().contains("ready") && entry.at("ready").as_bool()) ||
+                                 str(entry.as_object().if_contains("id")) == p.id);
             if (everyone && !started_) {
                 started_ = true;
                 p.client->send({{"t", "start"}});
@@ -105,7 +107,8 @@ protected:
             }
         } else if (phase == "day" && me_alive && p.skipped_round != round) {
             p.skipped_round = round;
-            p.client->send(host ? json::object{{"t", "turn"}, {"action", "vote"}} : json::object{{"t", "skip"}});
+            p.client->send(host ? json::object{{"t", "turn"}, {"action", "vote"}}
+                                : json::object{{"t", "skip"}});
         } else if (phase == "vote" && me_alive && p.voted_round != round) {
             for (const auto& entry : players(room)) {
                 std::string id = str(entry.as_object().if_contains("id"));
@@ -143,8 +146,7 @@ TEST_F(GameTest, WholeGameOverWebSockets) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
     auto done = [&] {
         for (const auto& p : table)
-            if (!p.progress)
-                return false;
+            if (!p.progress) return false;
         return true;
     };
     while (!done() && std::chrono::steady_clock::now() < deadline) {
@@ -228,8 +230,7 @@ TEST_F(FloodTest, SlowListenerLosesVoiceButKeepsItsConnection) {
         while (listener->next_binary(1ms)) {
         }
         line = listener->next(1ms);
-        if (line && str(line->if_contains("t")) != "chat")
-            line.reset();
+        if (line && str(line->if_contains("t")) != "chat") line.reset();
     }
     ASSERT_TRUE(line);
     EXPECT_EQ(str(line->if_contains("text")), "still here");
@@ -248,8 +249,7 @@ TEST_F(GameTest, DroppedPlayerResumesTheSeat) {
     bool shown_dropped = false;
     while (!shown_dropped) {
         auto seen = a.client->wait_for("room");
-        if (!seen)
-            break;
+        if (!seen) break;
         for (const auto& entry : seen->at("players").as_array())
             if (str(entry.as_object().if_contains("id")) == b.id)
                 shown_dropped = entry.as_object().contains("connected") && !entry.at("connected").as_bool();

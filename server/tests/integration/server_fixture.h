@@ -19,9 +19,9 @@ inline const std::string SECRET_B(64, 'b');
 
 inline boost::json::object auth_message(const std::string& account, const std::string& secret,
                                         const std::string& name) {
-    return {{"t", "auth"},  {"account", account}, {"secret", secret},       {"name", name},
-            {"gender", "f"}, {"country", "DE"},    {"avatar", 1},           {"show_online", true},
-            {"allow_join", true}};
+    return {{"t", "auth"},  {"account", account},  {"secret", secret},
+            {"name", name}, {"gender", "f"},       {"country", "DE"},
+            {"avatar", 1},  {"show_online", true}, {"allow_join", true}};
 }
 
 class ServerFixture : public ::testing::Test {
@@ -56,8 +56,7 @@ protected:
         port_ = app_->start();
     }
     void stop_server() {
-        if (!app_)
-            return;
+        if (!app_) return;
         app_->stop();
         app_->join();
         app_.reset();
@@ -70,8 +69,7 @@ protected:
         EXPECT_TRUE(first);
         if (first) {
             EXPECT_EQ(first->at("t").as_string(), "welcome");
-            if (welcome)
-                *welcome = *first;
+            if (welcome) *welcome = *first;
         }
         return client;
     }

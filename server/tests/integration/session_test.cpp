@@ -81,8 +81,7 @@ TEST_F(SessionTest, FloodsAreRefusedWithoutClosing) {
     bool refused = false;
     for (int i = 0; i < 14 && !refused; ++i) {
         auto message = client->next(1000ms);
-        if (!message)
-            break;
+        if (!message) break;
         refused = message->at("code").as_string() == "not_allowed";
     }
     EXPECT_TRUE(refused);

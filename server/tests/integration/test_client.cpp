@@ -28,8 +28,7 @@ struct WsClient::Impl {
     int close_code = 0;
 
     void start_read() {
-        if (reading || ended)
-            return;
+        if (reading || ended) return;
         reading = true;
         ws.async_read(buffer, [this](beast::error_code ec, std::size_t) {
             reading = false;
@@ -48,8 +47,7 @@ struct WsClient::Impl {
     }
 
     // Runs until `ready()` or the timeout.
-    template <typename Ready>
-    void pump(std::chrono::milliseconds timeout, Ready ready) {
+    template <typename Ready> void pump(std::chrono::milliseconds timeout, Ready ready) {
         auto deadline = std::chrono::steady_clock::now() + timeout;
         while (!ready() && !ended && std::chrono::steady_clock::now() < deadline) {
             start_read();
@@ -59,7 +57,8 @@ struct WsClient::Impl {
     }
 };
 
-WsClient::WsClient(std::uint16_t port, std::string target) : impl_(std::make_unique<Impl>()) {
+WsClient::WsClient(std::uint16_t port, std::string target)
+    : impl_(std::make_unique<Impl>()) {
     tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), port);
     impl_->ws.next_layer().connect(endpoint);
     impl_->ws.handshake("127.0.0.1:" + std::to_string(port), target);
@@ -86,8 +85,7 @@ void WsClient::send_binary(const std::string& bytes) {
 
 std::optional<json::object> WsClient::next(std::chrono::milliseconds timeout) {
     impl_->pump(timeout, [this] { return !impl_->texts.empty(); });
-    if (impl_->texts.empty())
-        return std::nullopt;
+    if (impl_->texts.empty()) return std::nullopt;
     json::object out = std::move(impl_->texts.front());
     impl_->texts.pop_front();
     return out;
@@ -96,22 +94,19 @@ std::optional<json::object> WsClient::next(std::chrono::milliseconds timeout) {
 std::optional<json::object> WsClient::wait_for(std::string_view type, std::chrono::milliseconds timeout) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return std::nullopt;
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                          std::chrono::steady_clock::now());
+        if (left.count() <= 0) return std::nullopt;
         auto message = next(left);
-        if (!message)
-            return std::nullopt;
+        if (!message) return std::nullopt;
         const json::value* t = message->if_contains("t");
-        if (t && t->is_string() && t->as_string() == type)
-            return message;
+        if (t && t->is_string() && t->as_string() == type) return message;
     }
 }
 
 std::optional<std::string> WsClient::next_binary(std::chrono::milliseconds timeout) {
     impl_->pump(timeout, [this] { return !impl_->binaries.empty(); });
-    if (impl_->binaries.empty())
-        return std::nullopt;
+    if (impl_->binaries.empty()) return std::nullopt;
     std::string out = std::move(impl_->binaries.front());
     impl_->binaries.pop_front();
     return out;
@@ -119,8 +114,7 @@ std::optional<std::string> WsClient::next_binary(std::chrono::milliseconds timeo
 
 bool WsClient::closed_within(std::chrono::milliseconds timeout, int* code) {
     impl_->pump(timeout, [] { return false; });
-    if (code)
-        *code = impl_->close_code;
+    if (code) *code = impl_->close_code;
     return impl_->ended;
 }
 

@@ -27,7 +27,8 @@ public:
     // The next text message, or nullopt after the timeout (or when the connection ended).
     std::optional<boost::json::object> next(std::chrono::milliseconds timeout = 3000ms);
     // Skips messages until one of the given type arrives.
-    std::optional<boost::json::object> wait_for(std::string_view type, std::chrono::milliseconds timeout = 3000ms);
+    std::optional<boost::json::object> wait_for(std::string_view type,
+                                                std::chrono::milliseconds timeout = 3000ms);
     // The next binary frame.
     std::optional<std::string> next_binary(std::chrono::milliseconds timeout = 3000ms);
     // True when the server closed the connection within the timeout; `code` gets the close code (0 if none).

@@ -9,8 +9,7 @@ namespace {
 
 bool has(const json::value& list, std::string_view id) {
     for (const auto& v : list.as_array())
-        if (v.as_string() == id)
-            return true;
+        if (v.as_string() == id) return true;
     return false;
 }
 

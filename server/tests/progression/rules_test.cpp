@@ -46,9 +46,12 @@ TEST(ProgressRules, OutcomesMoveTheirCounters) {
     const Case cases[] = {
         {"plain loss", as("citizen", false), {"losses"}},
         {"plain win", as("citizen", true), {"wins", "best_streak"}},
-        {"perfect win", with(as("doctor", true), [](auto& o) { o.lost_teammate = false; }),
+        {"perfect win",
+         with(as("doctor", true), [](auto& o) { o.lost_teammate = false; }),
          {"wins", "best_streak", "perfect"}},
-        {"mafia kill in a loss", with(as("mafia", false), [](auto& o) { o.kills = 2; }), {"losses", "mafia_kills"}},
+        {"mafia kill in a loss",
+         with(as("mafia", false), [](auto& o) { o.kills = 2; }),
+         {"losses", "mafia_kills"}},
         {"mafia win unsuspected, healed, last",
          with(as("mafia", true),
               [](auto& o) {
@@ -56,7 +59,8 @@ TEST(ProgressRules, OutcomesMoveTheirCounters) {
                   o.protected_by_doctor = true;
                   o.last_of_team = true;
               }),
-         {"wins", "best_streak", "mafia_wins", "deceiver", "mafia_healed_win", "last_mafia", "last_standing"}},
+         {"wins", "best_streak", "mafia_wins", "deceiver", "mafia_healed_win", "last_mafia",
+          "last_standing"}},
         {"detective win with checks",
          with(as("detective", true),
               [](auto& o) {
@@ -72,17 +76,19 @@ TEST(ProgressRules, OutcomesMoveTheirCounters) {
                   o.votes_against = 0;
               }),
          {"wins", "best_streak", "shadow_win"}},
-        {"unsuspected citizen in a small game", with(as("citizen", true), [](auto& o) { o.votes_against = 0; }),
+        {"unsuspected citizen in a small game",
+         with(as("citizen", true), [](auto& o) { o.votes_against = 0; }),
          {"wins", "best_streak"}},
-        {"with a friend", with(as("citizen", false), [](auto& o) { o.with_friend = true; }),
+        {"with a friend",
+         with(as("citizen", false), [](auto& o) { o.with_friend = true; }),
          {"losses", "friend_games"}},
     };
     for (const auto& c : cases) {
         json::object r = apply_game(new_record(), c.outcome).record;
         for (const auto& [key, value] : r.at("stats").as_object()) {
-            if (key == "matches" || key == "streak")
-                continue;
-            bool expected = std::find(c.counters.begin(), c.counters.end(), std::string(key)) != c.counters.end();
+            if (key == "matches" || key == "streak") continue;
+            bool expected =
+                std::find(c.counters.begin(), c.counters.end(), std::string(key)) != c.counters.end();
             std::int64_t want = !expected ? 0 : key == "mafia_kills" || key == "correct_checks" ? 2 : 1;
             EXPECT_EQ(value.as_int64(), want) << c.name << ": " << key;
         }

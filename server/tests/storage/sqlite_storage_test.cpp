@@ -49,9 +49,7 @@ TEST_F(SqliteStorageTest, NewDatabaseIsMigratedOnceInWalMode) {
 }
 
 TEST_F(SqliteStorageTest, RefusesADatabaseFromANewerServer) {
-    {
-        auto storage = open_sqlite(file());
-    }
+    { auto storage = open_sqlite(file()); }
     {
         Database db(file().string());
         db.exec(("PRAGMA user_version = " + std::to_string(latest_schema_version() + 1)).c_str());

@@ -17,10 +17,8 @@ TEST_F(RoutesTest, PagesAreServedAsHtml) {
         const char* must_contain;
     };
     const Case cases[] = {
-        {"/privacy.html", "never recorded"},
-        {"/terms.html", "Fair play"},
-        {"/rules.html", "a tie sends nobody out"},
-        {"/support.html", "Deleting my account"},
+        {"/privacy.html", "never recorded"},       {"/terms.html", "Fair play"},
+        {"/rules.html", "a tie sends nobody out"}, {"/support.html", "Deleting my account"},
         {"/rules.html?lang=ar", "Detective"},
     };
     for (const Case& c : cases) {
