@@ -27,13 +27,13 @@ RankEmblem::RankEmblem(int rank, int d, QWidget* parent) : QWidget(parent) {
 void RankEmblem::set_rank(int rank) {
     rank_ = catalogue::clamp_rank(rank);
     update_animation_();
-    update_halo_layer_();
+    update_layer_();
 }
 
 void RankEmblem::set_dim(bool dim) {
     dim_ = dim;
     update_animation_();
-    update_halo_layer_();
+    update_layer_();
 }
 
 bool RankEmblem::shows_halo_() const {
@@ -46,7 +46,13 @@ QRectF RankEmblem::halo_rect_() const {
     return box.adjusted(-0.25 * s, -0.25 * s, 0.25 * s, 0.25 * s);
 }
 
-int RankEmblem::halo_reach() const {
+int RankEmblem::reach() const {
+    if (!legendary()) return 0;
+    if (Progression::rank_art(rank_).isNull()) {
+        // The crown's tip stands 1.4 s above the shield's centre.
+        const double s = std::min(double(width()), height() / 1.15) / 2;
+        return std::max(0, int(std::ceil(1.4 * s - 0.46 * height())) + 1);
+    }
     if (!shows_halo_()) return 0;
     const QRectF halo = halo_rect_();
     return std::max(0, int(std::ceil(std::max(-halo.left(), -halo.top()))));
@@ -57,20 +63,23 @@ void RankEmblem::paint_halo_(QPainter& p) const {
     p.drawImage(halo_rect_(), PhaseSky::tinted(PhaseSky::glow(), at(glow, 0.55 + 0.15 * std::sin(2 * t_))));
 }
 
-void RankEmblem::update_halo_layer_() {
-    const int m = halo_reach();
+void RankEmblem::update_layer_() {
+    const int m = reach();
     if (m > 0 && parentWidget()) {
         Overhang::attach(this, m, [this](QPainter& p) {
-            // The emblem paints the halo inside its own rectangle, under the picture; the layer
-            // adds only the part beyond it.
+            // The emblem paints itself inside its own rectangle; the layer adds only what lies beyond.
+            const int r = reach();
             QPainterPath outside;
-            outside.addRect(QRectF(rect()).adjusted(-halo_reach() - 1, -halo_reach() - 1, halo_reach() + 1,
-                                                    halo_reach() + 1));
+            outside.addRect(QRectF(rect()).adjusted(-r - 1, -r - 1, r + 1, r + 1));
             QPainterPath inside;
             inside.addRect(QRectF(rect()));
             p.setClipPath(outside.subtracted(inside));
+            p.setRenderHint(QPainter::Antialiasing);
             p.setRenderHint(QPainter::SmoothPixmapTransform);
-            paint_halo_(p);
+            if (Progression::rank_art(rank_).isNull())
+                paint_drawn(p, size(), rank_, dim_, t_);
+            else
+                paint_halo_(p);
         });
     } else if (Overhang* layer = Overhang::of(this)) {
         layer->set_margin(0);
@@ -84,11 +93,11 @@ void RankEmblem::redraw_() {
 }
 
 void RankEmblem::resizeEvent(QResizeEvent*) {
-    update_halo_layer_();
+    update_layer_();
 }
 
 bool RankEmblem::event(QEvent* e) {
-    if (e->type() == QEvent::ParentChange) update_halo_layer_();
+    if (e->type() == QEvent::ParentChange) update_layer_();
     return QWidget::event(e);
 }
 
@@ -162,10 +171,7 @@ void RankEmblem::paint_drawn(QPainter& p, QSizeF size, int rank, bool dim, doubl
     }
     const double w = size.width(), h = size.height();
     const QPointF c(w / 2, 0.46 * h);
-    double s = std::min(w, h / 1.15) / 2;
-    // A control cannot draw beyond its top edge: the crown of the legendary ranks, which rises to
-    // 1.4 s above the centre, shrinks the whole shield just enough to stay inside.
-    if (rank >= catalogue::LEGENDARY_RANK) s = std::min(s, (c.y() - 1) / 1.4);
+    const double s = std::min(w, h / 1.15) / 2;
     Deco::fill(p, shield(c, s, 1).translated(1.5, 2.5), at(Qt::black, 0.3));
     Deco::fill(p, shield(c, s, 1), dark);
     const QPolygonF inner = shield(c, s, 0.84);

@@ -33,8 +33,9 @@ public:
     // The shield outline at scale k about c, for a shield of size s.
     static QPolygonF shield(QPointF c, double s, double k);
     static void paint_drawn(QPainter& p, QSizeF size, int rank, bool dim, double t);
-    // How far the halo of a legendary picture reaches beyond the control (0 when there is none).
-    int halo_reach() const;
+    // How far the emblem reaches beyond the control: the halo of a legendary picture, or the crown
+    // of a drawn legendary shield above the top edge (0 for every other emblem).
+    int reach() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -49,8 +50,8 @@ private:
     // The halo square about the picture's box, in the control's coordinates.
     QRectF halo_rect_() const;
     void paint_halo_(QPainter& p) const;
-    // The part of the halo beyond the control is painted by an overhang layer.
-    void update_halo_layer_();
+    // What reaches beyond the control is painted by an overhang layer.
+    void update_layer_();
     void redraw_();
 
     int rank_ = 0;

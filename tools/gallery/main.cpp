@@ -228,11 +228,28 @@ void ranks(Gallery& g) {
         for (bool dim : {false, true})
             for (double t : {0.0, 1.4}) {
                 if (t > 0 && (dim || r < 8)) continue;
-                auto* e = new RankEmblem(r, 70);
+                // Placed, as on a screen: what reaches beyond the emblem is painted by its layer.
+                auto* holder = new QWidget;
+                auto* e = new RankEmblem(r, 70, holder);
+                e->setGeometry(14, 14, 70, 81);
                 e->set_dim(dim);
                 e->set_clock(t);
-                g.shot(QString("rank%1%2_t%3").arg(r).arg(dim ? "_dim" : "").arg(t), e, QSize(70, 81));
+                g.shot(QString("rank%1%2_t%3").arg(r).arg(dim ? "_dim" : "").arg(t), holder, QSize(98, 109));
             }
+    // The drawn shields, as shown when the packaged rank pictures are missing.
+    g.section("ranks_drawn", UI::BG);
+    {
+        QTemporaryDir no_art;
+        gt::Progression::set_asset_root(no_art.path());
+        for (int r = 0; r < 12; ++r) {
+            auto* holder = new QWidget;
+            auto* e = new RankEmblem(r, 70, holder);
+            e->setGeometry(14, 14, 70, 81);
+            g.shot(QString("rank%1_drawn").arg(r), holder, QSize(98, 109));
+        }
+        g.section("ranks_placed", UI::BG); // the pieces above are drawn before the pictures return
+        gt::Progression::set_asset_root(":/");
+    }
     // Placed at the reward reveal's size, where a legendary picture's halo reaches beyond the emblem.
     for (int r = 8; r < 12; ++r) {
         auto* holder = new QWidget;

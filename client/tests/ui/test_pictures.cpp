@@ -108,13 +108,31 @@ private slots:
         auto* emblem = new RankEmblem(9, 70, &desk);
         emblem->setGeometry(60, 50, 70, 81);
         // The halo is the box (70 square, 5.5 down) grown by 0.25 of its side: 17.5 beyond at the sides.
-        QCOMPARE(emblem->halo_reach(), 18);
+        QCOMPARE(emblem->reach(), 18);
         const QImage img = gt::test::render(&desk, desk.size());
         QVERIFY(qAlpha(img.pixel(55, 90)) > 0); // left of the emblem, inside the halo
         QCOMPARE(qAlpha(img.pixel(30, 90)), 0); // beyond the halo
         emblem->set_dim(true);
-        QCOMPARE(emblem->halo_reach(), 0);
+        QCOMPARE(emblem->reach(), 0);
         QCOMPARE(qAlpha(gt::test::render(&desk, desk.size()).pixel(55, 90)), 0);
+        gt::Progression::set_asset_root(":/");
+    }
+
+    void drawn_crown_rises_above_the_emblem() {
+        QTemporaryDir empty; // no rank pictures: every rank is drawn
+        gt::Progression::set_asset_root(empty.path());
+        QWidget desk;
+        desk.resize(200, 200);
+        auto* crowned = new RankEmblem(8, 70, &desk);
+        crowned->setGeometry(20, 60, 70, 81);
+        auto* chevrons = new RankEmblem(3, 70, &desk);
+        chevrons->setGeometry(110, 60, 70, 81);
+        // s = 35, centre 37.3 down: the crown's tip at 1.4 s stands 11.7 above the top edge.
+        QCOMPARE(crowned->reach(), 13);
+        QCOMPARE(chevrons->reach(), 0);
+        const QImage img = gt::test::render(&desk, desk.size());
+        QVERIFY(qAlpha(img.pixel(55, 60 - 6)) > 0); // the crown above the emblem
+        QCOMPARE(qAlpha(img.pixel(145, 60 - 6)), 0);
         gt::Progression::set_asset_root(":/");
     }
 
