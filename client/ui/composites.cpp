@@ -35,13 +35,20 @@ QLabel* line_label(const QString& text, int size, const QColor& color) {
     return l;
 }
 
+// A flat icon button is 8 wider than its glyph and text, the 8 split as the row's side margins.
+constexpr int FLAT_ROW_MARGIN = 4;
+
+int flat_button_width(QLayout* row) {
+    return row->minimumSize().width(); // the row's minimum includes its two margins
+}
+
 // Keeps a flat icon button as wide as its row whenever the row's minimum size changes (a new text).
 class RowWidthFollower : public QObject {
 public:
     RowWidthFollower(QWidget* button, QLayout* row) : QObject(button), button_(button), row_(row) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == button_ && event->type() == QEvent::LayoutRequest)
-            button_->setMinimumSize(row_->minimumSize().width() + 8, 36);
+            button_->setMinimumSize(flat_button_width(row_), 36);
         return false;
     }
 
@@ -85,7 +92,7 @@ KitButton* UI::flat_icon_button(const QString& glyph, const QString& text, const
     auto* b = new KitButton("", look);
     b->setFlat(true);
     auto* row = row_in(b, 6);
-    row->setContentsMargins(4, 0, 4, 0);
+    row->setContentsMargins(FLAT_ROW_MARGIN, 0, FLAT_ROW_MARGIN, 0);
     auto* g = new Glyph(glyph, px);
     g->set_color(color);
     g->setFixedSize(px, px);
@@ -95,7 +102,7 @@ KitButton* UI::flat_icon_button(const QString& glyph, const QString& text, const
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     l->setObjectName("label");
     row->addWidget(l, 0, Qt::AlignVCenter);
-    b->setMinimumSize(row->minimumSize().width() + 8, 36);
+    b->setMinimumSize(flat_button_width(row), 36);
     b->installEventFilter(new RowWidthFollower(b, row));
     return b;
 }

@@ -215,10 +215,11 @@ private slots:
     void flat_icon_button_follows_its_text() {
         std::unique_ptr<KitButton> b(UI::flat_icon_button("flag", "Report"));
         const int before = b->minimumWidth();
-        QVERIFY(before > 16 + 8);
         QCOMPARE(b->minimumHeight(), 36);
         auto* l = qobject_cast<QLabel*>(b->findChild<QWidget*>("label"));
         QVERIFY(l);
+        // Its glyph, the gap of 6 and its text, plus 8.
+        QCOMPARE(before, 16 + 6 + l->minimumSizeHint().width() + 8);
         l->setText("Report this message to the moderators");
         QApplication::sendPostedEvents();
         QVERIFY(b->minimumWidth() > before);
