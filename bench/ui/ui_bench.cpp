@@ -40,11 +40,13 @@ BENCHMARK(BM_AvatarLayeredFrame)->Unit(benchmark::kMicrosecond);
 
 // Fifteen seat avatars of different looks repainted from scratch, as after a new room record.
 void BM_FifteenSeatsFullRepaint(benchmark::State& state) {
-    const QStringList frames{"", "gold", "noir", "elite", "shadow_king", "season_star", "golden_empire", "bloodline"};
+    const QStringList frames{
+        "", "gold", "noir", "elite", "shadow_king", "season_star", "golden_empire", "bloodline"};
     std::vector<std::unique_ptr<gt::ui::Avatar>> seats;
     for (int i = 0; i < 15; ++i) {
         auto a = std::make_unique<gt::ui::Avatar>(QStringLiteral("Player %1").arg(i), i % 5 == 4,
-                                                  i % 3 == 0 ? "" : (i % 2 ? "f" : "m"), QStringLiteral("p%1").arg(i));
+                                                  i % 3 == 0 ? "" : (i % 2 ? "f" : "m"),
+                                                  QStringLiteral("p%1").arg(i));
         a->resize(72, 72);
         if (i % 4 == 1) a->set_portrait(i % 15 + 1);
         a->set_frame_id(frames[i % frames.size()]);

@@ -152,7 +152,8 @@ const catalogue::Frame* Progression::frame(const QString& id) {
 }
 
 QPixmap Progression::rank_art(int index) {
-    return Pictures::at(art_path(catalogue::RANK_ART_PATH, catalogue::rank_art_number(catalogue::clamp_rank(index))));
+    return Pictures::at(
+        art_path(catalogue::RANK_ART_PATH, catalogue::rank_art_number(catalogue::clamp_rank(index))));
 }
 
 QPixmap Progression::frame_art(const QString& frame_id) {
@@ -197,7 +198,8 @@ const std::vector<Progression::FrameLayer>& Progression::frame_layers(const QStr
 double Progression::frame_layers_hole(const QString& frame_id) {
     const LayersData& data = layers_data();
     const QJsonValue entry = data.frames.value(frame_id);
-    if (entry.isObject() && usable_hole(entry.toObject().value("hole"))) return entry.toObject().value("hole").toDouble();
+    if (entry.isObject() && usable_hole(entry.toObject().value("hole")))
+        return entry.toObject().value("hole").toDouble();
     return data.hole;
 }
 

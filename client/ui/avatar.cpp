@@ -8,9 +8,9 @@
 #include "progression/pictures.h"
 #include "progression/progression.h"
 #include "ui/deco.h"
+#include "ui/overhang.h"
 #include "ui/photo_source.h"
 #include "ui/scaled_pictures.h"
-#include "ui/overhang.h"
 #include "ui/ui.h"
 
 namespace gt::ui {
@@ -46,14 +46,15 @@ void crown(QPainter& p, QPointF c, double r, double w, const QColor& body, const
     const QPointF T = c + QPointF(0, -(r + 0.4 * w));
     const double s = 1.1 * w;
     QPolygonF poly;
-    for (QPointF u : {QPointF(-1, 0.3), QPointF(-1, -0.6), QPointF(-0.5, -0.05), QPointF(0, -0.9), QPointF(0.5, -0.05),
-                      QPointF(1, -0.6), QPointF(1, 0.3)})
+    for (QPointF u : {QPointF(-1, 0.3), QPointF(-1, -0.6), QPointF(-0.5, -0.05), QPointF(0, -0.9),
+                      QPointF(0.5, -0.05), QPointF(1, -0.6), QPointF(1, 0.3)})
         poly << T + u * s;
     Deco::fill(p, poly, body);
     Deco::disc(p, T + QPointF(0, -0.1 * s), 0.18 * s, gem);
 }
 
-void arc_stroke(QPainter& p, QPointF c, double R, double a, double b, int seg, const QColor& col, double width) {
+void arc_stroke(QPainter& p, QPointF c, double R, double a, double b, int seg, const QColor& col,
+                double width) {
     Q_UNUSED(seg);
     Deco::stroke_arc(p, c, R, a, b, col, width, Qt::FlatCap);
 }
@@ -63,7 +64,8 @@ void ornament(QPainter& p, const QString& id, QPointF c, double r, double w, dou
               const QColor& main, const QColor& edge, const QColor& accent_full) {
     const QColor acc = at(accent_full, accent_full.alphaF() * a);
     if (id == "gold" || id == "bronze" || id == "silver") {
-        for (int k = 0; k < 12; ++k) Deco::disc(p, c + unit(2 * PI * k / 12) * R, 0.18 * w, acc);
+        for (int k = 0; k < 12; ++k)
+            Deco::disc(p, c + unit(2 * PI * k / 12) * R, 0.18 * w, acc);
     } else if (id == "detective") {
         arc_stroke(p, c, R, -0.4, 0.9, 16, acc, std::max(1.5, 0.25 * w));
     } else if (id == "mafia_boss") {
@@ -73,16 +75,19 @@ void ornament(QPainter& p, const QString& id, QPointF c, double r, double w, dou
         p.setBrush(acc);
         p.drawRect(QRectF(T + QPointF(-0.75 * w, -1.1 * w), QSizeF(1.5 * w, 1.0 * w)));
     } else if (id == "blood_red") {
-        for (int k = 0; k < 3; ++k) Deco::disc(p, c + unit(0.35 * PI + 0.25 * k) * (r + 0.6 * w), 0.32 * w, acc);
+        for (int k = 0; k < 3; ++k)
+            Deco::disc(p, c + unit(0.35 * PI + 0.25 * k) * (r + 0.6 * w), 0.32 * w, acc);
     } else if (id == "noir") {
         for (int k = 0; k < 24; ++k)
-            arc_stroke(p, c, R, 2 * PI * k / 24, 2 * PI * k / 24 + 2 * PI / 60, 3, acc, std::max(1.0, 0.3 * w));
+            arc_stroke(p, c, R, 2 * PI * k / 24, 2 * PI * k / 24 + 2 * PI / 60, 3, acc,
+                       std::max(1.0, 0.3 * w));
     } else if (id == "elite") {
         double_rim(p, c, R, w, acc);
     } else if (id == "crimson_godfather") {
         double_rim(p, c, R, w, acc);
         const QPointF B = c + QPointF(0, r + 0.3 * w);
-        for (int k = 0; k < 5; ++k) Deco::disc(p, B + unit(2 * PI * k / 5) * 0.45 * w, 0.38 * w, at(rgb(0xc8101e), a));
+        for (int k = 0; k < 5; ++k)
+            Deco::disc(p, B + unit(2 * PI * k / 5) * 0.45 * w, 0.38 * w, at(rgb(0xc8101e), a));
         Deco::disc(p, B, 0.3 * w, acc);
     } else if (id == "golden_empire") {
         for (int k = 0; k < 24; ++k) {
@@ -92,7 +97,8 @@ void ornament(QPainter& p, const QString& id, QPointF c, double r, double w, dou
         }
     } else if (id == "brass_detective") {
         for (int k = 0; k < 16; ++k)
-            arc_stroke(p, c, R, 2 * PI * k / 16, 2 * PI * k / 16 + 2 * PI / 40, 3, acc, std::max(1.0, 0.25 * w));
+            arc_stroke(p, c, R, 2 * PI * k / 16, 2 * PI * k / 16 + 2 * PI / 40, 3, acc,
+                       std::max(1.0, 0.25 * w));
         const QPointF L = c + unit(-PI / 4) * (r + 0.3 * w);
         Deco::circle(p, L, 0.9 * w, at(edge, a), 0.5 * w, 20);
         Deco::circle(p, L, 0.9 * w, acc, 0.3 * w, 20);
@@ -108,11 +114,14 @@ void ornament(QPainter& p, const QString& id, QPointF c, double r, double w, dou
     } else if (id == "immortal" || id == "season_laurel") {
         for (int side : {-1, 1})
             for (int k = 0; k < 6; ++k)
-                Deco::fill(p, Deco::ellipse(c + unit(PI / 2 + side * (0.5 + 0.32 * k)) * (r + 0.55 * w), 0.45 * w, 0.22 * w),
+                Deco::fill(p,
+                           Deco::ellipse(c + unit(PI / 2 + side * (0.5 + 0.32 * k)) * (r + 0.55 * w),
+                                         0.45 * w, 0.22 * w),
                            acc);
     } else if (id == "season_star") {
         double_rim(p, c, R, w, acc);
-        for (double ang : {-PI / 2, 0.0, PI / 2, PI}) Deco::fill(p, Deco::star(c + unit(ang) * R, 0.75 * w, 0.32 * w), acc);
+        for (double ang : {-PI / 2, 0.0, PI / 2, PI})
+            Deco::fill(p, Deco::star(c + unit(ang) * R, 0.75 * w, 0.32 * w), acc);
     } else if (id == "underworld_crown" || id == "season_crown") {
         double_rim(p, c, R, w, acc);
         crown(p, c, r, w, acc, at(rgb(0xb3141b), a));
@@ -127,7 +136,8 @@ void ornament(QPainter& p, const QString& id, QPointF c, double r, double w, dou
         for (int k = 0; k < 10; ++k) {
             const double f = std::fmod(0.35 * t + k / 10.0, 1.0);
             const double th = 2 * PI * k / 10 + 0.25 * std::sin(0.6 * t + k);
-            Deco::disc(p, c + unit(th) * (r + w * (0.6 + 1.6 * f)), w * (0.35 + 0.5 * f), at(main, a * 0.55 * (1 - f)));
+            Deco::disc(p, c + unit(th) * (r + w * (0.6 + 1.6 * f)), w * (0.35 + 0.5 * f),
+                       at(main, a * 0.55 * (1 - f)));
         }
         crown(p, c, r, w, at(main, a), acc);
     } else if (id == "phantom_legend") {
@@ -140,11 +150,13 @@ void ornament(QPainter& p, const QString& id, QPointF c, double r, double w, dou
         double_rim(p, c, R, w, acc);
         const double sigma = 1.2 * t;
         for (int k = 0; k < 6; ++k)
-            arc_stroke(p, c, R, sigma + 0.06 * k, sigma + 0.06 * k + 0.06, 4, at(Qt::white, a * (0.15 + 0.1 * k)), 0.9 * w);
+            arc_stroke(p, c, R, sigma + 0.06 * k, sigma + 0.06 * k + 0.06, 4,
+                       at(Qt::white, a * (0.15 + 0.1 * k)), 0.9 * w);
         crown(p, c, r, w, acc, at(main, a));
         for (int k = 0; k < 4; ++k) {
             const double tau = 0.5 + 0.5 * std::sin(3 * t + 1.7 * k);
-            Deco::disc(p, c + unit(2 * PI * k / 4 + PI / 4) * (r + 0.9 * w), 0.22 * w * tau + 0.5, at(accent_full, a * tau));
+            Deco::disc(p, c + unit(2 * PI * k / 4 + PI / 4) * (r + 0.9 * w), 0.22 * w * tau + 0.5,
+                       at(accent_full, a * tau));
         }
     }
 }
@@ -155,7 +167,10 @@ const std::array<QColor, 4> Avatar::BACKS = {rgb(0x1a2742), rgb(0x2a1a33), rgb(0
 const std::array<QColor, 4> Avatar::ACCENTS = {rgb(0xc8102e), rgb(0xc8102e), rgb(0xe0b457), rgb(0xb0306a)};
 
 Avatar::Avatar(const QString& name, bool dead, const QString& gender, const QString& seed, QWidget* parent)
-    : QWidget(parent), name_(name), gender_(gender), dead_(dead) {
+    : QWidget(parent)
+    , name_(name)
+    , gender_(gender)
+    , dead_(dead) {
     variant_ = variant_of(seed.isEmpty() ? name : seed);
     setMinimumSize(MIN_SIZE, MIN_SIZE);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -454,7 +469,8 @@ void Avatar::paint_figure_(QPainter& p, QPointF c, double r) const {
     };
     auto poly = [&](std::initializer_list<QPointF> pts, const QColor& col) {
         QPolygonF out;
-        for (QPointF u : pts) out << P(u.x(), u.y());
+        for (QPointF u : pts)
+            out << P(u.x(), u.y());
         Deco::fill(p, out, col);
     };
     const QColor accent = ACCENTS[std::size_t(variant_)];
@@ -474,7 +490,14 @@ void Avatar::paint_figure_(QPainter& p, QPointF c, double r) const {
         rect(-0.1, 0.3, 0.2, 0.4, SKIN);
         ell(0, 0.08, 0.26, 0.32, SKIN);
         ell(0, -0.17, 0.56, 0.1, SKIN);
-        poly({{-0.32, -0.17}, {-0.28, -0.48}, {-0.1, -0.58}, {0, -0.5}, {0.1, -0.58}, {0.28, -0.48}, {0.32, -0.17}}, SKIN);
+        poly({{-0.32, -0.17},
+              {-0.28, -0.48},
+              {-0.1, -0.58},
+              {0, -0.5},
+              {0.1, -0.58},
+              {0.28, -0.48},
+              {0.32, -0.17}},
+             SKIN);
         rect(-0.31, -0.3, 0.62, 0.09, accent);
         poly({{-0.05, 0.64}, {0.05, 0.64}, {0.08, 0.95}, {0, 1.02}, {-0.08, 0.95}}, accent);
         Deco::stroke_arc(p, P(0, 1.08), 0.72 * r, 1.1 * PI, 1.9 * PI, rim, 1.2);
@@ -513,7 +536,8 @@ void Avatar::paint_gold_ring(QPainter& p, QPointF c, double r, bool dead) {
     Deco::circle(p, c, R, at(rgb(0x3d2a05), a), w + 2, 64);
     Deco::circle(p, c, R, at(rgb(0xcfa646), a), w, 64);
     arc_stroke(p, c, R - 0.25 * w, -2.2, -0.9, 24, at(rgb(0xfff0bf), 0.8 * a), std::max(1.0, 0.3 * w));
-    for (int k = 0; k < 8; ++k) Deco::disc(p, c + unit(2 * PI * k / 8) * R, 0.16 * w, at(rgb(0xf3dc9e), a));
+    for (int k = 0; k < 8; ++k)
+        Deco::disc(p, c + unit(2 * PI * k / 8) * R, 0.16 * w, at(rgb(0xf3dc9e), a));
 }
 
 void Avatar::paint_frame(QPainter& p, QPointF c, double r, const QString& frame_id, bool dead, double t) {
@@ -533,7 +557,8 @@ void Avatar::paint_frame(QPainter& p, QPointF c, double r, const QString& frame_
                 p.rotate(std::fmod(spin * t, 360.0));
                 p.translate(-c);
             }
-            const QPixmap pic = scaled_picture(layer.picture, QSize(int(std::ceil(side)), int(std::ceil(side))));
+            const QPixmap pic =
+                scaled_picture(layer.picture, QSize(int(std::ceil(side)), int(std::ceil(side))));
             p.drawPixmap(square, pic, QRectF(pic.rect()));
             p.restore();
         }
@@ -564,7 +589,8 @@ void Avatar::paint_frame(QPainter& p, QPointF c, double r, const QString& frame_
     const double R = r + 0.15 * w;
     Deco::circle(p, c, R, at(edge, a), w + 2, 56);
     Deco::circle(p, c, R, at(main, a), w, 56);
-    ornament(p, QString::fromUtf8(rec->id.data(), qsizetype(rec->id.size())), c, r, w, R, a, t, main, edge, accent);
+    ornament(p, QString::fromUtf8(rec->id.data(), qsizetype(rec->id.size())), c, r, w, R, a, t, main, edge,
+             accent);
 }
 
 void Avatar::paint_level_badge(QPainter& p, QPointF c, double r, int level) {
@@ -594,7 +620,8 @@ void Avatar::paint_overlay_(QPainter& p, QPointF c, double r) const {
         Deco::circle(p, c, r + 2.5, at(UI::TALKING, 0.55 + 0.45 * pulse), pulse + 2.5, 48);
     }
     if (selected_) Deco::circle(p, c, r + 1.5, rgb(0xff3a55), 3, 48);
-    const bool frame_moves = !dead_ && Progression::frame(frame_id_) && Progression::frame_animated(frame_id_);
+    const bool frame_moves =
+        !dead_ && Progression::frame(frame_id_) && Progression::frame_animated(frame_id_);
     if (frame_moves) {
         paint_rim_(p, c, r);
         return;
@@ -627,8 +654,10 @@ void Avatar::paint_rim_(QPainter& p, QPointF c, double r) const {
         Deco::circle(p, c, r - 0.5, at(UI::ACCENT, dead_ ? 0.35 : 0.95), 1.6, 48);
     if (shows_level_badge()) paint_level_badge(p, c, r, level_);
     if (dead_) {
-        Deco::stroke(p, QPolygonF{c + QPointF(-0.55 * r, -0.55 * r), c + QPointF(0.55 * r, 0.55 * r)}, UI::CRIMSON, 3);
-        Deco::stroke(p, QPolygonF{c + QPointF(0.55 * r, -0.55 * r), c + QPointF(-0.55 * r, 0.55 * r)}, UI::CRIMSON, 3);
+        Deco::stroke(p, QPolygonF{c + QPointF(-0.55 * r, -0.55 * r), c + QPointF(0.55 * r, 0.55 * r)},
+                     UI::CRIMSON, 3);
+        Deco::stroke(p, QPolygonF{c + QPointF(0.55 * r, -0.55 * r), c + QPointF(-0.55 * r, 0.55 * r)},
+                     UI::CRIMSON, 3);
     }
 }
 

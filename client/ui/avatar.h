@@ -27,8 +27,8 @@ public:
     // Pixels of overlay that may be cut at the control's edge before an overhang layer paints it.
     static constexpr int CLIP_TOLERANCE = 2;
 
-    explicit Avatar(const QString& name = "", bool dead = false, const QString& gender = "", const QString& seed = "",
-                    QWidget* parent = nullptr);
+    explicit Avatar(const QString& name = "", bool dead = false, const QString& gender = "",
+                    const QString& seed = "", QWidget* parent = nullptr);
 
     static QString avatar_gender(int n);
     static QPixmap portrait_texture(int n);

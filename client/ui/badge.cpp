@@ -10,7 +10,8 @@
 
 namespace gt::ui {
 
-Badge::Badge(int n, QWidget* parent) : BoxPanel(UI::box(UI::CRIMSON, 9, rgb(0xf7f0de), 1, 0), parent) {
+Badge::Badge(int n, QWidget* parent)
+    : BoxPanel(UI::box(UI::CRIMSON, 9, rgb(0xf7f0de), 1, 0), parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setLayoutDirection(Qt::LeftToRight);
     auto* row = new QHBoxLayout(this);

@@ -35,7 +35,8 @@ void paint_box(QPainter& p, const QRectF& body, const BoxStyle& s) {
     p.setBrush(s.fill);
     if (s.border_width > 0 && s.border.alpha() > 0 && s.bottom_border_only) {
         p.drawRoundedRect(body, r, r);
-        p.fillRect(QRectF(body.left(), body.bottom() - s.border_width, body.width(), s.border_width), s.border);
+        p.fillRect(QRectF(body.left(), body.bottom() - s.border_width, body.width(), s.border_width),
+                   s.border);
     } else if (s.border_width > 0 && s.border.alpha() > 0) {
         const double hw = s.border_width / 2;
         p.drawRoundedRect(body, r, r);
@@ -50,7 +51,8 @@ void paint_box(QPainter& p, const QRectF& body, const BoxStyle& s) {
     p.restore();
 }
 
-BoxPanel::BoxPanel(const BoxStyle& style, QWidget* parent) : QFrame(parent) {
+BoxPanel::BoxPanel(const BoxStyle& style, QWidget* parent)
+    : QFrame(parent) {
     set_style_box(style);
 }
 

@@ -6,7 +6,8 @@
 
 namespace gt::ui {
 
-KitButton::KitButton(const QString& text, const Look& look, QWidget* parent) : QPushButton(text, parent) {
+KitButton::KitButton(const QString& text, const Look& look, QWidget* parent)
+    : QPushButton(text, parent) {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);
     set_look(look);

@@ -45,7 +45,10 @@ int flat_button_width(QLayout* row) {
 // Keeps a flat icon button as wide as its row whenever the row's minimum size changes (a new text).
 class RowWidthFollower : public QObject {
 public:
-    RowWidthFollower(QWidget* button, QLayout* row) : QObject(button), button_(button), row_(row) {}
+    RowWidthFollower(QWidget* button, QLayout* row)
+        : QObject(button)
+        , button_(button)
+        , row_(row) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == button_ && event->type() == QEvent::LayoutRequest)
             button_->setMinimumSize(flat_button_width(row_), 36);
@@ -84,7 +87,8 @@ KitButton* UI::icon_button(const QString& glyph, const QString& text, const QStr
     return b;
 }
 
-KitButton* UI::flat_icon_button(const QString& glyph, const QString& text, const QColor& color, int px, int font_size) {
+KitButton* UI::flat_icon_button(const QString& glyph, const QString& text, const QColor& color, int px,
+                                int font_size) {
     KitButton::Look look;
     look.flat = true;
     look.ink = color;
@@ -136,7 +140,8 @@ BoxPanel* UI::room_badge(bool is_public) {
     g->set_color(rgb(0xe8c875));
     g->setFixedSize(14, 14);
     row->addWidget(g, 0, Qt::AlignVCenter);
-    row->addWidget(line_label(gt::text(is_public ? "public_tag" : "private_tag"), 13, rgb(0xf7e8c2)), 0, Qt::AlignVCenter);
+    row->addWidget(line_label(gt::text(is_public ? "public_tag" : "private_tag"), 13, rgb(0xf7e8c2)), 0,
+                   Qt::AlignVCenter);
     return pill;
 }
 
@@ -199,17 +204,19 @@ Avatar* UI::avatar(const QString& player_name, bool dead, const QString& gender,
 
 Avatar* UI::player_avatar(const QJsonObject& entry) {
     const QString id = entry.value("id").toString();
-    auto* a = new Avatar(entry.value("name").toString(), !entry.value("alive").toBool(true), entry.value("gender").toString(), id);
+    auto* a = new Avatar(entry.value("name").toString(), !entry.value("alive").toBool(true),
+                         entry.value("gender").toString(), id);
     a->set_portrait(entry.value("avatar").toInt(0));
     a->set_frame_id(entry.value("frame").toString());
     a->set_level(entry.value("level").toInt(0));
     const QString photo = entry.value("photo").toString();
-    if (!photo.isEmpty()) a->set_photo(entry.contains("account") ? entry.value("account").toString() : id, photo);
+    if (!photo.isEmpty())
+        a->set_photo(entry.contains("account") ? entry.value("account").toString() : id, photo);
     return a;
 }
 
-Avatar* UI::my_avatar_from(const QString& name, const QString& gender, int portrait, const QJsonObject& progress,
-                           const QString& account, const QString& photo) {
+Avatar* UI::my_avatar_from(const QString& name, const QString& gender, int portrait,
+                           const QJsonObject& progress, const QString& account, const QString& photo) {
     auto* a = new Avatar(name, false, gender, name);
     a->set_portrait(portrait);
     a->set_frame_id(progress.value("frame").toString());
@@ -221,7 +228,8 @@ Avatar* UI::my_avatar_from(const QString& name, const QString& gender, int portr
 #ifdef GLOAMTIDE_HAVE_NET
 Avatar* UI::my_avatar() {
     const Net& net = Net::instance();
-    return my_avatar_from(net.player_name(), net.gender(), net.avatar(), net.progress(), net.account(), net.my_photo());
+    return my_avatar_from(net.player_name(), net.gender(), net.avatar(), net.progress(), net.account(),
+                          net.my_photo());
 }
 #endif
 

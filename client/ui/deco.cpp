@@ -46,7 +46,8 @@ QPolygonF Deco::crescent_points(QPointF c, double r, double angle) {
         pts << QPointF(std::cos(a) * 0.35 * r, std::sin(a) * r);
     }
     const double ca = std::cos(angle), sa = std::sin(angle);
-    for (QPointF& q : pts) q = c + QPointF(q.x() * ca - q.y() * sa, q.x() * sa + q.y() * ca);
+    for (QPointF& q : pts)
+        q = c + QPointF(q.x() * ca - q.y() * sa, q.x() * sa + q.y() * ca);
     return pts;
 }
 
@@ -55,8 +56,9 @@ void Deco::crescent(QPainter& p, QPointF c, double r, double angle, const QColor
 }
 
 QPolygonF Deco::octagon(const QRectF& r, double cut) {
-    return QPolygonF{{r.left() + cut, r.top()},     {r.right() - cut, r.top()},    {r.right(), r.top() + cut},
-                     {r.right(), r.bottom() - cut}, {r.right() - cut, r.bottom()}, {r.left() + cut, r.bottom()},
+    return QPolygonF{{r.left() + cut, r.top()},     {r.right() - cut, r.top()},
+                     {r.right(), r.top() + cut},    {r.right(), r.bottom() - cut},
+                     {r.right() - cut, r.bottom()}, {r.left() + cut, r.bottom()},
                      {r.left(), r.bottom() - cut},  {r.left(), r.top() + cut}};
 }
 
@@ -126,7 +128,8 @@ void Deco::stroke_arc(QPainter& p, QPointF c, double r, double a, double b, cons
 
 // ---- Divider -------------------------------------------------------------------------------------
 
-Divider::Divider(int width, QWidget* parent) : QWidget(parent) {
+Divider::Divider(int width, QWidget* parent)
+    : QWidget(parent) {
     setMinimumSize(width, 14);
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -150,7 +153,9 @@ void Divider::paintEvent(QPaintEvent*) {
 
 // ---- Rule --------------------------------------------------------------------------------------
 
-Rule::Rule(bool flipped, QWidget* parent) : QWidget(parent), flipped_(flipped) {
+Rule::Rule(bool flipped, QWidget* parent)
+    : QWidget(parent)
+    , flipped_(flipped) {
     setMinimumSize(24, 12);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -27,13 +27,15 @@ public:
     // n + 1 points of an arc from angle a to b.
     static QPolygonF arc(QPointF centre, double r, double a, double b, int segments);
     // Strokes the true arc from angle a to b (cheaper and smoother than a many-sided polyline).
-    static void stroke_arc(QPainter& p, QPointF centre, double r, double a, double b, const QColor& color, double width,
-                           Qt::PenCapStyle cap = Qt::RoundCap);
+    static void stroke_arc(QPainter& p, QPointF centre, double r, double a, double b, const QColor& color,
+                           double width, Qt::PenCapStyle cap = Qt::RoundCap);
     static void fill(QPainter& p, const QPolygonF& poly, const QColor& color);
-    static void stroke(QPainter& p, const QPolygonF& poly, const QColor& color, double width, bool closed = false);
+    static void stroke(QPainter& p, const QPolygonF& poly, const QColor& color, double width,
+                       bool closed = false);
     static void disc(QPainter& p, QPointF centre, double r, const QColor& color);
     // A circle outline; drawn as a true circle, which the segment count of the designs approximates.
-    static void circle(QPainter& p, QPointF centre, double r, const QColor& color, double width, int segments = 48);
+    static void circle(QPainter& p, QPointF centre, double r, const QColor& color, double width,
+                       int segments = 48);
 };
 
 // An ornamental separator: two crimson lines with a diamond between them.

@@ -7,7 +7,10 @@
 namespace gt::ui {
 
 DecoFrame::DecoFrame(int margin, double strength, QWidget* parent)
-    : QFrame(parent), fill_(UI::GLASS), line_(UI::LINE), strength_(strength) {
+    : QFrame(parent)
+    , fill_(UI::GLASS)
+    , line_(UI::LINE)
+    , strength_(strength) {
     // Room below and right for the shadow, which is part of the picture.
     setContentsMargins(margin, margin, margin + 3, margin + 5);
 }

@@ -9,11 +9,13 @@ namespace gt::ui {
 
 const QStringList Emoji::CHARS = {
     QString::fromUcs4(U"\U0001F44D"), QString::fromUcs4(U"\u2764\uFE0F"), QString::fromUcs4(U"\U0001F602"),
-    QString::fromUcs4(U"\U0001F62E"), QString::fromUcs4(U"\U0001F622"),  QString::fromUcs4(U"\U0001F621"),
+    QString::fromUcs4(U"\U0001F62E"), QString::fromUcs4(U"\U0001F622"),   QString::fromUcs4(U"\U0001F621"),
     QString::fromUcs4(U"\U0001F44F"),
 };
 
-Emoji::Emoji(int index, int px, QWidget* parent) : QWidget(parent), index_(index) {
+Emoji::Emoji(int index, int px, QWidget* parent)
+    : QWidget(parent)
+    , index_(index) {
     setMinimumSize(px, px);
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }

@@ -7,7 +7,9 @@
 namespace gt::ui {
 
 FitScroll::FitScroll(QWidget* content, int width, int margin, QWidget* parent)
-    : QScrollArea(parent), width_(width), margin_(margin) {
+    : QScrollArea(parent)
+    , width_(width)
+    , margin_(margin) {
     setWidget(content);
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);

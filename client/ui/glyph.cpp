@@ -30,15 +30,20 @@ struct Pen {
     QPointF at(QPointF u) const { return at(u.x(), u.y()); }
     QPolygonF pts(std::initializer_list<QPointF> list) const {
         QPolygonF out;
-        for (const QPointF& u : list) out << at(u);
+        for (const QPointF& u : list)
+            out << at(u);
         return out;
     }
-    void line(QPointF a, QPointF b, double k = 1.0) const { Deco::stroke(p, QPolygonF{at(a), at(b)}, col, w * k); }
+    void line(QPointF a, QPointF b, double k = 1.0) const {
+        Deco::stroke(p, QPolygonF{at(a), at(b)}, col, w * k);
+    }
     void polyline(std::initializer_list<QPointF> list, double k = 1.0, bool closed = false) const {
         Deco::stroke(p, pts(list), col, w * k, closed);
     }
     void polygon(std::initializer_list<QPointF> list) const { Deco::fill(p, pts(list), col); }
-    void polygon(std::initializer_list<QPointF> list, const QColor& color) const { Deco::fill(p, pts(list), color); }
+    void polygon(std::initializer_list<QPointF> list, const QColor& color) const {
+        Deco::fill(p, pts(list), color);
+    }
     void ring(QPointF u, double r, double k = 1.0) const { Deco::circle(p, at(u), r * s, col, w * k, 40); }
     void arc(QPointF u, double r, double a, double b, double k = 1.0) const {
         Deco::stroke_arc(p, at(u), r * s, a, b, col, w * k);
@@ -97,7 +102,8 @@ QPolygonF star_units() {
 
 QPolygonF scaled(const Pen& g, const QPolygonF& units) {
     QPolygonF out;
-    for (const QPointF& u : units) out << g.at(u);
+    for (const QPointF& u : units)
+        out << g.at(u);
     return out;
 }
 
@@ -105,14 +111,27 @@ const QHash<QString, Draw>& table() {
     static const QHash<QString, Draw> t = {
         {"hat",
          [](const Pen& g) {
-             g.polygon({{-0.28, 0.14}, {-0.25, -0.2}, {-0.11, -0.3}, {0, -0.23}, {0.11, -0.3}, {0.25, -0.2}, {0.28, 0.14}});
+             g.polygon({{-0.28, 0.14},
+                        {-0.25, -0.2},
+                        {-0.11, -0.3},
+                        {0, -0.23},
+                        {0.11, -0.3},
+                        {0.25, -0.2},
+                        {0.28, 0.14}});
              g.ellipse({0, 0.17}, 0.46, 0.09);
-             g.polygon({{-0.27, 0.04}, {0.27, 0.04}, {0.275, 0.11}, {-0.275, 0.11}}, at(UI::GLASS_LIGHT, 0.55));
+             g.polygon({{-0.27, 0.04}, {0.27, 0.04}, {0.275, 0.11}, {-0.275, 0.11}},
+                       at(UI::GLASS_LIGHT, 0.55));
          }},
         {"face",
          [](const Pen& g) {
              g.ellipse({0, 0.2}, 0.22, 0.28);
-             g.polygon({{-0.26, 0}, {-0.23, -0.34}, {-0.1, -0.43}, {0, -0.37}, {0.1, -0.43}, {0.23, -0.34}, {0.26, 0}});
+             g.polygon({{-0.26, 0},
+                        {-0.23, -0.34},
+                        {-0.1, -0.43},
+                        {0, -0.37},
+                        {0.1, -0.43},
+                        {0.23, -0.34},
+                        {0.26, 0}});
              g.ellipse({0, 0.02}, 0.44, 0.08);
              g.ellipse({-0.09, 0.14}, 0.04, 0.016, UI::CRIMSON, 16);
              g.ellipse({0.09, 0.14}, 0.04, 0.016, UI::CRIMSON, 16);
@@ -121,8 +140,18 @@ const QHash<QString, Draw>& table() {
         {"search", [](const Pen& g) { lens(g, false); }},
         {"cross",
          [](const Pen& g) {
-             g.polygon({{-0.1, -0.34}, {0.1, -0.34}, {0.1, -0.1}, {0.34, -0.1}, {0.34, 0.1}, {0.1, 0.1}, {0.1, 0.34},
-                        {-0.1, 0.34}, {-0.1, 0.1}, {-0.34, 0.1}, {-0.34, -0.1}, {-0.1, -0.1}});
+             g.polygon({{-0.1, -0.34},
+                        {0.1, -0.34},
+                        {0.1, -0.1},
+                        {0.34, -0.1},
+                        {0.34, 0.1},
+                        {0.1, 0.1},
+                        {0.1, 0.34},
+                        {-0.1, 0.34},
+                        {-0.1, 0.1},
+                        {-0.34, 0.1},
+                        {-0.34, -0.1},
+                        {-0.1, -0.1}});
          }},
         {"house",
          [](const Pen& g) {
@@ -178,7 +207,10 @@ const QHash<QString, Draw>& table() {
              g.line({-0.26, 0}, {0.26, 0}, 1.2);
              g.line({0, -0.26}, {0, 0.26}, 1.2);
          }},
-        {"minus", [](const Pen& g) { g.line({-0.26, 0}, {0.26, 0}, 1.2); }},
+        {"minus",
+         [](const Pen& g) {
+             g.line({-0.26, 0}, {0.26, 0}, 1.2);
+         }},
         {"infinity",
          [](const Pen& g) {
              g.ring({-0.16, 0}, 0.15);
@@ -208,7 +240,10 @@ const QHash<QString, Draw>& table() {
              g.person({0.22, 0.04}, 0.75);
              g.person({0, -0.02}, 0.95);
          }},
-        {"user", [](const Pen& g) { g.person({0, 0.02}, 1.15); }},
+        {"user",
+         [](const Pen& g) {
+             g.person({0, 0.02}, 1.15);
+         }},
         {"add_user",
          [](const Pen& g) {
              g.person({-0.08, 0.02}, 1);
@@ -223,7 +258,9 @@ const QHash<QString, Draw>& table() {
          }},
         {"file",
          [](const Pen& g) {
-             g.polyline({{-0.38, 0.32}, {-0.38, -0.3}, {-0.12, -0.3}, {-0.04, -0.2}, {0.38, -0.2}, {0.38, 0.32}}, 1.0, true);
+             g.polyline(
+                 {{-0.38, 0.32}, {-0.38, -0.3}, {-0.12, -0.3}, {-0.04, -0.2}, {0.38, -0.2}, {0.38, 0.32}},
+                 1.0, true);
              g.line({-0.38, -0.1}, {0.38, -0.1}, 0.8);
          }},
         {"gear",
@@ -236,9 +273,18 @@ const QHash<QString, Draw>& table() {
              g.ring({0, 0}, 0.24);
              g.ring({0, 0}, 0.09);
          }},
-        {"back", [](const Pen& g) { g.polyline({{0.1, -0.3}, {-0.2, 0}, {0.1, 0.3}}, 1.4); }},
-        {"next", [](const Pen& g) { g.polyline({{-0.1, -0.3}, {0.2, 0}, {-0.1, 0.3}}, 1.4); }},
-        {"down", [](const Pen& g) { g.polyline({{-0.3, -0.12}, {0, 0.18}, {0.3, -0.12}}, 1.4); }},
+        {"back",
+         [](const Pen& g) {
+             g.polyline({{0.1, -0.3}, {-0.2, 0}, {0.1, 0.3}}, 1.4);
+         }},
+        {"next",
+         [](const Pen& g) {
+             g.polyline({{-0.1, -0.3}, {0.2, 0}, {-0.1, 0.3}}, 1.4);
+         }},
+        {"down",
+         [](const Pen& g) {
+             g.polyline({{-0.3, -0.12}, {0, 0.18}, {0.3, -0.12}}, 1.4);
+         }},
         {"x",
          [](const Pen& g) {
              g.line({-0.24, -0.24}, {0.24, 0.24}, 1.3);
@@ -246,15 +292,23 @@ const QHash<QString, Draw>& table() {
          }},
         {"bell",
          [](const Pen& g) {
-             g.polyline({{-0.28, 0.2}, {-0.22, 0.12}, {-0.22, -0.08}, {-0.12, -0.26}, {0, -0.3}, {0.12, -0.26}, {0.22, -0.08},
-                         {0.22, 0.12}, {0.28, 0.2}},
+             g.polyline({{-0.28, 0.2},
+                         {-0.22, 0.12},
+                         {-0.22, -0.08},
+                         {-0.12, -0.26},
+                         {0, -0.3},
+                         {0.12, -0.26},
+                         {0.22, -0.08},
+                         {0.22, 0.12},
+                         {0.28, 0.2}},
                         1.0, true);
              g.arc({0, 0.25}, 0.07, 0, PI);
              g.dot({0, -0.35}, 0.04);
          }},
         {"more",
          [](const Pen& g) {
-             for (double x : {-0.24, 0.0, 0.24}) g.dot({x, 0}, 0.07);
+             for (double x : {-0.24, 0.0, 0.24})
+                 g.dot({x, 0}, 0.07);
          }},
         {"help",
          [](const Pen& g) {
@@ -273,15 +327,22 @@ const QHash<QString, Draw>& table() {
          [](const Pen& g) {
              g.box({-0.36, -0.3}, 0.72, 0.5, false, 0.14);
              g.polygon({{-0.18, 0.18}, {-0.27, 0.36}, {0, 0.2}});
-             for (double x : {-0.16, 0.0, 0.16}) g.dot({x, -0.05}, 0.045);
+             for (double x : {-0.16, 0.0, 0.16})
+                 g.dot({x, -0.05}, 0.045);
          }},
         {"dot_on",
          [](const Pen& g) {
              g.dot({0, 0}, 0.36, g.tint(0.25));
              g.dot({0, 0}, 0.22);
          }},
-        {"dot_off", [](const Pen& g) { g.ring({0, 0}, 0.2, 1.2); }},
-        {"send", [](const Pen& g) { g.polygon({{-0.34, -0.3}, {0.36, 0}, {-0.34, 0.3}, {-0.22, 0}}); }},
+        {"dot_off",
+         [](const Pen& g) {
+             g.ring({0, 0}, 0.2, 1.2);
+         }},
+        {"send",
+         [](const Pen& g) {
+             g.polygon({{-0.34, -0.3}, {0.36, 0}, {-0.34, 0.3}, {-0.22, 0}});
+         }},
         {"copy",
          [](const Pen& g) {
              g.box({-0.3, -0.18}, 0.4, 0.5, false, 0.06);
@@ -289,7 +350,14 @@ const QHash<QString, Draw>& table() {
          }},
         {"rank",
          [](const Pen& g) {
-             g.polyline({{-0.3, -0.3}, {0, -0.38}, {0.3, -0.3}, {0.3, 0.02}, {0.18, 0.22}, {0, 0.36}, {-0.18, 0.22}, {-0.3, 0.02}},
+             g.polyline({{-0.3, -0.3},
+                         {0, -0.38},
+                         {0.3, -0.3},
+                         {0.3, 0.02},
+                         {0.18, 0.22},
+                         {0, 0.36},
+                         {-0.18, 0.22},
+                         {-0.3, 0.02}},
                         1.0, true);
              g.polyline({{-0.15, -0.02}, {0, 0.1}, {0.15, -0.02}});
              g.polyline({{-0.15, -0.16}, {0, -0.04}, {0.15, -0.16}});
@@ -301,7 +369,8 @@ const QHash<QString, Draw>& table() {
          }},
         {"shield",
          [](const Pen& g) {
-             g.polyline({{-0.3, -0.26}, {0, -0.38}, {0.3, -0.26}, {0.3, 0.02}, {0, 0.36}, {-0.3, 0.02}}, 1.0, true);
+             g.polyline({{-0.3, -0.26}, {0, -0.38}, {0.3, -0.26}, {0.3, 0.02}, {0, 0.36}, {-0.3, 0.02}}, 1.0,
+                        true);
              g.polyline({{-0.12, 0}, {-0.02, 0.1}, {0.14, -0.1}});
          }},
         {"medal",
@@ -315,11 +384,14 @@ const QHash<QString, Draw>& table() {
          [](const Pen& g) {
              g.ring({0, 0}, 0.3);
              g.ring({0, 0}, 0.18, 0.7);
-             for (double a : {-PI / 2, 0.0, PI / 2, PI}) g.dot(QPointF(std::cos(a), std::sin(a)) * 0.3, 0.06);
+             for (double a : {-PI / 2, 0.0, PI / 2, PI})
+                 g.dot(QPointF(std::cos(a), std::sin(a)) * 0.3, 0.06);
          }},
         {"quill",
          [](const Pen& g) {
-             g.polyline({{0.32, -0.36}, {0.06, -0.24}, {-0.14, 0}, {-0.22, 0.18}, {-0.02, 0.06}, {0.2, -0.12}}, 1.0, true);
+             g.polyline(
+                 {{0.32, -0.36}, {0.06, -0.24}, {-0.14, 0}, {-0.22, 0.18}, {-0.02, 0.06}, {0.2, -0.12}}, 1.0,
+                 true);
              g.line({-0.22, 0.18}, {-0.34, 0.36});
          }},
         {"star", [](const Pen& g) { Deco::fill(g.p, scaled(g, star_units()), g.col); }},
@@ -333,16 +405,32 @@ const QHash<QString, Draw>& table() {
          }},
         {"flame",
          [](const Pen& g) {
-             g.polyline({{0, 0.36}, {-0.22, 0.2}, {-0.24, -0.02}, {-0.08, -0.18}, {0, -0.38}, {0.1, -0.16}, {0.22, -0.06}, {0.24, 0.16}},
+             g.polyline({{0, 0.36},
+                         {-0.22, 0.2},
+                         {-0.24, -0.02},
+                         {-0.08, -0.18},
+                         {0, -0.38},
+                         {0.1, -0.16},
+                         {0.22, -0.06},
+                         {0.24, 0.16}},
                         1.0, true);
              g.polyline({{0, 0.3}, {-0.08, 0.16}, {0, 0.02}, {0.08, 0.16}}, 0.7, true);
          }},
         {"crown",
          [](const Pen& g) {
-             g.polygon({{-0.38, 0.22}, {-0.38, -0.2}, {-0.19, 0.02}, {0, -0.32}, {0.19, 0.02}, {0.38, -0.2}, {0.38, 0.22}});
+             g.polygon({{-0.38, 0.22},
+                        {-0.38, -0.2},
+                        {-0.19, 0.02},
+                        {0, -0.32},
+                        {0.19, 0.02},
+                        {0.38, -0.2},
+                        {0.38, 0.22}});
              g.box({-0.38, 0.27}, 0.76, 0.08, true, 0.02);
          }},
-        {"check", [](const Pen& g) { g.polyline({{-0.3, 0.02}, {-0.08, 0.24}, {0.32, -0.22}}, 1.5); }},
+        {"check",
+         [](const Pen& g) {
+             g.polyline({{-0.3, 0.02}, {-0.08, 0.24}, {0.32, -0.22}}, 1.5);
+         }},
         {"pen",
          [](const Pen& g) {
              g.polyline({{-0.3, 0.3}, {-0.28, 0.14}, {0.14, -0.28}, {0.3, -0.12}, {-0.12, 0.3}}, 1.0, true);
@@ -372,11 +460,15 @@ const QHash<QString, Draw>& table() {
          }},
         {"voice",
          [](const Pen& g) {
-             g.polygon({{-0.34, -0.1}, {-0.2, -0.1}, {-0.02, -0.28}, {-0.02, 0.28}, {-0.2, 0.1}, {-0.34, 0.1}});
+             g.polygon(
+                 {{-0.34, -0.1}, {-0.2, -0.1}, {-0.02, -0.28}, {-0.02, 0.28}, {-0.2, 0.1}, {-0.34, 0.1}});
              g.arc({-0.02, 0}, 0.18, -0.8, 0.8);
              g.arc({-0.02, 0}, 0.32, -0.8, 0.8);
          }},
-        {"play", [](const Pen& g) { g.polygon({{-0.22, -0.34}, {0.34, 0}, {-0.22, 0.34}}); }},
+        {"play",
+         [](const Pen& g) {
+             g.polygon({{-0.22, -0.34}, {0.34, 0}, {-0.22, 0.34}});
+         }},
         {"lock",
          [](const Pen& g) {
              g.arc({0, -0.12}, 0.16, PI, 2 * PI);
@@ -417,7 +509,8 @@ const QHash<QString, Draw>& table() {
              if (pic.isNull()) return;
              const double side = 1.3 * g.s;
              g.p.setRenderHint(QPainter::SmoothPixmapTransform);
-             g.p.drawPixmap(QRectF(g.c.x() - side / 2, g.c.y() - side / 2, side, side), pic, QRectF(pic.rect()));
+             g.p.drawPixmap(QRectF(g.c.x() - side / 2, g.c.y() - side / 2, side, side), pic,
+                            QRectF(pic.rect()));
          }},
     };
     return t;
@@ -425,7 +518,10 @@ const QHash<QString, Draw>& table() {
 
 } // namespace
 
-Glyph::Glyph(const QString& kind, int px, QWidget* parent) : QWidget(parent), kind_(kind), color_(UI::ACCENT) {
+Glyph::Glyph(const QString& kind, int px, QWidget* parent)
+    : QWidget(parent)
+    , kind_(kind)
+    , color_(UI::ACCENT) {
     setMinimumSize(px, px);
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
     setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -19,7 +19,9 @@ public:
 };
 } // namespace
 
-KitField::KitField(const QString& text, QWidget* parent) : QLineEdit(text, parent), caret_(UI::ACCENT) {
+KitField::KitField(const QString& text, QWidget* parent)
+    : QLineEdit(text, parent)
+    , caret_(UI::ACCENT) {
     auto* style = new NoCaretStyle;
     style->setParent(this);
     setStyle(style);

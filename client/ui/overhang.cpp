@@ -24,7 +24,10 @@ Overhang* Overhang::attach(QWidget* owner, int margin, Paint paint) {
 }
 
 Overhang::Overhang(QWidget* owner, int margin, Paint paint)
-    : QWidget(owner->parentWidget()), owner_(owner), margin_(margin), paint_(std::move(paint)) {
+    : QWidget(owner->parentWidget())
+    , owner_(owner)
+    , margin_(margin)
+    , paint_(std::move(paint)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);

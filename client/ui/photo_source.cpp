@@ -6,7 +6,8 @@ namespace {
 PhotoSource* g_current = nullptr;
 }
 
-PhotoSource::PhotoSource(QObject* parent) : QObject(parent) {
+PhotoSource::PhotoSource(QObject* parent)
+    : QObject(parent) {
     g_current = this;
 }
 

@@ -13,7 +13,11 @@
 namespace gt::ui {
 
 Polaroid::Polaroid(const QPixmap& picture, const QString& caption, double tilt, QWidget* parent)
-    : QWidget(parent), texture_(picture), caption_(caption), caption_color_(UI::HAND_INK), tilt_(tilt) {
+    : QWidget(parent)
+    , texture_(picture)
+    , caption_(caption)
+    , caption_color_(UI::HAND_INK)
+    , tilt_(tilt) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 

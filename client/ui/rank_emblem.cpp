@@ -16,9 +16,11 @@
 
 namespace gt::ui {
 
-const std::array<QColor, 4> RankEmblem::LEGEND_GLOW = {rgb(0xd4a531), rgb(0x9aa3c7), rgb(0xe8302f), rgb(0xfff3c4)};
+const std::array<QColor, 4> RankEmblem::LEGEND_GLOW = {rgb(0xd4a531), rgb(0x9aa3c7), rgb(0xe8302f),
+                                                       rgb(0xfff3c4)};
 
-RankEmblem::RankEmblem(int rank, int d, QWidget* parent) : QWidget(parent) {
+RankEmblem::RankEmblem(int rank, int d, QWidget* parent)
+    : QWidget(parent) {
     setMinimumSize(d, int(std::ceil(1.15 * d)));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     set_rank(rank);
@@ -155,7 +157,8 @@ QPolygonF RankEmblem::shield(QPointF c, double s, double k) {
     }
     u << QPointF(-0.8, 0.1);
     QPolygonF out;
-    for (QPointF q : u) out << c + q * s * k;
+    for (QPointF q : u)
+        out << c + q * s * k;
     return out;
 }
 
@@ -181,8 +184,8 @@ void RankEmblem::paint_drawn(QPainter& p, QSizeF size, int rank, bool dim, doubl
         const QPointF base = c + QPointF(0, -1.02 * s);
         const double q = 0.42 * s;
         QPolygonF crown;
-        for (QPointF u : {QPointF(-1, 0.3), QPointF(-1, -0.6), QPointF(-0.5, -0.05), QPointF(0, -0.9), QPointF(0.5, -0.05),
-                          QPointF(1, -0.6), QPointF(1, 0.3)})
+        for (QPointF u : {QPointF(-1, 0.3), QPointF(-1, -0.6), QPointF(-0.5, -0.05), QPointF(0, -0.9),
+                          QPointF(0.5, -0.05), QPointF(1, -0.6), QPointF(1, 0.3)})
             crown << base + u * q;
         Deco::fill(p, crown, shine);
         Deco::disc(p, base + QPointF(0, -0.05 * q), 0.2 * q, dim ? dark : rgb(0xb3141b));
@@ -201,12 +204,14 @@ void RankEmblem::paint_drawn(QPainter& p, QSizeF size, int rank, bool dim, doubl
         }
     } else if (const int n = stars_of(rank); n > 0) {
         for (int k = 0; k < n; ++k)
-            Deco::fill(p, Deco::star(c + QPointF((k - (n - 1) / 2.0) * 0.42 * s, 0), 0.2 * s, 0.09 * s), shine);
+            Deco::fill(p, Deco::star(c + QPointF((k - (n - 1) / 2.0) * 0.42 * s, 0), 0.2 * s, 0.09 * s),
+                       shine);
     } else {
         const int chevrons = chevrons_of(rank);
         for (int k = 0; k < chevrons; ++k) {
             const double y = c.y() + 0.38 * s - 0.24 * s * k;
-            const QPolygonF chevron{{c.x() - 0.42 * s, y - 0.12 * s}, {c.x(), y + 0.08 * s}, {c.x() + 0.42 * s, y - 0.12 * s}};
+            const QPolygonF chevron{
+                {c.x() - 0.42 * s, y - 0.12 * s}, {c.x(), y + 0.08 * s}, {c.x() + 0.42 * s, y - 0.12 * s}};
             Deco::stroke(p, chevron, at(dark, 0.9), std::max(1.5, 0.13 * s));
             Deco::stroke(p, chevron, shine, std::max(1.0, 0.07 * s));
         }
@@ -227,7 +232,8 @@ void RankEmblem::paintEvent(QPaintEvent*) {
     if (legendary() && !dim_) paint_halo_(p);
     const double aspect = double(art.width()) / std::max(1, art.height());
     const QSizeF fit = aspect >= 1 ? QSizeF(s, s / aspect) : QSizeF(s * aspect, s);
-    const QRectF target(box.center().x() - fit.width() / 2, box.center().y() - fit.height() / 2, fit.width(), fit.height());
+    const QRectF target(box.center().x() - fit.width() / 2, box.center().y() - fit.height() / 2, fit.width(),
+                        fit.height());
     if (dim_) {
         QPixmap tinted(art.size());
         tinted.fill(Qt::transparent);

@@ -22,11 +22,14 @@ struct Art {
     QPointF at(double x, double y) const { return {x * s.width(), y * s.height()}; }
     QPolygonF pts(std::initializer_list<QPointF> list) const {
         QPolygonF out;
-        for (QPointF u : list) out << at(u.x(), u.y());
+        for (QPointF u : list)
+            out << at(u.x(), u.y());
         return out;
     }
     void poly(std::initializer_list<QPointF> list, const QColor& c) const { Deco::fill(p, pts(list), c); }
-    void line(std::initializer_list<QPointF> list, const QColor& c, double w) const { Deco::stroke(p, pts(list), c, w); }
+    void line(std::initializer_list<QPointF> list, const QColor& c, double w) const {
+        Deco::stroke(p, pts(list), c, w);
+    }
     void rect(double x, double y, double w, double h, const QColor& c) const {
         p.setPen(Qt::NoPen);
         p.setBrush(c);
@@ -39,7 +42,8 @@ struct Art {
 };
 
 void torso(const Art& a, const QColor& coat, const QColor& shirt, const QColor& rim) {
-    a.poly({{0.06, 1.0}, {0.14, 0.72}, {0.36, 0.62}, {0.5, 0.6}, {0.64, 0.62}, {0.86, 0.72}, {0.94, 1.0}}, coat);
+    a.poly({{0.06, 1.0}, {0.14, 0.72}, {0.36, 0.62}, {0.5, 0.6}, {0.64, 0.62}, {0.86, 0.72}, {0.94, 1.0}},
+           coat);
     a.poly({{0.41, 0.62}, {0.5, 0.86}, {0.59, 0.62}}, shirt);
     const QColor lapel = lightened(coat, 0.08);
     a.poly({{0.36, 0.62}, {0.5, 0.9}, {0.42, 0.62}}, lapel);
@@ -60,7 +64,13 @@ void head(const Art& a, const QColor& face, const QColor& eyes) {
 void fedora(const Art& a, const QColor& hat, const QColor& band, const QColor& rim) {
     const double y0 = 0.31;
     a.ell(0.5, y0, 0.29, 0.045, hat);
-    a.poly({{0.33, y0}, {0.35, y0 - 0.12}, {0.44, y0 - 0.16}, {0.5, y0 - 0.13}, {0.56, y0 - 0.16}, {0.65, y0 - 0.12}, {0.67, y0}},
+    a.poly({{0.33, y0},
+            {0.35, y0 - 0.12},
+            {0.44, y0 - 0.16},
+            {0.5, y0 - 0.13},
+            {0.56, y0 - 0.16},
+            {0.65, y0 - 0.12},
+            {0.67, y0}},
            hat);
     a.rect(0.335, y0 - 0.04, 0.33, 0.035, band);
     a.line({{0.21, y0 + 0.005}, {0.5, y0 + 0.045}, {0.79, y0 + 0.005}}, rim, 1.5);
@@ -68,11 +78,15 @@ void fedora(const Art& a, const QColor& hat, const QColor& band, const QColor& r
 
 } // namespace
 
-const QHash<QString, QColor> RoleCard::COLORS = {
-    {"mafia", rgb(0xe0283f)}, {"detective", rgb(0xe0b457)}, {"doctor", rgb(0x3fa2ff)}, {"citizen", rgb(0x7fb89a)}};
+const QHash<QString, QColor> RoleCard::COLORS = {{"mafia", rgb(0xe0283f)},
+                                                 {"detective", rgb(0xe0b457)},
+                                                 {"doctor", rgb(0x3fa2ff)},
+                                                 {"citizen", rgb(0x7fb89a)}};
 
 RoleCard::RoleCard(const QString& role, bool small, QWidget* parent)
-    : QWidget(parent), role_(COLORS.contains(role) ? role : QStringLiteral("citizen")), compact_(small) {
+    : QWidget(parent)
+    , role_(COLORS.contains(role) ? role : QStringLiteral("citizen"))
+    , compact_(small) {
     setMinimumSize(small ? QSize(64, 86) : QSize(150, 230));
     setLayoutDirection(Qt::LeftToRight);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -128,7 +142,8 @@ void RoleCard::paint_art(QPainter& p, QSizeF s, const QString& role) {
     sky.setColorAt(0, at(darkened(C, 0.55), 0.9));
     sky.setColorAt(1, rgb(0x070a12));
     p.fillRect(QRectF(QPointF(0, 0), s), sky);
-    for (int i = 0; i < 8; ++i) Deco::disc(p, a.at(0.5, 0.38), (0.55 - 0.05 * i) * s.width(), at(C, 0.05));
+    for (int i = 0; i < 8; ++i)
+        Deco::disc(p, a.at(0.5, 0.38), (0.55 - 0.05 * i) * s.width(), at(C, 0.05));
     const double edges[] = {0, 0.12, 0.2, 0.32, 0.4, 0.55, 0.63, 0.75, 0.83, 0.95, 1.0};
     const double heights[] = {0.1, 0.16, 0.08, 0.2, 0.12, 0.18, 0.09, 0.22, 0.12, 0.15};
     for (int i = 0; i < 10; ++i) {
@@ -152,11 +167,14 @@ void RoleCard::paint_art(QPainter& p, QSizeF s, const QString& role) {
         head(a, rgb(0x2b1e14), QColor(0, 0, 0, 0));
         fedora(a, rgb(0x3e2a16), rgb(0x1a120a), at(C, 0.85));
         const QPointF G = a.at(0.64, 0.66);
-        Deco::stroke(p, QPolygonF{G + QPointF(a.sx(0.06), 0.05 * s.height()), G + QPointF(a.sx(0.16), 0.16 * s.height())},
-                     rgb(0x3a2a18), a.sx(0.05));
+        Deco::stroke(
+            p,
+            QPolygonF{G + QPointF(a.sx(0.06), 0.05 * s.height()), G + QPointF(a.sx(0.16), 0.16 * s.height())},
+            rgb(0x3a2a18), a.sx(0.05));
         Deco::disc(p, G, a.sx(0.1), at(rgb(0x9fd6ff), 0.25));
         Deco::circle(p, G, a.sx(0.1), C, a.sx(0.025), 32);
-        Deco::stroke_arc(p, G + QPointF(-a.sx(0.03), -a.sx(0.03)), a.sx(0.05), 1.1 * PI, 1.6 * PI, at(Qt::white, 0.6), 1.5);
+        Deco::stroke_arc(p, G + QPointF(-a.sx(0.03), -a.sx(0.03)), a.sx(0.05), 1.1 * PI, 1.6 * PI,
+                         at(Qt::white, 0.6), 1.5);
     } else if (role == "doctor") {
         torso(a, rgb(0xe6ecf3), rgb(0x2c6fb8), at(C, 0.9));
         Deco::stroke_arc(p, a.at(0.5, 0.64), a.sx(0.13), 0.05 * PI, 0.95 * PI, rgb(0x1c2230), a.sx(0.022));
@@ -174,7 +192,8 @@ void RoleCard::paint_art(QPainter& p, QSizeF s, const QString& role) {
     } else {
         torso(a, rgb(0x2c3a36), rgb(0xc9c2ae), at(C, 0.8));
         head(a, rgb(0x2a221c), QColor(0, 0, 0, 0));
-        a.poly({{0.33, 0.35}, {0.36, 0.27}, {0.5, 0.24}, {0.64, 0.27}, {0.69, 0.33}, {0.72, 0.35}}, rgb(0x3b4a44));
+        a.poly({{0.33, 0.35}, {0.36, 0.27}, {0.5, 0.24}, {0.64, 0.27}, {0.69, 0.33}, {0.72, 0.35}},
+               rgb(0x3b4a44));
         a.line({{0.33, 0.35}, {0.5, 0.36}, {0.72, 0.35}}, at(C, 0.9), 1.5);
     }
 }
@@ -233,8 +252,8 @@ void RoleCard::paintEvent(QPaintEvent*) {
         hf.setPixelSize(13);
         p.setFont(hf);
         p.setPen(UI::SILVER);
-        p.drawText(QRectF(12, ph + 18, w - 24, h - ph - 24), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-                   gt::text("role_hint_" + role_));
+        p.drawText(QRectF(12, ph + 18, w - 24, h - ph - 24),
+                   Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, gt::text("role_hint_" + role_));
     }
 }
 

@@ -36,15 +36,18 @@ const PhaseSky::Light PhaseSky::DEFAULT_LIGHT{rgb(0xffd68c), 0.26, rgb(0x1c130c)
 
 PhaseSky::Light PhaseSky::light_for(const QString& key) {
     static const QHash<QString, Light> lights = {
-        {"night", {rgb(0x9fb7ff), 0.2, rgb(0x0b1020)}},      {"roles", {rgb(0x9fb7ff), 0.18, rgb(0x0b1020)}},
-        {"day", {rgb(0xffd68c), 0.34, rgb(0x2a1b10)}},        {"discussion", {rgb(0xffd68c), 0.3, rgb(0x24170d)}},
-        {"vote", {rgb(0xff9c7a), 0.3, rgb(0x2a120c)}},        {"result", {rgb(0xffcf8a), 0.26, rgb(0x1e140c)}},
+        {"night", {rgb(0x9fb7ff), 0.2, rgb(0x0b1020)}}, {"roles", {rgb(0x9fb7ff), 0.18, rgb(0x0b1020)}},
+        {"day", {rgb(0xffd68c), 0.34, rgb(0x2a1b10)}},  {"discussion", {rgb(0xffd68c), 0.3, rgb(0x24170d)}},
+        {"vote", {rgb(0xff9c7a), 0.3, rgb(0x2a120c)}},  {"result", {rgb(0xffcf8a), 0.26, rgb(0x1e140c)}},
         {"ended", {rgb(0xffcf8a), 0.3, rgb(0x1e140c)}},
     };
     return lights.value(key, DEFAULT_LIGHT);
 }
 
-PhaseSky::PhaseSky(const QString& key, QWidget* parent) : QWidget(parent), phase_(key), light_(light_for(key)) {
+PhaseSky::PhaseSky(const QString& key, QWidget* parent)
+    : QWidget(parent)
+    , phase_(key)
+    , light_(light_for(key)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_OpaquePaintEvent);
     if (parent) {
@@ -77,7 +80,8 @@ const QImage& PhaseSky::grain() {
         std::vector<std::vector<QPointF>> points;
         for (int cells : octaves) {
             std::vector<QPointF> pts;
-            for (int i = 0; i < cells * cells; ++i) pts.emplace_back(u(rng), u(rng));
+            for (int i = 0; i < cells * cells; ++i)
+                pts.emplace_back(u(rng), u(rng));
             points.push_back(std::move(pts));
         }
         QImage out(256, 256, QImage::Format_ARGB32_Premultiplied);
@@ -101,7 +105,8 @@ QImage PhaseSky::tinted(const QImage& texture, const QColor& color) {
     // The same few tints of the shared textures are asked for on every resize and every frame of a
     // legendary emblem's halo: keep them.
     static QHash<QString, QImage> made;
-    const QString key = QString::number(texture.cacheKey()) + QLatin1Char('/') + QString::number(color.rgba(), 16);
+    const QString key =
+        QString::number(texture.cacheKey()) + QLatin1Char('/') + QString::number(color.rgba(), 16);
     if (const auto it = made.constFind(key); it != made.constEnd()) return it.value();
     if (made.size() >= 256) made.clear();
     QImage out = texture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -114,7 +119,8 @@ QImage PhaseSky::tinted(const QImage& texture, const QColor& color) {
             // one (the glow) lends it its opacity.
             const double k = opaque ? qRed(px) / 255.0 : 1.0;
             const double a = (opaque ? 1.0 : qAlpha(px) / 255.0) * color.alphaF();
-            const int r = int(color.red() * k * a), g = int(color.green() * k * a), b = int(color.blue() * k * a);
+            const int r = int(color.red() * k * a), g = int(color.green() * k * a),
+                      b = int(color.blue() * k * a);
             line[x] = qRgba(r, g, b, int(a * 255));
         }
     }
@@ -154,13 +160,15 @@ void PhaseSky::paint_sky(QPainter& p, QSize size, const Light& light) {
     const QImage grain_tile = tinted(grain(), QColor::fromRgbF(1.0f, 0.9f, 0.75f, 0.035f));
     const QSize tiles = grain_tiles(size);
     for (int ty = 0; ty < tiles.height(); ++ty)
-        for (int tx = 0; tx < tiles.width(); ++tx) p.drawImage(QPointF(tx * 256, ty * 256), grain_tile);
+        for (int tx = 0; tx < tiles.width(); ++tx)
+            p.drawImage(QPointF(tx * 256, ty * 256), grain_tile);
     // 3. Corner glows.
     const double rb = 0.55 * std::max(w, h);
     paint_glow(p, QPointF(w, h), rb, at(rgb(0x8a1a24), 0.55));
     paint_glow(p, QPointF(0, h), rb, at(Qt::black, 0.55));
     // 4. Lamp, just above the top edge and left of the middle.
-    paint_glow(p, QPointF(0.4 * w, -0.05 * h), 0.75 * std::max(w, h), at(light.lamp, std::min(1.0, light.strength * 1.5)));
+    paint_glow(p, QPointF(0.4 * w, -0.05 * h), 0.75 * std::max(w, h),
+               at(light.lamp, std::min(1.0, light.strength * 1.5)));
     // 5. Vignette bands.
     auto band = [&](const QRectF& r, QPointF from, QPointF to) {
         QLinearGradient g(from, to);

@@ -1,8 +1,8 @@
 #include "ui/studio_brand.h"
 
 #include <QLabel>
-#include <cmath>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "progression/pictures.h"
 #include "ui/transform_effect.h"
@@ -35,7 +35,8 @@ void StudioBrand::set_site(const QString& address) {
     site_value() = address;
 }
 
-StudioBrand::StudioBrand(bool on_dark, int size_px, QWidget* parent) : QWidget(parent) {
+StudioBrand::StudioBrand(bool on_dark, int size_px, QWidget* parent)
+    : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     const QColor ink = on_dark ? SILVER : darkened(rgb(0x8a8f96), 0.15);
     auto* col = new QVBoxLayout(this);

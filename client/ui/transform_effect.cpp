@@ -7,7 +7,8 @@
 
 namespace gt::ui {
 
-TransformEffect::TransformEffect(QObject* parent) : QGraphicsEffect(parent) {}
+TransformEffect::TransformEffect(QObject* parent)
+    : QGraphicsEffect(parent) {}
 
 void TransformEffect::set_scale(double s) {
     scale_ = s;

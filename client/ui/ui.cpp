@@ -15,11 +15,11 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "ui/badge.h"
 #include "ui/button.h"
 #include "ui/elided_label.h"
 #include "ui/fit_scroll.h"
 #include "ui/kit_field.h"
-#include "ui/badge.h"
 #include "ui/transform_effect.h"
 #include "ui/wrap_label.h"
 
@@ -52,7 +52,8 @@ void UI::load_fonts() {
     static bool loaded = false;
     if (loaded) return;
     loaded = true;
-    QDirIterator it(QStringLiteral(":/assets/fonts"), {"*.ttf", "*.otf"}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(QStringLiteral(":/assets/fonts"), {"*.ttf", "*.otf"}, QDir::Files,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         const int id = QFontDatabase::addApplicationFont(path);
@@ -70,7 +71,8 @@ QString UI::installed_family(const QStringList& families) {
 }
 
 QString UI::fallback_family() {
-    static const QString family = installed_family({"Noto Sans Arabic", "Noto Naskh Arabic", "Segoe UI", "Tahoma"});
+    static const QString family =
+        installed_family({"Noto Sans Arabic", "Noto Naskh Arabic", "Segoe UI", "Tahoma"});
     return family;
 }
 
@@ -128,22 +130,26 @@ BoxStyle UI::field_box(const QColor& line) {
 // ---- theme -------------------------------------------------------------------------------------
 
 QString UI::make_theme(const QFont& font) {
-    Q_UNUSED(font); // fonts go through the window's font, since a style sheet font would override every factory's
+    Q_UNUSED(
+        font); // fonts go through the window's font, since a style sheet font would override every factory's
     return QStringLiteral(
-               "QPushButton { background: %1; border: 1px solid %2; border-radius: 3px; padding: 10px; color: %6; }"
+               "QPushButton { background: %1; border: 1px solid %2; border-radius: 3px; padding: 10px; "
+               "color: %6; }"
                "QPushButton:pressed { background: %3; border-color: %4; }"
                "QPushButton:focus { outline: none; }"
-               "QLineEdit { background: %1; border: 1px solid %5; border-radius: 3px; padding: 10px; color: %6;"
+               "QLineEdit { background: %1; border: 1px solid %5; border-radius: 3px; padding: 10px; color: "
+               "%6;"
                " selection-background-color: %7; }"
                "QLineEdit:focus { border-color: %4; }"
                "QFrame[kit_panel=\"true\"] { background: %8; border: 1px solid %9; border-radius: 16px;"
                " padding: 12px; }"
-               "QScrollBar:vertical { background: %10; border: none; border-radius: 4px; margin: 2px; width: 10px; }"
+               "QScrollBar:vertical { background: %10; border: none; border-radius: 4px; margin: 2px; width: "
+               "10px; }"
                "QScrollBar::handle:vertical { background: %9; border-radius: 4px; min-height: 24px; }"
                "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
                "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
-        .arg(css(GLASS_LIGHT), css(at(ACCENT, 0.55)), css(at(ACCENT, 0.45)), css(ACCENT), css(at(ACCENT, 0.4)),
-             css(TEXT), css(at(ACCENT, 0.3)), css(GLASS), css(at(ACCENT, 0.5)))
+        .arg(css(GLASS_LIGHT), css(at(ACCENT, 0.55)), css(at(ACCENT, 0.45)), css(ACCENT),
+             css(at(ACCENT, 0.4)), css(TEXT), css(at(ACCENT, 0.3)), css(GLASS), css(at(ACCENT, 0.5)))
         .arg(css(at(ACCENT, 0.06)));
 }
 
@@ -259,7 +265,8 @@ void UI::press_effect(QPushButton* button) {
     // The effect exists only while the button moves: an idle control paints without one.
     auto* anim = new QPropertyAnimation(button);
     anim->setPropertyName("scale");
-    QObject::connect(anim, &QAbstractAnimation::finished, button, [button] { TransformEffect::drop_when_at_rest(button); });
+    QObject::connect(anim, &QAbstractAnimation::finished, button,
+                     [button] { TransformEffect::drop_when_at_rest(button); });
     auto run = [anim, button](double to, int ms, QEasingCurve::Type curve) {
         auto* effect = TransformEffect::of(button);
         anim->stop();
@@ -295,10 +302,11 @@ QLineEdit* UI::field(const QString& placeholder, const QString& text) {
     pal.setColor(QPalette::PlaceholderText, MUTED);
     f->setPalette(pal);
     // The writing line under the text turns crimson while typing.
-    f->setStyleSheet(QStringLiteral("QLineEdit { background: #fbf7ec; border: none; border-bottom: 2px solid %1;"
-                                    " border-radius: 2px; padding: 10px; color: %3; }"
-                                    "QLineEdit:focus { border-bottom: 2px solid %2; }")
-                         .arg(css(at(LINE, 0.8)), css(ACCENT), css(TEXT)));
+    f->setStyleSheet(
+        QStringLiteral("QLineEdit { background: #fbf7ec; border: none; border-bottom: 2px solid %1;"
+                       " border-radius: 2px; padding: 10px; color: %3; }"
+                       "QLineEdit:focus { border-bottom: 2px solid %2; }")
+            .arg(css(at(LINE, 0.8)), css(ACCENT), css(TEXT)));
     return f;
 }
 
@@ -337,7 +345,8 @@ void UI::pop_in(QWidget* control) {
     grow->setEasingCurve(QEasingCurve::OutBack);
     group->addAnimation(fade);
     group->addAnimation(grow);
-    QObject::connect(group, &QAbstractAnimation::finished, control, [control] { TransformEffect::drop_when_at_rest(control); });
+    QObject::connect(group, &QAbstractAnimation::finished, control,
+                     [control] { TransformEffect::drop_when_at_rest(control); });
     group->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
@@ -347,7 +356,8 @@ QWidget* UI::host(QWidget* from) {
     if (!from) return nullptr;
     QWidget* root = from->window();
     if (root != from) {
-        QWidget* main = root->objectName() == QLatin1String("Main") ? root : root->findChild<QWidget*>("Main");
+        QWidget* main =
+            root->objectName() == QLatin1String("Main") ? root : root->findChild<QWidget*>("Main");
         if (main) {
             // The shell keeps its current screen in the "current" property.
             auto* current = main->property("current").value<QWidget*>();

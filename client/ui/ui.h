@@ -105,10 +105,10 @@ public:
     static void seat_card(QPainter& p, const QRectF& seat, const QColor& ring = CLEAR, bool dim = false);
 
     // Composites.
-    static KitButton* icon_button(const QString& glyph, const QString& text = "", const QString& kind = "ghost",
-                                  int px = 22);
-    static KitButton* flat_icon_button(const QString& glyph, const QString& text, const QColor& color = SILVER,
-                                       int px = 16, int font_size = 14);
+    static KitButton* icon_button(const QString& glyph, const QString& text = "",
+                                  const QString& kind = "ghost", int px = 22);
+    static KitButton* flat_icon_button(const QString& glyph, const QString& text,
+                                       const QColor& color = SILVER, int px = 16, int font_size = 14);
     static QWidget* back_button(std::function<void()> on_press);
     static BoxPanel* room_badge(bool is_public);
     static QWidget* ornament_title(const QString& text, int size, const QColor& color = TEXT);
@@ -124,8 +124,8 @@ public:
     // The local player's avatar, from the profile and progress record that Net holds.
     static Avatar* my_avatar();
     // The same from given values: the seed is the name; frame and level come from the progress record.
-    static Avatar* my_avatar_from(const QString& name, const QString& gender, int portrait, const QJsonObject& progress,
-                                  const QString& account, const QString& photo);
+    static Avatar* my_avatar_from(const QString& name, const QString& gender, int portrait,
+                                  const QJsonObject& progress, const QString& account, const QString& photo);
     static void set_talking(Avatar* avatar, bool talking);
 
     // The glyph and text colour of an icon button of that kind.

@@ -14,7 +14,8 @@ QTextOption wrapping(Qt::Alignment align) {
 }
 } // namespace
 
-WrapLabel::WrapLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+WrapLabel::WrapLabel(const QString& text, QWidget* parent)
+    : QLabel(text, parent) {
     setWordWrap(true);
     setTextFormat(Qt::PlainText);
     QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -54,7 +55,8 @@ QSize WrapLabel::sizeHint() const {
     const QMargins m = contentsMargins();
     const QFontMetrics fm(font());
     int w = 0;
-    for (const QString& part : text().split('\n')) w = std::max(w, fm.horizontalAdvance(part));
+    for (const QString& part : text().split('\n'))
+        w = std::max(w, fm.horizontalAdvance(part));
     w = std::min(w, 16 * fm.averageCharWidth() * 3) + m.left() + m.right();
     return QSize(w, heightForWidth(w));
 }

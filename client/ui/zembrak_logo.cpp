@@ -36,7 +36,8 @@ QPixmap drawn_emblem() {
             const double a = 2 * M_PI * k / 24;
             Deco::disc(p, c + QPointF(std::cos(a), std::sin(a)) * 77, 2.2, ZembrakLogo::GOLD_DARK);
         }
-        const QPolygonF z{{62, 58}, {140, 58}, {140, 72}, {86, 128}, {140, 128}, {140, 142}, {60, 142}, {60, 128}, {114, 72}, {62, 72}};
+        const QPolygonF z{{62, 58},   {140, 58}, {140, 72}, {86, 128}, {140, 128},
+                          {140, 142}, {60, 142}, {60, 128}, {114, 72}, {62, 72}};
         Deco::fill(p, z.translated(2, 3), at(ZembrakLogo::GOLD_DARK, 0.6));
         Deco::fill(p, z, rgb(0x3d2a05));
         return QPixmap::fromImage(img);
@@ -51,7 +52,8 @@ QPixmap emblem_picture() {
 
 } // namespace
 
-ZembrakLogo::ZembrakLogo(QWidget* parent) : QWidget(parent) {
+ZembrakLogo::ZembrakLogo(QWidget* parent)
+    : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setLayoutDirection(Qt::LeftToRight);
 }
@@ -116,7 +118,9 @@ void ZembrakLogo::paint_emblem_(QPainter& p, QPointF c, double r, double a) cons
     if (sweep_ >= 0 && sweep_ <= 1) {
         const double x0 = c.x() - r + 2 * r * sweep_;
         QPainterPath band, disc;
-        band.addPolygon(QPolygonF{{x0 - 0.15 * r, c.y() - r}, {x0 + 0.05 * r, c.y() - r}, {x0 - 0.15 * r, c.y() + r},
+        band.addPolygon(QPolygonF{{x0 - 0.15 * r, c.y() - r},
+                                  {x0 + 0.05 * r, c.y() - r},
+                                  {x0 - 0.15 * r, c.y() + r},
                                   {x0 - 0.35 * r, c.y() + r}});
         disc.addPolygon(Deco::ellipse(c, 0.88 * r, 0.88 * r, 32));
         p.setPen(Qt::NoPen);
@@ -169,7 +173,8 @@ void ZembrakLogo::paint_word_(QPainter& p, double eh) const {
     const QFontMetricsF mm(medium);
     const QString sub = QStringLiteral("GAME STUDIOS");
     double sw = 0;
-    for (const QChar ch : sub) sw += mm.horizontalAdvance(ch) + 0.55 * ss;
+    for (const QChar ch : sub)
+        sw += mm.horizontalAdvance(ch) + 0.55 * ss;
     sw -= 0.55 * ss;
     const double sx = (w - sw) / 2;
     const double sub_base = baseline + 0.12 * h;

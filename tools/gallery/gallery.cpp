@@ -6,7 +6,8 @@
 #include <QWidget>
 #include <algorithm>
 
-Gallery::Gallery(const QString& out_dir) : out_(out_dir) {
+Gallery::Gallery(const QString& out_dir)
+    : out_(out_dir) {
     QDir().mkpath(out_);
 }
 

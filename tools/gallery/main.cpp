@@ -5,9 +5,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -23,12 +23,12 @@
 #include "ui/emoji.h"
 #include "ui/glyph.h"
 #include "ui/polaroid.h"
-#include "ui/studio_brand.h"
-#include "ui/zembrak_logo.h"
 #include "ui/rank_emblem.h"
 #include "ui/role_card.h"
 #include "ui/sky.h"
+#include "ui/studio_brand.h"
 #include "ui/ui.h"
+#include "ui/zembrak_logo.h"
 
 using namespace gt::ui;
 
@@ -67,7 +67,8 @@ void glyph_boards(Gallery& g) {
             f.setPixelSize(9);
             for (int i = 0; i < Glyph::names().size(); ++i) {
                 const int x = (i % cols) * cell, y = (i / cols) * (cell + 12);
-                Glyph::paint(p, QRectF(x + (cell - px) / 2.0, y + (cell - px) / 2.0, px, px), Glyph::names()[i], UI::ACCENT);
+                Glyph::paint(p, QRectF(x + (cell - px) / 2.0, y + (cell - px) / 2.0, px, px),
+                             Glyph::names()[i], UI::ACCENT);
                 p.setFont(f);
                 p.setPen(UI::MUTED);
                 p.drawText(QRectF(x, y + cell - 2, cell, 12), Qt::AlignCenter, Glyph::names()[i]);
@@ -118,7 +119,12 @@ void avatars(Gallery& g) {
         std::function<Avatar*()> make;
     };
     const std::vector<Kind> kinds = {
-        {"photo", [&] { auto* a = make_avatar("Rana", "f"); a->show_texture(photo); return a; }},
+        {"photo",
+         [&] {
+             auto* a = make_avatar("Rana", "f");
+             a->show_texture(photo);
+             return a;
+         }},
         {"portrait3", [] { return make_avatar("Omar", "m", 3); }},
         {"male", [] { return make_avatar("Karim", "m"); }},
         {"female", [] { return make_avatar("Lina", "f"); }},
@@ -193,7 +199,8 @@ void role_cards(Gallery& g) {
 void skies(Gallery& g) {
     g.section("skies", UI::BG);
     for (const QString key : {"night", "roles", "day", "discussion", "vote", "result", "ended", "home"})
-        g.drawn(key, QSize(480, 270), [key](QPainter& p) { PhaseSky::paint_sky(p, QSize(480, 270), PhaseSky::light_for(key)); });
+        g.drawn(key, QSize(480, 270),
+                [key](QPainter& p) { PhaseSky::paint_sky(p, QSize(480, 270), PhaseSky::light_for(key)); });
     g.drawn("glow", QSize(256, 256), [](QPainter& p) { p.drawImage(0, 0, PhaseSky::glow()); });
     g.drawn("grain", QSize(256, 256), [](QPainter& p) { p.drawImage(0, 0, PhaseSky::grain()); });
 }
@@ -219,7 +226,8 @@ void decorations(Gallery& g) {
     translucent->set_fill(at(UI::ACCENT, 0.22));
     translucent->set_line(UI::CLEAR);
     g.shot("deco_frame_translucent_fill_no_line", on_paper(translucent), QSize(200, 100));
-    for (int i = 0; i < Emoji::COUNT; ++i) g.shot(QString("emoji_%1").arg(i), new Emoji(i, 34), QSize(40, 40));
+    for (int i = 0; i < Emoji::COUNT; ++i)
+        g.shot(QString("emoji_%1").arg(i), new Emoji(i, 34), QSize(40, 40));
 }
 
 void ranks(Gallery& g) {
@@ -273,7 +281,8 @@ void themed(Gallery& g) {
     col->addWidget(UI::label("A kit label that wraps over more than one line in the themed window", 16));
     auto* list = new QWidget;
     auto* rows = new QVBoxLayout(list);
-    for (int i = 0; i < 12; ++i) rows->addWidget(UI::label(QString("Row %1").arg(i)));
+    for (int i = 0; i < 12; ++i)
+        rows->addWidget(UI::label(QString("Row %1").arg(i)));
     QScrollArea* area = UI::scroll(list);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn); // to see the themed bar
     col->addWidget(area);
@@ -284,10 +293,23 @@ void themed(Gallery& g) {
 void right_to_left(Gallery& g) {
     g.section("rtl", UI::GLASS);
     QApplication::setLayoutDirection(Qt::RightToLeft);
-    g.shot("header_ar", on_paper(UI::header(QString::fromUtf8("\u0627\u0644\u0623\u0635\u062f\u0642\u0627\u0621"), [] {})), QSize(360, 110));
-    g.shot("ornament_title_ar", on_paper(UI::ornament_title(QString::fromUtf8("\u0627\u0644\u063a\u0631\u0641 \u0627\u0644\u0639\u0627\u0645\u0629"), 20)), QSize(320, 50));
-    g.shot("icon_button_ar", on_paper(UI::icon_button("play", QString::fromUtf8("\u0627\u0644\u0639\u0628"), "primary")), QSize(200, 70));
-    g.shot("label_ar", on_paper(UI::hand_label(QString::fromUtf8("\u0627\u0644\u0645\u0627\u0641\u064a\u0627 \u062a\u062e\u062a\u0627\u0631 \u0636\u062d\u064a\u062a\u0647\u0627 \u0643\u0644 \u0644\u064a\u0644\u0629"), 22)), QSize(260, 90));
+    g.shot("header_ar",
+           on_paper(UI::header(QString::fromUtf8("\u0627\u0644\u0623\u0635\u062f\u0642\u0627\u0621"), [] {})),
+           QSize(360, 110));
+    g.shot("ornament_title_ar",
+           on_paper(UI::ornament_title(
+               QString::fromUtf8("\u0627\u0644\u063a\u0631\u0641 \u0627\u0644\u0639\u0627\u0645\u0629"), 20)),
+           QSize(320, 50));
+    g.shot("icon_button_ar",
+           on_paper(UI::icon_button("play", QString::fromUtf8("\u0627\u0644\u0639\u0628"), "primary")),
+           QSize(200, 70));
+    g.shot(
+        "label_ar",
+        on_paper(UI::hand_label(
+            QString::fromUtf8("\u0627\u0644\u0645\u0627\u0641\u064a\u0627 \u062a\u062e\u062a\u0627\u0631 "
+                              "\u0636\u062d\u064a\u062a\u0647\u0627 \u0643\u0644 \u0644\u064a\u0644\u0629"),
+            22)),
+        QSize(260, 90));
     g.shot("room_badge_ar", on_paper(UI::room_badge(true)), QSize(140, 44));
     QApplication::setLayoutDirection(Qt::LeftToRight);
 }
@@ -301,7 +323,8 @@ QPixmap sample_photo(QSize size) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setBrush(QColor(0xe8, 0xc0, 0x90));
     p.setPen(Qt::NoPen);
-    p.drawEllipse(QPointF(size.width() / 2.0, size.height() * 0.3), size.width() * 0.12, size.height() * 0.14);
+    p.drawEllipse(QPointF(size.width() / 2.0, size.height() * 0.3), size.width() * 0.12,
+                  size.height() * 0.14);
     return QPixmap::fromImage(img);
 }
 
@@ -309,7 +332,8 @@ void polaroids(Gallery& g) {
     g.section("polaroids", UI::BG);
     for (const QString pin : {"tape", "pin", "none"}) {
         auto* holder = new QWidget;
-        auto* pol = new Polaroid(sample_photo(QSize(200, 120)), pin == "none" ? "" : "Rana, 1947", pin == "pin" ? -4 : 3);
+        auto* pol = new Polaroid(sample_photo(QSize(200, 120)), pin == "none" ? "" : "Rana, 1947",
+                                 pin == "pin" ? -4 : 3);
         pol->set_pin(pin);
         pol->setParent(holder);
         pol->setGeometry(25, 25, 130, 160);
@@ -340,7 +364,8 @@ void brand(Gallery& g) {
 void composites(Gallery& g) {
     g.section("composites", UI::GLASS);
     g.shot("header_short", on_paper(UI::header("Friends", [] {})), QSize(360, 140));
-    g.shot("header_long", on_paper(UI::header("A very long title for a narrow sheet", [] {})), QSize(360, 96));
+    g.shot("header_long", on_paper(UI::header("A very long title for a narrow sheet", [] {})),
+           QSize(360, 96));
     g.shot("screen_title", on_paper(UI::screen_title("Gloamtide")), QSize(320, 90));
     g.shot("room_badge_public", on_paper(UI::room_badge(true)), QSize(140, 44));
     g.shot("room_badge_private", on_paper(UI::room_badge(false)), QSize(140, 44));

@@ -104,7 +104,8 @@ private slots:
         Avatar alive("zed", false, ""), dead("zed", true, "");
         const int a = gt::test::opaque_pixels(gt::test::render(&alive, QSize(80, 80)), QRect(0, 0, 80, 80));
         QVERIFY(a > 1000);
-        QVERIFY(gt::test::difference(gt::test::render(&alive, QSize(80, 80)), gt::test::render(&dead, QSize(80, 80))) > 1);
+        QVERIFY(gt::test::difference(gt::test::render(&alive, QSize(80, 80)),
+                                     gt::test::render(&dead, QSize(80, 80))) > 1);
     }
 
     void frame_shrink_keeps_pictures_within_bounds() {
@@ -244,7 +245,8 @@ private slots:
         second.show();
         auto* layer = Overhang::of(a);
         QVERIFY(layer);
-        QCOMPARE(layer->geometry(), a->geometry().adjusted(-layer->margin(), -layer->margin(), layer->margin(), layer->margin()));
+        QCOMPARE(layer->geometry(), a->geometry().adjusted(-layer->margin(), -layer->margin(),
+                                                           layer->margin(), layer->margin()));
         a->move(80, 90);
         QCOMPARE(layer->geometry().center(), a->geometry().center());
         a->hide();

@@ -73,8 +73,10 @@ private slots:
         const QImage img = gt::test::render(&parent, QSize(100, 100));
         QVERIFY(gt::test::opaque_pixels(img, QRect(30, 30, 40, 40)) > 200);
         // 1.3 times the side: the picture reaches 6 beyond the box on every side.
-        QVERIFY(gt::test::opaque_pixels(img, QRect(24, 30, 6, 40)) + gt::test::opaque_pixels(img, QRect(30, 24, 40, 6)) +
-                    gt::test::opaque_pixels(img, QRect(30, 70, 40, 6)) > 0);
+        QVERIFY(gt::test::opaque_pixels(img, QRect(24, 30, 6, 40)) +
+                    gt::test::opaque_pixels(img, QRect(30, 24, 40, 6)) +
+                    gt::test::opaque_pixels(img, QRect(30, 70, 40, 6)) >
+                0);
         QCOMPARE(gt::test::opaque_pixels(img, QRect(0, 0, 22, 100)), 0);
     }
 
@@ -91,7 +93,8 @@ private slots:
     void golden_glyphs() {
         for (const QString name : {"hat", "lens", "ballot", "gear"}) {
             Glyph g(name, 48);
-            QVERIFY2(gt::test::against_golden(gt::test::render(&g, QSize(48, 48)), "glyph_" + name) < 2.0, qPrintable(name));
+            QVERIFY2(gt::test::against_golden(gt::test::render(&g, QSize(48, 48)), "glyph_" + name) < 2.0,
+                     qPrintable(name));
         }
     }
 };

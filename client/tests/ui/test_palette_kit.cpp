@@ -15,11 +15,11 @@
 #include "ui/deco.h"
 #include "ui/deco_frame.h"
 #include "ui/elided_label.h"
-#include "ui/wrap_label.h"
 #include "ui/glyph.h"
 #include "ui/kit_field.h"
 #include "ui/transform_effect.h"
 #include "ui/ui.h"
+#include "ui/wrap_label.h"
 
 using namespace gt::ui;
 
@@ -59,7 +59,8 @@ private slots:
         QVERIFY(near(darkened(at(UI::TEXT, 0.3), 1.0), QColor(0, 0, 0, 77), 0.003));
         QVERIFY(near(lightened(QColor(0, 0, 0), 0.25), QColor(64, 64, 64), 0.003));
         QVERIFY(near(lightened(QColor(255, 255, 255), 0.5), QColor(255, 255, 255)));
-        QVERIFY(near(mixed(QColor(0, 0, 0, 0), QColor(255, 255, 255, 255), 0.5), QColor(128, 128, 128, 128), 0.003));
+        QVERIFY(near(mixed(QColor(0, 0, 0, 0), QColor(255, 255, 255, 255), 0.5), QColor(128, 128, 128, 128),
+                     0.003));
         QVERIFY(near(mixed(UI::GLASS, UI::MANILA, 0.0), UI::GLASS));
         // MANILA darkened by 0.12 is the folder band.
         QVERIFY(near(darkened(UI::MANILA, 0.12), rgb(0xc2a979), 0.003));
@@ -72,7 +73,8 @@ private slots:
         const QStringList lines = wrap->lines_at(120);
         QVERIFY(lines.size() >= 3);
         QCOMPARE(lines.first().trimmed(), QString("short words"));
-        for (const QString& line : lines) QVERIFY(QFontMetrics(l->font()).horizontalAdvance(line.trimmed()) <= 120);
+        for (const QString& line : lines)
+            QVERIFY(QFontMetrics(l->font()).horizontalAdvance(line.trimmed()) <= 120);
         QVERIFY(l->heightForWidth(120) > l->heightForWidth(2000));
     }
 
@@ -162,10 +164,12 @@ private slots:
         emit b->pressed();
         auto* effect = qobject_cast<TransformEffect*>(b->graphicsEffect());
         QVERIFY(effect);
-        for (int i = 0; i < 10; ++i) driver.step(10);
+        for (int i = 0; i < 10; ++i)
+            driver.step(10);
         QVERIFY(std::abs(effect->scale() - 0.96) < 1e-6);
         emit b->released();
-        for (int i = 0; i < 20; ++i) driver.step(10);
+        for (int i = 0; i < 20; ++i)
+            driver.step(10);
         QVERIFY(!b->graphicsEffect());
         driver.uninstall();
     }
@@ -183,7 +187,8 @@ private slots:
         driver.step(100);
         QVERIFY(effect->opacity() > 0.5);
         QVERIFY(effect->scale() > 0.92);
-        for (int i = 0; i < 20; ++i) driver.step(20);
+        for (int i = 0; i < 20; ++i)
+            driver.step(20);
         QVERIFY(!w.graphicsEffect());
         driver.uninstall();
     }
@@ -383,8 +388,12 @@ private slots:
         std::unique_ptr<Avatar> alive(UI::player_avatar(QJsonObject{{"id", "p1"}, {"name", "Rana"}}));
         QVERIFY(!alive->dead());
         QCOMPARE(alive->level(), 0);
-        std::unique_ptr<Avatar> dead(UI::player_avatar(
-            QJsonObject{{"id", "p2"}, {"name", "Omar"}, {"alive", false}, {"avatar", 4}, {"frame", "gold"}, {"level", 9}}));
+        std::unique_ptr<Avatar> dead(UI::player_avatar(QJsonObject{{"id", "p2"},
+                                                                   {"name", "Omar"},
+                                                                   {"alive", false},
+                                                                   {"avatar", 4},
+                                                                   {"frame", "gold"},
+                                                                   {"level", 9}}));
         QVERIFY(dead->dead());
         QCOMPARE(dead->portrait(), 4);
         QCOMPARE(dead->frame_id(), QString("gold"));

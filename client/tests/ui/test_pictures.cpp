@@ -10,12 +10,12 @@
 #include "test_support.h"
 #include "ui/emoji.h"
 #include "ui/polaroid.h"
-#include "ui/studio_brand.h"
-#include "ui/zembrak_logo.h"
 #include "ui/rank_emblem.h"
 #include "ui/role_card.h"
 #include "ui/sky.h"
+#include "ui/studio_brand.h"
 #include "ui/ui.h"
+#include "ui/zembrak_logo.h"
 
 using namespace gt::ui;
 
@@ -213,7 +213,8 @@ private slots:
         QVERIFY(!brand.shows_picture());
         QVERIFY(brand.findChild<ZembrakLogo*>());
         QStringList lines;
-        for (auto* l : brand.findChildren<QLabel*>()) lines << l->text();
+        for (auto* l : brand.findChildren<QLabel*>())
+            lines << l->text();
         QCOMPARE(lines, (QStringList{StudioBrand::STUDIO, StudioBrand::site()}));
         gt::Progression::set_asset_root(":/");
     }

@@ -61,11 +61,15 @@ private slots:
 
     void rule_texts() {
         QCOMPARE(Progression::rule_text(cat::level(10)), QString("Unlocks at level 10"));
-        QCOMPARE(Progression::rule_text(cat::rank(4)), loc_->t("unlock_rank").replace("%s", loc_->t("rank_platinum")));
-        QCOMPARE(Progression::rule_text(cat::season(3)), loc_->t("unlock_season").replace("%s", loc_->t("rank_gold")));
+        QCOMPARE(Progression::rule_text(cat::rank(4)),
+                 loc_->t("unlock_rank").replace("%s", loc_->t("rank_platinum")));
+        QCOMPARE(Progression::rule_text(cat::season(3)),
+                 loc_->t("unlock_season").replace("%s", loc_->t("rank_gold")));
         // A secret achievement is not named.
-        QCOMPARE(Progression::rule_text(cat::ach("hidden_identity")), loc_->t("unlock_ach").replace("%s", "???"));
-        QCOMPARE(Progression::rule_text(cat::ach("wins_50")), loc_->t("unlock_ach").replace("%s", loc_->t("ach_wins_50")));
+        QCOMPARE(Progression::rule_text(cat::ach("hidden_identity")),
+                 loc_->t("unlock_ach").replace("%s", "???"));
+        QCOMPARE(Progression::rule_text(cat::ach("wins_50")),
+                 loc_->t("unlock_ach").replace("%s", loc_->t("ach_wins_50")));
         QCOMPARE(Progression::rule_text(cat::all("secret")), loc_->t("unlock_all_secret"));
         QCOMPARE(Progression::rule_text(cat::all("anything")), loc_->t("unlock_all_legendary"));
     }
