@@ -1,4 +1,5 @@
 #include "hub/hub.h"
+#include "hub/fields.h"
 
 #include "auth/credentials.h"
 #include "core/clock.h"
@@ -20,11 +21,6 @@ constexpr std::int64_t SEASON_CHECK_EVERY_MS = 60'000;
 std::string_view type_of(const json::object& message) {
     const json::value* t = message.if_contains("t");
     return t && t->is_string() ? std::string_view(t->as_string()) : std::string_view();
-}
-
-std::string_view string_field(const json::object& message, std::string_view key) {
-    const json::value* value = message.if_contains(key);
-    return value && value->is_string() ? std::string_view(value->as_string()) : std::string_view();
 }
 
 // Account ids are not secret, but a short form keeps the log readable.

@@ -2,6 +2,7 @@
 // the room host approves invitations by others into a private room and joins that the friend cannot grant;
 // a friend who does not let friends join directly decides on each request.
 
+#include "hub/fields.h"
 #include "hub/hub.h"
 
 #include "auth/credentials.h"
@@ -17,17 +18,6 @@ namespace gt::hub {
 namespace {
 
 constexpr std::size_t WAITING_MAX = 32; // per answering player
-
-std::string account_field(const json::object& message, std::string_view key) {
-    const json::value* value = message.if_contains(key);
-    std::string id = value && value->is_string() ? std::string(value->as_string()) : std::string();
-    return gt::auth::valid_account_id(id) ? gt::auth::lower_ascii(id) : std::string();
-}
-
-bool accept_field(const json::object& message) {
-    const json::value* value = message.if_contains("accept");
-    return value && value->is_bool() && value->as_bool();
-}
 
 void remember(WaitingTable& table, const std::string& answerer, const std::string& about, Waiting waiting) {
     auto& mine = table[answerer];
@@ -61,9 +51,9 @@ bool Hub::invitations(Session& session, std::string_view type, const json::objec
         else
             join_friend(session, other);
     } else if (type == gt::msg::INVITE_ANSWER) {
-        answer_invite(session, account_field(message, "to"), accept_field(message));
+        answer_invite(session, account_field(message, "to"), bool_field(message, "accept"));
     } else if (type == gt::msg::JOIN_ANSWER || type == gt::msg::HOST_ANSWER) {
-        answer_join(session, account_field(message, "from"), accept_field(message),
+        answer_join(session, account_field(message, "from"), bool_field(message, "accept"),
                     type == gt::msg::HOST_ANSWER);
     } else {
         return false;

@@ -1,5 +1,6 @@
 // The hub's side of direct messages, pictures, photos and account deletion.
 
+#include "hub/fields.h"
 #include "hub/hub.h"
 
 #include "core/clock.h"
@@ -13,29 +14,7 @@
 namespace json = boost::json;
 
 namespace gt::hub {
-namespace {
-
-std::string text_field(const json::object& message, std::string_view key) {
-    const json::value* value = message.if_contains(key);
-    return value && value->is_string() ? std::string(value->as_string()) : std::string();
-}
-
-std::string account_field(const json::object& message, std::string_view key) {
-    std::string id = text_field(message, key);
-    return gt::auth::valid_account_id(id) ? gt::auth::lower_ascii(id) : std::string();
-}
-
-// A positive integer id; 0 when absent or anything else.
-std::int64_t id_field(const json::object& message, std::string_view key) {
-    const json::value* value = message.if_contains(key);
-    if (value && value->is_int64()) return std::max<std::int64_t>(0, value->as_int64());
-    if (value && value->is_uint64()) return 0; // beyond any id we hand out
-    if (value && value->is_double() && value->as_double() >= 1 && value->as_double() < 9e15)
-        return static_cast<std::int64_t>(value->as_double());
-    return 0;
-}
-
-} // namespace
+namespace {} // namespace
 
 bool Hub::messaging(Session& session, std::string_view type, const json::object& message) {
     using gt::social::Conversations;
@@ -54,12 +33,12 @@ bool Hub::messaging(Session& session, std::string_view type, const json::object&
         }
         std::int64_t now = gt::core::wall_ms();
         if (picture) {
-            std::string data = text_field(message, "data");
+            std::string data = std::string(string_field(message, "data"));
             on_storage(me, [&storage, me, to, data = std::move(data), ref, now] {
                 return Conversations(storage).send_picture(me, to, data, ref, now);
             });
         } else {
-            std::string body = text_field(message, "body");
+            std::string body = std::string(string_field(message, "body"));
             on_storage(me, [&storage, me, to, body = std::move(body), ref, now] {
                 return Conversations(storage).send_text(me, to, body, ref, now);
             });
@@ -72,7 +51,7 @@ bool Hub::messaging(Session& session, std::string_view type, const json::object&
                    [&storage, me, with, before] { return Conversations(storage).history(me, with, before); });
     } else if (type == gt::msg::REPORT_MSG) {
         std::int64_t id = id_field(message, "id");
-        std::string reason = text_field(message, "reason");
+        std::string reason = std::string(string_field(message, "reason"));
         std::int64_t now = gt::core::wall_ms();
         on_storage(me, [&storage, me, id, reason, now] {
             return Conversations(storage).report(me, id, reason, now);
@@ -85,7 +64,8 @@ bool Hub::messaging(Session& session, std::string_view type, const json::object&
         if (account.empty()) return send_error(session, gt::err::BAD_VALUE), true;
         on_storage(me, [&storage, me, account] { return PhotoBook(storage).get(me, account); });
     } else if (type == gt::msg::PHOTO_SET || type == gt::msg::PHOTO_REMOVE) {
-        std::string data = type == gt::msg::PHOTO_SET ? text_field(message, "data") : std::string();
+        std::string data =
+            type == gt::msg::PHOTO_SET ? std::string(string_field(message, "data")) : std::string();
         bool remove = type == gt::msg::PHOTO_REMOVE;
         on_storage(
             me,

@@ -1,23 +1,11 @@
 #include "hub/profile.h"
+#include "hub/fields.h"
 
 #include "gloamtide/text.h"
 
 namespace json = boost::json;
 
 namespace gt::hub {
-namespace {
-
-std::string_view string_field(const json::object& message, std::string_view key) {
-    const json::value* value = message.if_contains(key);
-    return value && value->is_string() ? std::string_view(value->as_string()) : std::string_view();
-}
-
-bool bool_field(const json::object& message, std::string_view key, bool fallback) {
-    const json::value* value = message.if_contains(key);
-    return value && value->is_bool() ? value->as_bool() : fallback;
-}
-
-} // namespace
 
 gt::storage::Profile profile_from(const json::object& message) {
     gt::storage::Profile profile;

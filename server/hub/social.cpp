@@ -1,6 +1,7 @@
 // The hub's side of friends and presence: requests go to the storage thread, their effects come back here,
 // and friend lists go out with presence added, coalesced per recipient.
 
+#include "hub/fields.h"
 #include "hub/hub.h"
 
 #include "auth/credentials.h"
@@ -13,25 +14,7 @@
 namespace json = boost::json;
 
 namespace gt::hub {
-namespace {
-
-std::string text_field(const json::object& message, std::string_view key) {
-    const json::value* value = message.if_contains(key);
-    return value && value->is_string() ? std::string(value->as_string()) : std::string();
-}
-
-bool bool_field(const json::object& message, std::string_view key) {
-    const json::value* value = message.if_contains(key);
-    return value && value->is_bool() && value->as_bool();
-}
-
-// An account id from a request, lower-cased as accounts are stored; "" when it is not one.
-std::string account_field(const json::object& message, std::string_view key) {
-    std::string id = text_field(message, key);
-    return gt::auth::valid_account_id(id) ? gt::auth::lower_ascii(id) : std::string();
-}
-
-} // namespace
+namespace {} // namespace
 
 Hub::Session* Hub::session_of_account(const std::string& account) {
     auto bound = by_account_.find(account);
@@ -55,7 +38,7 @@ bool Hub::social(Session& session, std::string_view type, const json::object& me
         push_due_.erase(me);
         push_friends(me);
     } else if (type == gt::msg::SEARCH) {
-        std::string q = text_field(message, "q");
+        std::string q = std::string(string_field(message, "q"));
         on_storage(me, [&storage, me, q] { return FriendBook(storage).search(me, q); });
     } else if (type == gt::msg::FRIEND_REQUEST) {
         with_other("to", [](FriendBook& book, auto& a, auto& b) { return book.request(a, b); });
@@ -72,7 +55,7 @@ bool Hub::social(Session& session, std::string_view type, const json::object& me
         with_other("id", [](FriendBook& book, auto& a, auto& b) { return book.unblock(a, b); });
     } else if (type == gt::msg::REPORT) {
         std::int64_t now = gt::core::wall_ms();
-        std::string reason = text_field(message, "reason");
+        std::string reason = std::string(string_field(message, "reason"));
         with_other("id", [now, reason](FriendBook& book, auto& a, auto& b) {
             return book.report(a, b, reason, now);
         });
@@ -89,8 +72,8 @@ bool Hub::social(Session& session, std::string_view type, const json::object& me
 
 void Hub::equip_request(Session& session, const json::object& message) {
     auto alive = alive_;
-    std::string me = session.account, frame = text_field(message, "frame"),
-                title = text_field(message, "title");
+    std::string me = session.account, frame = std::string(string_field(message, "frame")),
+                title = std::string(string_field(message, "title"));
     executors_.storage([this, alive, me, frame, title] {
         EquipResult result;
         try {
@@ -112,7 +95,7 @@ void Hub::equip_request(Session& session, const json::object& message) {
 
 void Hub::leaderboard(Session& session, const json::object& message) {
     using gt::storage::BoardScope;
-    std::string scope = text_field(message, "scope");
+    std::string scope = std::string(string_field(message, "scope"));
     BoardScope board_scope;
     if (scope == "global")
         board_scope = BoardScope::global;

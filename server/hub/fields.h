@@ -1,0 +1,21 @@
+#pragma once
+
+// Reading fields of a client's request: a field that is absent or of another type reads as empty,
+// false or 0, so a malformed request is refused by the check that follows, never by an exception.
+
+#include <boost/json.hpp>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace gt::hub {
+
+std::string_view string_field(const boost::json::object& message, std::string_view key);
+bool bool_field(const boost::json::object& message, std::string_view key, bool fallback = false);
+// An account id, lower-cased as accounts are stored; "" when it is not one.
+std::string account_field(const boost::json::object& message, std::string_view key);
+// A positive integer id; 0 when absent or anything else.
+std::int64_t id_field(const boost::json::object& message, std::string_view key);
+
+} // namespace gt::hub
