@@ -34,6 +34,30 @@ QImage punched(QImage img, double hole) {
     return img;
 }
 
+// A frame picture: drawn by `paint` on the design square of `design` units, written at `out` pixels,
+// with its opening cleared.
+template <typename Paint> QImage frame_picture(int design, int out, double hole_fraction, Paint paint) {
+    QImage img = blank(out, out);
+    {
+        QPainter p(&img);
+        prepare(p);
+        p.scale(out / double(design), out / double(design));
+        paint(p, QPointF(design / 2.0, design / 2.0), design * hole_fraction);
+    }
+    return punched(img, hole_fraction);
+}
+
+// paint(p, c, hole, args...) on the single frames' square, or on the layered frames' one.
+template <typename Paint, typename... Args> QImage single_frame(Paint paint, const Args&... args) {
+    return frame_picture(SINGLE, SINGLE_OUT, SINGLE_HOLE,
+                         [&](QPainter& p, QPointF c, double hole) { paint(p, c, hole, args...); });
+}
+
+template <typename Paint, typename... Args> QImage layered_frame(Paint paint, const Args&... args) {
+    return frame_picture(LAYERED, LAYERED_OUT, LAYERED_HOLE,
+                         [&](QPainter& p, QPointF c, double hole) { paint(p, c, hole, args...); });
+}
+
 QPointF at(QPointF c, double angle, double radius) {
     return c + QPointF(std::cos(angle), std::sin(angle)) * radius;
 }
@@ -83,13 +107,7 @@ void studs(QPainter& p, QPointF c, double radius, int count, double size, const 
     }
 }
 
-QImage bronze() {
-    QImage img = blank(SINGLE_OUT, SINGLE_OUT);
-    QPainter p(&img);
-    prepare(p);
-    p.scale(SINGLE_OUT / double(SINGLE), SINGLE_OUT / double(SINGLE));
-    const QPointF c(SINGLE / 2.0, SINGLE / 2.0);
-    const double hole = SINGLE * SINGLE_HOLE;
+void bronze(QPainter& p, QPointF c, double hole) {
     // Notched outer band, then the ring.
     for (int i = 0; i < 24; ++i) {
         const double a = 2 * M_PI * i / 24;
@@ -101,16 +119,9 @@ QImage bronze() {
     metal_ring(p, c, hole, hole + 50, QColor(0xa8, 0x70, 0x3d), QColor(0x5e, 0x3a, 0x1a),
                QColor(0xd9, 0xa2, 0x71));
     studs(p, c, hole + 25, 12, 5.5, QColor(0xd9, 0xa2, 0x71), QColor(0x5e, 0x3a, 0x1a), M_PI / 12);
-    return img;
 }
 
-QImage silver() {
-    QImage img = blank(SINGLE_OUT, SINGLE_OUT);
-    QPainter p(&img);
-    prepare(p);
-    p.scale(SINGLE_OUT / double(SINGLE), SINGLE_OUT / double(SINGLE));
-    const QPointF c(SINGLE / 2.0, SINGLE / 2.0);
-    const double hole = SINGLE * SINGLE_HOLE;
+void silver(QPainter& p, QPointF c, double hole) {
     const QColor main(0xb9, 0xbe, 0xc6), edge(0x5d, 0x63, 0x6c), accent(0xee, 0xf1, 0xf5);
     // Filigree scallops around the outside.
     for (int i = 0; i < 16; ++i) {
@@ -140,16 +151,9 @@ QImage silver() {
         gem.setColorAt(1, QColor(0x1a, 0x3a, 0x8a));
         p.fillPath(ellipse(g, 8, 8), gem);
     }
-    return img;
 }
 
-QImage season_star() {
-    QImage img = blank(SINGLE_OUT, SINGLE_OUT);
-    QPainter p(&img);
-    prepare(p);
-    p.scale(SINGLE_OUT / double(SINGLE), SINGLE_OUT / double(SINGLE));
-    const QPointF c(SINGLE / 2.0, SINGLE / 2.0);
-    const double hole = SINGLE * SINGLE_HOLE;
+void season_star(QPainter& p, QPointF c, double hole) {
     const QColor main(0x5d, 0x8f, 0xd6), edge(0x1d, 0x35, 0x60), gold(0xf3, 0xdc, 0x9e);
     glow(p, c, hole + 80, with_alpha(main, 0.35));
     p.fillPath(annulus(c, hole + 48, hole), colors::GOLD_DARK);
@@ -170,16 +174,9 @@ QImage season_star() {
         p.fillPath(star(s, i == 0 ? 27 : 19.5, i == 0 ? 10.5 : 7.8, 5), gold);
         p.fillPath(star(s, i == 0 ? 12 : 8, i == 0 ? 5 : 3.4, 5), colors::GOLD_HI);
     }
-    return img;
 }
 
-QImage phantom() {
-    QImage img = blank(SINGLE_OUT, SINGLE_OUT);
-    QPainter p(&img);
-    prepare(p);
-    p.scale(SINGLE_OUT / double(SINGLE), SINGLE_OUT / double(SINGLE));
-    const QPointF c(SINGLE / 2.0, SINGLE / 2.0);
-    const double hole = SINGLE * SINGLE_HOLE;
+void phantom(QPainter& p, QPointF c, double hole) {
     const QColor main(0x15, 0x12, 0x1c), accent(0x8c, 0x7b, 0xd6);
     // Violet mist and wisps curling outward.
     glow(p, c, hole + 85, with_alpha(accent, 0.5));
@@ -212,16 +209,9 @@ QImage phantom() {
     const QPointF m = at(c, -M_PI / 2, hole + 44);
     QPainterPath moon = ellipse(m, 20, 20).subtracted(ellipse(m + QPointF(8, -6), 17, 17));
     p.fillPath(moon, lighter(accent, 0.5));
-    return img;
 }
 
-QImage elite() {
-    QImage img = blank(SINGLE_OUT, SINGLE_OUT);
-    QPainter p(&img);
-    prepare(p);
-    p.scale(SINGLE_OUT / double(SINGLE), SINGLE_OUT / double(SINGLE));
-    const QPointF c(SINGLE / 2.0, SINGLE / 2.0);
-    const double hole = SINGLE * SINGLE_HOLE;
+void elite(QPainter& p, QPointF c, double hole) {
     const QColor main(0x0d, 0x0a, 0x08), gold(0xe0, 0xb2, 0x52);
     // Art-deco rays in stepped lengths.
     for (int i = 0; i < 32; ++i) {
@@ -243,17 +233,11 @@ QImage elite() {
                             at(c, a, hole + 21)}),
                    gold);
     }
-    return img;
 }
 
 // Layered frames: a still ornate ring and the layers that move over and under it.
-QImage layered_ring(const QColor& main, const QColor& edge, const QColor& accent, bool crown) {
-    QImage img = blank(LAYERED_OUT, LAYERED_OUT);
-    QPainter p(&img);
-    prepare(p);
-    p.scale(LAYERED_OUT / double(LAYERED), LAYERED_OUT / double(LAYERED));
-    const QPointF c(LAYERED / 2.0, LAYERED / 2.0);
-    const double hole = LAYERED * LAYERED_HOLE;
+void layered_ring(QPainter& p, QPointF c, double hole, const QColor& main, const QColor& edge,
+                  const QColor& accent, bool crown) {
     metal_ring(p, c, hole, hole + 34, main, edge, accent);
     studs(p, c, hole + 17, 16, 4, accent, edge, M_PI / 16);
     p.strokePath(ellipse(c, hole + 42, hole + 42), QPen(with_alpha(accent, 0.8), 3));
@@ -273,16 +257,9 @@ QImage layered_ring(const QColor& main, const QColor& edge, const QColor& accent
         for (double x : {-1.0, 0.0, 1.0})
             p.fillPath(ellipse(t + QPointF(x * s, x ? -0.62 * s : -0.98 * s), 4.5, 4.5), accent);
     }
-    return img;
 }
 
-QImage sunburst(const QColor& color) {
-    QImage img = blank(LAYERED_OUT, LAYERED_OUT);
-    QPainter p(&img);
-    prepare(p);
-    p.scale(LAYERED_OUT / double(LAYERED), LAYERED_OUT / double(LAYERED));
-    const QPointF c(LAYERED / 2.0, LAYERED / 2.0);
-    const double hole = LAYERED * LAYERED_HOLE;
+void sunburst(QPainter& p, QPointF c, double hole, const QColor& color) {
     for (int i = 0; i < 24; ++i) {
         const double a = 2 * M_PI * i / 24;
         const double len = i % 2 ? 215 : 245;
@@ -291,31 +268,19 @@ QImage sunburst(const QColor& color) {
         g.setColorAt(1, with_alpha(color, 0));
         p.fillPath(polygon({at(c, a - 0.06, hole + 30), at(c, a, len), at(c, a + 0.06, hole + 30)}), g);
     }
-    return img;
 }
 
-QImage halo(const QColor& color, double from, double to) {
-    QImage img = blank(LAYERED_OUT, LAYERED_OUT);
-    QPainter p(&img);
-    prepare(p);
-    p.scale(LAYERED_OUT / double(LAYERED), LAYERED_OUT / double(LAYERED));
-    const QPointF c(LAYERED / 2.0, LAYERED / 2.0);
+// A soft band of light from `from` to `to` around the centre; it ignores the opening.
+void halo(QPainter& p, QPointF c, double, const QColor& color, double from, double to) {
     QRadialGradient g(c, to);
     g.setColorAt(0, QColor(0, 0, 0, 0));
     g.setColorAt(from / to, QColor(0, 0, 0, 0));
     g.setColorAt((from / to + 1) / 2, with_alpha(color, 0.75));
     g.setColorAt(1, with_alpha(color, 0));
     p.fillPath(ellipse(c, to, to), g);
-    return img;
 }
 
-QImage orbit(const QColor& arc, const QColor& sparkle) {
-    QImage img = blank(LAYERED_OUT, LAYERED_OUT);
-    QPainter p(&img);
-    prepare(p);
-    p.scale(LAYERED_OUT / double(LAYERED), LAYERED_OUT / double(LAYERED));
-    const QPointF c(LAYERED / 2.0, LAYERED / 2.0);
-    const double hole = LAYERED * LAYERED_HOLE;
+void orbit(QPainter& p, QPointF c, double hole, const QColor& arc, const QColor& sparkle) {
     for (int k = 0; k < 3; ++k) {
         const double r = hole + 62 + k * 24;
         const double a0 = k * 2.1;
@@ -335,16 +300,9 @@ QImage orbit(const QColor& arc, const QColor& sparkle) {
         const QPointF s = at(c, rng.range(0, 2 * M_PI), rng.range(hole + 50, 240));
         p.fillPath(star(s, rng.range(2.5, 6), 1, 4), with_alpha(sparkle, rng.range(0.5, 1)));
     }
-    return img;
 }
 
-QImage flames(const QColor& outer, const QColor& inner) {
-    QImage img = blank(LAYERED_OUT, LAYERED_OUT);
-    QPainter p(&img);
-    prepare(p);
-    p.scale(LAYERED_OUT / double(LAYERED), LAYERED_OUT / double(LAYERED));
-    const QPointF c(LAYERED / 2.0, LAYERED / 2.0);
-    const double hole = LAYERED * LAYERED_HOLE;
+void flames(QPainter& p, QPointF c, double hole, const QColor& outer, const QColor& inner) {
     Rng rng(909);
     for (int pass = 0; pass < 2; ++pass) {
         const QColor col = pass ? inner : outer;
@@ -363,16 +321,9 @@ QImage flames(const QColor& outer, const QColor& inner) {
             p.fillPath(tongue, g);
         }
     }
-    return img;
 }
 
-QImage embers(const QColor& color) {
-    QImage img = blank(LAYERED_OUT, LAYERED_OUT);
-    QPainter p(&img);
-    prepare(p);
-    p.scale(LAYERED_OUT / double(LAYERED), LAYERED_OUT / double(LAYERED));
-    const QPointF c(LAYERED / 2.0, LAYERED / 2.0);
-    const double hole = LAYERED * LAYERED_HOLE;
+void embers(QPainter& p, QPointF c, double hole, const QColor& color) {
     Rng rng(910);
     for (int i = 0; i < 40; ++i) {
         const QPointF e = at(c, rng.range(0, 2 * M_PI), rng.range(hole + 45, 230));
@@ -380,7 +331,6 @@ QImage embers(const QColor& color) {
         glow(p, e, r * 3.5, with_alpha(color, 0.6));
         p.fillPath(ellipse(e, r, r), lighter(color, 0.6));
     }
-    return img;
 }
 
 QByteArray holes_json() {
@@ -428,32 +378,26 @@ QList<Asset> frames() {
     const QColor violet(0xa6, 0x46, 0xff), violet_edge(0x2c, 0x08, 0x60), star_gold(0xff, 0xd5, 0x4a);
     const QColor fire(0xff, 0x7a, 0x10), fire_edge(0x5e, 0x04, 0x10), fire_light(0xff, 0xf0, 0xa0);
     return {
-        {single + "frame_01.png", punched(bronze(), SINGLE_HOLE), {}},
-        {single + "frame_02.png", punched(silver(), SINGLE_HOLE), {}},
-        {single + "frame_04.png", punched(season_star(), SINGLE_HOLE), {}},
-        {single + "frame_05.png", punched(phantom(), SINGLE_HOLE), {}},
-        {single + "frame_08.png", punched(elite(), SINGLE_HOLE), {}},
+        {single + "frame_01.png", single_frame(bronze), {}},
+        {single + "frame_02.png", single_frame(silver), {}},
+        {single + "frame_04.png", single_frame(season_star), {}},
+        {single + "frame_05.png", single_frame(phantom), {}},
+        {single + "frame_08.png", single_frame(elite), {}},
         {single + "holes.json", {}, holes_json()},
-        {layered + "eternal_godfather_glow.png",
-         punched(halo(QColor(0xff, 0xc8, 0x50), 120, 250), LAYERED_HOLE),
-         {}},
-        {layered + "eternal_godfather_rays.png",
-         punched(sunburst(QColor(0xff, 0xd8, 0x70)), LAYERED_HOLE),
-         {}},
+        {layered + "eternal_godfather_glow.png", layered_frame(halo, QColor(0xff, 0xc8, 0x50), 120, 250), {}},
+        {layered + "eternal_godfather_rays.png", layered_frame(sunburst, QColor(0xff, 0xd8, 0x70)), {}},
         {layered + "eternal_godfather_ring.png",
-         punched(layered_ring(gold_main, gold_edge, gold_accent, true), LAYERED_HOLE),
+         layered_frame(layered_ring, gold_main, gold_edge, gold_accent, true),
          {}},
-        {layered + "violet_galaxy_halo.png", punched(halo(violet, 120, 235), LAYERED_HOLE), {}},
+        {layered + "violet_galaxy_halo.png", layered_frame(halo, violet, 120, 235), {}},
         {layered + "violet_galaxy_ring.png",
-         punched(layered_ring(violet, violet_edge, star_gold, false), LAYERED_HOLE),
+         layered_frame(layered_ring, violet, violet_edge, star_gold, false),
          {}},
-        {layered + "violet_galaxy_orbit.png",
-         punched(orbit(QColor(0xd8, 0xb0, 0xff), star_gold), LAYERED_HOLE),
-         {}},
-        {layered + "fire_throne_flames.png", punched(flames(fire, fire_light), LAYERED_HOLE), {}},
-        {layered + "fire_throne_embers.png", punched(embers(QColor(0xff, 0x9a, 0x30)), LAYERED_HOLE), {}},
+        {layered + "violet_galaxy_orbit.png", layered_frame(orbit, QColor(0xd8, 0xb0, 0xff), star_gold), {}},
+        {layered + "fire_throne_flames.png", layered_frame(flames, fire, fire_light), {}},
+        {layered + "fire_throne_embers.png", layered_frame(embers, QColor(0xff, 0x9a, 0x30)), {}},
         {layered + "fire_throne_ring.png",
-         punched(layered_ring(fire, fire_edge, fire_light, true), LAYERED_HOLE),
+         layered_frame(layered_ring, fire, fire_edge, fire_light, true),
          {}},
         {layered + "layers.json", {}, layers_json()},
     };
