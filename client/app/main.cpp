@@ -4,6 +4,7 @@
 #include "diag/log.h"
 #include "gloamtide/version.h"
 #include "loc/strings.h"
+#include "net/file_name.h"
 #include "net/frame_clock.h"
 #include "net/net.h"
 #include "voice/voice.h"
@@ -21,6 +22,21 @@ void print_help() {
                 "  --player=NAME  use a separate settings file and account, for a second local player\n"
                 "  --version      print the version and exit\n"
                 "  --help         print this help and exit\n");
+}
+
+// A local test player (--player=NAME, the last one counts) keeps its own log folder beside the
+// usual one, so that a second client on this machine does not rotate the first one's live file.
+QString log_dir_for(const QStringList& args) {
+    QString player;
+    bool named = false;
+    for (const QString& arg : args) {
+        if (arg.startsWith(QLatin1String("--player="))) {
+            player = arg.mid(9);
+            named = true;
+        }
+    }
+    return named ? Log::default_dir() + QStringLiteral("/player_") + file_name_safe(player)
+                 : Log::default_dir();
 }
 
 } // namespace
@@ -44,7 +60,7 @@ int main(int argc, char** argv) {
 
     // The services live for the whole run, created in this order: the log first so that every
     // other service can write to it, then Net (settings and identity), then sound and voice.
-    Log log;
+    Log log(log_dir_for(QApplication::arguments().mid(1)));
     log.write_start_line();
     Loc loc;
 
