@@ -18,6 +18,18 @@ bool bool_field(const json::object& message, std::string_view key, bool fallback
     return value && value->is_bool() ? value->as_bool() : fallback;
 }
 
+std::optional<bool> flag_field(const json::object& message, std::string_view key) {
+    const json::value* value = message.if_contains(key);
+    if (!value || !value->is_bool()) return std::nullopt;
+    return value->as_bool();
+}
+
+std::optional<std::string_view> text_field(const json::object& message, std::string_view key) {
+    const json::value* value = message.if_contains(key);
+    if (!value || !value->is_string()) return std::nullopt;
+    return std::string_view(value->as_string());
+}
+
 std::string account_field(const json::object& message, std::string_view key) {
     std::string id(string_field(message, key));
     return gt::auth::valid_account_id(id) ? gt::auth::lower_ascii(id) : std::string();

@@ -6,6 +6,7 @@
 #include <boost/json.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,10 @@ namespace gt::hub {
 
 std::string_view string_field(const boost::json::object& message, std::string_view key);
 bool bool_field(const boost::json::object& message, std::string_view key, bool fallback = false);
+// For answers and switches that must be given: none when absent or not a boolean.
+std::optional<bool> flag_field(const boost::json::object& message, std::string_view key);
+// For fields that must be given: none when absent or not a string.
+std::optional<std::string_view> text_field(const boost::json::object& message, std::string_view key);
 // An account id, lower-cased as accounts are stored; "" when it is not one.
 std::string account_field(const boost::json::object& message, std::string_view key);
 // A positive integer id; 0 when absent or anything else.

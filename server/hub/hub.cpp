@@ -231,7 +231,12 @@ void Hub::resume(Session& session, const json::object& message) {
 }
 
 void Hub::privacy(Session& session, const json::object& message) {
-    gt::storage::Privacy privacy = privacy_from(message);
+    // A switch left out stays as it is; a malformed one must not quietly show the player online.
+    for (std::string_view key : {"show_online", "allow_join"})
+        if (message.contains(key) && !flag_field(message, key))
+            return send_error(session, gt::err::BAD_VALUE);
+    gt::storage::Privacy privacy{bool_field(message, "show_online", session.privacy.show_online),
+                                 bool_field(message, "allow_join", session.privacy.allow_join)};
     session.privacy = privacy;
     update_presence(session);
     std::string account = session.account;

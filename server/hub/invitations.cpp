@@ -50,11 +50,16 @@ bool Hub::invitations(Session& session, std::string_view type, const json::objec
             invite(session, other);
         else
             join_friend(session, other);
-    } else if (type == gt::msg::INVITE_ANSWER) {
-        answer_invite(session, account_field(message, "to"), bool_field(message, "accept"));
-    } else if (type == gt::msg::JOIN_ANSWER || type == gt::msg::HOST_ANSWER) {
-        answer_join(session, account_field(message, "from"), bool_field(message, "accept"),
-                    type == gt::msg::HOST_ANSWER);
+    } else if (type == gt::msg::INVITE_ANSWER || type == gt::msg::JOIN_ANSWER ||
+               type == gt::msg::HOST_ANSWER) {
+        // An answer that says neither yes nor no leaves the question waiting.
+        std::optional<bool> accept = flag_field(message, "accept");
+        if (!accept)
+            send_error(session, gt::err::BAD_VALUE);
+        else if (type == gt::msg::INVITE_ANSWER)
+            answer_invite(session, account_field(message, "to"), *accept);
+        else
+            answer_join(session, account_field(message, "from"), *accept, type == gt::msg::HOST_ANSWER);
     } else {
         return false;
     }

@@ -46,7 +46,9 @@ bool Hub::messaging(Session& session, std::string_view type, const json::object&
     } else if (type == gt::msg::MSG_HISTORY) {
         std::string with = account_field(message, "with");
         std::int64_t before = id_field(message, "before");
-        if (with.empty()) return send_error(session, gt::err::BAD_VALUE), true;
+        // `before` is sent only for an older page; one that is no message id must not read as the newest.
+        if (with.empty() || (message.contains("before") && before == 0))
+            return send_error(session, gt::err::BAD_VALUE), true;
         on_storage(me,
                    [&storage, me, with, before] { return Conversations(storage).history(me, with, before); });
     } else if (type == gt::msg::REPORT_MSG) {

@@ -43,9 +43,11 @@ bool Hub::social(Session& session, std::string_view type, const json::object& me
     } else if (type == gt::msg::FRIEND_REQUEST) {
         with_other("to", [](FriendBook& book, auto& a, auto& b) { return book.request(a, b); });
     } else if (type == gt::msg::FRIEND_RESPOND) {
-        bool accept = bool_field(message, "accept");
-        with_other("from",
-                   [accept](FriendBook& book, auto& a, auto& b) { return book.respond(a, b, accept); });
+        std::optional<bool> accept = flag_field(message, "accept");
+        if (!accept) return send_error(session, gt::err::BAD_VALUE), true;
+        with_other("from", [accept = *accept](FriendBook& book, auto& a, auto& b) {
+            return book.respond(a, b, accept);
+        });
     } else if (type == gt::msg::FRIEND_REMOVE) {
         with_other("id", [](FriendBook& book, auto& a, auto& b) { return book.remove(a, b); });
     } else if (type == gt::msg::BLOCK) {
@@ -72,8 +74,11 @@ bool Hub::social(Session& session, std::string_view type, const json::object& me
 
 void Hub::equip_request(Session& session, const json::object& message) {
     auto alive = alive_;
-    std::string me = session.account, frame = std::string(string_field(message, "frame")),
-                title = std::string(string_field(message, "title"));
+    // Both slots are always sent; a missing or malformed one must not take off what is worn.
+    std::optional<std::string_view> frame_field = text_field(message, "frame"),
+                                    title_field = text_field(message, "title");
+    if (!frame_field || !title_field) return send_error(session, gt::err::BAD_VALUE);
+    std::string me = session.account, frame = std::string(*frame_field), title = std::string(*title_field);
     executors_.storage([this, alive, me, frame, title] {
         EquipResult result;
         try {

@@ -96,10 +96,10 @@ Effects Conversations::history(const std::string& me, const std::string& with, s
 
 Effects Conversations::report(const std::string& me, std::int64_t id, std::string_view reason,
                               std::int64_t now_ms) {
+    if (reason != "image" && reason != "message") return Effects::refused(std::string(gt::err::BAD_VALUE));
     auto record = storage_.message(id);
     if (!record || record->receiver != me) return Effects::refused(std::string(gt::err::BAD_VALUE));
-    std::string why = reason == "image" ? "image" : "message";
-    storage_.add_report(me, record->sender, why, id, now_ms);
+    storage_.add_report(me, record->sender, reason, id, now_ms);
     storage_.hide_message(id);
     Effects effects;
     effects.send(me, {{"t", "msg_hidden"}, {"id", id}});

@@ -136,3 +136,19 @@ TEST_F(InvitationsHubTest, JoinRefusals) {
 }
 
 } // namespace
+
+namespace {
+using namespace hub_test;
+
+TEST_F(InvitationsHubTest, AnswerWithoutABooleanIsRefusedAndTheRequestStillWaits) {
+    sit(*omar_, *omar_);
+    privacy(2, false);
+    tell(1, R"({"t":"join_friend","id":")" + account_of(2) + R"("})");
+    tell(2, R"({"t":"join_answer","from":")" + account_of(1) + R"(","accept":"no"})");
+    EXPECT_EQ(omar_->last().at("code").as_string(), "bad_value");
+    EXPECT_TRUE(of_type(*sara_, "error").empty());
+    tell(2, R"({"t":"join_answer","from":")" + account_of(1) + R"(","accept":true})");
+    EXPECT_TRUE(seated_in_room(*sara_));
+}
+
+} // namespace

@@ -239,3 +239,26 @@ TEST_F(MessagingHubTest, DirectMessagesAreRateLimited) {
 }
 
 } // namespace
+
+namespace {
+using namespace hub_test;
+
+TEST_F(MessagingHubTest, MalformedHistoryAndReportRequestsAreRefused) {
+    send_text(1, 2, "hello", "r1");
+    std::int64_t id = omar_->last().at("m").at("id").as_int64();
+    std::size_t pages = of_type(*omar_, "history").size();
+    for (const char* before : {R"("5")", R"(-3)", R"(0)", R"(true)"}) {
+        say(2, R"({"t":"msg_history","with":")" + account_of(1) + R"(","before":)" + before + "}");
+        settle();
+        EXPECT_EQ(omar_->last().at("code").as_string(), "bad_value") << before;
+    }
+    EXPECT_EQ(of_type(*omar_, "history").size(), pages);
+    EXPECT_TRUE(of_type(*sara_, "msg_read").empty()); // nothing was marked read
+
+    say(2, R"({"t":"report_msg","id":)" + std::to_string(id) + R"(,"reason":"boring"})");
+    settle();
+    EXPECT_EQ(omar_->last().at("code").as_string(), "bad_value");
+    EXPECT_FALSE(storage_->message(id)->hidden);
+}
+
+} // namespace

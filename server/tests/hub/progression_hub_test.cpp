@@ -158,3 +158,22 @@ TEST_F(ProgressionHubTest, TheCalendarClosesADueSeasonAndTellsThoseOnline) {
 }
 
 } // namespace
+
+namespace {
+using namespace hub_test;
+
+TEST_F(ProgressionHubTest, EquipWithAMalformedSlotIsRefusedAndKeepsWhatIsWorn) {
+    seat_players(1);
+    say(1, R"({"t":"equip","frame":"","title":"beginner"})");
+    settle();
+    for (const char* request : {R"({"t":"equip","frame":"","title":5})", R"({"t":"equip","frame":""})",
+                                R"({"t":"equip","frame":null,"title":""})"}) {
+        say(1, request);
+        settle();
+        EXPECT_EQ(peers_[0]->last().at("code").as_string(), "bad_value") << request;
+    }
+    EXPECT_EQ(last_progress(0).at("p").at("title").as_string(), "beginner");
+    EXPECT_EQ(storage_->card(account_of(1))->standing.title, "beginner");
+}
+
+} // namespace

@@ -204,3 +204,34 @@ TEST_F(SocialHubTest, RefusalsForMalformedAndUnknownTargets) {
 }
 
 } // namespace
+
+namespace {
+using namespace hub_test;
+
+using MalformedAnswerTest = HubTest;
+
+// An answer or a switch that is not a boolean is refused and leaves things as they were.
+TEST_F(MalformedAnswerTest, NonBooleanSwitchesAreRefusedAndChangeNothing) {
+    auto sara = connect(1);
+    sign_in_as(1, 1, "Sara");
+    auto omar = connect(2);
+    sign_in_as(2, 2, "Omar");
+    say(1, R"({"t":"friend_request","to":")" + account_of(2) + R"("})");
+    settle();
+    for (const char* accept : {R"(1)", R"("yes")", R"(null)", R"(0)"}) {
+        say(2, R"({"t":"friend_respond","from":")" + account_of(1) + R"(","accept":)" + accept + "}");
+        settle();
+        EXPECT_EQ(omar->last().at("code").as_string(), "bad_value") << accept;
+    }
+    say(2, R"({"t":"friend_respond","from":")" + account_of(1) + R"("})");
+    settle();
+    EXPECT_EQ(omar->last().at("code").as_string(), "bad_value");
+    EXPECT_EQ(storage_->relation(account_of(2), account_of(1)), gt::storage::Relation::incoming);
+
+    say(2, R"({"t":"privacy","show_online":0,"allow_join":false})");
+    settle();
+    EXPECT_EQ(omar->last().at("code").as_string(), "bad_value");
+    EXPECT_TRUE(storage_->card(account_of(2))->privacy.allow_join);
+}
+
+} // namespace
