@@ -69,8 +69,9 @@ void Voice::toggle_mute() {
     muted_ = !muted_;
     emit mute_changed();
     net_.send(QJsonObject{{QStringLiteral("t"), QStringLiteral("mute")}, {QStringLiteral("on"), muted_}});
-    // The room now knows; only a room it has not heard from yet needs telling again.
-    if (net_.connected()) mute_told_ = net_.room().value(QStringLiteral("code")).toString();
+    // The room now knows; only a room it has not heard from yet needs telling again. Without a
+    // connection the message is lost, so the room's next record is told (when muted) instead.
+    mute_told_ = net_.connected() ? net_.room().value(QStringLiteral("code")).toString() : QString();
 }
 
 bool Voice::can_talk() const {

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QString>
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <vector>
@@ -117,7 +118,8 @@ private:
     Downsampler downsampler_;
     std::vector<float> captured_;
     std::vector<float> pending_;
-    double open_until_ = 0.0;
+    // Closed until the first chunk judged voice, whatever the clock reads at start.
+    double open_until_ = -std::numeric_limits<double>::infinity();
     double self_heard_ = -10.0;
 
     std::map<QString, Speaker> speakers_;

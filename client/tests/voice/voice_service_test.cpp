@@ -190,6 +190,14 @@ TEST_F(VoiceTest, SilenceIsSentOnlyDuringTheHangover) {
     EXPECT_EQ(chunks_sent(), 2u);
 }
 
+TEST_F(VoiceTest, SilenceBeforeAnyVoiceIsNotSentEvenAtTheClocksStart) {
+    enter("lobby");
+    frame_at(0.0); // the monotonic clock starts near 0
+    mic->speak(0.06, 0.0);
+    frame_at(0.0);
+    EXPECT_EQ(chunks_sent(), 0u);
+}
+
 TEST_F(VoiceTest, LoudPlaybackKeepsItsOwnEchoOut) {
     enter("lobby");
     playback->peak = -6.0; // loudspeakers at about 0.5
@@ -299,6 +307,19 @@ TEST_F(VoiceTest, MutingInsideARoomIsNotRepeatedForTheSameRoom) {
     enter("lobby");
     voice->toggle_mute();
     enter("roles");
+    EXPECT_EQ(mute_messages(), (std::vector<bool>{true}));
+}
+
+TEST_F(VoiceTest, MutingWhileTheConnectionIsDownIsToldWhenTheRoomComesBack) {
+    enter("lobby");
+    voice->toggle_mute();
+    voice->toggle_mute(); // the room knows the player is unmuted
+    rig.close();
+    voice->toggle_mute(); // dropped: there is no connection to carry it
+    rig.at(1.0);
+    rig.open();
+    rig.say({{"t", "welcome"}, {"id", "p1abcdef"}, {"token", "tok-1"}, {"resumed", true}});
+    enter("lobby");
     EXPECT_EQ(mute_messages(), (std::vector<bool>{true}));
 }
 
