@@ -19,9 +19,12 @@ namespace {
 
 constexpr std::size_t WAITING_MAX = 32; // per answering player
 
-void remember(WaitingTable& table, const std::string& answerer, const std::string& about, Waiting waiting) {
+// False when the answerer already has too many questions waiting; the asker is then told so.
+bool remember(WaitingTable& table, const std::string& answerer, const std::string& about, Waiting waiting) {
     auto& mine = table[answerer];
-    if (mine.size() < WAITING_MAX || mine.contains(about)) mine[about] = std::move(waiting);
+    if (mine.size() >= WAITING_MAX && !mine.contains(about)) return false;
+    mine[about] = std::move(waiting);
+    return true;
 }
 
 std::optional<Waiting> take(WaitingTable& table, const std::string& answerer, const std::string& about) {
@@ -105,7 +108,8 @@ void Hub::invite(Session& session, const std::string& friend_account) {
         }
         Session* host = session_of_player(mine->room.host);
         if (!host || host->account.empty()) return send_error(me, gt::err::NEED_HOST);
-        remember(invites_for_host_, host->account, friend_account, {me.account, code});
+        if (!remember(invites_for_host_, host->account, friend_account, {me.account, code}))
+            return send_error(me, gt::err::NOT_ALLOWED);
         send_json(me, {{"t", "invite_pending"}});
         send_json(*host, {{"t", "invite_ask"},
                           {"from", person(me)},
@@ -137,7 +141,8 @@ void Hub::join_friend(Session& session, const std::string& friend_account) {
             return seat_in(me, code);
         case gt::social::JoinWay::friend_: {
             Session* friend_session = session_of_account(friend_account);
-            remember(joins_for_friend_, friend_account, me.account, {me.account, code});
+            if (!remember(joins_for_friend_, friend_account, me.account, {me.account, code}))
+                return send_error(me, gt::err::NOT_ALLOWED);
             send_json(*friend_session, {{"t", "join_request"}, {"from", person(me)}});
             send_json(me, {{"t", "join_requested"}, {"host", false}});
             return;
@@ -146,7 +151,8 @@ void Hub::join_friend(Session& session, const std::string& friend_account) {
             Session* host = session_of_player(where->room.host);
             Session* friend_session = session_of_account(friend_account);
             if (!host || host->account.empty() || !friend_session) return send_error(me, gt::err::NEED_HOST);
-            remember(joins_for_host_, host->account, me.account, {me.account, code});
+            if (!remember(joins_for_host_, host->account, me.account, {me.account, code}))
+                return send_error(me, gt::err::NOT_ALLOWED);
             send_json(*host,
                       {{"t", "join_ask_host"}, {"from", person(me)}, {"via", friend_session->profile.name}});
             send_json(me, {{"t", "join_requested"}, {"host", true}});
@@ -171,7 +177,8 @@ void Hub::answer_join(Session& session, const std::string& requester, bool accep
         !where->room.is_public) {
         Session* host = session_of_player(where->room.host);
         if (!host || host->account.empty()) return send_error(*asker, gt::err::NEED_HOST);
-        remember(joins_for_host_, host->account, requester, *waiting);
+        if (!remember(joins_for_host_, host->account, requester, *waiting))
+            return send_error(*asker, gt::err::NOT_ALLOWED);
         send_json(*host, {{"t", "join_ask_host"}, {"from", person(*asker)}, {"via", session.profile.name}});
         send_json(*asker, {{"t", "join_requested"}, {"host", true}});
         return;

@@ -152,3 +152,27 @@ TEST_F(InvitationsHubTest, AnswerWithoutABooleanIsRefusedAndTheRequestStillWaits
 }
 
 } // namespace
+
+namespace {
+using namespace hub_test;
+
+// A friend can have only so many join requests waiting; one beyond that is refused, not left unanswerable.
+TEST_F(InvitationsHubTest, JoinRequestBeyondTheWaitingLimitIsRefused) {
+    sit(*omar_, *omar_);
+    privacy(2, false);
+    std::vector<std::shared_ptr<FakePeer>> askers;
+    for (int n = 10; n < 10 + 33; ++n) {
+        auto id = static_cast<std::uint64_t>(n);
+        askers.push_back(connect(id));
+        sign_in_as(id, n, "Asker" + std::to_string(n));
+        tell(id, R"({"t":"friend_request","to":")" + account_of(2) + R"("})");
+        tell(2, R"({"t":"friend_respond","from":")" + account_of(n) + R"(","accept":true})");
+        tell(id, R"({"t":"join_friend","id":")" + account_of(2) + R"("})");
+    }
+    for (std::size_t i = 0; i + 1 < askers.size(); ++i)
+        EXPECT_EQ(askers[i]->last().at("t").as_string(), "join_requested") << i;
+    EXPECT_EQ(askers.back()->last().at("code").as_string(), "not_allowed");
+    EXPECT_EQ(of_type(*omar_, "join_request").size(), askers.size() - 1);
+}
+
+} // namespace
