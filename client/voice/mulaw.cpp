@@ -6,8 +6,10 @@
 namespace mulaw {
 
 std::uint8_t encode(float sample) {
-    // Cut towards zero, as the wire format's reference encoder does. NaN counts as silence.
-    const float scaled = std::isnan(sample) ? 0.0f : std::clamp(sample, -1.0f, 1.0f) * 32767.0f;
+    // Cut towards zero, as the wire format's reference encoder does. NaN counts as silence. The
+    // product is taken in double, where it is exact: a float product can round up across the cut.
+    const double scaled =
+        std::isnan(sample) ? 0.0 : static_cast<double>(std::clamp(sample, -1.0f, 1.0f)) * 32767.0;
     int s = static_cast<int>(scaled);
     int sign = 0;
     if (s < 0) {

@@ -30,6 +30,13 @@ TEST(Mulaw, OutOfRangeAndNanAreClamped) {
     EXPECT_EQ(mulaw::encode(std::nanf("")), 255);
 }
 
+TEST(Mulaw, ScalingIsExactBeforeTheCut) {
+    // The float nearest 4/32767 lies just below it: times 32767 and cut towards zero that is 3
+    // (byte 255), though a float product rounds up to 4 (byte 254).
+    EXPECT_EQ(mulaw::encode(4.0f / 32767.0f), 255);
+    EXPECT_EQ(mulaw::encode(-4.0f / 32767.0f), 127);
+}
+
 TEST(Mulaw, EveryByteSurvivesARoundTrip) {
     for (int u = 0; u < 256; ++u) {
         const auto byte = static_cast<std::uint8_t>(u);
