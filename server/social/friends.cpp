@@ -29,8 +29,12 @@ std::pair<std::string_view, int> split_code(std::string_view q) {
 
 } // namespace
 
+bool FriendBook::someone_else(const std::string& me, const std::string& other) {
+    return other != me && storage_.card(other);
+}
+
 std::string FriendBook::check_other(const std::string& me, const std::string& other) {
-    if (other == me || !storage_.card(other)) return std::string(gt::err::BAD_VALUE);
+    if (!someone_else(me, other)) return std::string(gt::err::BAD_VALUE);
     if (blocked_between(me, other)) return std::string(gt::err::BLOCKED);
     return {};
 }
@@ -74,6 +78,7 @@ Effects FriendBook::respond(const std::string& me, const std::string& from, bool
 }
 
 Effects FriendBook::remove(const std::string& me, const std::string& other) {
+    if (!someone_else(me, other)) return Effects::refused(std::string(gt::err::BAD_VALUE));
     Effects effects;
     if (storage_.relation(me, other) != Relation::none) {
         storage_.set_relation(me, other, Relation::none);
@@ -85,7 +90,7 @@ Effects FriendBook::remove(const std::string& me, const std::string& other) {
 }
 
 Effects FriendBook::block(const std::string& me, const std::string& other, std::int64_t now_ms) {
-    if (other == me || !storage_.card(other)) return Effects::refused(std::string(gt::err::BAD_VALUE));
+    if (!someone_else(me, other)) return Effects::refused(std::string(gt::err::BAD_VALUE));
     storage_.block(me, other, now_ms);
     Effects effects;
     effects.refresh = {me, other};
@@ -93,6 +98,7 @@ Effects FriendBook::block(const std::string& me, const std::string& other, std::
 }
 
 Effects FriendBook::unblock(const std::string& me, const std::string& other) {
+    if (!someone_else(me, other)) return Effects::refused(std::string(gt::err::BAD_VALUE));
     storage_.unblock(me, other);
     Effects effects;
     effects.refresh = {me};
@@ -103,7 +109,7 @@ Effects FriendBook::report(const std::string& me, const std::string& other, std:
                            std::int64_t now_ms) {
     if (reason != "spam" && reason != "abuse" && reason != "cheating")
         return Effects::refused(std::string(gt::err::BAD_VALUE));
-    if (other == me || !storage_.card(other)) return Effects::refused(std::string(gt::err::BAD_VALUE));
+    if (!someone_else(me, other)) return Effects::refused(std::string(gt::err::BAD_VALUE));
     storage_.add_report(me, other, reason, 0, now_ms);
     Effects effects;
     effects.send(me, {{"t", "reported"}});

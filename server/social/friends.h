@@ -37,6 +37,8 @@ public:
     bool are_friends(const std::string& a, const std::string& b);
 
 private:
+    // A known account other than `me`.
+    bool someone_else(const std::string& me, const std::string& other);
     // A known account other than `me` that neither blocked; otherwise the refusal.
     std::string check_other(const std::string& me, const std::string& other);
     gt::storage::Storage& storage_;

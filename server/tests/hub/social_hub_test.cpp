@@ -195,6 +195,11 @@ TEST_F(SocialHubTest, RefusalsForMalformedAndUnknownTargets) {
         R"({"t":"friend_request","to":")" + account_of(1) + R"("})",
         R"({"t":"friend_respond","from":")" + account_of(9) + R"(","accept":true})",
         R"({"t":"report","id":")" + account_of(9) + R"(","reason":"spam"})",
+        R"({"t":"friend_remove","id":")" + account_of(9) + R"("})",
+        R"({"t":"friend_remove","id":")" + account_of(1) + R"("})",
+        R"({"t":"unblock","id":")" + account_of(9) + R"("})",
+        R"({"t":"unblock","id":")" + account_of(1) + R"("})",
+        R"({"t":"block","id":")" + account_of(1) + R"("})",
     };
     for (const auto& request : requests) {
         say(1, request);
