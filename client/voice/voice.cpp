@@ -70,8 +70,10 @@ void Voice::toggle_mute() {
     emit mute_changed();
     net_.send(QJsonObject{{QStringLiteral("t"), QStringLiteral("mute")}, {QStringLiteral("on"), muted_}});
     // The room now knows; only a room it has not heard from yet needs telling again. Without a
-    // connection the message is lost, so the room's next record is told (when muted) instead.
-    mute_told_ = net_.connected() ? net_.room().value(QStringLiteral("code")).toString() : QString();
+    // connection, or before the seat is resumed, the message does not reach the room, so the
+    // room's next record is told (when muted) instead.
+    const bool room_hears = net_.connected() && !net_.reconnecting();
+    mute_told_ = room_hears ? net_.room().value(QStringLiteral("code")).toString() : QString();
 }
 
 bool Voice::can_talk() const {

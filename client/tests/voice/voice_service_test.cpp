@@ -323,6 +323,17 @@ TEST_F(VoiceTest, MutingWhileTheConnectionIsDownIsToldWhenTheRoomComesBack) {
     EXPECT_EQ(mute_messages(), (std::vector<bool>{true}));
 }
 
+TEST_F(VoiceTest, MutingBeforeTheSeatIsResumedIsToldWhenTheRoomComesBack) {
+    enter("lobby");
+    rig.close();
+    rig.at(1.0);
+    rig.open(); // connected again, but the seat is not resumed yet: the room does not hear this
+    voice->toggle_mute();
+    rig.say({{"t", "welcome"}, {"id", "p1abcdef"}, {"token", "tok-1"}, {"resumed", true}});
+    enter("lobby");
+    EXPECT_EQ(mute_messages(), (std::vector<bool>{true, true}));
+}
+
 TEST_F(VoiceTest, OwnSpeakingMarkLastsFromTheLastChunkSent) {
     enter("lobby");
     frame_at(1.0);
