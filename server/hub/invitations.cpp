@@ -99,7 +99,8 @@ void Hub::invite(Session& session, const std::string& friend_account) {
         const gt::social::Whereabouts* mine = presence_.find(me.account);
         Session* invited = session_of_account(friend_account);
         if (!mine || mine->room.code.empty()) return send_error(me, gt::err::NOT_IN_ROOM);
-        if (!invited) return send_error(me, gt::err::FRIEND_OFFLINE);
+        // A friend who hides being online is offline here too, or the answer would give them away.
+        if (!invited || !presence_.visible(friend_account)) return send_error(me, gt::err::FRIEND_OFFLINE);
         const std::string code = mine->room.code;
         count_invite(me.account);
         if (mine->room.host == me.player || mine->room.is_public) {

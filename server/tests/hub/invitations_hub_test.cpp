@@ -176,3 +176,19 @@ TEST_F(InvitationsHubTest, JoinRequestBeyondTheWaitingLimitIsRefused) {
 }
 
 } // namespace
+
+namespace {
+using namespace hub_test;
+
+// A friend who does not show being online is offline to invitations too, so that nothing tells them apart.
+TEST_F(InvitationsHubTest, AFriendWhoHidesBeingOnlineCannotBeInvited) {
+    sit(*sara_, *sara_);
+    tell(2, R"({"t":"privacy","show_online":false,"allow_join":true})");
+    hub_->tick();
+    settle();
+    tell(1, R"({"t":"invite","to":")" + account_of(2) + R"("})");
+    EXPECT_EQ(sara_->last().at("code").as_string(), "friend_offline");
+    EXPECT_TRUE(of_type(*omar_, "invite").empty());
+}
+
+} // namespace
