@@ -99,12 +99,14 @@ void Hub::delete_account(Session& session) {
     std::uint64_t connection = session.connection;
     auto alive = alive_;
     executors_.storage([this, alive, account, connection] {
+        // Everyone whose list names the account: friends, both ends of requests, and those who blocked it.
         std::vector<std::string> friends;
         bool ok = true;
         try {
-            friends = storage_.friend_ids(account);
             for (const auto& row : storage_.friend_rows(account))
-                if (row.relation != gt::storage::Relation::friends) friends.push_back(row.card.id);
+                friends.push_back(row.card.id);
+            for (auto& blocker : storage_.blockers_of(account))
+                friends.push_back(std::move(blocker));
             storage_.delete_account(account);
         } catch (const std::exception& e) {
             gt::core::log_event(std::string("storage error while deleting an account: ") + e.what());

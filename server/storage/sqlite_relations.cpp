@@ -173,6 +173,15 @@ std::vector<PlayerCard> RelationTables::blocked_by(std::string_view id) {
     return cards(select);
 }
 
+std::vector<std::string> RelationTables::blockers_of(std::string_view id) {
+    Statement select(db_, "SELECT blocker_id FROM blocks WHERE blocked_id = ?1");
+    select.bind(1, id);
+    std::vector<std::string> ids;
+    while (select.step())
+        ids.push_back(select.text(0));
+    return ids;
+}
+
 void RelationTables::add_report(std::string_view by, std::string_view whom, std::string_view reason,
                                 std::int64_t message_id, std::int64_t now_ms) {
     Statement insert(db_, "INSERT INTO reports (reporter_id, reported_id, reason, message_id, created_ms) "

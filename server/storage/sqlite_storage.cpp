@@ -244,6 +244,7 @@ public:
     void unblock(std::string_view by, std::string_view whom) override { relations_.unblock(by, whom); }
     bool blocks(std::string_view by, std::string_view whom) override { return relations_.blocks(by, whom); }
     std::vector<PlayerCard> blocked_by(std::string_view id) override { return relations_.blocked_by(id); }
+    std::vector<std::string> blockers_of(std::string_view id) override { return relations_.blockers_of(id); }
     void add_report(std::string_view by, std::string_view whom, std::string_view reason,
                     std::int64_t message_id, std::int64_t now_ms) override {
         relations_.add_report(by, whom, reason, message_id, now_ms);

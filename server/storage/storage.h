@@ -125,6 +125,7 @@ public:
     virtual void unblock(std::string_view by, std::string_view whom) = 0;
     virtual bool blocks(std::string_view by, std::string_view whom) = 0;
     virtual std::vector<PlayerCard> blocked_by(std::string_view id) = 0;
+    virtual std::vector<std::string> blockers_of(std::string_view id) = 0; // who blocked `id`
 
     // `reason` is one of the fixed reasons; `message_id` 0 when a player, not a message, is reported.
     virtual void add_report(std::string_view by, std::string_view whom, std::string_view reason,

@@ -208,6 +208,7 @@ TEST_F(MessagingHubTest, DeletedAccountLeavesNothingBehind) {
     EXPECT_TRUE(storage_->blocked_by(account_of(3)).empty());
     tick_past_gap();
     EXPECT_FALSE(entry_for(latest_friends(*omar_), account_of(1)));
+    EXPECT_TRUE(latest_friends(*lina).at("blocked").as_array().empty()); // no longer listed as blocked
     say(2, R"({"t":"search","q":"Sara"})");
     settle();
     EXPECT_TRUE(omar_->last().at("results").as_array().empty());
