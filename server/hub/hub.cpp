@@ -267,9 +267,7 @@ void Hub::drop_session(std::uint64_t connection, bool keep_seat) {
         if (!by_account_.contains(session.account)) {
             pushed_at_.erase(session.account);
             // Nobody can answer for an account that has gone; its askers may ask again.
-            invites_for_host_.erase(session.account);
-            joins_for_friend_.erase(session.account);
-            joins_for_host_.erase(session.account);
+            forget_waiting(session.account);
             if (presence_.erase(session.account)) presence_changed(session.account);
         }
     }

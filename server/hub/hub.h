@@ -115,6 +115,8 @@ private:
 
     // Invitations and join requests (hub/invitations.cpp).
     bool invitations(Session& session, std::string_view type, const boost::json::object& message);
+    // The account has gone: nothing waits for its answer, and its own questions are withdrawn.
+    void forget_waiting(const std::string& account);
     void invite(Session& session, const std::string& friend_account);
     void join_friend(Session& session, const std::string& friend_account);
     void answer_invite(Session& session, const std::string& invited, bool accept);

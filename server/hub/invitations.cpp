@@ -40,6 +40,17 @@ std::optional<Waiting> take(WaitingTable& table, const std::string& answerer, co
 
 } // namespace
 
+void Hub::forget_waiting(const std::string& account) {
+    for (WaitingTable* table : {&invites_for_host_, &joins_for_friend_, &joins_for_host_}) {
+        table->erase(account);
+        for (auto it = table->begin(); it != table->end();) {
+            std::erase_if(it->second,
+                          [&account](const auto& entry) { return entry.second.asker == account; });
+            it = it->second.empty() ? table->erase(it) : std::next(it);
+        }
+    }
+}
+
 json::object Hub::person(const Session& session) const {
     return {{"id", session.account}, {"name", session.profile.name}, {"gender", session.profile.gender}};
 }

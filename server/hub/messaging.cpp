@@ -145,9 +145,7 @@ void Hub::signed_out(const std::string& account) {
     pushed_at_.erase(account);
     push_due_.erase(account);
     presence_.erase(account);
-    invites_for_host_.erase(account);
-    joins_for_friend_.erase(account);
-    joins_for_host_.erase(account);
+    forget_waiting(account);
 }
 
 } // namespace gt::hub

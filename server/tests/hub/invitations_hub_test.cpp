@@ -173,6 +173,12 @@ TEST_F(InvitationsHubTest, JoinRequestBeyondTheWaitingLimitIsRefused) {
         EXPECT_EQ(askers[i]->last().at("t").as_string(), "join_requested") << i;
     EXPECT_EQ(askers.back()->last().at("code").as_string(), "not_allowed");
     EXPECT_EQ(of_type(*omar_, "join_request").size(), askers.size() - 1);
+
+    // An asker who goes away frees their place.
+    hub_->closed(10);
+    settle();
+    tell(10 + 32, R"({"t":"join_friend","id":")" + account_of(2) + R"("})");
+    EXPECT_EQ(askers.back()->last().at("t").as_string(), "join_requested");
 }
 
 } // namespace
