@@ -185,8 +185,10 @@ void Hub::answer_join(Session& session, const std::string& requester, bool accep
     // The friend agreed; a private room that someone else hosts still needs its host.
     update_presence(session);
     const gt::social::Whereabouts* where = presence_.find(session.account);
-    if (!as_host && where && where->room.code == waiting->code && where->room.host != session.player &&
-        !where->room.is_public) {
+    // The friend has left the room since: there is nothing of theirs to join any more.
+    if (!as_host && (!where || where->room.code != waiting->code))
+        return send_error(*asker, gt::err::FRIEND_UNAVAILABLE);
+    if (!as_host && where->room.host != session.player && !where->room.is_public) {
         Session* host = session_of_player(where->room.host);
         if (!host || host->account.empty()) return send_error(*asker, gt::err::NEED_HOST);
         if (!remember(joins_for_host_, host->account, requester, *waiting))

@@ -198,3 +198,18 @@ TEST_F(InvitationsHubTest, AFriendWhoHidesBeingOnlineCannotBeInvited) {
 }
 
 } // namespace
+
+namespace {
+using namespace hub_test;
+
+TEST_F(InvitationsHubTest, AcceptingAfterLeavingTheRoomDoesNotSeatTheAsker) {
+    sit(*omar_, *omar_);
+    privacy(2, false);
+    tell(1, R"({"t":"join_friend","id":")" + account_of(2) + R"("})");
+    game_->rooms.erase(id_of(*omar_));
+    tell(2, R"({"t":"join_answer","from":")" + account_of(1) + R"(","accept":true})");
+    EXPECT_EQ(sara_->last().at("code").as_string(), "friend_unavailable");
+    EXPECT_TRUE(of_type(*sara_, "room").empty());
+}
+
+} // namespace
