@@ -183,6 +183,7 @@ QWidget* UI::header(const QString& text, std::function<void()> on_back, int size
     bar->setLayoutDirection(Qt::LeftToRight); // the back button stays at the left in every language
     auto* row = row_in(bar, 6);
     KitButton* back = icon_button("back", "", "ghost", 20);
+    back->setObjectName("back");
     compact(back, QSize(40, 40));
     QObject::connect(back, &QPushButton::clicked, bar, [on_back] {
         if (on_back) on_back();

@@ -1,0 +1,126 @@
+#include "app/confirm_dialog.h"
+
+#include "app/dim_layer.h"
+#include "loc/strings.h"
+#include "ui/button.h"
+#include "ui/deco_frame.h"
+#include "ui/glyph.h"
+#include "ui/sky.h"
+#include "ui/ui.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using gt::ui::UI;
+
+namespace {
+
+// The round crimson badge with the exit glyph at the top of the card.
+class ExitBadge : public QWidget {
+public:
+    ExitBadge() {
+        setFixedSize(56, 56);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(UI::ACCENT, 2));
+        p.setBrush(UI::CRIMSON);
+        p.drawEllipse(QRectF(1, 1, 54, 54));
+        gt::ui::Glyph::paint(p, QRectF(14, 14, 28, 28), QStringLiteral("exit"), UI::TEXT);
+    }
+};
+
+QWidget* rule() {
+    auto* line = new QWidget;
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette pal = line->palette();
+    pal.setColor(QPalette::Window, gt::ui::at(UI::ACCENT, 0.18));
+    line->setPalette(pal);
+    return line;
+}
+
+} // namespace
+
+ConfirmDialog::ConfirmDialog(const QString& title, const QString& message, const QString& stay_text,
+                             const QString& go_text, Action go, QWidget* parent)
+    : Overlay(parent)
+    , go_action_(std::move(go)) {
+    new gt::ui::PhaseSky(QStringLiteral("menu"), this);
+    new DimLayer(0.25, [this] { remove(); }, this);
+
+    auto* centre = new QVBoxLayout(this);
+    centre->setContentsMargins(12, 12, 12, 12);
+    auto* frame = new gt::ui::DecoFrame(22);
+    frame->set_blur(true);
+    frame->setMinimumWidth(316);
+    frame->setMaximumWidth(460);
+    frame->setObjectName(QStringLiteral("confirm_card"));
+    centre->addWidget(frame, 0, Qt::AlignCenter);
+    card_ = frame;
+
+    auto* col = new QVBoxLayout(frame);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    col->addWidget(new ExitBadge, 0, Qt::AlignHCenter);
+    col->addSpacing(12);
+    QLabel* title_label = UI::label(title, 20, UI::ACCENT, true);
+    title_label->setObjectName(QStringLiteral("confirm_title"));
+    col->addWidget(title_label);
+    col->addSpacing(6);
+    QLabel* message_label = UI::label(message, 15, UI::SILVER, true);
+    message_label->setObjectName(QStringLiteral("confirm_message"));
+    message_label->setMinimumWidth(260);
+    col->addWidget(message_label);
+    col->addSpacing(14);
+    col->addWidget(rule());
+    col->addSpacing(14);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(10);
+    gt::ui::KitButton* stay = UI::button(stay_text, QStringLiteral("primary"));
+    gt::ui::KitButton* go_button = UI::button(go_text, QStringLiteral("danger"));
+    for (gt::ui::KitButton* b : {stay, go_button}) {
+        UI::compact(b, QSize(100, 44), 15);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        row->addWidget(b, 1);
+    }
+    stay->setObjectName(QStringLiteral("confirm_stay"));
+    go_button->setObjectName(QStringLiteral("confirm_go"));
+    connect(stay, &QPushButton::clicked, this, [this] { remove(); });
+    connect(go_button, &QPushButton::clicked, this, &ConfirmDialog::go_);
+    col->addLayout(row);
+    UI::pop_in(frame);
+}
+
+void ConfirmDialog::go_() {
+    if (closing()) return;
+    remove();
+    // The dialog is gone (hidden, freed at the end of the frame) before the action runs, so an
+    // action that replaces the screen never finds it in the group.
+    Action action = go_action_;
+    if (action) action();
+}
+
+ConfirmDialog* ConfirmDialog::leave(Action on_leave) {
+    const Loc& loc = Loc::instance();
+    return new ConfirmDialog(loc.t(QStringLiteral("confirm_exit_title")), loc.t(QStringLiteral("confirm_exit")),
+                             loc.t(QStringLiteral("stay")), loc.t(QStringLiteral("leave_game")),
+                             std::move(on_leave));
+}
+
+ConfirmDialog* ConfirmDialog::open_in(QWidget* host, ConfirmDialog* dialog) {
+    dialog->setParent(host);
+    dialog->setGeometry(host->rect());
+    dialog->show();
+    dialog->raise();
+    return dialog;
+}

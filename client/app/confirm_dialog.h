@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ui/overlay.h"
+
+#include <QString>
+
+#include <functional>
+
+// The modal two-button question that guards every irreversible step. A press outside its card, the
+// stay button or the back request removes it (staying); the go button removes it, then acts.
+class ConfirmDialog : public gt::ui::Overlay {
+    Q_OBJECT
+public:
+    using Action = std::function<void()>;
+
+    ConfirmDialog(const QString& title, const QString& message, const QString& stay_text,
+                  const QString& go_text, Action go, QWidget* parent = nullptr);
+
+    // The leave-the-game question.
+    static ConfirmDialog* leave(Action on_leave);
+    // Adds a dialog above everything in `host` and shows it.
+    static ConfirmDialog* open_in(QWidget* host, ConfirmDialog* dialog);
+
+    QWidget* card() const { return card_; }
+
+private:
+    void go_();
+
+    Action go_action_;
+    QWidget* card_ = nullptr;
+};

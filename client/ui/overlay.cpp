@@ -1,0 +1,118 @@
+#include "ui/overlay.h"
+
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+
+namespace gt::ui {
+
+namespace {
+constexpr const char* CLOSING = "overlay_closing";
+
+void collect(const QWidget* parent, QList<QWidget*>& out) {
+    for (QObject* child : parent->children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (!w) continue;
+        if (Overlay::is_member(w) && !Overlay::is_closing(w)) out << w;
+        collect(w, out);
+    }
+}
+} // namespace
+
+Overlay::Overlay(QWidget* parent)
+    : QWidget(parent) {
+    setProperty(GROUP, true);
+    setAttribute(Qt::WA_AcceptTouchEvents);
+    follow_parent_();
+}
+
+void Overlay::set_fills_parent(bool on) {
+    fills_parent_ = on;
+    follow_parent_();
+}
+
+void Overlay::remove() {
+    closing_ = true;
+    remove(this);
+}
+
+bool Overlay::is_member(const QObject* control) {
+    return control && control->property(GROUP).toBool();
+}
+
+bool Overlay::is_closing(const QObject* control) {
+    if (!control) return true;
+    if (auto* o = qobject_cast<const Overlay*>(control); o && o->closing()) return true;
+    return control->property(CLOSING).toBool();
+}
+
+void Overlay::remove(QWidget* control) {
+    if (!control) return;
+    control->setProperty(CLOSING, true);
+    if (auto* o = qobject_cast<Overlay*>(control)) o->closing_ = true;
+    control->hide();
+    control->deleteLater();
+}
+
+QList<QWidget*> Overlay::members(const QWidget* root) {
+    QList<QWidget*> out;
+    if (root) collect(root, out);
+    return out;
+}
+
+void Overlay::close_all(const QWidget* root) {
+    for (QWidget* w : members(root))
+        remove(w);
+}
+
+bool Overlay::close_top(const QWidget* root) {
+    const QList<QWidget*> all = members(root);
+    for (auto it = all.crbegin(); it != all.crend(); ++it) {
+        QWidget* w = *it;
+        if (auto* o = qobject_cast<Overlay*>(w))
+            o->close_overlay();
+        else
+            remove(w);
+        return true;
+    }
+    return false;
+}
+
+bool Overlay::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+        if (!is_member(this)) break; // an embedded page lets presses through to its owner
+        QWidget::event(event);
+        event->accept();
+        return true;
+    case QEvent::ParentChange:
+        follow_parent_();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+bool Overlay::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == followed_ && event->type() == QEvent::Resize && fills_parent_)
+        setGeometry(followed_->rect());
+    return false;
+}
+
+void Overlay::follow_parent_() {
+    if (followed_) followed_->removeEventFilter(this);
+    followed_ = fills_parent_ ? parentWidget() : nullptr;
+    if (!followed_) return;
+    followed_->installEventFilter(this);
+    setGeometry(followed_->rect());
+}
+
+} // namespace gt::ui
