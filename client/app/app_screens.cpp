@@ -1,8 +1,12 @@
 // Every screen and layer of this build: each folder's screens are made here, so the shell knows
 // them only through the screen set.
 #include "app/screen_set.h"
+#include "game/game_screen.h"
 
 ScreenSet app_screens() {
     ScreenSet set;
+    // What the table opens over itself; each is one line once its sheet exists.
+    GameScreenHooks game_hooks;
+    set.game = [game_hooks] { return new GameScreen(game_hooks); };
     return set;
 }
