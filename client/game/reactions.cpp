@@ -60,6 +60,7 @@ ReactionLayer::Pose ReactionLayer::pose_at(double t) {
 
 void ReactionLayer::add(QPointF centre, int emoji) {
     if (emoji < 0 || emoji >= Emoji::COUNT) return;
+    picture_(emoji); // drawn now, not in the middle of a paint
     items_.push_back({centre, emoji, random_.generateDouble() * 28.0 - 14.0});
     raise();
     set_animating(true);

@@ -59,10 +59,10 @@ SpinCard::SpinCard(const QString& role, QWidget* parent)
         RoleCard card(role);
         card.resize(220, 320);
         picture_ = QPixmap(card.size() * dpr);
+        picture_.setDevicePixelRatio(dpr);
         picture_.fill(Qt::transparent);
-        QPainter p(&picture_);
-        p.scale(dpr, dpr);
-        card.render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
+        // Rendered straight into the picture: the card opens its own painter on it.
+        card.render(&picture_, QPoint(), QRegion(), QWidget::DrawChildren);
     }
     picture_.setDevicePixelRatio(dpr);
     setMinimumSize(360, 360);
