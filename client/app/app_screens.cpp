@@ -2,11 +2,12 @@
 // them only through the screen set.
 #include "app/screen_set.h"
 #include "game/game_screen.h"
+#include "net/frame_clock.h"
 
 ScreenSet app_screens() {
     ScreenSet set;
     // What the table opens over itself; each is one line once its sheet exists.
     GameScreenHooks game_hooks;
-    set.game = [game_hooks] { return new GameScreen(game_hooks); };
+    set.game = [game_hooks] { return new GameScreen(game_hooks, TableTime::of(FrameClock::instance())); };
     return set;
 }

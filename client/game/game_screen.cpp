@@ -12,6 +12,7 @@
 #include "game/table_memory.h"
 #include "ui/avatar.h"
 #include "loc/strings.h"
+#include "net/frame_clock.h"
 #include "net/net.h"
 #include "rooms/room_state.h"
 #include "ui/button.h"
@@ -37,6 +38,7 @@
 #include <QPauseAnimation>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <memory>
 
 using gt::ui::DecoFrame;
@@ -103,6 +105,12 @@ TableTime TableTime::system() {
     return {[] { return QDateTime::currentMSecsSinceEpoch(); }, [mono] { return mono->elapsed(); }};
 }
 
+TableTime TableTime::of(FrameClock& frames) {
+    FrameClock* clock = &frames;
+    return {[] { return QDateTime::currentMSecsSinceEpoch(); },
+            [clock] { return qint64(std::llround(clock->now() * 1000.0)); }, clock};
+}
+
 GameScreen::GameScreen(GameScreenHooks hooks, TableTime time, QWidget* parent)
     : Screen(parent)
     , hooks_(std::move(hooks))
@@ -137,9 +145,13 @@ GameScreen::GameScreen(GameScreenHooks hooks, TableTime time, QWidget* parent)
         chat_->add_line(line);
 
     connect(&Net::instance(), &Net::message, this, &GameScreen::on_message_);
-    frames_.setInterval(16);
-    connect(&frames_, &QTimer::timeout, this, &GameScreen::on_frame);
-    frames_.start();
+    if (time_.frames) {
+        connect(time_.frames, &FrameClock::tick, this, &GameScreen::on_frame);
+    } else {
+        frames_.setInterval(FrameClock::FRAME_MS);
+        connect(&frames_, &QTimer::timeout, this, &GameScreen::on_frame);
+        frames_.start();
+    }
 }
 
 GameScreen::~GameScreen() = default;
@@ -160,6 +172,7 @@ QWidget* GameScreen::build_top_bar_() {
     row->setSpacing(8);
 
     auto* timer_box = UI::capsule(6);
+    timer_box->setLayoutDirection(Qt::LeftToRight);
     auto* t = new QHBoxLayout(timer_box);
     t->setContentsMargins(timer_box->style_box().margins);
     auto* clock = new Glyph(QStringLiteral("clock"), 18);
@@ -186,6 +199,7 @@ QWidget* GameScreen::build_top_bar_() {
     row->addWidget(phase_box, 1);
 
     auto* count_box = UI::capsule(6);
+    count_box->setLayoutDirection(Qt::LeftToRight);
     auto* c = new QHBoxLayout(count_box);
     c->setContentsMargins(count_box->style_box().margins);
     auto* people = new Glyph(QStringLiteral("people"), 18);

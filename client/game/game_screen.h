@@ -35,11 +35,17 @@ struct GameScreenHooks {
     std::function<void(QWidget* over)> open_players;
 };
 
-// Where the table reads the time: the wall clock and a monotonic clock, both in milliseconds.
+class FrameClock;
+
+// Where the table reads the time: the wall clock and a monotonic clock, both in milliseconds, and
+// the frame loop that moves its clocks and rings (without one, a timer of its own).
 struct TableTime {
     std::function<qint64()> wall_ms;
     std::function<qint64()> mono_ms;
+    FrameClock* frames = nullptr;
     static TableTime system();
+    // The application's frame loop and its monotonic time.
+    static TableTime of(FrameClock& frames);
 };
 
 // The table on which a game is played: the sky of the phase, the top bar with the timer, phase and

@@ -52,6 +52,11 @@ QWidget* eliminated_card(const QJsonObject& entry) {
     return card;
 }
 
+QLabel* one_line(QLabel* label) {
+    label->setWordWrap(false);
+    return label;
+}
+
 } // namespace
 
 QJsonObject ResultOverlay::voted_out(const QJsonObject& last_vote, const QJsonArray& players) {
@@ -106,12 +111,12 @@ ResultOverlay::ResultOverlay(const QJsonObject& last_vote, const QJsonArray& pla
             row_box->setObjectName(QStringLiteral("turned_out"));
             auto* row = new QHBoxLayout(row_box);
             row->setContentsMargins(8, 4, 8, 4);
-            row->addWidget(UI::label(loc.t(QStringLiteral("turned_out")), 16, UI::SILVER));
+            row->addWidget(one_line(UI::label(loc.t(QStringLiteral("turned_out")), 16, UI::SILVER)));
             auto* glyph = new Glyph(Glyph::for_role(role), 28);
             glyph->setFixedSize(28, 28);
             glyph->set_color(RoleCard::color_of(role));
             row->addWidget(glyph);
-            row->addWidget(UI::label(loc.t(QStringLiteral("role_") + role), 18, RoleCard::color_of(role)));
+            row->addWidget(one_line(UI::label(loc.t(QStringLiteral("role_") + role), 18, RoleCard::color_of(role))));
             col->addWidget(row_box, 0, Qt::AlignHCenter);
         }
     }
@@ -125,7 +130,7 @@ ResultOverlay::ResultOverlay(const QJsonObject& last_vote, const QJsonArray& pla
         auto* who = UI::label(RoomState::name_of(room, id), 15, UI::TEXT);
         who->setTextFormat(Qt::PlainText);
         line->addWidget(who, 1);
-        line->addWidget(UI::label(loc.t(QStringLiteral("votes_n"), {count}), 15, UI::SILVER));
+        line->addWidget(one_line(UI::label(loc.t(QStringLiteral("votes_n"), {count}), 15, UI::SILVER)));
         col->addWidget(row);
     }
     const qint64 abstained = RoomState::last_vote(QJsonObject{{QStringLiteral("lastVote"), vote_}}).abstained;

@@ -65,7 +65,7 @@ SpinCard::SpinCard(const QString& role, QWidget* parent)
         card.render(&picture_, QPoint(), QRegion(), QWidget::DrawChildren);
     }
     picture_.setDevicePixelRatio(dpr);
-    setMinimumSize(360, 360);
+    setMinimumSize(400, 360);
 }
 
 void SpinCard::set_angle(double degrees) {
@@ -150,14 +150,16 @@ RoleReveal::RoleReveal(const QString& role, QWidget* parent)
     root->addLayout(stack);
 
     auto* col = new QVBoxLayout(column);
-    col->setContentsMargins(16, 12, 16, 12);
-    col->setSpacing(4);
+    col->setContentsMargins(16, 4, 16, 6);
+    col->setSpacing(2);
     col->addStretch(1);
     title_ = UI::label(loc.t(QStringLiteral("your_role_title")), 24, UI::DESK_TEXT, true);
+    title_->setFixedWidth(460);
     col->addWidget(title_, 0, Qt::AlignHCenter);
     card_ = new SpinCard(role, column);
     col->addWidget(card_, 0, Qt::AlignHCenter);
     name_ = UI::label(loc.t(QStringLiteral("role_") + role), 28, color, true);
+    name_->setFixedWidth(460);
     col->addWidget(name_, 0, Qt::AlignHCenter);
     hint_ = UI::label(loc.t(QStringLiteral("role_hint_") + role), 15, UI::DESK_TEXT, true);
     hint_->setWordWrap(true);
@@ -166,7 +168,7 @@ RoleReveal::RoleReveal(const QString& role, QWidget* parent)
     ok_ = UI::button(loc.t(QStringLiteral("ok")), QStringLiteral("danger"));
     ok_->setObjectName(QStringLiteral("reveal_ok"));
     ok_->setFixedSize(180, 52);
-    col->addSpacing(8);
+    col->addSpacing(4);
     col->addWidget(ok_, 0, Qt::AlignHCenter);
     col->addStretch(1);
     connect(ok_, &QPushButton::clicked, this, &TableLayer::close_layer);

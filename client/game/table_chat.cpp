@@ -48,12 +48,19 @@ void TableChat::add_line(const QJsonObject& line) {
     who->setTextFormat(Qt::PlainText);
     who->setWordWrap(false);
     who->setAlignment(Qt::AlignTop);
-    auto* body = UI::label(text, 13, UI::TEXT);
+    // A plain label: its paragraph direction follows the line's own characters.
+    auto* body = new QLabel(text);
     body->setTextFormat(Qt::PlainText);
+    QFont f = body->font();
+    f.setPixelSize(13);
+    body->setFont(f);
+    QPalette pal = body->palette();
+    pal.setColor(QPalette::WindowText, UI::TEXT);
+    body->setPalette(pal);
     body->setWordWrap(true);
     body->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     body->setLayoutDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-    body->setAlignment((text.isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
+    body->setAlignment(Qt::AlignLeading | Qt::AlignTop);
     h->addWidget(who, 0);
     h->addWidget(body, 1);
     lines_->addWidget(row);
