@@ -45,6 +45,12 @@ void TableLayer::close_layer() {
     closing_ = true;
     setAttribute(Qt::WA_TransparentForMouseEvents);
     emit closed();
+    // Qt cannot paint one graphics effect inside another: the pieces' own fades end here, and
+    // the layer fades as a whole.
+    for (QAbstractAnimation* animation : findChildren<QAbstractAnimation*>())
+        animation->stop();
+    for (QWidget* child : findChildren<QWidget*>())
+        if (child->graphicsEffect()) child->setGraphicsEffect(nullptr);
     auto* fade = new QPropertyAnimation(TransformEffect::of(this), "opacity", this);
     fade->setStartValue(1.0);
     fade->setEndValue(0.0);
