@@ -13,9 +13,6 @@
 
 namespace gt::auth {
 
-inline constexpr std::string_view GOOGLE_KEYS_URL = "https://www.googleapis.com/oauth2/v3/certs";
-inline constexpr std::string_view GOOGLE_ISSUERS[] = {"accounts.google.com", "https://accounts.google.com"};
-
 struct TokenVerdict {
     bool ok = false;
     std::string subject; // the Google account, when ok

@@ -14,15 +14,10 @@ namespace json = boost::json;
 namespace gt::hub {
 namespace {
 
-constexpr std::size_t NONCE_DIGITS = 32;
-
-// The client's nonce: 16 random bytes as 32 hex digits; "" when it is not one.
+// The client's nonce, lower-cased; "" when it is not one.
 std::string nonce_field(const json::object& message) {
     std::string_view nonce = string_field(message, "nonce");
-    if (nonce.size() != NONCE_DIGITS) return {};
-    for (char c : nonce)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return {};
-    return gt::auth::lower_ascii(nonce);
+    return gt::auth::valid_link_nonce(nonce) ? gt::auth::lower_ascii(nonce) : std::string();
 }
 
 } // namespace
