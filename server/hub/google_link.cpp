@@ -128,6 +128,7 @@ void Hub::finish_link(const std::string& account, std::uint64_t connection, cons
                             account.substr(0, 8));
         // Gone before the answer: the secret is lost with it, and the next restore makes another.
         if (!session) return done(LinkOutcome::offline);
+        restored_at_[result.account] = now_ms_();
         send_json(*session,
                   {{"t", gt::msg::ACCOUNT_RESTORE}, {"account", result.account}, {"secret", result.secret}});
         return done(LinkOutcome::restored);
@@ -136,6 +137,7 @@ void Hub::finish_link(const std::string& account, std::uint64_t connection, cons
 
 void Hub::forget_stale_links() {
     std::int64_t now = now_ms_();
+    std::erase_if(restored_at_, [&](const auto& entry) { return now - entry.second > options_.link_window_ms; });
     for (auto it = links_.begin(); it != links_.end();) {
         if (now - it->second.started_ms > options_.link_window_ms) {
             link_of_account_.erase(it->second.account);

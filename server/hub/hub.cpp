@@ -162,6 +162,7 @@ void Hub::start_auth(Session& session, const json::object& message) {
     }
     SignIn request{gt::auth::lower_ascii(account), std::string(secret), profile_from(message),
                    privacy_from(message), gt::core::wall_ms()};
+    if (restored_at_.contains(request.account)) request.profile = {}; // keeps what is stored
     session.busy = true;
     std::uint64_t connection = session.connection;
     std::string address = session.address;
@@ -227,6 +228,7 @@ void Hub::finish_auth(std::uint64_t connection, const SignInResult& result, cons
         if (game_) game_->set_identity(session->player, session->identity);
         update_presence(*session);
         session->sign_in_settled = true;
+        restored_at_.erase(account);
         run_early(connection);
     }
     replay_held(connection);

@@ -210,6 +210,9 @@ private:
     std::unordered_set<std::uint64_t> early_waiting_; // connections with requests in `early`
     std::unordered_map<std::string, PendingLink> links_;
     std::unordered_map<std::string, std::string> link_of_account_; // one link under way per account
+    // Accounts just restored, and when: their next sign-in brings the new device their stored profile
+    // instead of overwriting it with the device's.
+    std::unordered_map<std::string, std::int64_t> restored_at_;
     // Touched only by storage jobs.
     std::shared_ptr<gt::social::SentRefs> sent_refs_ = std::make_shared<gt::social::SentRefs>();
 

@@ -65,9 +65,17 @@ TEST_F(GoogleLinkHubTest, AGoogleAccountOfAnotherAccountRestoresItWithAFreshSecr
     EXPECT_EQ(storage_->account_of_google("google-1"), account_of(1)); // the link stays where it was
     EXPECT_FALSE(storage_->find_account(account_of(2))->google);
 
-    auth(2, account_of(1), secret);
+    // The new device signs in with its own profile; the restored account keeps the stored one.
+    say(2, R"({"t":"auth","account":")" + account_of(1) + R"(","secret":")" + secret +
+               R"(","name":"Newcomer","gender":"m","country":"FR","avatar":4})");
+    settle();
     EXPECT_EQ(new_device->last().at("t").as_string(), "me");
     EXPECT_EQ(new_device->last().at("name").as_string(), "Sara");
+    EXPECT_EQ(storage_->find_account(account_of(1))->profile.name, "Sara");
+    say(2, R"({"t":"auth","account":")" + account_of(1) + R"(","secret":")" + secret +
+               R"(","name":"Sara Again"})");
+    settle();
+    EXPECT_EQ(new_device->last().at("name").as_string(), "Sara Again"); // later sign-ins update it as usual
     auto elsewhere = connect(3);
     auth(3, account_of(1), SECRET); // the old device's secret no longer works
     EXPECT_EQ(elsewhere->last().at("code").as_string(), "auth_failed");

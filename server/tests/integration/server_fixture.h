@@ -27,7 +27,7 @@ inline boost::json::object auth_message(const std::string& account, const std::s
 class ServerFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        gt::core::set_log_enabled(getenv("GT_LOG") != nullptr);
+        gt::core::set_log_enabled(false);
         data_ = std::filesystem::temp_directory_path() /
                 ("gt_server_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(data_);
