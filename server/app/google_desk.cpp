@@ -45,15 +45,17 @@ gt::web::SignInResult page_for(gt::hub::LinkOutcome outcome) {
 
 gt::auth::GoogleTokens make_tokens(const gt::config::Options& options) {
     gt::auth::TokenRules rules{options.google_client_id, options.google_issuers, 60};
-    return gt::auth::GoogleTokens(
-        std::move(rules),
-        gt::auth::KeyCache(options.google_keys_url, [](const std::string& url) { return gt::auth::fetch_url(url); }));
+    return gt::auth::GoogleTokens(std::move(rules),
+                                  gt::auth::KeyCache(options.google_keys_url, [](const std::string& url) {
+                                      return gt::auth::fetch_url(url);
+                                  }));
 }
 
 } // namespace
 
 struct GoogleDesk::Impl {
-    Impl(const gt::config::Options& options, gt::hub::Hub& hub_ref, std::function<void(gt::hub::Job)> hub_jobs)
+    Impl(const gt::config::Options& options, gt::hub::Hub& hub_ref,
+         std::function<void(gt::hub::Job)> hub_jobs)
         : hub(hub_ref)
         , to_hub(std::move(hub_jobs))
         , tokens(make_tokens(options))
@@ -62,10 +64,12 @@ struct GoogleDesk::Impl {
     // On the checking thread.
     void check(const gt::web::SignInPost& post, const gt::web::SignInReply& reply) {
         gt::auth::TokenVerdict verdict = tokens.check(post.token, post.nonce, gt::core::wall_ms() / 1000);
-        if (!verdict.ok) gt::core::log_event("Google sign-in refused from " + post.address + ": " + verdict.reason);
+        if (!verdict.ok)
+            gt::core::log_event("Google sign-in refused from " + post.address + ": " + verdict.reason);
         to_hub([this, nonce = post.nonce, subject = verdict.subject, reply] {
-            hub.google_checked(nonce, subject,
-                               [reply](gt::hub::LinkOutcome outcome) { reply(gt::web::sign_in_result(page_for(outcome))); });
+            hub.google_checked(nonce, subject, [reply](gt::hub::LinkOutcome outcome) {
+                reply(gt::web::sign_in_result(page_for(outcome)));
+            });
         });
     }
 

@@ -14,7 +14,8 @@ namespace gt::app {
 class GoogleDesk {
 public:
     // `to_hub` runs a job on the hub's strand.
-    GoogleDesk(const gt::config::Options& options, gt::hub::Hub& hub, std::function<void(gt::hub::Job)> to_hub);
+    GoogleDesk(const gt::config::Options& options, gt::hub::Hub& hub,
+               std::function<void(gt::hub::Job)> to_hub);
     ~GoogleDesk();
     GoogleDesk(const GoogleDesk&) = delete;
     GoogleDesk& operator=(const GoogleDesk&) = delete;

@@ -115,8 +115,8 @@ struct ServerApp::Impl {
 
     std::unique_ptr<GoogleDesk> make_google() {
         if (options.google_client_id.empty()) return nullptr;
-        return std::make_unique<GoogleDesk>(options, hub,
-                                            [this](gt::hub::Job job) { asio::post(game_io, std::move(job)); });
+        return std::make_unique<GoogleDesk>(
+            options, hub, [this](gt::hub::Job job) { asio::post(game_io, std::move(job)); });
     }
 
     gt::web::SiteInfo site_info() {

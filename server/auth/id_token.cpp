@@ -111,7 +111,8 @@ TokenCheck check_token(const ParsedToken& token, const KeySet& keys, const Token
     auto expires = seconds_of(claims, "exp");
     auto issued = seconds_of(claims, "iat");
     std::string_view subject = text_of(claims, "sub");
-    if (issuer.empty() || std::find(rules.issuers.begin(), rules.issuers.end(), issuer) == rules.issuers.end())
+    if (issuer.empty() ||
+        std::find(rules.issuers.begin(), rules.issuers.end(), issuer) == rules.issuers.end())
         check.fault = TokenFault::wrong_issuer;
     else if (!names_audience(claims, rules.audience))
         check.fault = TokenFault::wrong_audience;

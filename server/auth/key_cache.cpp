@@ -46,7 +46,8 @@ void KeyCache::refresh(std::int64_t now_s) {
                             (answer.ok ? std::string("no usable key") : answer.error));
         return;
     }
-    std::int64_t age = std::clamp(max_age(answer.cache_control).value_or(DEFAULT_AGE_S), MIN_AGE_S, MAX_AGE_S);
+    std::int64_t age =
+        std::clamp(max_age(answer.cache_control).value_or(DEFAULT_AGE_S), MIN_AGE_S, MAX_AGE_S);
     keys_ = std::make_shared<const KeySet>(std::move(keys));
     fresh_until_s_ = now_s + age;
 }

@@ -14,7 +14,7 @@
 namespace gt::auth {
 
 struct Fetched {
-    bool ok = false;           // a 200 answer arrived
+    bool ok = false; // a 200 answer arrived
     std::string body;
     std::string cache_control; // the header as sent, "" when absent
     std::string error;         // why not, for the log
@@ -26,11 +26,11 @@ std::optional<std::int64_t> max_age(std::string_view cache_control);
 
 class KeyCache {
 public:
-    static constexpr std::int64_t DEFAULT_AGE_S = 300;     // when the answer names no max-age
-    static constexpr std::int64_t MIN_AGE_S = 60;          // a tiny max-age must not mean a fetch per token
+    static constexpr std::int64_t DEFAULT_AGE_S = 300; // when the answer names no max-age
+    static constexpr std::int64_t MIN_AGE_S = 60;      // a tiny max-age must not mean a fetch per token
     static constexpr std::int64_t MAX_AGE_S = 24 * 3600;
-    static constexpr std::int64_t RETRY_GAP_S = 30;        // after a failed fetch
-    static constexpr std::int64_t UNKNOWN_KEY_GAP_S = 30;  // made-up key ids cannot hammer the issuer
+    static constexpr std::int64_t RETRY_GAP_S = 30;       // after a failed fetch
+    static constexpr std::int64_t UNKNOWN_KEY_GAP_S = 30; // made-up key ids cannot hammer the issuer
 
     KeyCache(std::string url, Fetch fetch)
         : url_(std::move(url))

@@ -31,8 +31,8 @@ std::string_view text_of(const json::object& object, std::string_view key) {
 struct BigNumber {
     BIGNUM* value = nullptr;
     explicit BigNumber(std::string_view bytes)
-        : value(BN_bin2bn(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()),
-                          nullptr)) {}
+        : value(BN_bin2bn(reinterpret_cast<const unsigned char*>(bytes.data()),
+                          static_cast<int>(bytes.size()), nullptr)) {}
     ~BigNumber() { BN_free(value); }
     BigNumber(const BigNumber&) = delete;
     BigNumber& operator=(const BigNumber&) = delete;
@@ -48,7 +48,8 @@ EVP_PKEY* rsa_public_key(std::string_view modulus, std::string_view exponent) {
     if (build && OSSL_PARAM_BLD_push_BN(build, OSSL_PKEY_PARAM_RSA_N, n.value) == 1 &&
         OSSL_PARAM_BLD_push_BN(build, OSSL_PKEY_PARAM_RSA_E, e.value) == 1 &&
         (params = OSSL_PARAM_BLD_to_param(build)) &&
-        (context = EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr)) && EVP_PKEY_fromdata_init(context) == 1 &&
+        (context = EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr)) &&
+        EVP_PKEY_fromdata_init(context) == 1 &&
         EVP_PKEY_fromdata(context, &key, EVP_PKEY_PUBLIC_KEY, params) != 1)
         key = nullptr;
     EVP_PKEY_CTX_free(context);
@@ -122,10 +123,10 @@ bool KeySet::verify_rs256(std::string_view key_id, std::string_view signed_text,
     auto it = keys_.find(std::string(key_id));
     if (it == keys_.end()) return false;
     EVP_MD_CTX* context = EVP_MD_CTX_new();
-    bool good = context && EVP_DigestVerifyInit(context, nullptr, EVP_sha256(), nullptr, it->second->key) == 1 &&
-                EVP_DigestVerify(context, reinterpret_cast<const unsigned char*>(signature.data()),
-                                 signature.size(), reinterpret_cast<const unsigned char*>(signed_text.data()),
-                                 signed_text.size()) == 1;
+    bool good =
+        context && EVP_DigestVerifyInit(context, nullptr, EVP_sha256(), nullptr, it->second->key) == 1 &&
+        EVP_DigestVerify(context, reinterpret_cast<const unsigned char*>(signature.data()), signature.size(),
+                         reinterpret_cast<const unsigned char*>(signed_text.data()), signed_text.size()) == 1;
     EVP_MD_CTX_free(context);
     return good;
 }

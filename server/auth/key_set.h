@@ -23,7 +23,8 @@ public:
     bool has(std::string_view key_id) const;
     std::size_t size() const { return keys_.size(); }
     // RSASSA-PKCS1-v1_5 with SHA-256 over `signed_text`; false for an unknown key id.
-    bool verify_rs256(std::string_view key_id, std::string_view signed_text, std::string_view signature) const;
+    bool verify_rs256(std::string_view key_id, std::string_view signed_text,
+                      std::string_view signature) const;
 
 private:
     struct PublicKey;

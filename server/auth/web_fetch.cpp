@@ -105,12 +105,14 @@ asio::awaitable<Fetched> fetch(WebAddress address, std::chrono::milliseconds tim
 std::optional<WebAddress> parse_web_address(std::string_view url) {
     WebAddress address;
     std::string scheme = lower(url.substr(0, url.find("://")));
-    if (url.find("://") == std::string_view::npos || (scheme != "http" && scheme != "https")) return std::nullopt;
+    if (url.find("://") == std::string_view::npos || (scheme != "http" && scheme != "https"))
+        return std::nullopt;
     address.secure = scheme == "https";
     std::string_view rest = url.substr(scheme.size() + 3);
     std::size_t path_at = rest.find_first_of("/?#");
     std::string_view authority = rest.substr(0, path_at);
-    std::string_view target = path_at == std::string_view::npos ? std::string_view("/") : rest.substr(path_at);
+    std::string_view target =
+        path_at == std::string_view::npos ? std::string_view("/") : rest.substr(path_at);
     target = target.substr(0, target.find('#'));
     if (authority.empty() || authority.find('@') != std::string_view::npos) return std::nullopt;
     std::string_view port;
@@ -132,7 +134,8 @@ std::optional<WebAddress> parse_web_address(std::string_view url) {
     if (port.empty()) port = address.secure ? "443" : "80";
     if (!valid_port(port)) return std::nullopt;
     address.port = std::string(port);
-    address.target = target.empty() || target.front() != '/' ? "/" + std::string(target) : std::string(target);
+    address.target =
+        target.empty() || target.front() != '/' ? "/" + std::string(target) : std::string(target);
     return address;
 }
 

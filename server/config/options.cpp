@@ -27,7 +27,8 @@ bool parse_int(std::string_view text, int low, int high, int& out) {
 // The keys that sign-in tokens are checked with must come over TLS; only this machine may serve them plainly.
 bool secure_or_loopback(std::string_view url) {
     if (url.rfind("https://", 0) == 0) return url.size() > 8;
-    for (std::string_view local : {"http://127.0.0.1:", "http://127.0.0.1/", "http://[::1]:", "http://[::1]/"})
+    for (std::string_view local :
+         {"http://127.0.0.1:", "http://127.0.0.1/", "http://[::1]:", "http://[::1]/"})
         if (url.rfind(local, 0) == 0) return true;
     return false;
 }
@@ -96,8 +97,8 @@ std::string apply(const std::string& key, const std::string& value, Options& opt
     }
     if (key == "google_keys_url") {
         if (!secure_or_loopback(value))
-            return "google_keys_url wants an https:// URL (http:// only to 127.0.0.1 or [::1]), got \"" + value +
-                   "\"";
+            return "google_keys_url wants an https:// URL (http:// only to 127.0.0.1 or [::1]), got \"" +
+                   value + "\"";
         options.google_keys_url = value;
         return "";
     }

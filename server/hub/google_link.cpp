@@ -90,8 +90,7 @@ void Hub::google_checked(const std::string& nonce, const std::string& subject,
     PendingLink link = it->second;
     Session* session = link_session(link);
     if (subject.empty()) {
-        if (session)
-            send_json(*session, {{"t", gt::msg::LINK_FAILED}, {"code", gt::err::GOOGLE_FAILED}});
+        if (session) send_json(*session, {{"t", gt::msg::LINK_FAILED}, {"code", gt::err::GOOGLE_FAILED}});
     } else if (!session) {
         // Kept: the game may reconnect and the player try the page again.
         return done(LinkOutcome::offline);
@@ -137,7 +136,8 @@ void Hub::finish_link(const std::string& account, std::uint64_t connection, cons
 
 void Hub::forget_stale_links() {
     std::int64_t now = now_ms_();
-    std::erase_if(restored_at_, [&](const auto& entry) { return now - entry.second > options_.link_window_ms; });
+    std::erase_if(restored_at_,
+                  [&](const auto& entry) { return now - entry.second > options_.link_window_ms; });
     for (auto it = links_.begin(); it != links_.end();) {
         if (now - it->second.started_ms > options_.link_window_ms) {
             link_of_account_.erase(it->second.account);

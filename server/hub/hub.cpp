@@ -137,7 +137,8 @@ void Hub::expire_early() {
     std::int64_t now = now_ms_();
     for (auto it = early_waiting_.begin(); it != early_waiting_.end();) {
         Session* session = find(*it);
-        while (session && !session->early.empty() && now - session->early.front().first >= options_.early_wait_ms) {
+        while (session && !session->early.empty() &&
+               now - session->early.front().first >= options_.early_wait_ms) {
             session->early.pop_front();
             send_error(*session, gt::err::NOT_SIGNED_IN);
         }

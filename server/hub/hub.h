@@ -44,8 +44,8 @@ struct HubOptions {
     std::int64_t presence_poll_ms = 1000;    // how often rooms are looked at for presence changes
     // Seasons close by the calendar: every `season_days` days after the first start (0: never by itself).
     int season_days = 30;
-    limits::Rate direct_messages{10, 1}; // per connection: ten at once, then one a second
-    bool google_sign_in = false;         // a Google client id is configured
+    limits::Rate direct_messages{10, 1};   // per connection: ten at once, then one a second
+    bool google_sign_in = false;           // a Google client id is configured
     std::int64_t link_window_ms = 600'000; // a link_start's nonce is good this long
     // Account requests on a connection that has not signed in yet wait for its first sign-in: this many,
     // this long.

@@ -356,10 +356,11 @@ private:
             auto self = shared_from_this();
             gt::web::post_sign_in(shared_->site, std::move(address), content_type, request.body(),
                                   [self, version, keep_alive](gt::web::Reply reply) {
-                                      asio::post(self->stream_.get_executor(),
-                                                 [self, version, keep_alive, reply = std::move(reply)]() mutable {
-                                                     self->write_reply(std::move(reply), version, keep_alive);
-                                                 });
+                                      asio::post(
+                                          self->stream_.get_executor(),
+                                          [self, version, keep_alive, reply = std::move(reply)]() mutable {
+                                              self->write_reply(std::move(reply), version, keep_alive);
+                                          });
                                   });
             return;
         }
@@ -368,8 +369,8 @@ private:
     }
 
     void write_reply(gt::web::Reply reply, unsigned version, bool keep_alive) {
-        auto response =
-            std::make_shared<http::response<http::string_body>>(static_cast<http::status>(reply.status), version);
+        auto response = std::make_shared<http::response<http::string_body>>(
+            static_cast<http::status>(reply.status), version);
         response->set(http::field::server, std::string("gloamtide-server/") + gt::VERSION);
         response->set(http::field::content_type, reply.content_type);
         response->set(http::field::cache_control, "no-cache");

@@ -47,7 +47,8 @@ private:
     std::string refusal(const std::string& me, const std::string& other);
     Effects deliver(gt::storage::ChatRecord record, std::string_view image, const boost::json::value& ref);
     // The confirmation of a send already stored under `ref`, if there is one.
-    std::optional<Effects> repeated(const std::string& me, const boost::json::value& ref, std::int64_t now_ms);
+    std::optional<Effects> repeated(const std::string& me, const boost::json::value& ref,
+                                    std::int64_t now_ms);
     gt::storage::Storage& storage_;
     SentRefs* sent_ = nullptr;
 };

@@ -5,7 +5,8 @@
 namespace gt::web {
 namespace {
 
-constexpr std::string_view STYLE = R"(body{margin:0;background:#14100c;color:#eadfc8;font:17px/1.6 Georgia,"Noto Serif",serif}
+constexpr std::string_view STYLE =
+    R"(body{margin:0;background:#14100c;color:#eadfc8;font:17px/1.6 Georgia,"Noto Serif",serif}
 main{max-width:40em;margin:0 auto;padding:2em 1.2em 4em}
 h1{color:#d4a531;font-weight:normal;letter-spacing:.04em;border-bottom:1px solid #4a3a24;padding-bottom:.3em}
 h2{color:#c9b996;font-weight:normal;margin-top:1.6em}
@@ -197,7 +198,7 @@ again.</p>
 
 std::string not_found_page() {
     return html_page("Nothing here",
-                "<p>This page is not part of the town. Try the <a href=\"/rules.html\">rules</a>.</p>");
+                     "<p>This page is not part of the town. Try the <a href=\"/rules.html\">rules</a>.</p>");
 }
 
 } // namespace gt::web

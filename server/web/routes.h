@@ -17,7 +17,7 @@ struct Reply {
     int status = 200;
     std::string content_type;
     std::string body;
-    bool allow_header = false; // 405: say which methods are allowed
+    bool allow_header = false;                                     // 405: say which methods are allowed
     std::vector<std::pair<std::string, std::string>> headers = {}; // more headers, set after the usual ones
 };
 

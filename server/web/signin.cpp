@@ -73,7 +73,8 @@ std::optional<std::string> form_value(std::string_view form, std::string_view ke
         std::string_view pair = form.substr(0, end);
         std::size_t equals = pair.find('=');
         if (percent_decoded(pair.substr(0, equals)) == key)
-            return equals == std::string_view::npos ? std::string() : percent_decoded(pair.substr(equals + 1));
+            return equals == std::string_view::npos ? std::string()
+                                                    : percent_decoded(pair.substr(equals + 1));
         if (end == std::string_view::npos) break;
         form.remove_prefix(end + 1);
     }
@@ -122,20 +123,25 @@ Reply sign_in_result(SignInResult result) {
     constexpr std::string_view TITLE = "Sign in with Google";
     switch (result) {
     case SignInResult::linked:
-        return plain_page(200, TITLE, "Your game account is now linked to your Google account. You can close "
-                                      "this page and return to the game.");
+        return plain_page(200, TITLE,
+                          "Your game account is now linked to your Google account. You can close "
+                          "this page and return to the game.");
     case SignInResult::restored:
-        return plain_page(200, TITLE, "Your game account is back. You can close this page and return to the "
-                                      "game, which has switched to it.");
+        return plain_page(200, TITLE,
+                          "Your game account is back. You can close this page and return to the "
+                          "game, which has switched to it.");
     case SignInResult::refused:
-        return plain_page(403, TITLE, "Google's sign-in could not be confirmed. Return to the game and try "
-                                      "again.");
+        return plain_page(403, TITLE,
+                          "Google's sign-in could not be confirmed. Return to the game and try "
+                          "again.");
     case SignInResult::no_link:
-        return plain_page(410, TITLE, "This sign-in link has expired or was already used. Start the Google "
-                                      "link again from the game.");
+        return plain_page(410, TITLE,
+                          "This sign-in link has expired or was already used. Start the Google "
+                          "link again from the game.");
     case SignInResult::offline:
-        return plain_page(409, TITLE, "The game is not connected right now. Open the game, wait until it is "
-                                      "connected, and sign in again on this page.");
+        return plain_page(409, TITLE,
+                          "The game is not connected right now. Open the game, wait until it is "
+                          "connected, and sign in again on this page.");
     case SignInResult::not_configured:
         return plain_page(503, TITLE, "Google sign-in is not set up on this server.");
     case SignInResult::too_many:
@@ -147,8 +153,9 @@ Reply sign_in_result(SignInResult result) {
     case SignInResult::unavailable:
         break;
     }
-    return plain_page(503, TITLE, "The game server could not finish the sign-in. Nothing was changed; try "
-                                  "again in a moment.");
+    return plain_page(503, TITLE,
+                      "The game server could not finish the sign-in. Nothing was changed; try "
+                      "again in a moment.");
 }
 
 void post_sign_in(const SiteInfo& site, std::string address, std::string_view content_type,

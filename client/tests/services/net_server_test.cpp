@@ -53,7 +53,8 @@ class NetServerTest : public QObject {
 private slots:
     void walks_from_welcome_to_left_on_the_real_server() {
         RealServer server;
-        QVERIFY2(server.start(), qPrintable("the server program (GLOAMTIDE_SERVER) starts: " + server.output));
+        QVERIFY2(server.start(),
+                 qPrintable("the server program (GLOAMTIDE_SERVER) starts: " + server.output));
         const int port = server.port;
         const QString& output = server.output;
 
@@ -124,7 +125,8 @@ private slots:
             const std::string token = issuer.token(issuer.claims(nonce.toStdString(), subject));
             QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/signin").arg(server.port)));
             request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
-            QNetworkReply* reply = web.post(request, "n=" + nonce.toUtf8() + "&credential=" + QByteArray::fromStdString(token));
+            QNetworkReply* reply =
+                web.post(request, "n=" + nonce.toUtf8() + "&credential=" + QByteArray::fromStdString(token));
             QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
         };
         struct Device {
@@ -155,8 +157,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(first.pages.size(), 1, 15000);
         QVERIFY(first.pages.front().toString().startsWith(Net::SIGN_IN_PAGE + "?n="));
         post_token(first.pages.front(), "google-layla");
-        QTRY_VERIFY2_WITH_TIMEOUT(first.seen.contains("linked"), qPrintable(first.seen.join(' ') + server.output),
-                                  15000);
+        QTRY_VERIFY2_WITH_TIMEOUT(first.seen.contains("linked"),
+                                  qPrintable(first.seen.join(' ') + server.output), 15000);
         QVERIFY(first.net->google_linked());
 
         Device second;
@@ -166,7 +168,8 @@ private slots:
         second.net->start_google_link();
         QTRY_COMPARE_WITH_TIMEOUT(second.pages.size(), 1, 15000);
         post_token(second.pages.front(), "google-layla");
-        QTRY_VERIFY2_WITH_TIMEOUT(second.seen.contains("account_restore"), qPrintable(second.seen.join(' ')), 15000);
+        QTRY_VERIFY2_WITH_TIMEOUT(second.seen.contains("account_restore"), qPrintable(second.seen.join(' ')),
+                                  15000);
         // Signed in again as the restored account, whose profile comes with the next me.
         QTRY_COMPARE_WITH_TIMEOUT(second.seen.count("me"), 2, 15000);
         QCOMPARE(second.net->account(), first.net->account());

@@ -45,7 +45,8 @@ std::string big_number(EVP_PKEY* key, const char* name) {
 }
 
 std::int64_t now_s() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -69,7 +70,8 @@ struct FakeIssuer::Key {
                 {"e", base64url(big_number(key, OSSL_PKEY_PARAM_RSA_E))}};
     }
     std::string sign(const json::object& claims, const std::string& kid) const {
-        std::string head = base64url(json::serialize(json::object{{"alg", "RS256"}, {"kid", kid}, {"typ", "JWT"}}));
+        std::string head =
+            base64url(json::serialize(json::object{{"alg", "RS256"}, {"kid", kid}, {"typ", "JWT"}}));
         std::string text = head + "." + base64url(json::serialize(claims));
         EVP_MD_CTX* context = EVP_MD_CTX_new();
         std::size_t length = 0;
@@ -98,7 +100,8 @@ FakeIssuer::FakeIssuer()
     address.sin_port = 0;
     socklen_t size = sizeof address;
     if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listener_, 16) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        ::listen(listener_, 16) != 0 ||
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
         throw std::runtime_error("the fake issuer cannot listen on 127.0.0.1");
     port_ = ntohs(address.sin_port);
     thread_ = std::thread([this] { serve(); });
@@ -122,7 +125,7 @@ void FakeIssuer::set_max_age(int seconds) {
 
 json::object FakeIssuer::claims(const std::string& nonce, const std::string& subject) const {
     std::int64_t now = now_s();
-    return {{"iss", FAKE_ISSUER}, {"aud", FAKE_CLIENT_ID}, {"sub", subject}, {"nonce", nonce},
+    return {{"iss", FAKE_ISSUER}, {"aud", FAKE_CLIENT_ID}, {"sub", subject},        {"nonce", nonce},
             {"iat", now},         {"exp", now + 3600},     {"email_verified", true}};
 }
 
@@ -164,9 +167,10 @@ void FakeIssuer::serve() {
             std::lock_guard lock(mutex_);
             age = max_age_;
         }
-        std::string response = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nCache-Control: public, max-age=" +
-                               std::to_string(age) + ", must-revalidate\r\nContent-Length: " +
-                               std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        std::string response =
+            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nCache-Control: public, max-age=" +
+            std::to_string(age) + ", must-revalidate\r\nContent-Length: " + std::to_string(body.size()) +
+            "\r\nConnection: close\r\n\r\n" + body;
         ::send(client, response.data(), response.size(), MSG_NOSIGNAL);
         ::close(client);
     }

@@ -11,7 +11,8 @@ using namespace gt::auth;
 namespace {
 
 std::int64_t wall_s() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -67,7 +68,8 @@ TEST(KeyCache, KeysLastTheirMaxAgeAndSurviveAFailedFetch) {
     EXPECT_TRUE(cache.keys_for("key-1", 1599)->has("key-1"));
     EXPECT_EQ(calls, 1);
     up = false;
-    EXPECT_TRUE(cache.keys_for("key-1", 1600)->has("key-1")); // stale, refetch failed: the old keys still serve
+    EXPECT_TRUE(
+        cache.keys_for("key-1", 1600)->has("key-1")); // stale, refetch failed: the old keys still serve
     EXPECT_EQ(calls, 2);
     EXPECT_TRUE(cache.keys_for("key-1", 1601)->has("key-1"));
     EXPECT_EQ(calls, 2); // a failed fetch is retried after a pause, not at every token
@@ -75,7 +77,9 @@ TEST(KeyCache, KeysLastTheirMaxAgeAndSurviveAFailedFetch) {
     cache.keys_for("key-1", 1600 + KeyCache::RETRY_GAP_S);
     EXPECT_EQ(calls, 3);
 
-    KeyCache never("https://keys.example/certs", [&](const std::string&) { return Fetched{false, "", "", "x"}; });
+    KeyCache never("https://keys.example/certs", [&](const std::string&) {
+        return Fetched{false, "", "", "x"};
+    });
     EXPECT_EQ(never.keys_for("key-1", 0)->size(), 0u);
 }
 

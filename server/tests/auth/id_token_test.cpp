@@ -12,7 +12,8 @@ namespace json = boost::json;
 namespace {
 
 std::int64_t now_s() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -35,12 +36,12 @@ TEST(IdToken, OnlyWellFormedRs256TokensAreRead) {
         "",
         "abc",
         "a.b",
-        good + ".x",                                           // four parts
-        header(R"({"alg":"none","kid":"key-1"})") + rest,      // no signature check
-        header(R"({"alg":"HS256","kid":"key-1"})") + rest,     // a key the token would choose
-        header(R"({"alg":"RS256"})") + rest,                   // no key id
+        good + ".x",                                       // four parts
+        header(R"({"alg":"none","kid":"key-1"})") + rest,  // no signature check
+        header(R"({"alg":"HS256","kid":"key-1"})") + rest, // a key the token would choose
+        header(R"({"alg":"RS256"})") + rest,               // no key id
         header("not json") + rest,
-        good.substr(0, good.rfind('.') + 1),                   // empty signature
+        good.substr(0, good.rfind('.') + 1), // empty signature
         std::string(ID_TOKEN_MAX + 1, 'a'),
     };
     for (const std::string& token : cases)
@@ -60,16 +61,22 @@ TEST(IdToken, ClaimsAreCheckedOneByOne) {
     };
     const Case cases[] = {
         {"good", [](json::object&) {}, TokenFault::none},
-        {"audience in a list", [](json::object& c) { c["aud"] = json::array{"x", gt::testing::FAKE_CLIENT_ID}; },
+        {"audience in a list",
+         [](json::object& c) {
+             c["aud"] = json::array{"x", gt::testing::FAKE_CLIENT_ID};
+         },
          TokenFault::none},
         {"wrong audience", [](json::object& c) { c["aud"] = "someone-else"; }, TokenFault::wrong_audience},
         {"no audience", [](json::object& c) { c.erase("aud"); }, TokenFault::wrong_audience},
-        {"wrong issuer", [](json::object& c) { c["iss"] = "https://evil.example"; }, TokenFault::wrong_issuer},
+        {"wrong issuer", [](json::object& c) { c["iss"] = "https://evil.example"; },
+         TokenFault::wrong_issuer},
         {"expired beyond the skew", [now](json::object& c) { c["exp"] = now - 61; }, TokenFault::expired},
         {"expired within the skew", [now](json::object& c) { c["exp"] = now - 30; }, TokenFault::none},
-        {"issued in the future", [now](json::object& c) { c["iat"] = now + 120; }, TokenFault::issued_in_future},
+        {"issued in the future", [now](json::object& c) { c["iat"] = now + 120; },
+         TokenFault::issued_in_future},
         {"no expiry", [](json::object& c) { c.erase("exp"); }, TokenFault::malformed},
-        {"expiry as text", [now](json::object& c) { c["exp"] = std::to_string(now + 100); }, TokenFault::malformed},
+        {"expiry as text", [now](json::object& c) { c["exp"] = std::to_string(now + 100); },
+         TokenFault::malformed},
         {"other nonce", [](json::object& c) { c["nonce"] = "another"; }, TokenFault::wrong_nonce},
         {"no nonce", [](json::object& c) { c.erase("nonce"); }, TokenFault::wrong_nonce},
         {"no subject", [](json::object& c) { c.erase("sub"); }, TokenFault::no_subject},
@@ -93,7 +100,8 @@ TEST(IdToken, ClaimsAreCheckedOneByOne) {
     std::string good = issuer.token(issuer.claims("nonce-1", "s"));
     std::string forged = issuer.token(issuer.claims("nonce-1", "admin"));
     std::string spliced = forged.substr(0, forged.rfind('.')) + good.substr(good.rfind('.'));
-    EXPECT_EQ(check_token(*parse_token(spliced), keys, rules, "nonce-1", now).fault, TokenFault::bad_signature);
+    EXPECT_EQ(check_token(*parse_token(spliced), keys, rules, "nonce-1", now).fault,
+              TokenFault::bad_signature);
     // An empty expected nonce never matches.
     json::object empty_nonce = issuer.claims("", "s");
     EXPECT_EQ(check_token(*parse_token(issuer.token(empty_nonce)), keys, rules, "", now).fault,
@@ -102,9 +110,11 @@ TEST(IdToken, ClaimsAreCheckedOneByOne) {
 
 TEST(IdToken, KeySetSkipsKeysItCannotUse) {
     const char* documents[] = {
-        "", "[]", R"({"keys":{}})",
+        "",
+        "[]",
+        R"({"keys":{}})",
         R"({"keys":[{"kty":"EC","kid":"a","crv":"P-256","x":"AA","y":"AA"}]})",
-        R"({"keys":[{"kty":"RSA","kid":"a","n":"AQAB","e":"AQAB"}]})",          // far too short
+        R"({"keys":[{"kty":"RSA","kid":"a","n":"AQAB","e":"AQAB"}]})", // far too short
         R"({"keys":[{"kty":"RSA","n":"not base64!","e":"AQAB","kid":"b"}]})",
     };
     for (const char* document : documents)

@@ -62,9 +62,7 @@ TEST_F(EarlyRequestsTest, AFailedSignInRefusesWhatWaited) {
         say(id, R"({"t":"leaderboard","scope":"global"})");
         say(id, c.auth);
         settle();
-        EXPECT_EQ(after(*a, "welcome"),
-                  (std::vector<std::string>{"error", "error", "error"}))
-            << c.what;
+        EXPECT_EQ(after(*a, "welcome"), (std::vector<std::string>{"error", "error", "error"})) << c.what;
         EXPECT_EQ(of_type(*a, "error").front().at("code").as_string(), "auth_failed") << c.what;
         EXPECT_EQ(count(*a, "not_signed_in"), 2u) << c.what;
         // Nothing waits any longer on this connection.

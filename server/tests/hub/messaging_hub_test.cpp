@@ -305,8 +305,9 @@ TEST(SentRefs, RefsAreKeptTenMinutesPerSender) {
     EXPECT_EQ(refs.find("a", json::value("r1"), 1000 + gt::social::SentRefs::KEEP_MS - 1), 5);
     EXPECT_EQ(refs.find("a", json::value("r1"), 1000 + gt::social::SentRefs::KEEP_MS), 0);
     // Refs that cannot tell sends apart are never remembered.
-    for (const json::value& ref : {json::value(""), json::value(nullptr), json::value(true), json::value(json::array{}),
-                                   json::value(std::string(gt::social::SentRefs::REF_MAX + 1, 'x'))}) {
+    for (const json::value& ref :
+         {json::value(""), json::value(nullptr), json::value(true), json::value(json::array{}),
+          json::value(std::string(gt::social::SentRefs::REF_MAX + 1, 'x'))}) {
         refs.remember("a", ref, 7, 5000);
         EXPECT_EQ(refs.find("a", ref, 5000), 0) << json::serialize(ref);
     }

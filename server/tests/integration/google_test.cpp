@@ -99,9 +99,12 @@ TEST_F(GoogleTest, RefusedTokensChangeNothing) {
         {"wrong audience", changed([](auto& c) { c["aud"] = "another-client"; })},
         {"wrong issuer", changed([](auto& c) { c["iss"] = "https://accounts.google.com"; })},
         {"expired", changed([](auto& c) { c["exp"] = c["iat"].as_int64() - 3600; })},
-        {"bad signature", [this](const std::string& nonce) { return issuer_.token(issuer_.claims(nonce, "google-1"), true); }},
+        {"bad signature",
+         [this](const std::string& nonce) { return issuer_.token(issuer_.claims(nonce, "google-1"), true); }},
         {"unknown key id",
-         [this](const std::string& nonce) { return issuer_.token_with_unpublished_key(issuer_.claims(nonce, "google-1")); }},
+         [this](const std::string& nonce) {
+             return issuer_.token_with_unpublished_key(issuer_.claims(nonce, "google-1"));
+         }},
         {"nonce of another link", [&](const std::string&) { return good_for_n1; }},
         {"malformed", [](const std::string&) { return std::string("not.a.token"); }},
     };
@@ -132,13 +135,16 @@ TEST_F(GoogleTest, PostsWithoutALinkOrOutOfShapeAreTurnedAway) {
     auto a = linking(ACCOUNT_A, SECRET_A, "Nour", N1);
     std::string token = issuer_.token(issuer_.claims(N2, "google-1"));
     EXPECT_EQ(post(N2, token).status, 410); // no game started this link
-    EXPECT_EQ(http_request(port_, "POST", "/signin", "text/plain", "n=" + N1 + "&credential=" + token).status, 400);
-    EXPECT_EQ(http_request(port_, "POST", "/signin", "application/x-www-form-urlencoded", "n=" + N1).status, 400);
+    EXPECT_EQ(http_request(port_, "POST", "/signin", "text/plain", "n=" + N1 + "&credential=" + token).status,
+              400);
+    EXPECT_EQ(http_request(port_, "POST", "/signin", "application/x-www-form-urlencoded", "n=" + N1).status,
+              400);
     EXPECT_EQ(post("<script>", token).status, 400);
     // A huge body: refused without reaching the link.
     HttpResult huge = post(N1, std::string(40'000, 'a'));
     EXPECT_EQ(huge.status, 413);
-    EXPECT_THROW(post(N1, std::string(200'000, 'a')), std::exception); // beyond any request: the server hangs up
+    EXPECT_THROW(post(N1, std::string(200'000, 'a')),
+                 std::exception); // beyond any request: the server hangs up
     a->send({{"t", "no_such_type"}});
     auto next = a->next();
     ASSERT_TRUE(next);

@@ -135,7 +135,6 @@ TEST_F(SqliteStorageTest, OutsideTextIsDataNotSql) {
     EXPECT_EQ(storage->find_account("a'--")->id, "a'--");
 }
 
-
 TEST_F(SqliteStorageTest, GoogleAccountBelongsToOneAccountAndIsFreedByDeletion) {
     auto storage = open_sqlite(file());
     storage->create_account(account("a", "Nour"), "{}");

@@ -76,7 +76,8 @@ TEST_F(RoutesTest, SignInPageEscapesWhatItEchoesAndLocksItselfDown) {
     EXPECT_EQ(page.status, 200);
     EXPECT_NE(page.body.find("data-client_id=\"123-abc.apps.googleusercontent.com\""), std::string::npos);
     EXPECT_NE(page.body.find("data-nonce=\"" + nonce + "\""), std::string::npos);
-    EXPECT_NE(page.body.find("<input type=\"hidden\" name=\"n\" value=\"" + nonce + "\">"), std::string::npos);
+    EXPECT_NE(page.body.find("<input type=\"hidden\" name=\"n\" value=\"" + nonce + "\">"),
+              std::string::npos);
     std::string policy = header(page, "Content-Security-Policy");
     EXPECT_NE(policy.find("default-src 'none'"), std::string::npos);
     EXPECT_NE(policy.find("script-src 'self' https://accounts.google.com/gsi/client;"), std::string::npos);
@@ -97,7 +98,8 @@ TEST_F(RoutesTest, SignInPageEscapesWhatItEchoesAndLocksItselfDown) {
     }
     // The client id is configuration, but escaped all the same.
     site.google_client_id = "id\"><script>x</script>";
-    EXPECT_EQ(serve("GET", "/signin.html?n=" + nonce, metrics, site).body.find("<script>x"), std::string::npos);
+    EXPECT_EQ(serve("GET", "/signin.html?n=" + nonce, metrics, site).body.find("<script>x"),
+              std::string::npos);
 
     Reply script = serve("GET", "/signin.js", metrics, site);
     EXPECT_EQ(script.content_type.rfind("text/javascript", 0), 0u);
@@ -135,8 +137,8 @@ TEST_F(RoutesTest, SignInPostsAreReadOrTurnedAway) {
         {"application/x-www-form-urlencoded", "n=" + nonce, 400},
         {"application/x-www-form-urlencoded", "n=" + nonce + "&credential=", 400},
         {"application/x-www-form-urlencoded", "n=short&credential=x", 400},
-        {"application/x-www-form-urlencoded", "n=" + nonce + "&credential=" + std::string(SIGN_IN_BODY_MAX, 'a'),
-         413},
+        {"application/x-www-form-urlencoded",
+         "n=" + nonce + "&credential=" + std::string(SIGN_IN_BODY_MAX, 'a'), 413},
     };
     for (const Case& c : cases) {
         handed.reset();
