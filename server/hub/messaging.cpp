@@ -146,6 +146,11 @@ void Hub::signed_out(const std::string& account) {
     push_due_.erase(account);
     presence_.erase(account);
     forget_waiting(account);
+    if (auto link = link_of_account_.find(account); link != link_of_account_.end()) {
+        links_.erase(link->second);
+        link_of_account_.erase(link);
+    }
+    restored_at_.erase(account);
 }
 
 } // namespace gt::hub

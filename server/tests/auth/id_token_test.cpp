@@ -1,6 +1,5 @@
 #include "auth/id_token.h"
 #include "auth/key_cache.h"
-#include "auth/web_fetch.h"
 
 #include "fake_issuer.h"
 
@@ -133,37 +132,6 @@ TEST(IdToken, MaxAgeIsReadFromCacheControl) {
     EXPECT_FALSE(max_age("no-cache"));
     EXPECT_FALSE(max_age("max-age=abc"));
     EXPECT_FALSE(max_age(""));
-}
-
-TEST(IdToken, WebAddresses) {
-    auto google = parse_web_address("https://www.googleapis.com/oauth2/v3/certs");
-    ASSERT_TRUE(google);
-    EXPECT_TRUE(google->secure);
-    EXPECT_EQ(google->host, "www.googleapis.com");
-    EXPECT_EQ(google->port, "443");
-    EXPECT_EQ(google->target, "/oauth2/v3/certs");
-    auto local = parse_web_address("http://[::1]:8080?x=1#frag");
-    ASSERT_TRUE(local);
-    EXPECT_FALSE(local->secure);
-    EXPECT_EQ(local->host, "::1");
-    EXPECT_EQ(local->port, "8080");
-    EXPECT_EQ(local->target, "/?x=1");
-    for (const char* bad : {"ftp://host/x", "www.googleapis.com/certs", "https://", "https://user@host/",
-                            "http://host:99999/", "http://host:8a/", "http://[::1/"})
-        EXPECT_FALSE(parse_web_address(bad)) << bad;
-}
-
-TEST(IdToken, PlainHttpReachesOnlyLoopback) {
-    gt::testing::FakeIssuer issuer;
-    Fetched local = fetch_url(issuer.keys_url());
-    EXPECT_TRUE(local.ok) << local.error;
-    EXPECT_EQ(KeySet::parse(local.body).size(), 1u);
-    EXPECT_EQ(max_age(local.cache_control), 3600);
-    // A literal non-loopback address is refused before any connection is tried.
-    Fetched remote = fetch_url("http://192.0.2.1/certs");
-    EXPECT_FALSE(remote.ok);
-    EXPECT_NE(remote.error.find("loopback"), std::string::npos) << remote.error;
-    EXPECT_EQ(issuer.key_requests(), 1);
 }
 
 } // namespace

@@ -135,10 +135,12 @@ TEST_F(GoogleLinkHubTest, DeletingAnAccountFreesItsGoogleAccount) {
     sign_in_as(1, 1, "Sara");
     start_link(1, N1);
     ASSERT_EQ(checked(N1, "google-1"), LinkOutcome::linked);
+    start_link(1, N2);
     say(1, R"({"t":"account_delete"})");
     settle();
     ASSERT_EQ(a->last().at("t").as_string(), "account_deleted");
     EXPECT_FALSE(storage_->account_of_google("google-1"));
+    EXPECT_EQ(checked(N2, "google-1"), LinkOutcome::no_link); // its link under way went with it
     auto b = connect(2);
     sign_in_as(2, 2, "Omar");
     start_link(2, N2);

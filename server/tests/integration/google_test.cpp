@@ -154,6 +154,14 @@ TEST_F(GoogleTest, PostsWithoutALinkOrOutOfShapeAreTurnedAway) {
     EXPECT_TRUE(a->wait_for("linked"));
 }
 
+TEST_F(GoogleTest, PostsAreLimitedPerAddress) {
+    int limited = 0;
+    for (int n = 0; n < 25; ++n)
+        limited += post(N1, "a.b.c").status == 429;
+    EXPECT_GE(limited, 1); // twenty at once, then one every six seconds
+    EXPECT_LE(limited, 5);
+}
+
 TEST_F(GoogleTest, TheSignInPageCarriesTheClientIdAndTheNonce) {
     HttpResult page = http_request(port_, "GET", "/signin.html?n=" + N1);
     EXPECT_EQ(page.status, 200);
