@@ -66,7 +66,7 @@ struct GoogleDesk::Impl {
         gt::auth::TokenVerdict verdict = tokens.check(post.token, post.nonce, gt::core::wall_ms() / 1000);
         if (!verdict.ok)
             gt::core::log_event("Google sign-in refused from " + post.address + ": " + verdict.reason);
-        to_hub([this, nonce = post.nonce, subject = verdict.subject, reply] {
+        to_hub([&hub = hub, nonce = post.nonce, subject = verdict.subject, reply] {
             hub.google_checked(nonce, subject, [reply](gt::hub::LinkOutcome outcome) {
                 reply(gt::web::sign_in_result(page_for(outcome)));
             });

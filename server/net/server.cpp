@@ -335,9 +335,7 @@ private:
         std::string_view path = target.substr(0, target.find('?'));
         if (websocket::is_upgrade(request)) {
             if (path == "/ws") {
-                beast::error_code error;
-                auto endpoint = stream_.socket().remote_endpoint(error);
-                std::string address = error ? std::string("?") : endpoint.address().to_string();
+                std::string address = peer_address();
                 stream_.expires_never();
                 auto connection = std::make_shared<Connection>(stream_.release_socket(), shared_, address);
                 connection->start(std::move(request));
@@ -349,12 +347,9 @@ private:
         bool keep_alive = request.keep_alive();
         if (request.method() == http::verb::post && path == gt::web::SIGN_IN_POST_PATH) {
             // Answered once the token is checked, possibly from another thread.
-            beast::error_code error;
-            auto endpoint = stream_.socket().remote_endpoint(error);
-            std::string address = error ? std::string("?") : endpoint.address().to_string();
             std::string content_type(request[http::field::content_type]);
             auto self = shared_from_this();
-            gt::web::post_sign_in(shared_->site, std::move(address), content_type, request.body(),
+            gt::web::post_sign_in(shared_->site, peer_address(), content_type, request.body(),
                                   [self, version, keep_alive](gt::web::Reply reply) {
                                       asio::post(
                                           self->stream_.get_executor(),
@@ -366,6 +361,12 @@ private:
         }
         std::string_view method(request.method_string().data(), request.method_string().size());
         write_reply(gt::web::serve(method, target, shared_->metrics, shared_->site), version, keep_alive);
+    }
+
+    std::string peer_address() {
+        beast::error_code error;
+        auto endpoint = stream_.socket().remote_endpoint(error);
+        return error ? std::string("?") : endpoint.address().to_string();
     }
 
     void write_reply(gt::web::Reply reply, unsigned version, bool keep_alive) {
