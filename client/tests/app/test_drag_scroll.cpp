@@ -123,13 +123,18 @@ private slots:
     }
 
     void slow_or_held_releases_do_not_fling() {
-        ListWindow w;
-        // 50 px/s.
-        w.drag_by(w.on_first(), -40, 8, 100);
-        QVERIFY(!w.drag->flinging());
-        // Fast, then held still for 100 ms before letting go.
-        w.drag_by(w.on_first(), -160, 10, 16, 100);
-        QVERIFY(!w.drag->flinging());
+        {
+            ListWindow w; // 50 px/s
+            w.drag_by(w.on_first(), -40, 8, 100);
+            QCOMPARE(w.offset(), 40);
+            QVERIFY(!w.drag->flinging());
+        }
+        {
+            ListWindow w; // fast, then held still for 100 ms before letting go
+            w.drag_by(w.on_first(), -160, 10, 16, 100);
+            QCOMPARE(w.offset(), 160);
+            QVERIFY(!w.drag->flinging());
+        }
     }
 
     void a_list_that_fits_neither_drags_nor_shows_the_bar() {
