@@ -45,15 +45,15 @@ QPropertyAnimation* tween(QObject* target, const char* property, QVariant from, 
 
 } // namespace
 
-SpinCard::SpinCard(const QString& role, QWidget* parent)
+SpinCard::SpinCard(const QString& role, bool packaged, QWidget* parent)
     : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    const QString path = gt::assets::role_card(role);
-    const QPixmap packaged = path.isEmpty() ? QPixmap() : QPixmap(path);
+    const QString path = packaged ? gt::assets::role_card(role) : QString();
+    const QPixmap art = path.isEmpty() ? QPixmap() : QPixmap(path);
     const qreal dpr = 2.0;
-    if (!packaged.isNull()) {
-        const QSize size = packaged.size().scaled(255, 340, Qt::KeepAspectRatio);
-        picture_ = packaged.scaled(size * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (!art.isNull()) {
+        const QSize size = art.size().scaled(255, 340, Qt::KeepAspectRatio);
+        picture_ = art.scaled(size * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     } else {
         drawn_ = true;
         RoleCard card(role);
@@ -129,7 +129,7 @@ void RevealRays::paintEvent(QPaintEvent*) {
         gt::ui::Deco::disc(p, centre, r, gt::ui::at(color_, 0.04));
 }
 
-RoleReveal::RoleReveal(const QString& role, QWidget* parent)
+RoleReveal::RoleReveal(const QString& role, QWidget* parent, bool packaged_art)
     : TableLayer(parent)
     , role_(role) {
     setObjectName(QStringLiteral("role_reveal"));
@@ -156,7 +156,7 @@ RoleReveal::RoleReveal(const QString& role, QWidget* parent)
     title_ = UI::label(loc.t(QStringLiteral("your_role_title")), 24, UI::DESK_TEXT, true);
     title_->setFixedWidth(460);
     col->addWidget(title_, 0, Qt::AlignHCenter);
-    card_ = new SpinCard(role, column);
+    card_ = new SpinCard(role, packaged_art, column);
     col->addWidget(card_, 0, Qt::AlignHCenter);
     name_ = UI::label(loc.t(QStringLiteral("role_") + role), 28, color, true);
     name_->setFixedWidth(460);

@@ -17,7 +17,8 @@ class SpinCard : public QWidget {
     Q_PROPERTY(double card_scale READ card_scale WRITE set_card_scale)
     Q_PROPERTY(double opacity READ opacity WRITE set_opacity)
 public:
-    explicit SpinCard(const QString& role, QWidget* parent = nullptr);
+    // packaged false draws the role card even when its picture is packaged (the harness shows both).
+    explicit SpinCard(const QString& role, bool packaged = true, QWidget* parent = nullptr);
     double angle() const { return angle_; }
     void set_angle(double degrees);
     double card_scale() const { return scale_; }
@@ -61,7 +62,7 @@ private:
 class RoleReveal : public TableLayer {
     Q_OBJECT
 public:
-    RoleReveal(const QString& role, QWidget* parent);
+    RoleReveal(const QString& role, QWidget* parent, bool packaged_art = true);
     const QString& role() const { return role_; }
     SpinCard* card() const { return card_; }
     // Jumps every animation to its end (pictures of the settled card).

@@ -27,6 +27,25 @@ QJsonObject portrait_of(const QJsonObject& entry) {
     return p;
 }
 
+// A layer over the avatar for the marks; it ignores the pointer like the avatar.
+class SeatMarks : public QWidget {
+public:
+    explicit SeatMarks(Seat* seat)
+        : QWidget(seat)
+        , seat_(seat) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        seat_->paint_marks(p);
+    }
+
+private:
+    Seat* seat_;
+};
+
 QSize scaled(double w, double h, double s) {
     return QSize(int(std::lround(w * s)), int(std::lround(h * s)));
 }
@@ -42,6 +61,8 @@ Seat::Seat(const QString& id, QWidget* parent)
     avatar_->set_ornate(true);
     // The seat takes the press, so a tap on the portrait is a tap on the seat.
     avatar_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    marks_ = new SeatMarks(this);
+    marks_->raise();
     setFixedSize(sizeHint());
     place_avatar_();
 }
@@ -70,9 +91,11 @@ void Seat::set_entry(const QJsonObject& entry, const Look& look) {
         avatar_->refresh();
     }
     if (look == look_ && !cache_.isNull()) return;
+    const bool marks_moved = look.muted != look_.muted || look.role_mark != look_.role_mark;
     look_ = look;
     cache_ = QPixmap();
     update();
+    if (marks_moved) marks_->update();
 }
 
 void Seat::set_marks(bool highlighted, bool selected) {
@@ -108,6 +131,23 @@ void Seat::place_avatar_() {
     const double cy = (PAD + 31.0) * scale_;
     avatar_->setFixedSize(side, side);
     avatar_->move(int(std::lround(cx - side / 2.0)), int(std::lround(cy - side / 2.0)));
+    marks_->setGeometry(rect());
+}
+
+void Seat::paint_marks(QPainter& p) const {
+    if (!look_.muted && look_.role_mark.isEmpty()) return;
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale_, scale_);
+    p.translate(PAD, PAD);
+    if (look_.muted) {
+        const QRectF mute(56, 45, 17, 17);
+        p.setPen(Qt::NoPen);
+        p.setBrush(UI::CRIMSON);
+        p.drawEllipse(mute);
+        Glyph::paint(p, mute.adjusted(3, 3, -3, -3), QStringLiteral("mic_off"), UI::INK);
+    }
+    if (!look_.role_mark.isEmpty())
+        Glyph::paint(p, QRectF(56, 0, 18, 18), Glyph::for_role(look_.role_mark), RoleCard::color_of(look_.role_mark));
 }
 
 void Seat::render_() {
@@ -134,16 +174,6 @@ void Seat::render_() {
     p.setFont(f);
     p.setPen(UI::INK);
     p.drawText(number, Qt::AlignCenter, QString::number(look_.number));
-
-    if (look_.muted) {
-        const QRectF mute(56, 45, 17, 17);
-        p.setPen(Qt::NoPen);
-        p.setBrush(UI::CRIMSON);
-        p.drawEllipse(mute);
-        Glyph::paint(p, mute.adjusted(3, 3, -3, -3), QStringLiteral("mic_off"), UI::INK);
-    }
-    if (!look_.role_mark.isEmpty())
-        Glyph::paint(p, QRectF(56, 0, 18, 18), Glyph::for_role(look_.role_mark), RoleCard::color_of(look_.role_mark));
 
     // Name row; the name is cut with an ellipsis at 62 wide.
     const QRectF name_row(-4, 63, 84, 15);

@@ -52,6 +52,8 @@ public:
     QSize sizeHint() const override;
     // Times the painted picture was rebuilt (tests and benchmarks check that still seats stay still).
     int renders() const { return renders_; }
+    // The mute and role marks, drawn over the avatar (its level badge sits in the same corner).
+    void paint_marks(QPainter& p) const;
 
 signals:
     void tapped(const QString& id);
@@ -67,6 +69,7 @@ private:
 
     QString id_;
     gt::ui::Avatar* avatar_ = nullptr;
+    QWidget* marks_ = nullptr;
     QJsonObject portrait_;
     Look look_;
     bool pickable_ = false;
