@@ -35,6 +35,7 @@
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QSequentialAnimationGroup>
+#include <QVariantAnimation>
 #include <QPauseAnimation>
 #include <QVBoxLayout>
 
@@ -62,10 +63,16 @@ public:
         setObjectName(QStringLiteral("phase_banner"));
     }
     const QString& text() const { return text_; }
+    void set_opacity(double a) {
+        opacity_ = a;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        if (opacity_ <= 0) return;
         QPainter p(this);
+        p.setOpacity(opacity_);
         p.setRenderHint(QPainter::TextAntialiasing);
         QFont f = UI::title_font(34);
         p.setFont(f);
@@ -77,7 +84,20 @@ protected:
 
 private:
     QString text_;
+    double opacity_ = 0;
 };
+
+// A fade of the banner: its own painting, since a graphics effect cannot be painted inside the
+// screen's cross-fade.
+QVariantAnimation* banner_fade(BannerLabel* banner, double from, double to, int ms, QObject* parent) {
+    auto* fade = new QVariantAnimation(parent);
+    fade->setStartValue(from);
+    fade->setEndValue(to);
+    fade->setDuration(ms);
+    QObject::connect(fade, &QVariantAnimation::valueChanged, banner,
+                     [banner](const QVariant& v) { banner->set_opacity(v.toDouble()); });
+    return fade;
+}
 
 QWidget* role_badge_picture(const QString& role) {
     const QString path = gt::assets::role_card(role);
@@ -154,7 +174,17 @@ GameScreen::GameScreen(GameScreenHooks hooks, TableTime time, QWidget* parent)
     }
 }
 
-GameScreen::~GameScreen() = default;
+GameScreen::~GameScreen() {
+    // The layers live beside the screen in the window; they go with it.
+    delete reveal_;
+    delete result_;
+}
+
+QWidget* GameScreen::layer_host_() {
+    // Above the screen in its window, not inside it: the layers fade their pieces with graphics
+    // effects, which Qt cannot paint inside the effect of the shell's cross-fade of the screen.
+    return window();
+}
 
 table_rules::Viewer GameScreen::viewer_() const {
     return {Net::instance().my_id(), Net::instance().my_role()};
@@ -412,7 +442,8 @@ void GameScreen::on_phase_change_(const QString& previous) {
     if (shows_result) {
         if (result_) result_->close_layer();
         if (TableMemory::shared().first_time(code_, TableMemory::Moment::Result, TableMemory::passage_key(room_))) {
-            result_ = new ResultOverlay(room_.value(QStringLiteral("lastVote")).toObject(), RoomState::players(room_), this);
+            result_ = new ResultOverlay(room_.value(QStringLiteral("lastVote")).toObject(), RoomState::players(room_),
+                                        layer_host_());
             result_->show();
             result_->raise();
         }
@@ -431,7 +462,7 @@ void GameScreen::open_reveal() {
     const QString role = Net::instance().my_role();
     if (role.isEmpty()) return;
     if (reveal_) reveal_->close_layer();
-    reveal_ = new RoleReveal(role, this);
+    reveal_ = new RoleReveal(role, layer_host_());
     reveal_->show();
     reveal_->raise();
 }
@@ -443,15 +474,9 @@ void GameScreen::phase_banner_(const QString& text) {
     banner->setGeometry(int(0.25 * w), int(0.4 * height()), w, 60);
     banner->show();
     banner->raise();
-    auto* effect = TransformEffect::of(banner);
-    effect->set_opacity(0.0);
-
     auto* all = new QSequentialAnimationGroup(banner);
     auto* in = new QParallelAnimationGroup(all);
-    auto* fade_in = new QPropertyAnimation(effect, "opacity", in);
-    fade_in->setStartValue(0.0);
-    fade_in->setEndValue(1.0);
-    fade_in->setDuration(250);
+    in->addAnimation(banner_fade(banner, 0.0, 1.0, 250, in));
     auto* slide = new QPropertyAnimation(banner, "pos", in);
     slide->setStartValue(banner->pos());
     slide->setEndValue(QPoint(0, banner->y()));
@@ -460,10 +485,7 @@ void GameScreen::phase_banner_(const QString& text) {
     all->addAnimation(in);
     all->addPause(600);
     auto* out = new QParallelAnimationGroup(all);
-    auto* fade_out = new QPropertyAnimation(effect, "opacity", out);
-    fade_out->setStartValue(1.0);
-    fade_out->setEndValue(0.0);
-    fade_out->setDuration(350);
+    out->addAnimation(banner_fade(banner, 1.0, 0.0, 350, out));
     auto* away = new QPropertyAnimation(banner, "pos", out);
     away->setStartValue(QPoint(0, banner->y()));
     away->setEndValue(QPoint(int(-0.2 * w), banner->y()));
@@ -475,6 +497,17 @@ void GameScreen::phase_banner_(const QString& text) {
 
 void GameScreen::set_sky_(const QString& phase) {
     if (sky_->phase() == phase) return;
+    if (sky_->phase().isEmpty()) {
+        // The first sky of the screen has nothing to fade from (and the shell fades the screen in).
+        delete sky_;
+        sky_ = new PhaseSky(phase, this);
+        sky_->set_phase(phase);
+        sky_->set_top_shade(0.5);
+        sky_->setGeometry(rect());
+        sky_->stackUnder(content_);
+        sky_->show();
+        return;
+    }
     // The new sky goes just above the old one, fades in, and the old one is then removed.
     if (old_sky_) delete old_sky_;
     old_sky_ = sky_;
