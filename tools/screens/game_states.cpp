@@ -193,7 +193,7 @@ void game_states(StateList& out) {
                                rig.say({{"t", "chat"},
                                         {"name", NAMES[i % 7]},
                                         {"text", arabic ? QStringLiteral("من برأيكم المافيا؟ رقم %1").arg(i)
-                                                        : QStringLiteral("line %1: I think it was Omar (100%%)").arg(i)},
+                                                        : QStringLiteral("line %1: I think it was Omar (100%)").arg(i)},
                                         {"team", i % 5 == 0}});
                            }
                            rig.advance(0.3);
