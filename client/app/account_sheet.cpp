@@ -8,6 +8,7 @@
 #include "net/message.h"
 #include "net/net.h"
 #include "ui/button.h"
+#include "ui/animation_clock.h"
 #include "ui/deco.h"
 #include "ui/glyph.h"
 #include "ui/ui.h"
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using gt::ui::KitButton;
@@ -64,11 +64,6 @@ AccountSheet::AccountSheet(const QString& section, QWidget* parent)
     , section_(section) {
     setObjectName(section.isEmpty() ? QStringLiteral("account_sheet") : QStringLiteral("account_") + section);
     if (!section.isEmpty()) set_embedded(true);
-    delete_timeout_ = new QTimer(this);
-    delete_timeout_->setObjectName(QStringLiteral("delete_timeout"));
-    delete_timeout_->setSingleShot(true);
-    delete_timeout_->setInterval(DELETE_TIMEOUT_MS);
-    connect(delete_timeout_, &QTimer::timeout, this, &AccountSheet::delete_lost_);
     connect(&Net::instance(), &Net::message, this, &AccountSheet::on_message_);
     connect(&Net::instance(), &Net::connection_changed, this, &AccountSheet::on_connection_changed_);
 }
@@ -277,19 +272,23 @@ void AccountSheet::ask_delete_again_() {
 
 void AccountSheet::start_delete_() {
     set_busy_(text(QStringLiteral("deleting")));
-    delete_timeout_->start();
+    const int wait = ++delete_wait_;
+    gt::ui::AnimationClock::after(this, DELETE_TIMEOUT, [this, wait] {
+        if (wait == delete_wait_) delete_lost_();
+    });
     Net::instance().when_connected([] { Net::instance().send({{QStringLiteral("t"), QStringLiteral("account_delete")}}); });
 }
 
 void AccountSheet::set_busy_(const QString& value) {
     if (busy_) busy_->setText(value);
-    if (value.isEmpty()) delete_timeout_->stop();
+    // Whatever the line showed is over: a deletion still waited for no longer times out.
+    ++delete_wait_;
 }
 
 void AccountSheet::delete_lost_() {
     // Neither the request nor its answer arrived: the line must not promise a deletion forever.
     set_busy_(QString());
-    ShellAccess::toast_from(this, text(QStringLiteral("err_storage_error")));
+    ShellAccess::toast_from(this, text(QStringLiteral("err_general")));
 }
 
 void AccountSheet::on_message_(const QJsonObject& m) {

@@ -6,7 +6,6 @@
 #include <QUrl>
 
 class QLabel;
-class QTimer;
 class QVBoxLayout;
 class SwitchToggle;
 
@@ -18,8 +17,9 @@ class AccountSheet : public Sheet {
     Q_OBJECT
 public:
     static constexpr int H = 44;
-    // How long "deleting" may wait for the server's answer before the player is told it failed.
-    static constexpr int DELETE_TIMEOUT_MS = 20000;
+    // How long "deleting" may wait for the server's answer before the player is told it failed, in
+    // seconds on the frame clock.
+    static constexpr double DELETE_TIMEOUT = 20.0;
     static constexpr const char* MAIL_SUBJECT = "Gloamtide";
 
     explicit AccountSheet(const QString& section = QString(), QWidget* parent = nullptr);
@@ -56,5 +56,6 @@ private:
     QLabel* name_ = nullptr;
     QWidget* google_box_ = nullptr;
     QLabel* busy_ = nullptr;
-    QTimer* delete_timeout_ = nullptr;
+    // Counts the waits for a deletion's answer; a time-out that is not the newest wait does nothing.
+    int delete_wait_ = 0;
 };

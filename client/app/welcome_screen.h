@@ -18,7 +18,7 @@ public:
     Kind kind() const override { return Kind::Welcome; }
 
     // The shell hands over the reason a Google sign-in failed.
-    void failed(const QString& text);
+    void failed(const QString& text) override;
     QString status() const;
 
 private:

@@ -5,9 +5,9 @@
 #include "app/account_sheet.h"
 #include "app/confirm_dialog.h"
 #include "app/switch_toggle.h"
+#include "ui/animation_clock.h"
 
 #include <QLabel>
-#include <QTimer>
 
 namespace {
 
@@ -40,6 +40,9 @@ class AccountSheetTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The deletion's time-out runs on the frame clock, which the tests move by hand.
+    void initTestCase() { gt::ui::AnimationClock::shared().install_once(); }
+
     void name_line_shows_the_tag_only_when_there_is_one_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("tag");
@@ -161,21 +164,21 @@ private slots:
         AppRig::settle();
         QCOMPARE(rig.sent_types(), QStringList{"account_delete"});
         QCOMPARE(sheet->status(), rig.t("deleting"));
-        auto* timeout = sheet->findChild<QTimer*>(QStringLiteral("delete_timeout"));
-        QVERIFY(timeout && timeout->isActive());
-        QCOMPARE(timeout->interval(), AccountSheet::DELETE_TIMEOUT_MS);
+        auto& clock = gt::ui::AnimationClock::shared();
+        clock.tick(clock.timer_now(), AccountSheet::DELETE_TIMEOUT - 0.5);
+        QCOMPARE(sheet->status(), rig.t("deleting"));
 
         if (ending == QLatin1String("error")) {
             rig.say({{"t", "error"}, {"code", "storage_error"}});
         } else if (ending == QLatin1String("drop")) {
             rig.net_rig.close();
-        } else {
-            timeout->setInterval(1); // the 20 s, shortened
         }
-        QTRY_VERIFY(sheet->status().isEmpty());
-        QVERIFY(!timeout->isActive());
+        if (ending != QLatin1String("timeout")) QVERIFY(sheet->status().isEmpty());
+        // Past the time-out: only a wait that nothing ended tells the player.
+        clock.tick(clock.timer_now(), 1.0);
+        QVERIFY(sheet->status().isEmpty());
         if (ending == QLatin1String("timeout"))
-            QCOMPARE(rig.shell.toasts, QStringList{rig.t("err_storage_error")});
+            QCOMPARE(rig.shell.toasts, QStringList{rig.t("err_general")});
         else
             QVERIFY(rig.shell.toasts.isEmpty());
     }
