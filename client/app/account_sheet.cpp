@@ -1,6 +1,7 @@
 #include "app/account_sheet.h"
 
 #include "app/confirm_dialog.h"
+#include "app/settings_parts.h"
 #include "app/settings_window.h"
 #include "app/shell_access.h"
 #include "app/switch_toggle.h"
@@ -38,10 +39,7 @@ QWidget* column(int spacing) {
 }
 
 KitButton* action_button(const QString& glyph, const QString& key, const QString& kind, const QString& name) {
-    KitButton* b = UI::icon_button(glyph, text(key), kind, 20);
-    UI::compact(b, QSize(0, AccountSheet::H), 15);
-    b->setObjectName(name);
-    return b;
+    return settings_parts::wide_button(glyph, text(key), kind, name, AccountSheet::H, 15);
 }
 
 void clear_layout(QLayout* layout) {

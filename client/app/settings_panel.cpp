@@ -101,7 +101,7 @@ void SettingsPanel::fill_parent_() {
     if (!parent) return;
     // A parent that lays the panel out itself decides its place.
     if (parent->layout() && parent->layout()->indexOf(this) >= 0) return;
-    setGeometry(parent->rect());
+    setGeometry(parent->contentsRect());
 }
 
 void SettingsPanel::show_section(const QString& which) {
@@ -123,17 +123,11 @@ void SettingsPanel::build_list_() {
     list_->addWidget(UI::typed_label(text(QStringLiteral("settings_title")), 13, UI::MUTED));
     for (const Section& s : SECTIONS) {
         const QString key = QString::fromLatin1(s.key);
-        KitButton* b = UI::icon_button(QString::fromLatin1(s.glyph), text(QStringLiteral("set_") + key),
-                                       key == current_ ? QStringLiteral("primary") : QStringLiteral("ghost"), 18);
-        UI::compact(b, QSize(0, 40), 14);
-        if (auto* l = b->findChild<QLabel*>(QStringLiteral("label"))) {
-            QFont f = l->font();
-            f.setPixelSize(14);
-            l->setFont(f);
-        }
+        KitButton* b = settings_parts::wide_button(
+            QString::fromLatin1(s.glyph), text(QStringLiteral("set_") + key),
+            key == current_ ? QStringLiteral("primary") : QStringLiteral("ghost"), QStringLiteral("section_") + key, 40);
         // The content starts at the button's start instead of its middle.
         if (QLayout* content = b->layout()) delete content->takeAt(0);
-        b->setObjectName(QStringLiteral("section_") + key);
         // The list is rebuilt, this button with it: not inside its own press.
         connect(b, &QPushButton::clicked, this,
                 [this, key] { QTimer::singleShot(0, this, [this, key] { show_section(key); }); });

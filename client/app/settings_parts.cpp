@@ -89,13 +89,20 @@ SwitchToggle* voices_toggle() {
     return toggle;
 }
 
-KitButton* wide_button(const QString& glyph, const QString& text, const QString& kind, const QString& name) {
+KitButton* wide_button(const QString& glyph, const QString& text, const QString& kind, const QString& name,
+                       int height, int font_size) {
     KitButton* b = UI::icon_button(glyph, text, kind, 20);
-    UI::compact(b, QSize(0, SettingsWindow::BIG_H));
+    UI::compact(b, QSize(0, height), font_size);
     if (auto* l = b->findChild<QLabel*>(QStringLiteral("label"))) {
         QFont f = l->font();
-        f.setPixelSize(14);
+        f.setPixelSize(font_size);
         l->setFont(f);
+        // A new font re-polishes the label, which then letters in the button's text colour: give
+        // it the kind's ink again.
+        QPalette pal = l->palette();
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText})
+            pal.setColor(role, UI::icon_ink(kind));
+        l->setPalette(pal);
     }
     b->setObjectName(name);
     return b;

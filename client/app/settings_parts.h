@@ -26,9 +26,9 @@ QWidget* language_grid(std::function<void(const QString& code)> pick);
 QWidget* switch_row(const QString& glyph, const QString& text, SwitchToggle* toggle);
 // The voices switch: it flips the voices setting of Sound and shows what Net then keeps.
 SwitchToggle* voices_toggle();
-// A full-width icon button, 42 high with its label at 14.
+// A full-width icon button, `height` high with its label at `font_size`.
 gt::ui::KitButton* wide_button(const QString& glyph, const QString& text, const QString& kind,
-                               const QString& name);
+                               const QString& name, int height = 42, int font_size = 14);
 // Copies the log to the clipboard and has the shell toast `log_copied`.
 void copy_log(const QWidget* from);
 // Opens a page of the web site ("/rules.html" ...) in the browser.

@@ -100,6 +100,10 @@ SettingsWindow::SettingsWindow(QWidget* parent)
     add(done, [this] { remove(); });
 
     QScrollArea* area = UI::fit_scroll(content, WIDTH);
+    // The frame's glass shows through the list.
+    area->setFrameShape(QFrame::NoFrame);
+    area->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
     this->col()->addWidget(area);
 }
 
