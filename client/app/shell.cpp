@@ -31,10 +31,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QParallelAnimationGroup>
-#include <QPauseAnimation>
 #include <QPropertyAnimation>
 #include <QScrollBar>
-#include <QSequentialAnimationGroup>
 #include <QTimer>
 #include <QWindow>
 
@@ -164,9 +162,7 @@ void Shell::set_screen_(Screen* screen) {
     auto* effect = gt::ui::TransformEffect::of(screen);
     effect->set_opacity(0.0);
     screen->show();
-    auto* sequence = new QSequentialAnimationGroup(screen);
-    sequence->addPause(ENTER_DELAY_MS);
-    auto* together = new QParallelAnimationGroup(sequence);
+    auto* together = new QParallelAnimationGroup(screen);
     auto* fade = new QPropertyAnimation(effect, "opacity", together);
     fade->setDuration(ENTER_FADE_MS);
     fade->setStartValue(0.0);
@@ -179,10 +175,9 @@ void Shell::set_screen_(Screen* screen) {
     move->setEasingCurve(QEasingCurve::OutCubic);
     together->addAnimation(fade);
     together->addAnimation(move);
-    sequence->addAnimation(together);
-    connect(sequence, &QAbstractAnimation::finished, screen,
+    connect(together, &QAbstractAnimation::finished, screen,
             [screen] { gt::ui::TransformEffect::drop_when_at_rest(screen); });
-    sequence->start(QAbstractAnimation::DeleteWhenStopped);
+    gt::ui::AnimationClock::start_later(together, ENTER_DELAY_MS / 1000.0);
     // The new screen is drawn below the notifications.
     if (banner_) banner_->raise();
     if (toast_) toast_->raise();
