@@ -63,6 +63,8 @@ WelcomeScreen::WelcomeScreen(QWidget* parent)
     col->addWidget(case_file);
     QLabel* title = UI::title_label(text("title"), 56);
     title->setTextFormat(Qt::PlainText);
+    // The Latin name would keep to the left of an Arabic folder: it starts where the lines start.
+    title->setAlignment(Qt::AlignVCenter | (Loc::instance().is_rtl() ? Qt::AlignRight : Qt::AlignLeft));
     col->addWidget(title);
     col->addWidget(UI::hand_label(text("welcome_hint"), 20));
     col->addSpacing(10);
