@@ -480,7 +480,9 @@ bool Shell::swallow_double_tap_(QEvent* event) {
         return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() != Qt::LeftButton) return false;
-    if (type == QEvent::MouseButtonDblClick) return swallowing_;
+    // Qt sends a double click after the second press (and, with some sources, after its release);
+    // QWidget treats it as one more press, so it goes with the swallowed press.
+    if (type == QEvent::MouseButtonDblClick) return last_press_swallowed_;
     if (type == QEvent::MouseButtonRelease) {
         const bool swallow = swallowing_;
         swallowing_ = false;
@@ -491,9 +493,11 @@ bool Shell::swallow_double_tap_(QEvent* event) {
     const double distance = std::hypot(pos.x() - last_tap_pos_.x(), pos.y() - last_tap_pos_.y());
     if (now - last_tap_ms_ < DOUBLE_TAP_MS && distance < DOUBLE_TAP_PX) {
         swallowing_ = true;
+        last_press_swallowed_ = true;
         return true;
     }
     swallowing_ = false;
+    last_press_swallowed_ = false;
     last_tap_ms_ = now;
     last_tap_pos_ = pos;
     return false;

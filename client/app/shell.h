@@ -99,6 +99,7 @@ private:
     QPointF last_tap_pos_{-999, -999};
     // A swallowed press's release and double click are swallowed too.
     bool swallowing_ = false;
+    bool last_press_swallowed_ = false;
 
     double kb_offset_ = 0;
     bool kb_was_open_ = false;

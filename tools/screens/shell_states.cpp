@@ -22,8 +22,9 @@ namespace {
 
 // Runs one frame with every tween at its end, so a picture shows the state, not an entrance.
 void settle(ScreenRig& rig) {
+    // Two frames: Qt registers a new animation with its driver only at the next turn of events.
     gt::ui::AnimationClock::shared().set_instant(true);
-    rig.advance(1.0 / 60.0);
+    rig.advance(2.0 / 60.0);
     gt::ui::AnimationClock::shared().set_instant(false);
 }
 
@@ -52,6 +53,12 @@ protected:
 void loading_on(ScreenRig& rig) {
     rig.shell().show_loading();
     settle(rig);
+}
+
+// Signed in behind the loading screen, so that server messages arrive.
+void online(ScreenRig& rig) {
+    rig.sign_in();
+    loading_on(rig);
 }
 
 void in_room_then_drop(ScreenRig& rig) {
@@ -116,31 +123,31 @@ void shell_states(StateList& out) {
     const QJsonObject nour = person("acc-nour", "Nour", "f");
     out << ScreenState{"cards", "invite",
                        [samir](ScreenRig& rig) {
-                           loading_on(rig);
+                           online(rig);
                            rig.say({{"t", "invite"}, {"from", samir}, {"code", "KMPT"}});
                        },
                        {0.2, 1.0}};
     out << ScreenState{"cards", "join_request",
                        [samir](ScreenRig& rig) {
-                           loading_on(rig);
+                           online(rig);
                            rig.say({{"t", "join_request"}, {"from", samir}});
                        },
                        {1.0}};
     out << ScreenState{"cards", "join_ask_host",
                        [samir, nour](ScreenRig& rig) {
-                           loading_on(rig);
+                           online(rig);
                            rig.say({{"t", "join_ask_host"}, {"from", samir}, {"via", nour}});
                        },
                        {1.0}};
     out << ScreenState{"cards", "invite_ask",
                        [samir, nour](ScreenRig& rig) {
-                           loading_on(rig);
+                           online(rig);
                            rig.say({{"t", "invite_ask"}, {"from", nour}, {"to", samir}});
                        },
                        {1.0}};
     out << ScreenState{"cards", "stacked",
                        [samir, nour](ScreenRig& rig) {
-                           loading_on(rig);
+                           online(rig);
                            rig.say({{"t", "invite"}, {"from", samir}, {"code", "KMPT"}});
                            rig.say({{"t", "join_request"}, {"from", nour}});
                            rig.say({{"t", "invite_ask"}, {"from", nour}, {"to", samir}});
@@ -202,7 +209,7 @@ void shell_states(StateList& out) {
                        {"ru", "de"}};
     out << ScreenState{"dialog", "blocked_here",
                        [](ScreenRig& rig) {
-                           loading_on(rig);
+                           online(rig);
                            rig.say({{"t", "blocked_here"}, {"names", QJsonArray{"Samir", "Nour", "Aleksandr Konstantinovich"}}});
                        },
                        {0.6},

@@ -22,7 +22,6 @@ private slots:
             QCoreApplication::processEvents();
             clock.tick(0, 1.0 / 60.0);
         }
-        qDebug() << a->currentTime() << effect->opacity();
         QVERIFY(a->currentTime() >= 230 && a->currentTime() <= 270);
     }
 };
