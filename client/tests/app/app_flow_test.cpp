@@ -106,7 +106,8 @@ private slots:
         QCOMPARE(SettingsPanel::last_section, QStringLiteral("general"));
         QFile settings(rig.net().settings_path());
         QVERIFY(settings.open(QIODevice::ReadOnly));
-        QVERIFY(settings.readAll().contains("lang=de"));
+        const QByteArray text = settings.readAll();
+        QVERIFY2(text.contains("lang=\"de\""), text.constData());
     }
 
     void a_language_in_the_settings_window_over_a_room_rebuilds_that_room_screen() {
