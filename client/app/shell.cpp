@@ -521,24 +521,37 @@ void Shell::watch_(QObject* object) {
     }
 }
 
-bool Shell::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == window()->windowHandle()) {
-        if (swallow_double_tap_(event)) return true;
-        if (gt::ui::DragScroll::dispatch(window()->windowHandle(), event)) return true;
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Escape || key == Qt::Key_Back) {
-                back_request();
-                return true;
-            }
-        }
-        if (event->type() == QEvent::MouseButtonPress &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::BackButton) {
+// The window's own input, seen once per event before any control: the shell is also an
+// application-wide filter (for new controls), which sees the same events again.
+class Shell::WindowInput : public QObject {
+public:
+    explicit WindowInput(Shell* shell)
+        : QObject(shell)
+        , shell_(shell) {}
+    bool eventFilter(QObject*, QEvent* event) override { return shell_->window_event_(event); }
+
+private:
+    Shell* shell_;
+};
+
+bool Shell::window_event_(QEvent* event) {
+    if (swallow_double_tap_(event)) return true;
+    if (gt::ui::DragScroll::dispatch(window()->windowHandle(), event)) return true;
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape || key == Qt::Key_Back) {
             back_request();
             return true;
         }
-        return false;
     }
+    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::BackButton) {
+        back_request();
+        return true;
+    }
+    return false;
+}
+
+bool Shell::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Polish) watch_(watched);
     return false;
 }
@@ -547,7 +560,7 @@ bool Shell::event(QEvent* event) {
     // The double-tap filter sits on the window itself, which exists once the shell is shown.
     if (event->type() == QEvent::Show && !window_filtered_ && window()->windowHandle()) {
         window_filtered_ = true;
-        window()->windowHandle()->installEventFilter(this);
+        window()->windowHandle()->installEventFilter(new WindowInput(this));
         // Drag scrolling sees what the double-tap filter lets through, in this order.
         gt::ui::DragScroll::set_dispatched_by_owner(true);
     }

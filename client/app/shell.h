@@ -72,6 +72,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    class WindowInput;
+    bool window_event_(QEvent* event);
     void set_screen_(Screen* screen);
     void show_intro_();
     void show_after_loading_();

@@ -74,6 +74,32 @@ private slots:
         QVERIFY(!rig.shell->toast_layer()->isVisible());
     }
 
+    void a_second_tap_on_the_same_spot_is_swallowed_with_its_release_and_double_click() {
+        ShellRig rig(true);
+        past_opening(rig);
+        auto* button = new QPushButton(QStringLiteral("tap"), rig.shell->current());
+        button->setGeometry(100, 100, 120, 60);
+        button->show();
+        int clicks = 0;
+        int presses = 0;
+        connect(button, &QPushButton::clicked, [&] { ++clicks; });
+        connect(button, &QPushButton::pressed, [&] { ++presses; });
+        QWindow* window = rig.shell->windowHandle();
+        const QPoint at = button->mapTo(rig.shell.get(), QPoint(60, 30));
+        QTest::mouseClick(window, Qt::LeftButton, {}, at);
+        // A quick second tap nearby: Qt follows its press with a double click, which QWidget takes
+        // as another press; all three are swallowed.
+        QTest::mouseDClick(window, Qt::LeftButton, {}, at + QPoint(5, 5));
+        QCOMPARE(clicks, 1);
+        QCOMPARE(presses, 1);
+        QTest::qWait(Shell::DOUBLE_TAP_MS + 30);
+        QTest::mouseClick(window, Qt::LeftButton, {}, at);
+        QCOMPARE(clicks, 2);
+        // 30 points away is another tap.
+        QTest::mouseClick(window, Qt::LeftButton, {}, at + QPoint(30, 0));
+        QCOMPARE(clicks, 3);
+    }
+
     void back_closes_only_the_top_overlay_and_then_asks_or_goes_home() {
         ShellRig rig(true);
         past_opening(rig);
