@@ -53,6 +53,24 @@ AccountSheet* open_account_sheet(AppDriver& app) {
     return app.wait_for(QStringLiteral("sign_out")) ? sheet : nullptr;
 }
 
+// The profile set-up was shown, or noted as not part of this build yet.
+bool reached_profile(AppDriver& app) {
+    return app.wait_log(QRegularExpression(QStringLiteral("screen: (ProfileSetup|profile set-up is not part)")));
+}
+
+// A signed-in player whom Samir has befriended, with the whole account sheet open.
+struct WithFriend {
+    AppDriver app{signed_in_player()};
+    ScriptedPlayer samir{app.server().url(), QStringLiteral("Samir")};
+    QString account;
+
+    bool ready() {
+        if (!signed_in(app) || !befriend(app, samir)) return false;
+        account = app.net().account();
+        return open_account_sheet(app) != nullptr;
+    }
+};
+
 bool friend_sees(ScriptedPlayer& samir, const QString& account, const std::function<bool(const QJsonObject&)>& test) {
     return !samir.wait_for("friends", WAIT_MS, [&](const QJsonObject& m) { return test(entry_in(m, account)); })
                 .isEmpty();
@@ -71,70 +89,60 @@ private slots:
         QVERIFY(app.find(QStringLiteral("google")));
         QVERIFY(app.click(QStringLiteral("guest")));
         // The profile set-up, or the note that this build has none yet.
-        QVERIFY2(app.wait_log(QRegularExpression(QStringLiteral("screen: (ProfileSetup|profile set-up is not part)"))),
-                 qPrintable(app.log_lines().join('\n')));
+        QVERIFY2(reached_profile(app), qPrintable(app.log_lines().join('\n')));
     }
 
     void the_privacy_switches_reach_the_server() {
-        AppDriver app(signed_in_player());
-        QVERIFY(signed_in(app));
-        ScriptedPlayer samir(app.server().url(), QStringLiteral("Samir"));
-        QVERIFY(befriend(app, samir));
-        const QString me = app.net().account();
-        QVERIFY(open_account_sheet(app));
-        QVERIFY(app.click(QStringLiteral("show_online")));
-        QVERIFY(friend_sees(samir, me, [](const QJsonObject& e) { return !e.isEmpty() && !e.value("online").toBool(true); }));
-        QVERIFY(app.click(QStringLiteral("show_online")));
-        QVERIFY(friend_sees(samir, me, [](const QJsonObject& e) { return e.value("online").toBool(); }));
+        WithFriend w;
+        QVERIFY2(w.ready(), qPrintable(w.app.log_lines().join('\n')));
+        const QString me = w.account;
+        QVERIFY(w.app.click(QStringLiteral("show_online")));
+        QVERIFY(friend_sees(w.samir, me, [](const QJsonObject& e) { return !e.isEmpty() && !e.value("online").toBool(true); }));
+        QVERIFY(w.app.click(QStringLiteral("show_online")));
+        QVERIFY(friend_sees(w.samir, me, [](const QJsonObject& e) { return e.value("online").toBool(); }));
 
         // Joining directly shows for a player in a room: switched off, friends must ask.
-        app.net().send({{"t", "quick"}});
-        QVERIFY(friend_sees(samir, me, [](const QJsonObject& e) { return Msg::str(e, u"join") == QLatin1String("direct"); }));
-        QVERIFY(app.click(QStringLiteral("allow_join")));
-        QVERIFY(friend_sees(samir, me, [](const QJsonObject& e) { return Msg::str(e, u"join") == QLatin1String("ask"); }));
+        w.app.net().send({{"t", "quick"}});
+        QVERIFY(friend_sees(w.samir, me, [](const QJsonObject& e) { return Msg::str(e, u"join") == QLatin1String("direct"); }));
+        QVERIFY(w.app.click(QStringLiteral("allow_join")));
+        QVERIFY(friend_sees(w.samir, me, [](const QJsonObject& e) { return Msg::str(e, u"join") == QLatin1String("ask"); }));
     }
 
     void signing_out_gives_a_new_identity_that_the_server_sees_as_a_new_account() {
-        AppDriver app(signed_in_player());
-        QVERIFY(signed_in(app));
-        ScriptedPlayer samir(app.server().url(), QStringLiteral("Samir"));
-        QVERIFY(befriend(app, samir));
-        const QString old_account = app.net().account();
-        QVERIFY(open_account_sheet(app));
-        QVERIFY(app.click(QStringLiteral("sign_out")));
-        QVERIFY(app.click(QStringLiteral("confirm_go")));
-        QVERIFY(app.wait_log(QRegularExpression(QStringLiteral("screen: (ProfileSetup|profile set-up is not part)"))));
-        QVERIFY(app.net().account() != old_account);
+        WithFriend w;
+        QVERIFY2(w.ready(), qPrintable(w.app.log_lines().join('\n')));
+        const QString old_account = w.account;
+        QVERIFY(w.app.click(QStringLiteral("sign_out")));
+        QVERIFY(w.app.click(QStringLiteral("confirm_go")));
+        QVERIFY(reached_profile(w.app));
+        QVERIFY(w.app.net().account() != old_account);
         // The old account left with its connection.
-        QVERIFY(friend_sees(samir, old_account, [](const QJsonObject& e) { return !e.isEmpty() && !e.value("online").toBool(true); }));
+        QVERIFY(friend_sees(w.samir, old_account, [](const QJsonObject& e) { return !e.isEmpty() && !e.value("online").toBool(true); }));
         // Once the profile is saved the new identity signs in, and the server takes it for a stranger.
-        QVERIFY(app.wait([&] { return app.net().connected(); }));
-        app.net().set_profile_done(true);
-        app.net().sign_in();
-        QVERIFY(app.wait([&] { return app.net().my_tag() > 0; }));
-        QVERIFY(app.net().friends().isEmpty());
-        app.net().send({{"t", "friend_request"}, {"to", samir.account()}});
-        const QString fresh = app.net().account();
-        QVERIFY(!samir.wait_for("friend_req", WAIT_MS, [fresh](const QJsonObject& m) {
+        QVERIFY(w.app.wait([&] { return w.app.net().connected(); }));
+        w.app.net().set_profile_done(true);
+        w.app.net().sign_in();
+        QVERIFY(w.app.wait([&] { return w.app.net().my_tag() > 0; }));
+        QVERIFY(w.app.net().friends().isEmpty());
+        w.app.net().send({{"t", "friend_request"}, {"to", w.samir.account()}});
+        const QString fresh = w.app.net().account();
+        QVERIFY(!w.samir.wait_for("friend_req", WAIT_MS, [fresh](const QJsonObject& m) {
                           return Msg::str(Msg::object(m, u"from"), u"id") == fresh;
                       }).isEmpty());
     }
 
     void deleting_the_account_ends_on_the_profile_set_up_with_the_toast_and_the_server_forgets_it() {
-        AppDriver app(signed_in_player());
-        QVERIFY(signed_in(app));
-        ScriptedPlayer samir(app.server().url(), QStringLiteral("Samir"));
-        QVERIFY(befriend(app, samir));
-        const QString old_account = app.net().account();
-        QVERIFY(open_account_sheet(app));
-        QVERIFY(app.click(QStringLiteral("delete_account")));
-        QVERIFY(app.click(QStringLiteral("confirm_go")));
-        QVERIFY(app.click(QStringLiteral("confirm_go")));
-        QVERIFY(app.wait_log(QRegularExpression(QStringLiteral("screen: (ProfileSetup|profile set-up is not part)"))));
-        QVERIFY(app.wait([&] { return app.shell().toast_layer()->text() == Loc::instance().t("account_deleted"); }));
-        QVERIFY(app.net().account() != old_account);
-        QVERIFY(!app.net().profile_done());
-        QVERIFY(friend_sees(samir, old_account, [](const QJsonObject& e) { return e.isEmpty(); }));
+        WithFriend w;
+        QVERIFY2(w.ready(), qPrintable(w.app.log_lines().join('\n')));
+        const QString old_account = w.account;
+        QVERIFY(w.app.click(QStringLiteral("delete_account")));
+        QVERIFY(w.app.click(QStringLiteral("confirm_go")));
+        QVERIFY(w.app.click(QStringLiteral("confirm_go")));
+        QVERIFY(reached_profile(w.app));
+        QVERIFY(w.app.wait([&] { return w.app.shell().toast_layer()->text() == Loc::instance().t("account_deleted"); }));
+        QVERIFY(w.app.net().account() != old_account);
+        QVERIFY(!w.app.net().profile_done());
+        QVERIFY(friend_sees(w.samir, old_account, [](const QJsonObject& e) { return e.isEmpty(); }));
     }
 };
 
