@@ -8,8 +8,8 @@
 #include "loc/strings.h"
 #include "net/message.h"
 #include "net/net.h"
-#include "ui/button.h"
 #include "ui/animation_clock.h"
+#include "ui/button.h"
 #include "ui/deco.h"
 #include "ui/glyph.h"
 #include "ui/ui.h"
@@ -162,8 +162,8 @@ void AccountSheet::fill_google_box_() {
 QWidget* AccountSheet::account_actions_() {
     QWidget* w = column(10);
     auto* col = static_cast<QVBoxLayout*>(w->layout());
-    KitButton* sign_out = action_button(QStringLiteral("exit"), QStringLiteral("sign_out"), QStringLiteral("ghost"),
-                                        QStringLiteral("sign_out"));
+    KitButton* sign_out = action_button(QStringLiteral("exit"), QStringLiteral("sign_out"),
+                                        QStringLiteral("ghost"), QStringLiteral("sign_out"));
     connect(sign_out, &QPushButton::clicked, this, &AccountSheet::ask_sign_out_);
     col->addWidget(sign_out);
     KitButton* remove_account = action_button(QStringLiteral("trash"), QStringLiteral("delete_account"),
@@ -235,24 +235,26 @@ QWidget* AccountSheet::links_() {
 void AccountSheet::ask_sign_out_() {
     const bool linked = Net::instance().google_linked();
     QPointer<AccountSheet> self(this);
-    auto* dialog = new ConfirmDialog(text(QStringLiteral("sign_out_title")),
-                                     text(linked ? QStringLiteral("sign_out_linked") : QStringLiteral("sign_out_guest")),
-                                     text(QStringLiteral("cancel")), text(QStringLiteral("sign_out")), [self] {
-                                         ShellAccess* shell = ShellAccess::find(self);
-                                         Net::instance().sign_out();
-                                         if (self) self->remove();
-                                         if (shell) shell->show_profile();
-                                     });
+    auto* dialog =
+        new ConfirmDialog(text(QStringLiteral("sign_out_title")),
+                          text(linked ? QStringLiteral("sign_out_linked") : QStringLiteral("sign_out_guest")),
+                          text(QStringLiteral("cancel")), text(QStringLiteral("sign_out")), [self] {
+                              ShellAccess* shell = ShellAccess::find(self);
+                              Net::instance().sign_out();
+                              if (self) self->remove();
+                              if (shell) shell->show_profile();
+                          });
     dialog->setObjectName(QStringLiteral("sign_out_dialog"));
     ConfirmDialog::open_in(host(), dialog);
 }
 
 void AccountSheet::ask_delete_() {
     QPointer<AccountSheet> self(this);
-    auto* dialog = new ConfirmDialog(text(QStringLiteral("delete_title")), text(QStringLiteral("delete_msg")),
-                                     text(QStringLiteral("cancel")), text(QStringLiteral("delete_next")), [self] {
-                                         if (self) self->ask_delete_again_();
-                                     });
+    auto* dialog =
+        new ConfirmDialog(text(QStringLiteral("delete_title")), text(QStringLiteral("delete_msg")),
+                          text(QStringLiteral("cancel")), text(QStringLiteral("delete_next")), [self] {
+                              if (self) self->ask_delete_again_();
+                          });
     dialog->setObjectName(QStringLiteral("delete_dialog"));
     ConfirmDialog::open_in(host(), dialog);
 }
@@ -274,7 +276,9 @@ void AccountSheet::start_delete_() {
     gt::ui::AnimationClock::after(this, DELETE_TIMEOUT, [this, wait] {
         if (wait == delete_wait_) delete_lost_();
     });
-    Net::instance().when_connected([] { Net::instance().send({{QStringLiteral("t"), QStringLiteral("account_delete")}}); });
+    Net::instance().when_connected([] {
+        Net::instance().send({{QStringLiteral("t"), QStringLiteral("account_delete")}});
+    });
 }
 
 void AccountSheet::set_busy_(const QString& value) {

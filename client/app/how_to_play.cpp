@@ -52,7 +52,8 @@ QWidget* heading(const QString& key) {
     return w;
 }
 
-QWidget* entry(const QString& glyph, const QColor* glyph_color, const QString& name_key, const QString& text_key) {
+QWidget* entry(const QString& glyph, const QColor* glyph_color, const QString& name_key,
+               const QString& text_key) {
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("entry_") + text_key);
     auto* row = new QHBoxLayout(w);
@@ -83,7 +84,8 @@ QWidget* rules_body() {
     for (const char* role : {"mafia", "detective", "doctor", "citizen"}) {
         const QString r = QString::fromLatin1(role);
         const QColor* color = r == QLatin1String("mafia") ? &HowToPlay::MAFIA_GLYPH : nullptr;
-        col->addWidget(entry(gt::ui::Glyph::for_role(r), color, QStringLiteral("role_") + r, QStringLiteral("how_") + r));
+        col->addWidget(entry(gt::ui::Glyph::for_role(r), color, QStringLiteral("role_") + r,
+                             QStringLiteral("how_") + r));
     }
 
     col->addWidget(heading(QStringLiteral("how_phases_t")));

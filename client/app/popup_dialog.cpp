@@ -12,7 +12,8 @@ using gt::ui::UI;
 PopupDialog::PopupDialog(int frame_margin, const QMargins& margins, bool centred, QWidget* parent)
     : Overlay(parent) {
     new gt::ui::PhaseSky(QStringLiteral("menu"), this);
-    new DimLayer(0.25, [this] { close_overlay(); }, this);
+    new DimLayer(
+        0.25, [this] { close_overlay(); }, this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(margins);
     frame_ = new gt::ui::DecoFrame(frame_margin);

@@ -123,9 +123,10 @@ void SettingsPanel::build_list_() {
     list_->addWidget(UI::typed_label(text(QStringLiteral("settings_title")), 13, UI::MUTED));
     for (const Section& s : SECTIONS) {
         const QString key = QString::fromLatin1(s.key);
-        KitButton* b = settings_parts::wide_button(
-            QString::fromLatin1(s.glyph), text(QStringLiteral("set_") + key),
-            key == current_ ? QStringLiteral("primary") : QStringLiteral("ghost"), QStringLiteral("section_") + key, 40);
+        KitButton* b =
+            settings_parts::wide_button(QString::fromLatin1(s.glyph), text(QStringLiteral("set_") + key),
+                                        key == current_ ? QStringLiteral("primary") : QStringLiteral("ghost"),
+                                        QStringLiteral("section_") + key, 40);
         // The content starts at the button's start instead of its middle.
         if (QLayout* content = b->layout()) delete content->takeAt(0);
         // The list is rebuilt, this button with it: not inside its own press.
@@ -161,7 +162,8 @@ QWidget* SettingsPanel::general_page_() {
     col->setContentsMargins(0, 0, 0, 0);
     col->addWidget(settings_parts::caption(QStringLiteral("globe"), text(QStringLiteral("language_title"))));
     // The shell answers the language change with a new home screen on this tab.
-    col->addWidget(settings_parts::language_grid([](const QString& code) { Loc::instance().set_lang(code); }));
+    col->addWidget(
+        settings_parts::language_grid([](const QString& code) { Loc::instance().set_lang(code); }));
     col->addWidget(new gt::ui::Divider, 0, Qt::AlignHCenter);
     col->addWidget(settings_parts::caption(QStringLiteral("bug"), text(QStringLiteral("error_log"))));
     col->addWidget(settings_parts::hint(text(QStringLiteral("error_log_hint"))));
@@ -193,9 +195,11 @@ QWidget* SettingsPanel::gameplay_page_() {
         if (screen) HowToPlay::open_over(screen);
     });
     col->addWidget(how);
-    KitButton* rules = settings_parts::wide_button(QStringLiteral("people"), text(QStringLiteral("community_rules")),
-                                                   QStringLiteral("ghost"), QStringLiteral("community_rules"));
-    connect(rules, &QPushButton::clicked, this, [] { settings_parts::open_site(QStringLiteral("/rules.html")); });
+    KitButton* rules =
+        settings_parts::wide_button(QStringLiteral("people"), text(QStringLiteral("community_rules")),
+                                    QStringLiteral("ghost"), QStringLiteral("community_rules"));
+    connect(rules, &QPushButton::clicked, this,
+            [] { settings_parts::open_site(QStringLiteral("/rules.html")); });
     col->addWidget(rules);
     col->addWidget(settings_parts::hint(text(QStringLiteral("gameplay_hint"))));
     return page;

@@ -49,8 +49,8 @@ QWidget* language_grid(std::function<void(const QString& code)> pick) {
     const Loc& loc = Loc::instance();
     for (int i = 0; i < Loc::LANGS.size(); ++i) {
         const QString code = Loc::LANGS.at(i);
-        KitButton* b = UI::button(loc.name_of(code), code == loc.lang() ? QStringLiteral("primary")
-                                                                        : QStringLiteral("ghost"));
+        KitButton* b = UI::button(loc.name_of(code),
+                                  code == loc.lang() ? QStringLiteral("primary") : QStringLiteral("ghost"));
         UI::compact(b, QSize(SettingsWindow::SMALL_W, SettingsWindow::SMALL_H));
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         b->setObjectName(QStringLiteral("lang_") + code);

@@ -80,7 +80,8 @@ void WrapLabel::paintEvent(QPaintEvent* event) {
     p.setFont(font());
     p.setPen(palette().color(foregroundRole()));
     // Like QLabel: a leading alignment follows the layout direction (right in Arabic).
-    p.drawText(QRectF(contentsRect()), text(), wrapping(QStyle::visualAlignment(layoutDirection(), alignment())));
+    p.drawText(QRectF(contentsRect()), text(),
+               wrapping(QStyle::visualAlignment(layoutDirection(), alignment())));
 }
 
 } // namespace gt::ui

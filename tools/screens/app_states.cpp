@@ -92,8 +92,7 @@ SettingsPanel* panel_on(ScreenRig& rig, const char* section) {
 
 void window_on(ScreenRig& rig, bool room) {
     signed_in(rig, false);
-    if (room)
-        rig.say({{"t", "room"}, {"code", "QWRT"}, {"phase", "night"}, {"players", QJsonArray{}}});
+    if (room) rig.say({{"t", "room"}, {"code", "QWRT"}, {"phase", "night"}, {"players", QJsonArray{}}});
     SettingsWindow::open_over(rig.shell().current());
     settle(rig);
 }
@@ -126,15 +125,12 @@ void app_states(StateList& out) {
     out << ScreenState{"account", "guest_no_tag", [](ScreenRig& rig) { account_sheet(rig, false, false); }};
     out << ScreenState{"account", "linked", [](ScreenRig& rig) { account_sheet(rig, true); }};
     out << ScreenState{"account", "linked_no_tag", [](ScreenRig& rig) { account_sheet(rig, true, false); }};
-    out << ScreenState{"account", "sign_out_guest", [](ScreenRig& rig) {
-                           press(rig, account_sheet(rig, false), "sign_out");
-                       }};
-    out << ScreenState{"account", "sign_out_linked", [](ScreenRig& rig) {
-                           press(rig, account_sheet(rig, true), "sign_out");
-                       }};
-    out << ScreenState{"account", "delete_first", [](ScreenRig& rig) {
-                           press(rig, account_sheet(rig, false), "delete_account");
-                       }};
+    out << ScreenState{"account", "sign_out_guest",
+                       [](ScreenRig& rig) { press(rig, account_sheet(rig, false), "sign_out"); }};
+    out << ScreenState{"account", "sign_out_linked",
+                       [](ScreenRig& rig) { press(rig, account_sheet(rig, true), "sign_out"); }};
+    out << ScreenState{"account", "delete_first",
+                       [](ScreenRig& rig) { press(rig, account_sheet(rig, false), "delete_account"); }};
     out << ScreenState{"account", "delete_final", [](ScreenRig& rig) {
                            press(rig, account_sheet(rig, false), "delete_account");
                            press_top(rig, "confirm_go");
@@ -153,9 +149,8 @@ void app_states(StateList& out) {
     for (const char* section : {"general", "audio", "gameplay", "account", "privacy"})
         out << ScreenState{"settings_panel", QString::fromLatin1(section),
                            [section](ScreenRig& rig) { panel_on(rig, section); }};
-    out << ScreenState{"settings_panel", "audio_voices_off", [](ScreenRig& rig) {
-                           press(rig, panel_on(rig, "audio"), "voices");
-                       }};
+    out << ScreenState{"settings_panel", "audio_voices_off",
+                       [](ScreenRig& rig) { press(rig, panel_on(rig, "audio"), "voices"); }};
 
     out << ScreenState{"settings_window", "no_room", [](ScreenRig& rig) { window_on(rig, false); }};
     out << ScreenState{"settings_window", "room", [](ScreenRig& rig) { window_on(rig, true); }};
@@ -165,11 +160,13 @@ void app_states(StateList& out) {
                        }};
 
     out << ScreenState{"how_to_play", "top", [](ScreenRig& rig) { rules_on(rig); }, {1.0}, {"de"}};
-    out << ScreenState{"how_to_play", "end",
+    out << ScreenState{"how_to_play",
+                       "end",
                        [](ScreenRig& rig) {
                            QScrollBar* bar = rules_on(rig)->body()->verticalScrollBar();
                            bar->setValue(bar->maximum());
                            settle(rig);
                        },
-                       {1.0}, {"de"}};
+                       {1.0},
+                       {"de"}};
 }

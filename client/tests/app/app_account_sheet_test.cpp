@@ -244,17 +244,25 @@ private slots:
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("subject");
         QTest::addColumn<QString>("url");
-        QTest::newRow("no address") << "" << "Gloamtide" << "https://site.test/support.html";
-        QTest::newRow("blank address") << "  " << "Gloamtide" << "https://site.test/support.html";
-        QTest::newRow("address") << "help@site.test" << "Gloamtide" << "mailto:help@site.test?subject=Gloamtide";
-        QTest::newRow("subject encoded") << "help@site.test" << "Gloamtide & more?"
+        QTest::newRow("no address") << ""
+                                    << "Gloamtide"
+                                    << "https://site.test/support.html";
+        QTest::newRow("blank address") << "  "
+                                       << "Gloamtide"
+                                       << "https://site.test/support.html";
+        QTest::newRow("address") << "help@site.test"
+                                 << "Gloamtide"
+                                 << "mailto:help@site.test?subject=Gloamtide";
+        QTest::newRow("subject encoded") << "help@site.test"
+                                         << "Gloamtide & more?"
                                          << "mailto:help@site.test?subject=Gloamtide%20%26%20more%3F";
     }
     void support_link() {
         QFETCH(QString, email);
         QFETCH(QString, subject);
         QFETCH(QString, url);
-        QCOMPARE(AccountSheet::support_url(email, QStringLiteral("https://site.test"), subject).toString(QUrl::FullyEncoded),
+        QCOMPARE(AccountSheet::support_url(email, QStringLiteral("https://site.test"), subject)
+                     .toString(QUrl::FullyEncoded),
                  url);
     }
 
@@ -264,8 +272,9 @@ private slots:
         for (const char* name : {"privacy_policy", "terms", "community_rules", "support"})
             QVERIFY2(rig.click(QString::fromLatin1(name), sheet), name);
         const QUrl support = AccountSheet::support_url(Net::SUPPORT_EMAIL, Net::SITE);
-        QCOMPARE(rig.urls.urls, (QList<QUrl>{QUrl(Net::SITE + "/privacy.html"), QUrl(Net::SITE + "/terms.html"),
-                                             QUrl(Net::SITE + "/rules.html"), support}));
+        QCOMPARE(rig.urls.urls,
+                 (QList<QUrl>{QUrl(Net::SITE + "/privacy.html"), QUrl(Net::SITE + "/terms.html"),
+                              QUrl(Net::SITE + "/rules.html"), support}));
     }
 
     void sections_hold_only_their_part() {

@@ -41,9 +41,11 @@ bool befriend(AppDriver& app, ScriptedPlayer& samir) {
     if (!app.wait([&] { return app.net().social_badge() > 0; })) return false;
     app.net().send({{"t", "friend_respond"}, {"from", samir.account()}, {"accept", true}});
     const QString account = app.net().account();
-    return !samir.wait_for("friends", WAIT_MS, [account](const QJsonObject& m) {
-                      return entry_in(m, account).value("online").toBool();
-                  }).isEmpty();
+    return !samir
+                .wait_for(
+                    "friends", WAIT_MS,
+                    [account](const QJsonObject& m) { return entry_in(m, account).value("online").toBool(); })
+                .isEmpty();
 }
 
 // Opens the whole account sheet over the current screen, as the home screen's menu does.
@@ -55,7 +57,8 @@ AccountSheet* open_account_sheet(AppDriver& app) {
 
 // The profile set-up was shown, or noted as not part of this build yet.
 bool reached_profile(AppDriver& app) {
-    return app.wait_log(QRegularExpression(QStringLiteral("screen: (ProfileSetup|profile set-up is not part)")));
+    return app.wait_log(
+        QRegularExpression(QStringLiteral("screen: (ProfileSetup|profile set-up is not part)")));
 }
 
 // A signed-in player whom Samir has befriended, with the whole account sheet open.
@@ -71,8 +74,11 @@ struct WithFriend {
     }
 };
 
-bool friend_sees(ScriptedPlayer& samir, const QString& account, const std::function<bool(const QJsonObject&)>& test) {
-    return !samir.wait_for("friends", WAIT_MS, [&](const QJsonObject& m) { return test(entry_in(m, account)); })
+bool friend_sees(ScriptedPlayer& samir, const QString& account,
+                 const std::function<bool(const QJsonObject&)>& test) {
+    return !samir
+                .wait_for("friends", WAIT_MS,
+                          [&](const QJsonObject& m) { return test(entry_in(m, account)); })
                 .isEmpty();
 }
 
@@ -97,15 +103,20 @@ private slots:
         QVERIFY2(w.ready(), qPrintable(w.app.log_lines().join('\n')));
         const QString me = w.account;
         QVERIFY(w.app.click(QStringLiteral("show_online")));
-        QVERIFY(friend_sees(w.samir, me, [](const QJsonObject& e) { return !e.isEmpty() && !e.value("online").toBool(true); }));
+        QVERIFY(friend_sees(w.samir, me, [](const QJsonObject& e) {
+            return !e.isEmpty() && !e.value("online").toBool(true);
+        }));
         QVERIFY(w.app.click(QStringLiteral("show_online")));
         QVERIFY(friend_sees(w.samir, me, [](const QJsonObject& e) { return e.value("online").toBool(); }));
 
         // Joining directly shows for a player in a room: switched off, friends must ask.
         w.app.net().send({{"t", "quick"}});
-        QVERIFY(friend_sees(w.samir, me, [](const QJsonObject& e) { return Msg::str(e, u"join") == QLatin1String("direct"); }));
+        QVERIFY(friend_sees(w.samir, me, [](const QJsonObject& e) {
+            return Msg::str(e, u"join") == QLatin1String("direct");
+        }));
         QVERIFY(w.app.click(QStringLiteral("allow_join")));
-        QVERIFY(friend_sees(w.samir, me, [](const QJsonObject& e) { return Msg::str(e, u"join") == QLatin1String("ask"); }));
+        QVERIFY(friend_sees(
+            w.samir, me, [](const QJsonObject& e) { return Msg::str(e, u"join") == QLatin1String("ask"); }));
     }
 
     void signing_out_gives_a_new_identity_that_the_server_sees_as_a_new_account() {
@@ -117,7 +128,9 @@ private slots:
         QVERIFY(reached_profile(w.app));
         QVERIFY(w.app.net().account() != old_account);
         // The old account left with its connection.
-        QVERIFY(friend_sees(w.samir, old_account, [](const QJsonObject& e) { return !e.isEmpty() && !e.value("online").toBool(true); }));
+        QVERIFY(friend_sees(w.samir, old_account, [](const QJsonObject& e) {
+            return !e.isEmpty() && !e.value("online").toBool(true);
+        }));
         // Once the profile is saved the new identity signs in, and the server takes it for a stranger.
         QVERIFY(w.app.wait([&] { return w.app.net().connected(); }));
         w.app.net().set_profile_done(true);
@@ -126,9 +139,12 @@ private slots:
         QVERIFY(w.app.net().friends().isEmpty());
         w.app.net().send({{"t", "friend_request"}, {"to", w.samir.account()}});
         const QString fresh = w.app.net().account();
-        QVERIFY(!w.samir.wait_for("friend_req", WAIT_MS, [fresh](const QJsonObject& m) {
-                          return Msg::str(Msg::object(m, u"from"), u"id") == fresh;
-                      }).isEmpty());
+        QVERIFY(!w.samir
+                     .wait_for("friend_req", WAIT_MS,
+                               [fresh](const QJsonObject& m) {
+                                   return Msg::str(Msg::object(m, u"from"), u"id") == fresh;
+                               })
+                     .isEmpty());
     }
 
     void deleting_the_account_ends_on_the_profile_set_up_with_the_toast_and_the_server_forgets_it() {
@@ -139,7 +155,8 @@ private slots:
         QVERIFY(w.app.click(QStringLiteral("confirm_go")));
         QVERIFY(w.app.click(QStringLiteral("confirm_go")));
         QVERIFY(reached_profile(w.app));
-        QVERIFY(w.app.wait([&] { return w.app.shell().toast_layer()->text() == Loc::instance().t("account_deleted"); }));
+        QVERIFY(w.app.wait(
+            [&] { return w.app.shell().toast_layer()->text() == Loc::instance().t("account_deleted"); }));
         QVERIFY(w.app.net().account() != old_account);
         QVERIFY(!w.app.net().profile_done());
         QVERIFY(friend_sees(w.samir, old_account, [](const QJsonObject& e) { return e.isEmpty(); }));

@@ -3,9 +3,9 @@
 #include "shell_rig.h"
 
 #include "app/account_sheet.h"
+#include "app/reconnect_banner.h"
 #include "app/settings_panel.h"
 #include "app/settings_window.h"
-#include "app/reconnect_banner.h"
 #include "app/toast.h"
 #include "loc/strings.h"
 

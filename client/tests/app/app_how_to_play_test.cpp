@@ -35,16 +35,19 @@ private slots:
         AppRig rig;
         HowToPlay* how = open_rules(rig);
         QStringList expected;
-        for (const char* key : {"how_goal_t", "how_goal", "how_setup", "how_roles_t", "role_mafia", "how_mafia",
-                                "role_detective", "how_detective", "role_doctor", "how_doctor", "role_citizen",
-                                "how_citizen", "how_phases_t", "phase_night", "how_night", "phase_day", "how_day",
-                                "phase_vote", "how_vote", "how_win_t", "how_win", "how_voice_t", "how_voice"})
+        for (const char* key :
+             {"how_goal_t",     "how_goal",      "how_setup",   "how_roles_t", "role_mafia",   "how_mafia",
+              "role_detective", "how_detective", "role_doctor", "how_doctor",  "role_citizen", "how_citizen",
+              "how_phases_t",   "phase_night",   "how_night",   "phase_day",   "how_day",      "phase_vote",
+              "how_vote",       "how_win_t",     "how_win",     "how_voice_t", "how_voice"})
             expected << rig.t(key);
         QCOMPARE(texts_in_order(how->body()->widget()), expected);
-        auto* mafia = how->findChild<QWidget*>(QStringLiteral("entry_how_mafia"))->findChild<gt::ui::Glyph*>();
+        auto* mafia =
+            how->findChild<QWidget*>(QStringLiteral("entry_how_mafia"))->findChild<gt::ui::Glyph*>();
         QCOMPARE(mafia->kind(), gt::ui::Glyph::for_role(QStringLiteral("mafia")));
         QCOMPARE(mafia->color(), HowToPlay::MAFIA_GLYPH);
-        auto* doctor = how->findChild<QWidget*>(QStringLiteral("entry_how_doctor"))->findChild<gt::ui::Glyph*>();
+        auto* doctor =
+            how->findChild<QWidget*>(QStringLiteral("entry_how_doctor"))->findChild<gt::ui::Glyph*>();
         QCOMPARE(doctor->color(), gt::ui::Glyph().color());
     }
 
@@ -95,7 +98,8 @@ private slots:
         if (button)
             QVERIFY(rig.click(QStringLiteral("got_it"), how));
         else
-            QTest::mouseClick(how->findChild<QWidget*>(QStringLiteral("dim")), Qt::LeftButton, {}, QPoint(2, 2));
+            QTest::mouseClick(how->findChild<QWidget*>(QStringLiteral("dim")), Qt::LeftButton, {},
+                              QPoint(2, 2));
         AppRig::settle();
         QVERIFY(!how);
     }

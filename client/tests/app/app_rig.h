@@ -94,8 +94,7 @@ struct AppRig {
     QStringList sent_types() { return net_rig.sent_types(); }
 
     // The visible control of that name under root (the shell by default), newest first.
-    template <typename T = QWidget>
-    T* find(const QString& name, QWidget* root = nullptr) {
+    template <typename T = QWidget> T* find(const QString& name, QWidget* root = nullptr) {
         const QList<T*> all = (root ? root : &shell)->findChildren<T*>(name);
         for (auto it = all.rbegin(); it != all.rend(); ++it)
             if ((*it)->isVisible()) return *it;

@@ -32,8 +32,8 @@ public:
         config.close();
         process_.setProcessChannelMode(QProcess::MergedChannels);
         process_.start(qEnvironmentVariable("GLOAMTIDE_SERVER"),
-                       {"--listen", "127.0.0.1:0", "--data", data_.path(), "--no-bots", "--threads", "2", "--config",
-                        config.fileName()});
+                       {"--listen", "127.0.0.1:0", "--data", data_.path(), "--no-bots", "--threads", "2",
+                        "--config", config.fileName()});
     }
     ~Server() {
         process_.kill();
@@ -106,8 +106,10 @@ struct Stage {
 int post_sign_in(int port, const QString& nonce, const std::string& token) {
     QNetworkAccessManager http;
     QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/signin").arg(port)));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-    QNetworkReply* reply = http.post(request, "n=" + nonce.toLatin1() + "&credential=" + QByteArray::fromStdString(token));
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QStringLiteral("application/x-www-form-urlencoded"));
+    QNetworkReply* reply =
+        http.post(request, "n=" + nonce.toLatin1() + "&credential=" + QByteArray::fromStdString(token));
     const bool answered = QTest::qWaitFor([reply] { return reply->isFinished(); }, WAIT_MS);
     const int status = answered ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
     reply->deleteLater();
@@ -131,7 +133,8 @@ QString sign_in_with_google(Stage& stage, Player& player, gt::testing::FakeIssue
     player.seen.clear();
     player.net->send({{"t", "no_such_type"}});
     if (!QTest::qWaitFor([&] { return player.got(QStringLiteral("error")); }, WAIT_MS)) return {};
-    if (post_sign_in(port, nonce, issuer.token(issuer.claims(nonce.toStdString(), subject))) != 200) return {};
+    if (post_sign_in(port, nonce, issuer.token(issuer.claims(nonce.toStdString(), subject))) != 200)
+        return {};
     delete welcome;
     return nonce;
 }

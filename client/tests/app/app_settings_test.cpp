@@ -81,12 +81,18 @@ private slots:
     void sections_show_their_pages_data() {
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("control");
-        QTest::newRow("general") << "general" << "lang_de";
-        QTest::newRow("audio") << "audio" << "voices";
-        QTest::newRow("gameplay") << "gameplay" << "how_to_play";
-        QTest::newRow("account") << "account" << "sign_out";
-        QTest::newRow("privacy") << "privacy" << "allow_join";
-        QTest::newRow("unknown gives general") << "nonsense" << "copy_log";
+        QTest::newRow("general") << "general"
+                                 << "lang_de";
+        QTest::newRow("audio") << "audio"
+                               << "voices";
+        QTest::newRow("gameplay") << "gameplay"
+                                  << "how_to_play";
+        QTest::newRow("account") << "account"
+                                 << "sign_out";
+        QTest::newRow("privacy") << "privacy"
+                                 << "allow_join";
+        QTest::newRow("unknown gives general") << "nonsense"
+                                               << "copy_log";
     }
     void sections_show_their_pages() {
         QFETCH(QString, section);
@@ -194,7 +200,8 @@ private slots:
         rig.say(room_msg(QStringLiteral("lobby")));
         QPointer<SettingsWindow> window = open_window(rig);
         bool closing_at_change = false;
-        QObject::connect(&rig.loc, &Loc::language_changed, [&] { closing_at_change = window && window->closing(); });
+        QObject::connect(&rig.loc, &Loc::language_changed,
+                         [&] { closing_at_change = window && window->closing(); });
         QVERIFY(rig.click(QStringLiteral("lang_de"), window));
         QVERIFY(closing_at_change);
         QCOMPARE(rig.loc.lang(), QStringLiteral("de"));
