@@ -2,7 +2,10 @@
 // them only through the screen set.
 #include "app/screen_set.h"
 
+#include "app/welcome_screen.h"
+
 ScreenSet app_screens() {
     ScreenSet set;
+    set.welcome = [] { return new WelcomeScreen; };
     return set;
 }
