@@ -14,13 +14,6 @@
 
 namespace {
 
-void past_opening(ShellRig& rig) {
-    rig.shell->current_screen()->finished();
-    rig.settle();
-    rig.shell->current_screen()->finished();
-    rig.settle();
-}
-
 // Presses the visible button of that name drawn on top; false when there is none.
 bool press(ShellRig& rig, const QString& name) {
     const QList<QPushButton*> all = rig.shell->findChildren<QPushButton*>(name);
@@ -48,7 +41,7 @@ class AppFlowTest : public QObject {
 private slots:
     void signing_out_shows_the_profile_set_up_and_the_new_identity_signs_in_anew() {
         ShellRig rig(true);
-        past_opening(rig);
+        rig.past_opening();
         rig.open();
         QCOMPARE(rig.kind(), Screen::Kind::Home);
         const QString old_account = rig.net().account();
@@ -70,7 +63,7 @@ private slots:
 
     void a_deleted_account_closes_the_sheet_and_ends_on_the_profile_set_up_with_the_toast() {
         ShellRig rig(true);
-        past_opening(rig);
+        rig.past_opening();
         rig.open();
         QPointer<AccountSheet> sheet = open_account(rig);
         QVERIFY(press(rig, "delete_account"));
@@ -92,7 +85,7 @@ private slots:
 
     void a_language_in_the_settings_panel_rebuilds_home_on_the_settings_tab() {
         ShellRig rig(true);
-        past_opening(rig);
+        rig.past_opening();
         auto* home = static_cast<TestScreen*>(rig.shell->current_screen());
         home->tab_ = QStringLiteral("settings");
         SettingsPanel::last_section = QStringLiteral("general");
@@ -112,7 +105,7 @@ private slots:
 
     void a_language_in_the_settings_window_over_a_room_rebuilds_that_room_screen() {
         ShellRig rig(true);
-        past_opening(rig);
+        rig.past_opening();
         rig.open();
         rig.say({{"t", "room"}, {"code", "QWRT"}, {"phase", "lobby"}});
         Screen* lobby = rig.shell->current_screen();

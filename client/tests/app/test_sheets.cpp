@@ -26,12 +26,6 @@ protected:
     }
 };
 
-void past_opening(ShellRig& rig) {
-    rig.shell->current_screen()->finished();
-    rig.settle();
-    rig.shell->current_screen()->finished();
-    rig.settle();
-}
 } // namespace
 
 class SheetsTest : public QObject {
@@ -39,7 +33,7 @@ class SheetsTest : public QObject {
 private slots:
     void an_overlay_sheet_builds_once_with_its_header_and_its_owner_decides_on_close() {
         ShellRig rig(true);
-        past_opening(rig);
+        rig.past_opening();
         auto* sheet = new NoteSheet;
         int owner_closes = 0;
         sheet->set_on_close([&] { ++owner_closes; });
@@ -62,7 +56,7 @@ private slots:
 
     void an_embedded_sheet_joins_no_group_and_shows_a_header_only_when_asked() {
         ShellRig rig(true);
-        past_opening(rig);
+        rig.past_opening();
         for (bool header : {false, true}) {
             auto* page = new QWidget(rig.shell->current());
             auto* layout = new QVBoxLayout(page);
@@ -81,7 +75,7 @@ private slots:
 
     void a_press_outside_the_dialog_stays_and_go_acts_after_the_dialog_is_gone() {
         ShellRig rig(true);
-        past_opening(rig);
+        rig.past_opening();
         int acted = 0;
         bool gone_when_acting = false;
         ConfirmDialog* stay = ConfirmDialog::open_in(
@@ -122,7 +116,7 @@ private slots:
         QVERIFY(skip);
         emit skip->pressed();
         QCOMPARE(sound.next_player(), before_skip);
-        past_opening(rig);
+        rig.past_opening();
         auto* button = new QPushButton(QStringLiteral("new"), rig.shell->current());
         auto* quiet = new QPushButton(QStringLiteral("quiet"), rig.shell->current());
         quiet->setProperty("silent", true);
@@ -143,7 +137,7 @@ private slots:
 
     void the_screen_rises_above_the_soft_keyboard_and_settles_back() {
         ShellRig rig(true);
-        past_opening(rig);
+        rig.past_opening();
         int keyboard_px = 0;
         rig.shell->set_keyboard_probe([&] { return keyboard_px; }, true);
         keyboard_px = int(200 * rig.shell->devicePixelRatioF());
