@@ -180,6 +180,25 @@ GameScreen::~GameScreen() {
     delete result_;
 }
 
+void GameScreen::show_layer_(QWidget* layer) {
+    // Just above the screen: the shell's toasts and banners stay on top.
+    QWidget* host = layer->parentWidget();
+    QWidget* mine = this;
+    while (mine && mine->parentWidget() != host)
+        mine = mine->parentWidget();
+    QWidget* above = nullptr;
+    if (mine && host != this) {
+        const QObjectList& order = host->children();
+        for (qsizetype i = order.indexOf(mine) + 1; i < order.size() && !above; ++i)
+            if (auto* w = qobject_cast<QWidget*>(order[i]); w && w != layer && !w->isWindow()) above = w;
+    }
+    layer->show();
+    if (above)
+        layer->stackUnder(above);
+    else
+        layer->raise();
+}
+
 QWidget* GameScreen::layer_host_() {
     // Above the screen in its window, not inside it: the layers fade their pieces with graphics
     // effects, which Qt cannot paint inside the effect of the shell's cross-fade of the screen.
@@ -444,8 +463,7 @@ void GameScreen::on_phase_change_(const QString& previous) {
         if (TableMemory::shared().first_time(code_, TableMemory::Moment::Result, TableMemory::passage_key(room_))) {
             result_ = new ResultOverlay(room_.value(QStringLiteral("lastVote")).toObject(), RoomState::players(room_),
                                         layer_host_());
-            result_->show();
-            result_->raise();
+            show_layer_(result_);
         }
     } else if (result_) {
         result_->close_layer();
@@ -463,8 +481,7 @@ void GameScreen::open_reveal() {
     if (role.isEmpty()) return;
     if (reveal_) reveal_->close_layer();
     reveal_ = new RoleReveal(role, layer_host_());
-    reveal_->show();
-    reveal_->raise();
+    show_layer_(reveal_);
 }
 
 void GameScreen::phase_banner_(const QString& text) {

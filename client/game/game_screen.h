@@ -89,6 +89,7 @@ protected:
 private:
     table_rules::Viewer viewer_() const;
     QWidget* layer_host_();
+    void show_layer_(QWidget* layer);
     QWidget* build_top_bar_();
     QWidget* build_side_();
     QWidget* build_input_row_();

@@ -60,7 +60,6 @@ void at_table(ScreenRig& rig, const QJsonObject& room) {
     rig.sign_in();
     rig.say(room);
     settle(rig);
-    rig.advance(2.0);
 }
 
 GameScreen* table(ScreenRig& rig) {
@@ -132,7 +131,6 @@ void game_states(StateList& out) {
             rig.say(first);
             rig.say(r);
             settle(rig);
-            rig.advance(2.0);
         };
     };
     const QJsonObject killed{{"round", 2}, {"killed", "p3"}, {"saved", false}};

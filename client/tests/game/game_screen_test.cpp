@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QPointer>
 #include <QTest>
 
 using table_rules::PickMode;
@@ -423,6 +424,27 @@ private slots:
         QCOMPARE(glyph->kind(), QString("mic_off"));
         QCOMPARE(int(rig.sent("mute").size()), 1);
         QVERIFY(!s->grid()->seat("p2")->avatar()->talking());
+    }
+
+    void reveal_sits_above_its_screen_and_below_the_windows_notices() {
+        TableRig rig;
+        rig.room(nullptr, rig.record("roles", you("mafia")));
+        QWidget window;
+        window.resize(960, 540);
+        auto* screen = new GameScreen({}, rig.time(), &window);
+        screen->resize(960, 540);
+        auto* toast = new QWidget(&window);
+        window.setAttribute(Qt::WA_DontShowOnScreen);
+        window.show();
+        screen->update_room(rig.net->room());
+        QVERIFY(screen->reveal());
+        QCOMPARE(screen->reveal()->parentWidget(), &window);
+        const QObjectList& order = window.children();
+        QVERIFY(order.indexOf(screen) < order.indexOf(screen->reveal()));
+        QVERIFY(order.indexOf(screen->reveal()) < order.indexOf(toast));
+        QPointer<RoleReveal> reveal = screen->reveal();
+        delete screen;
+        QVERIFY(!reveal); // it goes with its screen
     }
 
     void hooks_open_the_settings_and_the_players_sheet() {
