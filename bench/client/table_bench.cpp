@@ -47,7 +47,8 @@ void BM_TableFramePaint(benchmark::State& state) {
         gt::ui::Avatar* avatar = seat->avatar();
         if (!avatar->wants_animation()) continue;
         const int reach = avatar->overhang();
-        moving += QRect(avatar->mapTo(screen.get(), QPoint(0, 0)), avatar->size()).adjusted(-reach, -reach, reach, reach);
+        moving += QRect(avatar->mapTo(screen.get(), QPoint(0, 0)), avatar->size())
+                      .adjusted(-reach, -reach, reach, reach);
     }
     const bool only_moving = state.range(0) == 1;
     for (auto _ : state) {

@@ -120,8 +120,9 @@ void ActionBar::build_(const State& s) {
             actions->addWidget(button_("end_discussion", "end_discussion", "ghost",
                                        {{QStringLiteral("t"), QStringLiteral("skip")}}));
     } else if (s.offer_abstain) {
-        actions->addWidget(button_("skip_vote", "skip_vote", "ghost",
-                                   {{QStringLiteral("t"), QStringLiteral("vote")}, {QStringLiteral("target"), QJsonValue()}}));
+        actions->addWidget(button_(
+            "skip_vote", "skip_vote", "ghost",
+            {{QStringLiteral("t"), QStringLiteral("vote")}, {QStringLiteral("target"), QJsonValue()}}));
     }
     if (actions->count() > 0)
         col->addLayout(actions);
@@ -140,8 +141,9 @@ void ActionBar::show_room(const QJsonObject& room, const QString& my_id, qint64 
     const Loc& loc = Loc::instance();
     if (s.phase == QLatin1String("day")) {
         const QString speaker = RoomState::turn_speaker(room);
-        line_->setText(speaker.isEmpty() ? loc.t(QStringLiteral("open_floor"))
-                                         : loc.t(QStringLiteral("speaking_turn"), {RoomState::name_of(room, speaker)}));
+        line_->setText(speaker.isEmpty()
+                           ? loc.t(QStringLiteral("open_floor"))
+                           : loc.t(QStringLiteral("speaking_turn"), {RoomState::name_of(room, speaker)}));
         turn_.update(speaker, RoomState::turn_deadline(room), server_now);
         on_frame(server_now);
     } else {

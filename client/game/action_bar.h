@@ -45,7 +45,8 @@ signals:
 
 private:
     void build_(const State& state);
-    QWidget* button_(const QString& name, const QString& text_key, const QString& kind, const QJsonObject& message);
+    QWidget* button_(const QString& name, const QString& text_key, const QString& kind,
+                     const QJsonObject& message);
 
     QVBoxLayout* box_ = nullptr;
     QWidget* content_ = nullptr;

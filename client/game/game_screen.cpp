@@ -10,11 +10,11 @@
 #include "game/seat_grid.h"
 #include "game/table_chat.h"
 #include "game/table_memory.h"
-#include "ui/avatar.h"
 #include "loc/strings.h"
 #include "net/frame_clock.h"
 #include "net/net.h"
 #include "rooms/room_state.h"
+#include "ui/avatar.h"
 #include "ui/button.h"
 #include "ui/deco_frame.h"
 #include "ui/emoji.h"
@@ -33,11 +33,11 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QParallelAnimationGroup>
+#include <QPauseAnimation>
 #include <QPropertyAnimation>
 #include <QSequentialAnimationGroup>
-#include <QVariantAnimation>
-#include <QPauseAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <cmath>
 #include <memory>
@@ -263,12 +263,14 @@ QWidget* GameScreen::build_top_bar_() {
     KitButton* players = UI::icon_button(QStringLiteral("friends"), QString(), QStringLiteral("ghost"), 20);
     players->setObjectName(QStringLiteral("players"));
     players->setFixedSize(40, 40);
-    connect(players, &QPushButton::clicked, this, [this] { open_hook_(hooks_.open_players, "players sheet"); });
+    connect(players, &QPushButton::clicked, this,
+            [this] { open_hook_(hooks_.open_players, "players sheet"); });
     row->addWidget(players);
     KitButton* gear = UI::icon_button(QStringLiteral("gear"), QString(), QStringLiteral("ghost"), 20);
     gear->setObjectName(QStringLiteral("gear"));
     gear->setFixedSize(40, 40);
-    connect(gear, &QPushButton::clicked, this, [this] { open_hook_(hooks_.open_settings, "settings window"); });
+    connect(gear, &QPushButton::clicked, this,
+            [this] { open_hook_(hooks_.open_settings, "settings window"); });
     row->addWidget(gear);
     return bar;
 }
@@ -342,8 +344,9 @@ QWidget* GameScreen::build_reactions_() {
         e->setAttribute(Qt::WA_TransparentForMouseEvents);
         inner->addWidget(e, 0, Qt::AlignCenter);
         UI::press_effect(b);
-        connect(b, &QPushButton::clicked, this,
-                [this, i] { send_({{QStringLiteral("t"), QStringLiteral("react")}, {QStringLiteral("e"), i}}); });
+        connect(b, &QPushButton::clicked, this, [this, i] {
+            send_({{QStringLiteral("t"), QStringLiteral("react")}, {QStringLiteral("e"), i}});
+        });
         row->addWidget(b);
     }
     return row_box;
@@ -415,11 +418,13 @@ void GameScreen::update_room(const QJsonObject& room) {
     const qint64 round = RoomState::round(room);
     round_line_->setText(ROUND_PHASES.contains(phase) && round > 0 ? loc.t(QStringLiteral("round"), {round})
                                                                    : loc.t(QStringLiteral("current_phase")));
-    count_->setText(QStringLiteral("%1/%2").arg(RoomState::alive_count(room)).arg(RoomState::players(room).size()));
+    count_->setText(
+        QStringLiteral("%1/%2").arg(RoomState::alive_count(room)).arg(RoomState::players(room).size()));
 
     const bool may_write = Voice::instance().can_talk();
     field_->setEnabled(may_write);
-    field_->setPlaceholderText(loc.t(may_write ? QStringLiteral("type_message") : QStringLiteral("mic_not_now")));
+    field_->setPlaceholderText(
+        loc.t(may_write ? QStringLiteral("type_message") : QStringLiteral("mic_not_now")));
 
     if (phase != last_phase_) {
         const QString previous = last_phase_;
@@ -460,17 +465,18 @@ void GameScreen::on_phase_change_(const QString& previous) {
         phase == QLatin1String("result") || (phase == QLatin1String("ended") && vote_just_ended);
     if (shows_result) {
         if (result_) result_->close_layer();
-        if (TableMemory::shared().first_time(code_, TableMemory::Moment::Result, TableMemory::passage_key(room_))) {
-            result_ = new ResultOverlay(room_.value(QStringLiteral("lastVote")).toObject(), RoomState::players(room_),
-                                        layer_host_());
+        if (TableMemory::shared().first_time(code_, TableMemory::Moment::Result,
+                                             TableMemory::passage_key(room_))) {
+            result_ = new ResultOverlay(room_.value(QStringLiteral("lastVote")).toObject(),
+                                        RoomState::players(room_), layer_host_());
             show_layer_(result_);
         }
     } else if (result_) {
         result_->close_layer();
     }
 
-    static const QStringList banner_phases = {QStringLiteral("night"), QStringLiteral("day"), QStringLiteral("vote"),
-                                              QStringLiteral("ended")};
+    static const QStringList banner_phases = {QStringLiteral("night"), QStringLiteral("day"),
+                                              QStringLiteral("vote"), QStringLiteral("ended")};
     if (banner_phases.contains(phase) &&
         TableMemory::shared().first_time(code_, TableMemory::Moment::Banner, TableMemory::passage_key(room_)))
         phase_banner_(Loc::instance().t(QStringLiteral("phase_") + phase));
@@ -603,7 +609,8 @@ void GameScreen::fill_news_() {
                                              QStringLiteral("primary"), 18);
             add->setObjectName(QStringLiteral("add_players"));
             add->setFixedWidth(170);
-            connect(add, &QPushButton::clicked, this, [this] { open_hook_(hooks_.open_players, "players sheet"); });
+            connect(add, &QPushButton::clicked, this,
+                    [this] { open_hook_(hooks_.open_players, "players sheet"); });
             news_lines_->addWidget(add);
             continue;
         }
@@ -727,6 +734,7 @@ void GameScreen::on_frame() {
     const Voice& voice = Voice::instance();
     for (Seat* seat : grid_->seats())
         seat->set_talking(voice.is_speaking(seat->id()));
-    const QString mic = voice.muted() || !voice.can_talk() ? QStringLiteral("mic_off") : QStringLiteral("mic");
+    const QString mic =
+        voice.muted() || !voice.can_talk() ? QStringLiteral("mic_off") : QStringLiteral("mic");
     if (mic_glyph_ && mic_glyph_->kind() != mic) mic_glyph_->set_kind(mic);
 }

@@ -59,7 +59,8 @@ public:
                                                     QStringLiteral("vote"), QStringLiteral("result")};
     static constexpr int SIDE_WIDTH = 390;
 
-    explicit GameScreen(GameScreenHooks hooks = {}, TableTime time = TableTime::system(), QWidget* parent = nullptr);
+    explicit GameScreen(GameScreenHooks hooks = {}, TableTime time = TableTime::system(),
+                        QWidget* parent = nullptr);
     ~GameScreen() override;
 
     Kind kind() const override { return Kind::Game; }

@@ -55,7 +55,8 @@ ReactionLayer::Pose ReactionLayer::pose_at(double t) {
     const double grow = std::clamp(t / 0.25, 0.0, 1.0);
     const double life = std::clamp(t / LIFE, 0.0, 1.0);
     const double fade = std::clamp((t - 0.8) / 0.5, 0.0, 1.0);
-    return {0.4 + (1.15 - 0.4) * back.valueForProgress(grow), 70.0 * out.valueForProgress(life), life, 1.0 - fade};
+    return {0.4 + (1.15 - 0.4) * back.valueForProgress(grow), 70.0 * out.valueForProgress(life), life,
+            1.0 - fade};
 }
 
 void ReactionLayer::add(QPointF centre, int emoji) {
@@ -70,7 +71,8 @@ void ReactionLayer::add(QPointF centre, int emoji) {
 void ReactionLayer::advance(double dt) {
     for (Item& item : items_)
         item.t += dt;
-    items_.erase(std::remove_if(items_.begin(), items_.end(), [](const Item& i) { return i.t >= LIFE; }), items_.end());
+    items_.erase(std::remove_if(items_.begin(), items_.end(), [](const Item& i) { return i.t >= LIFE; }),
+                 items_.end());
     if (items_.empty()) set_animating(false);
     update();
 }
@@ -93,7 +95,8 @@ namespace Reactions {
 void float_up(QWidget* host, QWidget* anchor, int emoji) {
     if (!host || !anchor || !anchor->isVisible() || emoji < 0 || emoji >= Emoji::COUNT) return;
     if (!host->isAncestorOf(anchor)) return;
-    const QPointF centre = QPointF(anchor->mapTo(host, QPoint(0, 0))) + QPointF(anchor->width(), anchor->height()) / 2;
+    const QPointF centre =
+        QPointF(anchor->mapTo(host, QPoint(0, 0))) + QPointF(anchor->width(), anchor->height()) / 2;
     ReactionLayer::of(host)->add(centre, emoji);
 }
 

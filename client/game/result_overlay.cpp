@@ -66,7 +66,8 @@ QJsonObject ResultOverlay::voted_out(const QJsonObject& last_vote, const QJsonAr
 }
 
 std::vector<std::pair<QString, qint64>> ResultOverlay::tally_rows(const QJsonObject& last_vote, int rows) {
-    const RoomState::LastVote vote = RoomState::last_vote(QJsonObject{{QStringLiteral("lastVote"), last_vote}});
+    const RoomState::LastVote vote =
+        RoomState::last_vote(QJsonObject{{QStringLiteral("lastVote"), last_vote}});
     std::vector<std::pair<QString, qint64>> tally;
     for (auto it = vote.tally.cbegin(); it != vote.tally.cend(); ++it)
         tally.emplace_back(it.key(), it.value());
@@ -116,7 +117,8 @@ ResultOverlay::ResultOverlay(const QJsonObject& last_vote, const QJsonArray& pla
             glyph->setFixedSize(28, 28);
             glyph->set_color(RoleCard::color_of(role));
             row->addWidget(glyph);
-            row->addWidget(one_line(UI::label(loc.t(QStringLiteral("role_") + role), 18, RoleCard::color_of(role))));
+            row->addWidget(
+                one_line(UI::label(loc.t(QStringLiteral("role_") + role), 18, RoleCard::color_of(role))));
             col->addWidget(row_box, 0, Qt::AlignHCenter);
         }
     }

@@ -174,8 +174,8 @@ RoleReveal::RoleReveal(const QString& role, QWidget* parent, bool packaged_art)
     connect(ok_, &QPushButton::clicked, this, &TableLayer::close_layer);
 
     // Everything starts hidden; the animation begins once the layer has its size.
-    for (QWidget* w : {static_cast<QWidget*>(title_), static_cast<QWidget*>(name_), static_cast<QWidget*>(hint_),
-                       static_cast<QWidget*>(ok_)})
+    for (QWidget* w : {static_cast<QWidget*>(title_), static_cast<QWidget*>(name_),
+                       static_cast<QWidget*>(hint_), static_cast<QWidget*>(ok_)})
         TransformEffect::of(w)->set_opacity(0.0);
     card_->set_opacity(0.0);
     card_->set_card_scale(0.15);

@@ -85,8 +85,9 @@ void Seat::set_entry(const QJsonObject& entry, const Look& look) {
         avatar_->set_level(entry.value(QStringLiteral("level")).toInt(0));
         const QString photo = entry.value(QStringLiteral("photo")).toString();
         if (!photo.isEmpty())
-            avatar_->set_photo(entry.contains(QStringLiteral("account")) ? entry.value(QStringLiteral("account")).toString()
-                                                                        : id_,
+            avatar_->set_photo(entry.contains(QStringLiteral("account"))
+                                   ? entry.value(QStringLiteral("account")).toString()
+                                   : id_,
                                photo);
         avatar_->refresh();
     }
@@ -147,7 +148,8 @@ void Seat::paint_marks(QPainter& p) const {
         Glyph::paint(p, mute.adjusted(3, 3, -3, -3), QStringLiteral("mic_off"), UI::INK);
     }
     if (!look_.role_mark.isEmpty())
-        Glyph::paint(p, QRectF(56, 0, 18, 18), Glyph::for_role(look_.role_mark), RoleCard::color_of(look_.role_mark));
+        Glyph::paint(p, QRectF(56, 0, 18, 18), Glyph::for_role(look_.role_mark),
+                     RoleCard::color_of(look_.role_mark));
 }
 
 void Seat::render_() {

@@ -92,8 +92,9 @@ QSize SeatGrid::sizeHint() const {
 void SeatGrid::fit(QSize room) {
     const QSize natural = natural_size();
     if (natural.width() <= 0 || natural.height() <= 0 || room.width() <= 0 || room.height() <= 0) return;
-    const double s = std::clamp(std::min(double(room.width()) / natural.width(), double(room.height()) / natural.height()),
-                                MIN_SCALE, MAX_SCALE);
+    const double s =
+        std::clamp(std::min(double(room.width()) / natural.width(), double(room.height()) / natural.height()),
+                   MIN_SCALE, MAX_SCALE);
     if (std::abs(s - scale_) < 1e-3 && size() == sizeHint()) return;
     scale_ = s;
     for (Seat* seat : std::as_const(seats_))
@@ -108,7 +109,8 @@ void SeatGrid::place_() {
     const double step_y = (Seat::HEIGHT + SPACING) * scale_;
     int filler = 0;
     for (int i = 0; i < cells_.size(); ++i) {
-        QWidget* cell = cells_[i].isEmpty() ? static_cast<QWidget*>(fillers_.value(filler++)) : seats_.value(cells_[i]);
+        QWidget* cell =
+            cells_[i].isEmpty() ? static_cast<QWidget*>(fillers_.value(filler++)) : seats_.value(cells_[i]);
         if (!cell) continue;
         cell->move(int(std::lround((i % COLUMNS) * step_x)), int(std::lround((i / COLUMNS) * step_y)));
     }

@@ -68,8 +68,9 @@ QString hint_key(const QJsonObject& room, const QString& my_role) {
     }
     if (is(phase, "day")) return QStringLiteral("day_hint");
     if (is(phase, "vote"))
-        return RoomState::my_vote_state(room) == RoomState::VoteState::Abstained ? QStringLiteral("voted_skip")
-                                                                                 : QStringLiteral("vote_instruction");
+        return RoomState::my_vote_state(room) == RoomState::VoteState::Abstained
+                   ? QStringLiteral("voted_skip")
+                   : QStringLiteral("vote_instruction");
     return {};
 }
 
@@ -78,7 +79,8 @@ std::vector<NewsLine> news_lines(const QJsonObject& room) {
     const QString phase = RoomState::phase(room, QString());
     const qint64 round = RoomState::round(room);
     const QJsonValue night_value = room.value(QStringLiteral("lastNight"));
-    if (night_value.isObject() && !night_value.toObject().isEmpty() && (is(phase, "day") || is(phase, "vote"))) {
+    if (night_value.isObject() && !night_value.toObject().isEmpty() &&
+        (is(phase, "day") || is(phase, "vote"))) {
         const RoomState::LastNight night = RoomState::last_night(room);
         if (night.round == round) {
             if (!night.killed.isEmpty())

@@ -1,6 +1,6 @@
 // Whole games through the game screen against the real server program on 127.0.0.1, started and
-// stopped here, with every game timer shortened to a fifth. The table is driven like a person: clicks on seats and
-// buttons, text typed into the chat field.
+// stopped here, with every game timer shortened to a fifth. The table is driven like a person: clicks on
+// seats and buttons, text typed into the chat field.
 #include "game/game_screen.h"
 #include "game/reactions.h"
 #include "game/seat_grid.h"
@@ -38,7 +38,8 @@ struct ServerRun {
         const QString program = qEnvironmentVariable("GLOAMTIDE_SERVER");
         if (!QFileInfo::exists(program)) return false;
         process.setProcessChannelMode(QProcess::MergedChannels);
-        QStringList args{"--listen", "127.0.0.1:0", "--data", data.path(), "--threads", "2", "--timescale", "0.2"};
+        QStringList args{"--listen",  "127.0.0.1:0", "--data",      data.path(),
+                         "--threads", "2",           "--timescale", "0.2"};
         args << (bots ? "--bots" : "--no-bots");
         process.start(program, args);
         if (!process.waitForStarted(10000)) return false;
@@ -97,7 +98,8 @@ struct BareClient {
         QString target;
         for (const QJsonValue& v : RoomState::players(room)) {
             const QJsonObject e = v.toObject();
-            if (RoomState::alive_of(e) && RoomState::id_of(e) != net->my_id() && RoomState::role_of(e) != "mafia") {
+            if (RoomState::alive_of(e) && RoomState::id_of(e) != net->my_id() &&
+                RoomState::role_of(e) != "mafia") {
                 target = RoomState::id_of(e);
                 break;
             }
@@ -149,7 +151,8 @@ struct TableClient {
         frames = std::make_unique<FrameClock>(*clock);
         QObject::connect(frames.get(), &FrameClock::tick, net.get(), &Net::poll);
         QObject::connect(frames.get(), &FrameClock::tick, voice.get(), &Voice::on_frame);
-        QObject::connect(net.get(), &Net::message, net.get(), [this](const QJsonObject& m) { on_message(m); });
+        QObject::connect(net.get(), &Net::message, net.get(),
+                         [this](const QJsonObject& m) { on_message(m); });
         frames->start();
         net->connect_to_server();
     }
@@ -196,7 +199,8 @@ struct TableClient {
     // One look at the table, and at most one action, as a person would.
     void act() {
         if (!screen) return;
-        if (auto* layer = screen->findChild<ReactionLayer*>()) reactions_seen = std::max(reactions_seen, layer->in_flight());
+        if (auto* layer = screen->findChild<ReactionLayer*>())
+            reactions_seen = std::max(reactions_seen, layer->in_flight());
         const QJsonObject& room = screen->room();
         const QString phase = phase_of(room);
         const QString key = phase + QString::number(RoomState::round(room));
@@ -218,7 +222,8 @@ struct TableClient {
             done << "chat";
             return;
         }
-        if (phase == "night" && alive && screen->pick_mode() == table_rules::PickMode::Act && !did("act" + key)) {
+        if (phase == "night" && alive && screen->pick_mode() == table_rules::PickMode::Act &&
+            !did("act" + key)) {
             if (Seat* seat = first_pickable()) {
                 click(seat);
                 done << "act" + key;
@@ -276,7 +281,8 @@ private slots:
         QObject::connect(&hand, &QTimer::timeout, &hand, [&] { me.act(); });
         hand.start(60);
 
-        QTRY_VERIFY2_WITH_TIMEOUT(me.back_in_lobby, qPrintable(me.phases.join(' ') + " / " + me.errors), 180000);
+        QTRY_VERIFY2_WITH_TIMEOUT(me.back_in_lobby, qPrintable(me.phases.join(' ') + " / " + me.errors),
+                                  180000);
         QVERIFY2(me.phases.contains("ended"), qPrintable(me.phases.join(' ')));
         QVERIFY(me.phases.contains("roles"));
         QVERIFY(me.phases.contains("night"));
@@ -299,7 +305,8 @@ private slots:
         auto clock = std::make_shared<SteadyClock>();
         // The bare clients first: the table client's Net is the one the screen finds.
         std::vector<std::unique_ptr<BareClient>> others;
-        for (const char* name : {"Omar", "Sami", "Rana"}) others.push_back(std::make_unique<BareClient>(clock, server.port, name));
+        for (const char* name : {"Omar", "Sami", "Rana"})
+            others.push_back(std::make_unique<BareClient>(clock, server.port, name));
         TableClient me;
         me.make(server.port, "Layla");
         FrameClock other_frames(*clock);
@@ -319,13 +326,16 @@ private slots:
         });
         QTRY_VERIFY_WITH_TIMEOUT(!RoomState::code(me.net->room()).isEmpty(), 20000);
         const QString code = RoomState::code(me.net->room());
-        for (auto& other : others) other->net->send({{"t", "join"}, {"code", code}});
+        for (auto& other : others)
+            other->net->send({{"t", "join"}, {"code", code}});
         QTRY_VERIFY_WITH_TIMEOUT(RoomState::players(me.net->room()).size() == 4, 20000);
-        for (auto& other : others) other->net->send({{"t", "ready"}, {"value", true}});
+        for (auto& other : others)
+            other->net->send({{"t", "ready"}, {"value", true}});
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
                 int ready = 0;
-                for (const QJsonValue& p : RoomState::players(me.net->room())) ready += RoomState::ready_of(p.toObject());
+                for (const QJsonValue& p : RoomState::players(me.net->room()))
+                    ready += RoomState::ready_of(p.toObject());
                 return ready == 3;
             }(),
             20000);
@@ -335,7 +345,8 @@ private slots:
         QTimer hands;
         QObject::connect(&hands, &QTimer::timeout, &hands, [&] {
             me.act();
-            for (auto& other : others) other->play();
+            for (auto& other : others)
+                other->play();
         });
         hands.start(60);
 
@@ -359,7 +370,8 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(me.did("abstain"), 20000);
             QTRY_VERIFY_WITH_TIMEOUT(others[1]->votes_seen >= 1, 20000);
         }
-        QTRY_VERIFY2_WITH_TIMEOUT(me.back_in_lobby, qPrintable(me.phases.join(' ') + " / " + me.errors), 180000);
+        QTRY_VERIFY2_WITH_TIMEOUT(me.back_in_lobby, qPrintable(me.phases.join(' ') + " / " + me.errors),
+                                  180000);
         QVERIFY(started);
         QVERIFY(me.phases.contains("ended"));
     }

@@ -12,9 +12,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QPointer>
 #include <QTest>
 
 using table_rules::PickMode;
@@ -25,7 +25,8 @@ const QString ME = TableRig::ME;
 
 QJsonObject you(const QString& role, const QJsonObject& more = {}) {
     QJsonObject y{{"role", role}};
-    for (auto it = more.begin(); it != more.end(); ++it) y.insert(it.key(), it.value());
+    for (auto it = more.begin(); it != more.end(); ++it)
+        y.insert(it.key(), it.value());
     return y;
 }
 
@@ -310,7 +311,9 @@ private slots:
         QJsonObject ended = vote;
         ended.insert("phase", "ended");
         ended.insert("winner", "town");
-        ended.insert("lastVote", QJsonObject{{"round", 2}, {"out", ""}, {"tally", QJsonObject{{"p2", 1}}}, {"abstained", 2}});
+        ended.insert(
+            "lastVote",
+            QJsonObject{{"round", 2}, {"out", ""}, {"tally", QJsonObject{{"p2", 1}}}, {"abstained", 2}});
         rig.room(s.get(), ended);
         QVERIFY(s->result());
         QVERIFY(s->result()->findChild<QLabel*>("vote_none"));
@@ -379,7 +382,8 @@ private slots:
         TableRig rig;
         rig.room(nullptr, rig.record("night", you("mafia"), TableRig::seats(5)));
         auto s = rig.screen();
-        for (int i = 0; i < 61; ++i) rig.say({{"t", "chat"}, {"name", "n"}, {"text", QString::number(i)}, {"team", i == 60}});
+        for (int i = 0; i < 61; ++i)
+            rig.say({{"t", "chat"}, {"name", "n"}, {"text", QString::number(i)}, {"team", i == 60}});
         QCOMPARE(s->chat()->line_count(), 60);
         QCOMPARE(s->chat()->line_text(0), QString("n: 1"));
         QCOMPARE(s->chat()->line_text(59), QString("[mafia] n: 60"));
@@ -465,11 +469,12 @@ private slots:
         rig.room(nullptr, rig.record("night", you("mafia")));
         auto s = rig.screen();
         QRandomGenerator random(20261230);
-        const QJsonValue junk[] = {QJsonValue(), QJsonValue(true), QJsonValue(-1), QJsonValue(1e18), QJsonValue("x"),
-                                   QJsonArray{1, "a"}, QJsonObject{{"a", 1}}, QJsonValue(2.5)};
+        const QJsonValue junk[] = {QJsonValue(),          QJsonValue(true), QJsonValue(-1),
+                                   QJsonValue(1e18),      QJsonValue("x"),  QJsonArray{1, "a"},
+                                   QJsonObject{{"a", 1}}, QJsonValue(2.5)};
         const QStringList phases = {"lobby", "roles", "night", "day", "vote", "result", "ended", "", "moon"};
-        const QStringList fields = {"phase", "round", "now", "deadline", "players", "you", "turn", "voted", "voters",
-                                    "lastNight", "lastVote", "winner", "code"};
+        const QStringList fields = {"phase", "round",  "now",       "deadline", "players", "you", "turn",
+                                    "voted", "voters", "lastNight", "lastVote", "winner",  "code"};
         auto pick = [&](int n) { return int(random.bounded(n)); };
         auto any = [&]() { return junk[pick(8)]; };
         for (int i = 0; i < 3000; ++i) {
@@ -481,17 +486,33 @@ private slots:
                               {"name", pick(5) == 0 ? any() : QJsonValue(QString(pick(300), QChar(0x627)))},
                               {"alive", pick(3) == 0 ? any() : QJsonValue(pick(2) == 0)},
                               {"role", pick(3) == 0 ? any() : QJsonValue("mafia")},
-                              {"muted", any()}, {"connected", any()}, {"avatar", any()}, {"frame", any()}};
+                              {"muted", any()},
+                              {"connected", any()},
+                              {"avatar", any()},
+                              {"frame", any()}};
                 players.append(pick(20) == 0 ? any() : QJsonValue(e));
             }
             rec.insert("players", pick(15) == 0 ? any() : QJsonValue(players));
-            QJsonObject y{{"role", pick(2) ? QJsonValue(QStringList{"mafia", "doctor", "detective", "citizen"}[pick(4)]) : any()},
-                          {"target", any()}, {"vote", pick(2) ? QJsonValue("p3") : any()}, {"checks", pick(2) ? QJsonValue(QJsonArray{QJsonObject{{"round", any()}, {"target", any()}}}) : any()},
-                          {"mafiaTargets", any()}, {"alive", any()}};
+            QJsonObject y{
+                {"role", pick(2) ? QJsonValue(QStringList{"mafia", "doctor", "detective", "citizen"}[pick(4)])
+                                 : any()},
+                {"target", any()},
+                {"vote", pick(2) ? QJsonValue("p3") : any()},
+                {"checks",
+                 pick(2) ? QJsonValue(QJsonArray{QJsonObject{{"round", any()}, {"target", any()}}}) : any()},
+                {"mafiaTargets", any()},
+                {"alive", any()}};
             rec.insert("you", y);
-            for (int k = 0; k < 3; ++k) rec.insert(fields[pick(fields.size())], any());
+            for (int k = 0; k < 3; ++k)
+                rec.insert(fields[pick(fields.size())], any());
             rig.room(s.get(), rec);
-            if (pick(4) == 0) rig.say({{"t", pick(2) ? "chat" : "react"}, {"from", any()}, {"e", any()}, {"name", any()}, {"text", any()}, {"team", any()}});
+            if (pick(4) == 0)
+                rig.say({{"t", pick(2) ? "chat" : "react"},
+                         {"from", any()},
+                         {"e", any()},
+                         {"name", any()},
+                         {"text", any()},
+                         {"team", any()}});
             if (pick(50) == 0) s->update_room({});
             s->on_frame();
             if (i % 200 == 0) settle();

@@ -47,7 +47,8 @@ struct TableRig {
     // Sends the record through Net and hands it to the screen, as the shell does.
     void room(GameScreen* screen, QJsonObject record) {
         record.insert(QStringLiteral("t"), QStringLiteral("room"));
-        if (!record.contains(QStringLiteral("code"))) record.insert(QStringLiteral("code"), QStringLiteral("ABCD"));
+        if (!record.contains(QStringLiteral("code")))
+            record.insert(QStringLiteral("code"), QStringLiteral("ABCD"));
         wire.say(record);
         wire.poll();
         if (screen) screen->update_room(net->room());
@@ -78,9 +79,10 @@ struct TableRig {
             a.append(seat(QStringLiteral("p%1").arg(i)));
         return a;
     }
-    QJsonObject record(const QString& phase, const QJsonObject& you = {}, const QJsonArray& players = seats(5)) {
-        return {{QStringLiteral("phase"), phase}, {QStringLiteral("round"), 1}, {QStringLiteral("now"), wall},
-                {QStringLiteral("deadline"), wall + 30'000}, {QStringLiteral("players"), players},
-                {QStringLiteral("you"), you}};
+    QJsonObject record(const QString& phase, const QJsonObject& you = {},
+                       const QJsonArray& players = seats(5)) {
+        return {{QStringLiteral("phase"), phase},     {QStringLiteral("round"), 1},
+                {QStringLiteral("now"), wall},        {QStringLiteral("deadline"), wall + 30'000},
+                {QStringLiteral("players"), players}, {QStringLiteral("you"), you}};
     }
 };

@@ -1,8 +1,8 @@
 #include "game/result_overlay.h"
+#include "game/seat_grid.h"
 #include "game/table_clock.h"
 #include "game/table_memory.h"
 #include "game/table_rules.h"
-#include "game/seat_grid.h"
 
 #include <QJsonArray>
 #include <gtest/gtest.h>
@@ -21,8 +21,10 @@ QJsonObject entry(const QString& id, bool alive = true, const QString& role = ""
 
 QJsonObject room(const QString& phase, const QJsonObject& you = {}, const QJsonArray& players = {}) {
     QJsonArray seats = players;
-    if (seats.isEmpty()) seats = {QJsonObject{{"id", ME}, {"name", "me"}, {"host", true}}, entry("p2"), entry("p3")};
-    return {{"t", "room"}, {"code", "ABCD"}, {"phase", phase}, {"round", 1}, {"players", seats}, {"you", you}};
+    if (seats.isEmpty())
+        seats = {QJsonObject{{"id", ME}, {"name", "me"}, {"host", true}}, entry("p2"), entry("p3")};
+    return {{"t", "room"}, {"code", "ABCD"},   {"phase", phase},
+            {"round", 1},  {"players", seats}, {"you", you}};
 }
 
 } // namespace
@@ -36,7 +38,7 @@ TEST(PickMode, FollowsPhaseRoleLifeAndHost) {
         PickMode mode;
     };
     const Case cases[] = {
-        {"night", "mafia", true, false, PickMode::Act},    {"night", "doctor", true, false, PickMode::Act},
+        {"night", "mafia", true, false, PickMode::Act},     {"night", "doctor", true, false, PickMode::Act},
         {"night", "detective", true, false, PickMode::Act}, {"night", "citizen", true, false, PickMode::None},
         {"night", "mafia", false, false, PickMode::None},   {"vote", "citizen", true, false, PickMode::Vote},
         {"vote", "citizen", false, false, PickMode::None},  {"day", "citizen", true, true, PickMode::Turn},
@@ -79,7 +81,8 @@ TEST(CanPick, TargetsByModeAndRole) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(can_pick(c.mode, c.target, {ME, c.role}), c.pickable)
-            << int(c.mode) << " " << c.role.toStdString() << " " << c.target.value("id").toString().toStdString();
+            << int(c.mode) << " " << c.role.toStdString() << " "
+            << c.target.value("id").toString().toStdString();
 }
 
 TEST(SeatBadge, FirstMatchWins) {
@@ -87,9 +90,11 @@ TEST(SeatBadge, FirstMatchWins) {
     EXPECT_EQ(seat_badge_key(night, entry("p2"), {ME, "mafia"}), "team_target");
     EXPECT_EQ(seat_badge_key(night, entry("p3"), {ME, "mafia"}), "");
     const QJsonObject abstained = room("vote", {{"vote", ""}});
-    EXPECT_EQ(seat_badge_key(abstained, QJsonObject{{"id", ME}, {"connected", false}}, {ME, ""}), "abstained");
+    EXPECT_EQ(seat_badge_key(abstained, QJsonObject{{"id", ME}, {"connected", false}}, {ME, ""}),
+              "abstained");
     EXPECT_EQ(seat_badge_key(room("vote", {{"vote", QJsonValue()}}), QJsonObject{{"id", ME}}, {ME, ""}), "");
-    EXPECT_EQ(seat_badge_key(room("day"), QJsonObject{{"id", "p3"}, {"connected", false}}, {ME, ""}), "offline");
+    EXPECT_EQ(seat_badge_key(room("day"), QJsonObject{{"id", "p3"}, {"connected", false}}, {ME, ""}),
+              "offline");
 }
 
 TEST(HintLine, ByPhaseRoleAndChoice) {
@@ -114,12 +119,14 @@ TEST(HintLine, ByPhaseRoleAndChoice) {
         {room("ended", {{"alive", false}}), "citizen", ""},
         {room("result"), "citizen", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(hint_key(c.room, c.role), c.key) << c.key.toStdString();
+    for (const Case& c : cases)
+        EXPECT_EQ(hint_key(c.room, c.role), c.key) << c.key.toStdString();
 }
 
 TEST(NewsFeed, NightOutcomeAndChecksOfTheRound) {
-    QJsonObject day2 = room("day", {{"checks", QJsonArray{QJsonObject{{"round", 1}, {"target", "p2"}, {"mafia", true}},
-                                                          QJsonObject{{"round", 2}, {"target", "p3"}, {"mafia", false}}}}});
+    QJsonObject day2 =
+        room("day", {{"checks", QJsonArray{QJsonObject{{"round", 1}, {"target", "p2"}, {"mafia", true}},
+                                           QJsonObject{{"round", 2}, {"target", "p3"}, {"mafia", false}}}}});
     day2.insert("round", 2);
     day2.insert("lastNight", QJsonObject{{"round", 2}, {"killed", "p2"}, {"saved", false}});
     auto lines = news_lines(day2);
@@ -157,9 +164,15 @@ TEST(Timer, TextAndUrgency) {
         bool urgent;
     };
     const Case cases[] = {
-        {"night", 5, 61'000, "01:01", false}, {"night", 5, 60'001, "01:01", false}, {"night", 5, 10'000, "00:10", true},
-        {"vote", 5, 1, "00:01", true},        {"vote", 5, 0, "00:00", true},        {"vote", 5, -5, "00:00", true},
-        {"day", 0, 0, "∞", false},            {"night", 0, 0, "--:--", false},      {"ended", 0, 0, "--:--", false},
+        {"night", 5, 61'000, "01:01", false},
+        {"night", 5, 60'001, "01:01", false},
+        {"night", 5, 10'000, "00:10", true},
+        {"vote", 5, 1, "00:01", true},
+        {"vote", 5, 0, "00:00", true},
+        {"vote", 5, -5, "00:00", true},
+        {"day", 0, 0, "∞", false},
+        {"night", 0, 0, "--:--", false},
+        {"ended", 0, 0, "--:--", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(timer_text(c.phase, c.deadline, c.left), c.text) << c.left;
@@ -179,8 +192,10 @@ TEST(Reactions, OnlyTheSevenIndexes) {
         QJsonValue e;
         int index;
     };
-    const Case cases[] = {{0, 0}, {6, 6}, {3, 3}, {7, -1}, {-1, -1}, {2.5, -1}, {"3", -1}, {QJsonValue(), 0}, {1e300, -1}};
-    for (const Case& c : cases) EXPECT_EQ(reaction_index({{"t", "react"}, {"e", c.e}}), c.index);
+    const Case cases[] = {
+        {0, 0}, {6, 6}, {3, 3}, {7, -1}, {-1, -1}, {2.5, -1}, {"3", -1}, {QJsonValue(), 0}, {1e300, -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(reaction_index({{"t", "react"}, {"e", c.e}}), c.index);
     EXPECT_EQ(reaction_index({{"t", "react"}}), 0);
 }
 
@@ -243,7 +258,8 @@ TEST(TableMemoryTest, EachMomentOncePerRoom) {
 TEST(ChatHistoryTest, SixtyLinesPerRoom) {
     ChatHistory& history = ChatHistory::shared();
     history.enter("AAAA");
-    for (int i = 0; i < 61; ++i) history.add({{"name", "x"}, {"text", QString::number(i)}});
+    for (int i = 0; i < 61; ++i)
+        history.add({{"name", "x"}, {"text", QString::number(i)}});
     ASSERT_EQ(history.lines().size(), 60u);
     EXPECT_EQ(history.lines().front().value("text").toString(), "1");
     history.enter("AAAA");
@@ -260,8 +276,8 @@ TEST(SeatOrder, RightToLeftRowsEndAtTheRightEdge) {
 }
 
 TEST(ResultTally, MostVotesFirstAtMostFour) {
-    const QJsonObject vote{{"out", "p2"},
-                           {"tally", QJsonObject{{"a", 1}, {"b", 5}, {"c", 3}, {"d", 2}, {"e", 4}, {"f", 0}}}};
+    const QJsonObject vote{
+        {"out", "p2"}, {"tally", QJsonObject{{"a", 1}, {"b", 5}, {"c", 3}, {"d", 2}, {"e", 4}, {"f", 0}}}};
     const auto rows = ResultOverlay::tally_rows(vote, 4);
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].first, "b");
