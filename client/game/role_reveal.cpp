@@ -43,6 +43,33 @@ QPropertyAnimation* tween(QObject* target, const char* property, QVariant from, 
     return a;
 }
 
+// The role's name in its colour over a dark shadow 2 below.
+class ShadowLabel : public QLabel {
+public:
+    ShadowLabel(const QString& text, int size, const QColor& color)
+        : QLabel(text) {
+        QFont f = font();
+        f.setPixelSize(size);
+        setFont(f);
+        setAlignment(Qt::AlignCenter);
+        setMinimumHeight(QFontMetrics(f).height() + 2);
+        color_ = color;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setPen(gt::ui::at(Qt::black, 0.75));
+        p.drawText(rect().translated(0, 2), Qt::AlignCenter, text());
+        p.setPen(color_);
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    QColor color_;
+};
+
 } // namespace
 
 SpinCard::SpinCard(const QString& role, bool packaged, QWidget* parent)
@@ -158,12 +185,14 @@ RoleReveal::RoleReveal(const QString& role, QWidget* parent, bool packaged_art)
     col->addWidget(title_, 0, Qt::AlignHCenter);
     card_ = new SpinCard(role, packaged_art, column);
     col->addWidget(card_, 0, Qt::AlignHCenter);
-    name_ = UI::label(loc.t(QStringLiteral("role_") + role), 28, color, true);
+    name_ = new ShadowLabel(loc.t(QStringLiteral("role_") + role), 28, color);
     name_->setFixedWidth(460);
     col->addWidget(name_, 0, Qt::AlignHCenter);
     hint_ = UI::label(loc.t(QStringLiteral("role_hint_") + role), 15, UI::DESK_TEXT, true);
     hint_->setWordWrap(true);
     hint_->setFixedWidth(320);
+    // A layout with a centred item gives it only its size hint; the wrapped lines need their height.
+    hint_->setFixedHeight(hint_->heightForWidth(320));
     col->addWidget(hint_, 0, Qt::AlignHCenter);
     ok_ = UI::button(loc.t(QStringLiteral("ok")), QStringLiteral("danger"));
     ok_->setObjectName(QStringLiteral("reveal_ok"));
