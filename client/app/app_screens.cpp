@@ -2,7 +2,25 @@
 // them only through the screen set.
 #include "app/screen_set.h"
 
+#include "rooms/home_screen.h"
+#include "rooms/lobby_screen.h"
+#include "rooms/other_pages.h"
+
+namespace {
+
+// The pages other folders build for the home and lobby screens; each line placed here shows its
+// tab or button (for instance `pages.settings = [] { return new SettingsPanel; };`).
+OtherPages other_pages() {
+    OtherPages pages;
+    return pages;
+}
+
+} // namespace
+
 ScreenSet app_screens() {
     ScreenSet set;
+    const OtherPages pages = other_pages();
+    set.home = [pages] { return new HomeScreen(pages); };
+    set.lobby = [pages] { return new LobbyScreen(pages); };
     return set;
 }

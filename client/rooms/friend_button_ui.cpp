@@ -1,0 +1,34 @@
+#include "rooms/friend_button_ui.h"
+
+#include "loc/strings.h"
+#include "net/net.h"
+#include "ui/button.h"
+#include "ui/ui.h"
+
+#include <QPointer>
+
+using gt::ui::UI;
+
+namespace friend_button {
+
+gt::ui::KitButton* make(const QString& account, QSize size) {
+    auto* b = UI::button("", "primary");
+    b->setObjectName(QStringLiteral("friend_") + account);
+    UI::compact(b, size, 13);
+    b->setFixedSize(size);
+    const Net& net = Net::instance();
+    apply(b, state(account, net.account(), net.friends()));
+    QObject::connect(b, &QPushButton::clicked, b, [b, account] {
+        Net::instance().send({{"t", "friend_request"}, {"to", account}});
+        apply(b, FriendButtonState::Sent);
+    });
+    return b;
+}
+
+void apply(gt::ui::KitButton* button, FriendButtonState s) {
+    button->setVisible(s != FriendButtonState::Hidden);
+    button->setText(Loc::instance().t(text_key(s)));
+    button->setEnabled(enabled(s));
+}
+
+} // namespace friend_button
