@@ -1,15 +1,14 @@
-#include "audio/audio_output.h"
-#include "audio/mixer.h"
-#include "audio/sound.h"
-#include "diag/log.h"
+#include "app/client_services.h"
+#include "app/interface_scale.h"
+#include "app/screen_set.h"
+#include "app/shell.h"
 #include "gloamtide/version.h"
-#include "loc/strings.h"
 #include "net/file_name.h"
-#include "net/frame_clock.h"
-#include "net/net.h"
-#include "voice/voice.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -17,9 +16,11 @@
 namespace {
 
 void print_help() {
-    std::printf("Usage: gloamtide [--server=URL] [--player=NAME]\n"
+    std::printf("Usage: gloamtide [--server=URL] [--player=NAME] [--scale=X]\n"
                 "  --server=URL   game server to connect to (a wss:// URL, or ws:// to this machine)\n"
                 "  --player=NAME  use a separate settings file and account, for a second local player\n"
+                "  --scale=X      device pixels per interface unit (default: 4/3 on a desktop, the phone's fit)\n"
+                "  --quit-after-first-frame  quit once the first frame is painted (start-up measurements)\n"
                 "  --version      print the version and exit\n"
                 "  --help         print this help and exit\n");
 }
@@ -35,13 +36,37 @@ QString log_dir_for(const QStringList& args) {
             named = true;
         }
     }
-    return named ? Log::default_dir() + QStringLiteral("/player_") + file_name_safe(player)
-                 : Log::default_dir();
+    return named ? Log::default_dir() + QStringLiteral("/player_") + file_name_safe(player) : Log::default_dir();
 }
+
+// Quits once the first screen has painted, printing how long the start took.
+class FirstFrameWatch : public QObject {
+public:
+    explicit FirstFrameWatch(QElapsedTimer since)
+        : since_(since) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !seen_) {
+            seen_ = true;
+            QTimer::singleShot(0, qApp, [this] {
+                std::printf("first frame painted after %lld ms\n", static_cast<long long>(since_.elapsed()));
+                std::fflush(stdout);
+                QCoreApplication::quit();
+            });
+        }
+        return false;
+    }
+
+private:
+    QElapsedTimer since_;
+    bool seen_ = false;
+};
 
 } // namespace
 
 int main(int argc, char** argv) {
+    QElapsedTimer since_start;
+    since_start.start();
+    bool quit_after_first_frame = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             print_help();
@@ -51,40 +76,34 @@ int main(int argc, char** argv) {
             std::printf("Gloamtide %s\n", gt::VERSION);
             return 0;
         }
+        if (std::strcmp(argv[i], "--quit-after-first-frame") == 0) quit_after_first_frame = true;
     }
 
+    interface_scale::apply_before_app(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("gloamtide"));
     QApplication::setApplicationDisplayName(QStringLiteral("Gloamtide"));
     QApplication::setApplicationVersion(QString::fromLatin1(gt::VERSION));
 
-    // The services live for the whole run, created in this order: the log first so that every
-    // other service can write to it, then Net (settings and identity), then sound and voice.
-    Log log(log_dir_for(QApplication::arguments().mid(1)));
-    log.write_start_line();
-    Loc loc;
+    const QStringList args = QApplication::arguments().mid(1);
+    ClientServices::Options options;
+    options.log_dir = log_dir_for(args);
+    options.net = NetEnvironment::system(args);
+    ClientServices services(std::move(options));
 
-    auto clock = std::make_shared<SteadyClock>();
-    NetEnvironment env = NetEnvironment::system(QApplication::arguments().mid(1));
-    env.clock = clock;
-    env.current_lang = [&loc] { return loc.lang(); };
-    Net net(std::move(env));
-    loc.set_lang_silently(net.saved_lang());
-
-    Mixer mixer;
-    Sound sound(mixer, net.voices_on(), [&net](bool on) {
-        net.set_voices_on(on);
-        net.save_settings();
-    });
-    AudioOutput output(mixer);
-    output.start();
-    Voice voice(net, VoiceEnvironment::system(mixer, sound.voices_bus(), clock));
-
-    // Net polls first so that Voice sees this frame's room and voice frames.
-    FrameClock frames(*clock);
-    QObject::connect(&frames, &FrameClock::tick, &net, &Net::poll);
-    QObject::connect(&frames, &FrameClock::tick, &voice, &Voice::on_frame);
-    frames.start();
-    net.connect_to_server();
+    Shell shell(app_screens());
+    shell.setWindowTitle(QStringLiteral("Gloamtide"));
+    shell.setMinimumSize(interface_scale::MIN_UNITS_W, interface_scale::MIN_UNITS_H);
+#if defined(Q_OS_ANDROID) || defined(Q_OS_IOS)
+    shell.showFullScreen();
+#else
+    shell.resize(interface_scale::MIN_UNITS_W, interface_scale::MIN_UNITS_H);
+    shell.show();
+#endif
+    shell.start();
+    FirstFrameWatch watch(since_start);
+    if (quit_after_first_frame && shell.current()) shell.current()->installEventFilter(&watch);
+    QObject::connect(&services.frames(), &FrameClock::tick, &shell, [&shell](double, double dt) { shell.on_frame(dt); });
+    services.frames().start();
     return QApplication::exec();
 }

@@ -16,8 +16,11 @@ public:
 
     virtual Kind kind() const = 0;
 
-    // Room screens (lobby, game) take every new room record here and redraw from it.
+    // Room screens (lobby, game) take every new room record here and redraw from it; a new room
+    // screen gets the current record this way right after it is made.
     virtual void update_room(const QJsonObject& room) { Q_UNUSED(room); }
+    // The welcome screen: a Google link failed, with the text to show.
+    virtual void failed(const QString& text) { Q_UNUSED(text); }
     // The home screen: back to its home tab; true when it moved.
     virtual bool go_back() { return false; }
     // The home screen's current tab ("" elsewhere), and a tab to select with a sheet shown inside
@@ -28,6 +31,9 @@ public:
         Q_UNUSED(sheet);
         return false;
     }
+
+    // The home screen's tab to open when a new home screen is made (kept across a language change).
+    inline static QString keep_tab;
 
     bool in_room() const { return kind() == Kind::Lobby || kind() == Kind::Game; }
 

@@ -11,7 +11,7 @@
 
 class Toast;
 class ReconnectBanner;
-class MessageBanner;
+#include "app/message_banner.h"
 
 // The root of the interface, named "Main": it starts the client, owns the one current screen and
 // cross-fades it, swallows accidental double taps, gives buttons their click and scroll areas their
@@ -69,8 +69,6 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
     bool event(QEvent* event) override;
 
 private:

@@ -24,8 +24,6 @@ public:
     static inline const QStringList TABS = {QStringLiteral("home"), QStringLiteral("friends"),
                                             QStringLiteral("file"), QStringLiteral("settings")};
     static constexpr int FADE_MS = 150;
-    // The tab the next home screen opens on; each home screen reads it and sets it back to "home".
-    static inline QString keep_tab = QStringLiteral("home");
 
     explicit HomeScreen(OtherPages pages, QWidget* parent = nullptr);
     ~HomeScreen() override;

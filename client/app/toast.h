@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+
+// One line of news at the bottom centre of the window, crimson with a thin accent border. A new
+// toast replaces the shown one at once and always stays its full time. It never takes the pointer.
+class Toast : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double SHOW_FOR = 2.5;
+
+    explicit Toast(QWidget* shell);
+
+    void show_text(const QString& text);
+    QString text() const { return text_; }
+    int shown_count() const { return id_; }
+
+    // Places the toast at the bottom centre of its parent, no wider than the parent allows.
+    void place();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString text_;
+    QString drawn_;
+    int id_ = 0;
+};
