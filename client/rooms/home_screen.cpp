@@ -17,6 +17,7 @@
 #include "ui/transform_effect.h"
 #include "ui/ui.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPropertyAnimation>
@@ -36,7 +37,8 @@ const QHash<QString, QPair<QString, QString>>& tab_looks() {
     return looks;
 }
 
-// A tile of the home page: a crimson glyph over a numbered caption.
+// A tile of the home page: a crimson glyph over a numbered caption. The numeral ends with a
+// left-to-right mark so that its dot stays after it in a right-to-left caption.
 gt::ui::KitButton* tile(const QString& name, const QString& glyph, const QString& caption) {
     auto* b = UI::button("", "ghost");
     b->setObjectName(name);
@@ -52,6 +54,7 @@ gt::ui::KitButton* tile(const QString& name, const QString& glyph, const QString
     auto* l = UI::typed_label(caption, 13, UI::TEXT);
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
+    l->setMinimumHeight(2 * QFontMetrics(l->font()).lineSpacing());
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     col->addWidget(l);
     return b;
@@ -219,7 +222,7 @@ QWidget* HomeScreen::build_home_page_() {
     col->addWidget(sub);
     col->addStretch(1);
 
-    auto* play = UI::icon_button("play", loc.t("multiplayer_mode"), "dark", 24);
+    auto* play = UI::icon_button("play", loc.t("multiplayer_mode"), "primary", 24);
     play->setObjectName(QStringLiteral("play"));
     play->setMinimumHeight(60);
     connect(play, &QPushButton::clicked, this, &HomeScreen::quick_play_);
@@ -228,11 +231,11 @@ QWidget* HomeScreen::build_home_page_() {
 
     auto* tiles = new QHBoxLayout;
     tiles->setSpacing(10);
-    auto* pub = tile("tile_public", "globe", "I. " + loc.t("public_rooms"));
+    auto* pub = tile("tile_public", "globe", "I.\u200e " + loc.t("public_rooms"));
     connect(pub, &QPushButton::clicked, this, [this] { open_room_sheet_(new PublicRooms); });
-    auto* priv = tile("tile_private", "lock", "II. " + loc.t("private_rooms"));
+    auto* priv = tile("tile_private", "lock", "II.\u200e " + loc.t("private_rooms"));
     connect(priv, &QPushButton::clicked, this, [this] { open_room_sheet_(new PrivateRooms); });
-    auto* create = tile("tile_create", "plus", "III. " + loc.t("create_new_room"));
+    auto* create = tile("tile_create", "plus", "III.\u200e " + loc.t("create_new_room"));
     connect(create, &QPushButton::clicked, this, &HomeScreen::create_private_);
     gate_->guard(create);
     for (auto* t : {pub, priv, create})

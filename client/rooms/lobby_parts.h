@@ -25,7 +25,7 @@ class KitButton;
 class LobbySeat : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int W = 86;
+    static constexpr int W = 78;
     static constexpr int H = 134;
     static constexpr int AVATAR = 70;
     static constexpr int NAME_W = 54;

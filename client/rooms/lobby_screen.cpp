@@ -41,6 +41,11 @@ const KitButton::Look& choice_look(bool current) {
         UI::compact(b, QSize(28, 26), 12);
         KitButton::Look look = b->look();
         delete b;
+        // Six letters must fit in 50 units: the box keeps only a sliver of side margin.
+        for (gt::ui::BoxStyle* s : {&look.normal, &look.hover, &look.pressed, &look.disabled}) {
+            s->margins.setLeft(1);
+            s->margins.setRight(1);
+        }
         return look;
     };
     static const KitButton::Look primary = make("primary");
@@ -173,14 +178,14 @@ QWidget* LobbyScreen::build_code_card_() {
     head->addWidget(badge_holder_);
     col->addLayout(head);
     auto* code_row = new QHBoxLayout;
-    code_ = UI::title_label(NO_CODE, 40, UI::ACCENT);
+    code_ = UI::title_label(NO_CODE, 36, UI::ACCENT);
     code_->setObjectName(QStringLiteral("code"));
     code_->setTextFormat(Qt::PlainText);
     code_->setLayoutDirection(Qt::LeftToRight);
     code_row->addWidget(code_, 1);
     auto* copy = UI::icon_button("copy", loc.t("copy_code"), "ghost", 16);
     copy->setObjectName(QStringLiteral("copy"));
-    copy->setMinimumHeight(40);
+    copy->setMinimumSize(150, 40);
     copy->setEnabled(false);
     connect(copy, &QPushButton::clicked, this, &LobbyScreen::copy_code_);
     copy_ = copy;

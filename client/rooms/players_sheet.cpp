@@ -5,6 +5,7 @@
 #include "progression/progression.h"
 #include "rooms/friend_button_ui.h"
 #include "rooms/room_state.h"
+#include "rooms/text_side.h"
 #include "ui/avatar.h"
 #include "ui/button.h"
 #include "ui/elided_label.h"
@@ -67,9 +68,14 @@ QWidget* PlayersSheet::row_(const QJsonObject& entry) {
     auto* name = new gt::ui::ElidedLabel(RoomState::name_of_entry(entry));
     name->setTextFormat(Qt::PlainText);
     name->setFont(UI::typed_font(16));
+    name->setAlignment(start_aligned());
     text->addWidget(name);
     const QString title = RoomState::title_of(entry);
-    if (!title.isEmpty()) text->addWidget(UI::hand_label(gt::Progression::title_name(title), 14));
+    if (!title.isEmpty()) {
+        QLabel* title_line = UI::hand_label(gt::Progression::title_name(title), 14);
+        title_line->setAlignment(start_aligned());
+        text->addWidget(title_line);
+    }
     line->addLayout(text, 1);
     line->addWidget(friend_button::make(RoomState::account_of(entry), QSize(104, 36)));
     return row;

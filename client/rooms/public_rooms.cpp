@@ -6,6 +6,7 @@
 #include "rooms/frame_follower.h"
 #include "rooms/request_gate.h"
 #include "rooms/room_lists.h"
+#include "rooms/text_side.h"
 #include "ui/button.h"
 #include "ui/elided_label.h"
 #include "ui/glyph.h"
@@ -112,9 +113,10 @@ QWidget* PublicRooms::row_(const QJsonObject& summary) {
     auto* row = UI::button("", "ghost");
     const QString code = summary.value("code").toString();
     row->setObjectName(QStringLiteral("room_") + code);
+    UI::compact(row, QSize(0, 60), 16);
     row->setFixedHeight(60);
     auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(14, 6, 14, 6);
+    line->setContentsMargins(14, 4, 14, 4);
     line->setSpacing(8);
     auto* text = new QVBoxLayout;
     text->setSpacing(0);
@@ -123,6 +125,8 @@ QWidget* PublicRooms::row_(const QJsonObject& summary) {
     name->setFont(UI::typed_font(16));
     auto* info = UI::label(room_list::info_line(summary), 12, UI::MUTED);
     info->setObjectName(QStringLiteral("info"));
+    name->setAlignment(start_aligned());
+    info->setAlignment(start_aligned());
     text->addWidget(name);
     text->addWidget(info);
     line->addLayout(text, 1);
@@ -138,6 +142,7 @@ QWidget* PublicRooms::row_(const QJsonObject& summary) {
                                 .arg(summary.value("max").toInt(0)),
                             14, UI::TEXT);
     count->setLayoutDirection(Qt::LeftToRight);
+    count->setWordWrap(false);
     line->addWidget(count);
     line->addWidget(glyph("signal", UI::TALKING));
     line->addWidget(glyph("mic", UI::SILVER));
