@@ -144,7 +144,7 @@ void IntroScreen::paint_lockup_(QPainter& p, const QRect& r) {
             g.setColorAt(1, QColor(255, 240, 200, 0));
             bp.fillRect(band.rect(), g);
             bp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            bp.drawImage(0, 0, lockup_mask_);
+            bp.drawImage(QRectF(band.rect()), lockup_mask_, QRectF(lockup_mask_.rect()));
         }
         band.setDevicePixelRatio(dpr);
         p.setOpacity(light_.fade * std::max(light_.symbol_light, light_.text_light));

@@ -31,10 +31,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QParallelAnimationGroup>
-#include <QPauseAnimation>
 #include <QPropertyAnimation>
 #include <QScrollBar>
-#include <QSequentialAnimationGroup>
 #include <QTimer>
 #include <QWindow>
 
@@ -164,9 +162,7 @@ void Shell::set_screen_(Screen* screen) {
     auto* effect = gt::ui::TransformEffect::of(screen);
     effect->set_opacity(0.0);
     screen->show();
-    auto* sequence = new QSequentialAnimationGroup(screen);
-    sequence->addPause(ENTER_DELAY_MS);
-    auto* together = new QParallelAnimationGroup(sequence);
+    auto* together = new QParallelAnimationGroup(screen);
     auto* fade = new QPropertyAnimation(effect, "opacity", together);
     fade->setDuration(ENTER_FADE_MS);
     fade->setStartValue(0.0);
@@ -179,10 +175,9 @@ void Shell::set_screen_(Screen* screen) {
     move->setEasingCurve(QEasingCurve::OutCubic);
     together->addAnimation(fade);
     together->addAnimation(move);
-    sequence->addAnimation(together);
-    connect(sequence, &QAbstractAnimation::finished, screen,
+    connect(together, &QAbstractAnimation::finished, screen,
             [screen] { gt::ui::TransformEffect::drop_when_at_rest(screen); });
-    sequence->start(QAbstractAnimation::DeleteWhenStopped);
+    gt::ui::AnimationClock::start_later(together, ENTER_DELAY_MS / 1000.0);
     // The new screen is drawn below the notifications.
     if (banner_) banner_->raise();
     if (toast_) toast_->raise();
@@ -485,7 +480,9 @@ bool Shell::swallow_double_tap_(QEvent* event) {
         return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() != Qt::LeftButton) return false;
-    if (type == QEvent::MouseButtonDblClick) return swallowing_;
+    // Qt sends a double click after the second press (and, with some sources, after its release);
+    // QWidget treats it as one more press, so it goes with the swallowed press.
+    if (type == QEvent::MouseButtonDblClick) return last_press_swallowed_;
     if (type == QEvent::MouseButtonRelease) {
         const bool swallow = swallowing_;
         swallowing_ = false;
@@ -496,9 +493,11 @@ bool Shell::swallow_double_tap_(QEvent* event) {
     const double distance = std::hypot(pos.x() - last_tap_pos_.x(), pos.y() - last_tap_pos_.y());
     if (now - last_tap_ms_ < DOUBLE_TAP_MS && distance < DOUBLE_TAP_PX) {
         swallowing_ = true;
+        last_press_swallowed_ = true;
         return true;
     }
     swallowing_ = false;
+    last_press_swallowed_ = false;
     last_tap_ms_ = now;
     last_tap_pos_ = pos;
     return false;
@@ -522,24 +521,37 @@ void Shell::watch_(QObject* object) {
     }
 }
 
-bool Shell::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == window()->windowHandle()) {
-        if (swallow_double_tap_(event)) return true;
-        if (gt::ui::DragScroll::dispatch(window()->windowHandle(), event)) return true;
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Escape || key == Qt::Key_Back) {
-                back_request();
-                return true;
-            }
-        }
-        if (event->type() == QEvent::MouseButtonPress &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::BackButton) {
+// The window's own input, seen once per event before any control: the shell is also an
+// application-wide filter (for new controls), which sees the same events again.
+class Shell::WindowInput : public QObject {
+public:
+    explicit WindowInput(Shell* shell)
+        : QObject(shell)
+        , shell_(shell) {}
+    bool eventFilter(QObject*, QEvent* event) override { return shell_->window_event_(event); }
+
+private:
+    Shell* shell_;
+};
+
+bool Shell::window_event_(QEvent* event) {
+    if (swallow_double_tap_(event)) return true;
+    if (gt::ui::DragScroll::dispatch(window()->windowHandle(), event)) return true;
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape || key == Qt::Key_Back) {
             back_request();
             return true;
         }
-        return false;
     }
+    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::BackButton) {
+        back_request();
+        return true;
+    }
+    return false;
+}
+
+bool Shell::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Polish) watch_(watched);
     return false;
 }
@@ -548,7 +560,7 @@ bool Shell::event(QEvent* event) {
     // The double-tap filter sits on the window itself, which exists once the shell is shown.
     if (event->type() == QEvent::Show && !window_filtered_ && window()->windowHandle()) {
         window_filtered_ = true;
-        window()->windowHandle()->installEventFilter(this);
+        window()->windowHandle()->installEventFilter(new WindowInput(this));
         // Drag scrolling sees what the double-tap filter lets through, in this order.
         gt::ui::DragScroll::set_dispatched_by_owner(true);
     }

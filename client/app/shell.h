@@ -72,6 +72,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    class WindowInput;
+    bool window_event_(QEvent* event);
     void set_screen_(Screen* screen);
     void show_intro_();
     void show_after_loading_();
@@ -99,6 +101,7 @@ private:
     QPointF last_tap_pos_{-999, -999};
     // A swallowed press's release and double click are swallowed too.
     bool swallowing_ = false;
+    bool last_press_swallowed_ = false;
 
     double kb_offset_ = 0;
     bool kb_was_open_ = false;

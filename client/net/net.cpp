@@ -1,4 +1,5 @@
 #include "net/net.h"
+#include "net/protocol_names.h"
 
 #include "diag/log.h"
 #include "net/credential_cipher.h"
@@ -34,7 +35,7 @@ int to_int(qint64 v) {
 }
 
 QJsonObject left_lost() {
-    return {{QStringLiteral("t"), QStringLiteral("left")}, {QStringLiteral("lost"), true}};
+    return {{QStringLiteral("t"), gt::msg::q(gt::msg::LEFT)}, {QStringLiteral("lost"), true}};
 }
 
 } // namespace
@@ -123,7 +124,7 @@ void Net::when_connected(Action action) {
 
 void Net::send(QJsonObject message) {
     const QString type = Msg::type(message);
-    if (type == QLatin1String("create") || type == QLatin1String("join") || type == QLatin1String("quick")) {
+    if (gt::msg::is(type, gt::msg::CREATE) || gt::msg::is(type, gt::msg::JOIN) || gt::msg::is(type, gt::msg::QUICK)) {
         message.insert(QStringLiteral("name"), player_name_);
         message.insert(QStringLiteral("lang"), env_.current_lang ? env_.current_lang() : saved_lang_);
         message.insert(QStringLiteral("gender"), gender_);
@@ -144,7 +145,7 @@ void Net::send_voice(const QByteArray& audio) {
 
 void Net::leave_room() {
     if (connected_)
-        send_type_(QStringLiteral("leave"));
+        send_type_(gt::msg::q(gt::msg::LEAVE));
     else
         give_up_();
 }
@@ -184,7 +185,7 @@ void Net::poll_once_() {
         drain_(socket);
         if (socket_.get() == &socket && connected_ && now >= ping_at_) {
             ping_at_ = now + PING_EVERY;
-            send_type_(QStringLiteral("ping"));
+            send_type_(gt::msg::q(gt::msg::PING));
         }
         break;
     case Socket::State::Closed:
@@ -277,7 +278,7 @@ void Net::handle_(const QByteArray& text) {
 
 QJsonObject Net::book_(const QJsonObject& m) {
     const QString type = Msg::type(m);
-    if (type == QLatin1String("welcome")) {
+    if (gt::msg::is(type, gt::msg::WELCOME)) {
         my_id_ = Msg::str(m, u"id");
         token_ = Msg::str(m, u"token");
         if (Msg::flag(m, u"resumed")) {
@@ -286,17 +287,17 @@ QJsonObject Net::book_(const QJsonObject& m) {
         } else {
             sign_in(!link_code_.isEmpty());
             if (!resume_token_.isEmpty())
-                send({{QStringLiteral("t"), QStringLiteral("resume")},
+                send({{QStringLiteral("t"), gt::msg::q(gt::msg::RESUME)},
                       {QStringLiteral("token"), resume_token_}});
         }
-    } else if (type == QLatin1String("me")) {
+    } else if (gt::msg::is(type, gt::msg::ME)) {
         my_tag_ = to_int(Msg::integer(m, u"tag"));
         progress_ = Msg::object(m, u"progress");
         google_linked_ = Msg::flag(m, u"google");
         if (restoring_) take_restored_profile_(m);
         if (!link_code_.isEmpty() && now_() - link_at_ < LINK_RESEND_FOR) {
             send(
-                {{QStringLiteral("t"), QStringLiteral("link_start")}, {QStringLiteral("nonce"), link_code_}});
+                {{QStringLiteral("t"), gt::msg::q(gt::msg::LINK_START)}, {QStringLiteral("nonce"), link_code_}});
         }
         my_photo_ = Msg::str(m, u"photo");
         if (!pending_photo_.isEmpty()) {
@@ -304,12 +305,12 @@ QJsonObject Net::book_(const QJsonObject& m) {
             pending_photo_ = {};
             send(photo);
         }
-    } else if (type == QLatin1String("linked")) {
+    } else if (gt::msg::is(type, gt::msg::LINKED)) {
         google_linked_ = true;
         link_code_.clear();
-    } else if (type == QLatin1String("link_failed")) {
+    } else if (gt::msg::is(type, gt::msg::LINK_FAILED)) {
         link_code_.clear();
-    } else if (type == QLatin1String("account_restore")) {
+    } else if (gt::msg::is(type, gt::msg::ACCOUNT_RESTORE)) {
         // An empty value would leave no usable identity, so it counts as absent.
         const QString account = Msg::str(m, u"account");
         const QString secret = Msg::str(m, u"secret");
@@ -324,21 +325,21 @@ QJsonObject Net::book_(const QJsonObject& m) {
         link_code_.clear();
         save_settings();
         sign_in();
-    } else if (type == QLatin1String("account_deleted")) {
+    } else if (gt::msg::is(type, gt::msg::ACCOUNT_DELETED)) {
         reset_account();
-    } else if (type == QLatin1String("progress")) {
+    } else if (gt::msg::is(type, gt::msg::PROGRESS)) {
         progress_ = Msg::object(m, u"p");
-    } else if (type == QLatin1String("me_photo")) {
+    } else if (gt::msg::is(type, gt::msg::ME_PHOTO)) {
         my_photo_ = Msg::str(m, u"photo");
-    } else if (type == QLatin1String("friends")) {
+    } else if (gt::msg::is(type, gt::msg::FRIENDS)) {
         friends_ = Msg::list(m, u"list");
         blocked_ = Msg::list(m, u"blocked");
-    } else if (type == QLatin1String("msg")) {
+    } else if (gt::msg::is(type, gt::msg::MSG)) {
         const QString sender = Msg::str(Msg::object(m, u"m"), u"sender");
         if (!sender.isEmpty() && sender != account_ && sender != open_chat_) {
             set_unread_(sender, [](qint64 unread) { return unread + 1; });
         }
-    } else if (type == QLatin1String("resume_failed")) {
+    } else if (gt::msg::is(type, gt::msg::RESUME_FAILED)) {
         resume_token_.clear();
         forget_session_();
         if (reconnecting_ || !room_.isEmpty()) {
@@ -346,7 +347,7 @@ QJsonObject Net::book_(const QJsonObject& m) {
             clear_room_();
             return left_lost();
         }
-    } else if (type == QLatin1String("room")) {
+    } else if (gt::msg::is(type, gt::msg::ROOM)) {
         if (m.value(u"phase") != room_.value(u"phase")) {
             Log::info(QStringLiteral("room %1 phase %2")
                           .arg(Msg::str(m, u"code", QStringLiteral("?")),
@@ -358,7 +359,7 @@ QJsonObject Net::book_(const QJsonObject& m) {
             saved_session_ = token_;
             save_settings();
         }
-    } else if (type == QLatin1String("left")) {
+    } else if (gt::msg::is(type, gt::msg::LEFT)) {
         clear_room_();
         forget_session_();
     }
@@ -369,7 +370,7 @@ QJsonObject Net::book_(const QJsonObject& m) {
 
 void Net::sign_in(bool force) {
     if (!(profile_done_ || force) || account_.isEmpty()) return;
-    send({{QStringLiteral("t"), QStringLiteral("auth")},
+    send({{QStringLiteral("t"), gt::msg::q(gt::msg::AUTH)},
           {QStringLiteral("account"), account_},
           {QStringLiteral("secret"), account_secret_},
           {QStringLiteral("name"), player_name_},
@@ -412,7 +413,7 @@ void Net::set_privacy(bool online_visible, bool friends_join) {
     show_online_ = online_visible;
     allow_join_ = friends_join;
     save_settings();
-    send({{QStringLiteral("t"), QStringLiteral("privacy")},
+    send({{QStringLiteral("t"), gt::msg::q(gt::msg::PRIVACY)},
           {QStringLiteral("show_online"), show_online_},
           {QStringLiteral("allow_join"), allow_join_}});
 }
@@ -423,7 +424,7 @@ void Net::start_google_link(bool first) {
     link_at_ = now_();
     when_connected([this, first, nonce] {
         if (first) sign_in(true);
-        send({{QStringLiteral("t"), QStringLiteral("link_start")}, {QStringLiteral("nonce"), nonce}});
+        send({{QStringLiteral("t"), gt::msg::q(gt::msg::LINK_START)}, {QStringLiteral("nonce"), nonce}});
         if (env_.open_browser) env_.open_browser(QUrl(SIGN_IN_PAGE + QStringLiteral("?n=") + nonce));
     });
 }

@@ -30,7 +30,7 @@ void AnimationClock::tick(double, double dt) {
     const double step = instant_ ? INSTANT_JUMP_MS : dt * 1000.0;
     ms_ += step;
     if (installed_ && isRunning()) advance();
-    FrameTicker::shared().tick(instant_ ? 60.0 : dt);
+    FrameTicker::shared().tick(dt);
     timer_now_ += dt;
     run_due_timers_();
 }
@@ -44,6 +44,14 @@ void AnimationClock::after(QObject* context, double seconds, std::function<void(
     clock.timers_.push_back({clock.timer_now_ + seconds, QPointer<QObject>(context), std::move(action)});
 }
 
+void AnimationClock::start_later(QAbstractAnimation* animation, double seconds) {
+    if (shared().instant_ || seconds <= 0) {
+        animation->start(QAbstractAnimation::DeleteWhenStopped);
+        return;
+    }
+    after(animation, seconds, [animation] { animation->start(QAbstractAnimation::DeleteWhenStopped); });
+}
+
 void AnimationClock::run_due_timers_() {
     // Actions may add timers or free contexts: take the due ones out first, then run them in order.
     std::vector<Timer> due;
@@ -54,6 +62,11 @@ void AnimationClock::run_due_timers_() {
     std::stable_sort(due.begin(), due.end(), [](const Timer& a, const Timer& b) { return a.due < b.due; });
     for (Timer& t : due)
         if (t.context) t.action();
+}
+
+void AnimationClock::start() {
+    ms_ = 0.0;
+    QAnimationDriver::start();
 }
 
 qint64 AnimationClock::elapsed() const {

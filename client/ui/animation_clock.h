@@ -33,8 +33,16 @@ public:
     // Timers keep real time even when animations are instant. Without the clock installed (tools
     // without a frame loop) a plain timer stands in.
     static void after(QObject* context, double seconds, std::function<void()> action);
+    // Starts the animation (freed when it stops) after a delay on the frame clock, or at once while
+    // animations are instant. Use it instead of QPauseAnimation, whose wait Qt runs on a wall-clock
+    // timer outside any driver.
+    static void start_later(QAbstractAnimation* animation, double seconds);
     // Seconds on the timers' clock.
     double timer_now() const { return timer_now_; }
+
+protected:
+    // Qt counts the driver's time from its start, each time it starts again.
+    void start() override;
 
 private:
     AnimationClock() = default;

@@ -1,4 +1,5 @@
 #include "voice/voice.h"
+#include "net/protocol_names.h"
 
 #include "diag/log.h"
 #include "loc/strings.h"
@@ -68,7 +69,7 @@ Voice& Voice::instance() {
 void Voice::toggle_mute() {
     muted_ = !muted_;
     emit mute_changed();
-    net_.send(QJsonObject{{QStringLiteral("t"), QStringLiteral("mute")}, {QStringLiteral("on"), muted_}});
+    net_.send(QJsonObject{{QStringLiteral("t"), gt::msg::q(gt::msg::MUTE)}, {QStringLiteral("on"), muted_}});
     // The room now knows; only a room it has not heard from yet needs telling again. Without a
     // connection, or before the seat is resumed, the message does not reach the room, so the
     // room's next record is told (when muted) instead.
@@ -127,9 +128,9 @@ void Voice::on_voice_(const QString& speaker, const QByteArray& audio) {
 
 void Voice::on_message_(const QJsonObject& message) {
     const QString type = message.value(QStringLiteral("t")).toString();
-    if (type == QLatin1String("room")) {
+    if (gt::msg::is(type, gt::msg::ROOM)) {
         on_room_(message);
-    } else if (type == QLatin1String("left")) {
+    } else if (gt::msg::is(type, gt::msg::LEFT)) {
         speakers_.clear();
         // A seat taken later, even in a room of the same code, starts out unmuted on the server.
         mute_told_.clear();
@@ -140,7 +141,7 @@ void Voice::on_room_(const QJsonObject& room) {
     const QString code = room.value(QStringLiteral("code")).toString();
     if (muted_ && code != mute_told_) {
         mute_told_ = code;
-        net_.send(QJsonObject{{QStringLiteral("t"), QStringLiteral("mute")}, {QStringLiteral("on"), true}});
+        net_.send(QJsonObject{{QStringLiteral("t"), gt::msg::q(gt::msg::MUTE)}, {QStringLiteral("on"), true}});
     }
     QSet<QString> present;
     for (const QJsonValue& value : room.value(QStringLiteral("players")).toArray()) {

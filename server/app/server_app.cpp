@@ -1,6 +1,7 @@
 #include "app/server_app.h"
 
 #include "app/engine_game.h"
+#include "app/google_desk.h"
 #include "auth/credentials.h"
 
 #include "core/clock.h"
@@ -74,7 +75,8 @@ struct ServerApp::Impl {
         , storage_guard(asio::make_work_guard(storage_io))
         , hub(*storage, executors(), metrics, gt::core::steady_ms, hub_options())
         , gate(hub, game_io)
-        , server(contexts(), gate, metrics, {options.support_email}, net_limits())
+        , google(make_google())
+        , server(contexts(), gate, metrics, site_info(), net_limits())
         , tick_timer(game_io)
         , signals(game_io)
         , game(hub, clock, engine_options()) {
@@ -107,7 +109,23 @@ struct ServerApp::Impl {
     gt::hub::HubOptions hub_options() const {
         gt::hub::HubOptions hub;
         hub.season_days = options.season_days;
+        hub.google_sign_in = !options.google_client_id.empty();
         return hub;
+    }
+
+    std::unique_ptr<GoogleDesk> make_google() {
+        if (options.google_client_id.empty()) return nullptr;
+        return std::make_unique<GoogleDesk>(
+            options, hub, [this](gt::hub::Job job) { asio::post(game_io, std::move(job)); });
+    }
+
+    gt::web::SiteInfo site_info() {
+        gt::web::SiteInfo site{options.support_email, options.google_client_id, {}};
+        if (google)
+            site.sign_in = [desk = google.get()](gt::web::SignInPost post, gt::web::SignInReply reply) {
+                desk->post(std::move(post), std::move(reply));
+            };
+        return site;
     }
 
     gt::hub::Executors executors() {
@@ -169,6 +187,7 @@ struct ServerApp::Impl {
     asio::executor_work_guard<asio::io_context::executor_type> storage_guard;
     gt::hub::Hub hub;
     HubGate gate;
+    std::unique_ptr<GoogleDesk> google; // none while Google sign-in is not set up
     gt::net::Server server;
     asio::steady_timer tick_timer;
     asio::signal_set signals;
@@ -224,6 +243,7 @@ void ServerApp::join() {
     if (i.joined || i.threads.empty()) return;
     for (auto& thread : i.threads)
         thread.join();
+    if (i.google) i.google->stop();
     // Every write the hub queued before the stop is finished before the database closes.
     i.storage_guard.reset();
     if (i.storage_thread.joinable()) i.storage_thread.join();

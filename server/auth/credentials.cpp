@@ -33,6 +33,13 @@ bool valid_secret(std::string_view secret) {
     return true;
 }
 
+bool valid_link_nonce(std::string_view nonce) {
+    if (nonce.size() != 32) return false;
+    for (char c : nonce)
+        if (!is_hex(c)) return false;
+    return true;
+}
+
 std::string lower_ascii(std::string_view text) {
     std::string out(text);
     for (char& c : out)

@@ -13,6 +13,8 @@ namespace gt::auth {
 bool valid_account_id(std::string_view id);
 // Exactly 64 hexadecimal digits (either case).
 bool valid_secret(std::string_view secret);
+// A Google link's nonce: 32 hexadecimal digits (16 random bytes from the client).
+bool valid_link_nonce(std::string_view nonce);
 // Lower-cases ASCII so that one account cannot be reached under two spellings.
 std::string lower_ascii(std::string_view text);
 

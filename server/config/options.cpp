@@ -24,6 +24,15 @@ bool parse_int(std::string_view text, int low, int high, int& out) {
     return true;
 }
 
+// The keys that sign-in tokens are checked with must come over TLS; only this machine may serve them plainly.
+bool secure_or_loopback(std::string_view url) {
+    if (url.rfind("https://", 0) == 0) return url.size() > 8;
+    for (std::string_view local :
+         {"http://127.0.0.1:", "http://127.0.0.1/", "http://[::1]:", "http://[::1]/"})
+        if (url.rfind(local, 0) == 0) return true;
+    return false;
+}
+
 bool parse_listen(std::string_view text, Options& options) {
     std::size_t colon = text.rfind(':');
     if (colon == std::string_view::npos || colon == 0) return false;
@@ -80,6 +89,29 @@ std::string apply(const std::string& key, const std::string& value, Options& opt
                    : "season_days wants 0 to 3650 days, got \"" + value + "\"";
     if (key == "support_email") {
         options.support_email = value;
+        return "";
+    }
+    if (key == "google_client_id") {
+        options.google_client_id = value;
+        return "";
+    }
+    if (key == "google_keys_url") {
+        if (!secure_or_loopback(value))
+            return "google_keys_url wants an https:// URL (http:// only to 127.0.0.1 or [::1]), got \"" +
+                   value + "\"";
+        options.google_keys_url = value;
+        return "";
+    }
+    if (key == "google_issuers") {
+        std::vector<std::string> issuers;
+        std::string_view rest = value;
+        while (!rest.empty()) {
+            std::size_t comma = rest.find(',');
+            if (std::string issuer = trim(rest.substr(0, comma)); !issuer.empty()) issuers.push_back(issuer);
+            rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+        }
+        if (issuers.empty()) return "google_issuers wants one or more names separated by commas";
+        options.google_issuers = std::move(issuers);
         return "";
     }
     return "unknown option \"" + key + "\"";
@@ -186,7 +218,9 @@ std::string usage() {
            "  --config FILE       key = value lines: listen, data, bots, timescale, threads,\n"
            "                      idle_timeout (seconds), voice_rate (frames per second per\n"
            "                      connection, default 25), season_days (length of a ranked\n"
-           "                      season, default 30; 0 never closes one by itself), support_email\n"
+           "                      season, default 30; 0 never closes one by itself), support_email,\n"
+           "                      google_client_id (turns Google sign-in on), google_keys_url,\n"
+           "                      google_issuers (comma-separated)\n"
            "  --version           print the version and exit\n"
            "  --help              print this help and exit\n";
 }

@@ -23,6 +23,10 @@ struct Options {
     int idle_seconds = 60;
     int voice_rate = 25;  // voice frames per second one connection may send (talking needs about 17)
     int season_days = 30; // a ranked season closes this many days after the last one (0: never by itself)
+    // Google sign-in: off while the client id is "".
+    std::string google_client_id;
+    std::string google_keys_url = "https://www.googleapis.com/oauth2/v3/certs";
+    std::vector<std::string> google_issuers = {"accounts.google.com", "https://accounts.google.com"};
     bool help = false;
     bool version = false;
 };

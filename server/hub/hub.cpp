@@ -97,27 +97,73 @@ void Hub::dispatch(Session& session, const json::object& message) {
         return;
     }
     if (!gt::msg::is_client_type(type)) return send_error(session, gt::err::BAD_VALUE);
-    // Everything else belongs to an account.
-    if (session.account.empty()) return send_error(session, gt::err::NOT_SIGNED_IN);
+    // Everything else belongs to an account. A client asks for its lists as soon as it connects, before
+    // its sign-in has gone out: such requests wait for the connection's first sign-in.
+    if (session.account.empty()) {
+        if (!session.sign_in_settled) return wait_for_sign_in(session, message);
+        return send_error(session, gt::err::NOT_SIGNED_IN);
+    }
     if (type == gt::msg::PRIVACY) return privacy(session, message);
-    // What is left (the Google link) is not served by this server; the client expects no answer to it.
+    if (type == gt::msg::LINK_START) return link_start(session, message);
     social(session, type, message);
+}
+
+void Hub::wait_for_sign_in(Session& session, const json::object& message) {
+    if (session.early.size() >= options_.early_max) return send_error(session, gt::err::NOT_SIGNED_IN);
+    session.early.emplace_back(now_ms_(), message);
+    early_waiting_.insert(session.connection);
+}
+
+void Hub::run_early(std::uint64_t connection) {
+    for (;;) {
+        Session* session = find(connection);
+        if (!session || session->busy || session->early.empty()) return;
+        json::object next = std::move(session->early.front().second);
+        session->early.pop_front();
+        dispatch(*session, next);
+    }
+}
+
+void Hub::sign_in_refused(Session& session, std::string_view code) {
+    send_error(session, code);
+    if (!session.account.empty()) return;
+    session.sign_in_settled = true;
+    for (std::size_t n = session.early.size(); n > 0; --n)
+        send_error(session, gt::err::NOT_SIGNED_IN);
+    session.early.clear();
+}
+
+void Hub::expire_early() {
+    std::int64_t now = now_ms_();
+    for (auto it = early_waiting_.begin(); it != early_waiting_.end();) {
+        Session* session = find(*it);
+        while (session && !session->early.empty() &&
+               now - session->early.front().first >= options_.early_wait_ms) {
+            session->early.pop_front();
+            send_error(*session, gt::err::NOT_SIGNED_IN);
+        }
+        if (!session || session->early.empty())
+            it = early_waiting_.erase(it);
+        else
+            ++it;
+    }
 }
 
 void Hub::start_auth(Session& session, const json::object& message) {
     std::int64_t now = now_ms_();
     if (!failed_auth_.allowed(session.address, now)) {
         gt::core::log_event("sign-in refused: too many failures from " + session.address);
-        return send_error(session, gt::err::AUTH_FAILED);
+        return sign_in_refused(session, gt::err::AUTH_FAILED);
     }
     std::string_view account = string_field(message, "account");
     std::string_view secret = string_field(message, "secret");
     if (!gt::auth::valid_account_id(account) || !gt::auth::valid_secret(secret)) {
         failed_auth_.failed(session.address, now);
-        return send_error(session, gt::err::AUTH_FAILED);
+        return sign_in_refused(session, gt::err::AUTH_FAILED);
     }
     SignIn request{gt::auth::lower_ascii(account), std::string(secret), profile_from(message),
                    privacy_from(message), gt::core::wall_ms()};
+    if (restored_at_.contains(request.account)) request.profile = {}; // keeps what is stored
     session.busy = true;
     std::uint64_t connection = session.connection;
     std::string address = session.address;
@@ -139,9 +185,9 @@ void Hub::finish_auth(std::uint64_t connection, const SignInResult& result, cons
     if (result.status == Status::wrong_secret) {
         gt::core::log_event("sign-in failed for account " + short_account(result.account.id) + " from " +
                             address);
-        send_error(*session, gt::err::AUTH_FAILED);
+        sign_in_refused(*session, gt::err::AUTH_FAILED);
     } else if (result.status == Status::storage_error) {
-        send_error(*session, gt::err::STORAGE_ERROR);
+        sign_in_refused(*session, gt::err::STORAGE_ERROR);
     } else {
         const std::string& account = result.account.id;
         auto other = by_account_.find(account);
@@ -182,6 +228,9 @@ void Hub::finish_auth(std::uint64_t connection, const SignInResult& result, cons
                              {"photo", result.account.photo}});
         if (game_) game_->set_identity(session->player, session->identity);
         update_presence(*session);
+        session->sign_in_settled = true;
+        restored_at_.erase(account);
+        run_early(connection);
     }
     replay_held(connection);
 }
@@ -304,6 +353,7 @@ void Hub::tick() {
         poll_presence();
     }
     flush_friend_pushes();
+    expire_early();
     if (now - last_season_check_ms_ >= SEASON_CHECK_EVERY_MS || last_season_check_ms_ == 0) {
         last_season_check_ms_ = now;
         check_season();
@@ -316,6 +366,7 @@ void Hub::tick() {
 
 void Hub::sweep() {
     failed_auth_.sweep(now_ms_());
+    forget_stale_links();
     // A dropped player whose seat has gone (grace over, game left) can no longer resume.
     std::vector<PlayerId> gone;
     for (const auto& [player, info] : players_)

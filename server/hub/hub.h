@@ -8,11 +8,13 @@
 #include "game/engine.h"
 #include "hub/accounts.h"
 #include "hub/game.h"
+#include "hub/google_link.h"
 #include "hub/peer.h"
 #include "hub/progress_book.h"
 #include "limits/rate_limit.h"
 #include "social/effects.h"
 #include "social/presence.h"
+#include "social/sent_refs.h"
 #include "storage/storage.h"
 
 #include <boost/json.hpp>
@@ -42,7 +44,13 @@ struct HubOptions {
     std::int64_t presence_poll_ms = 1000;    // how often rooms are looked at for presence changes
     // Seasons close by the calendar: every `season_days` days after the first start (0: never by itself).
     int season_days = 30;
-    limits::Rate direct_messages{10, 1}; // per connection: ten at once, then one a second
+    limits::Rate direct_messages{10, 1};   // per connection: ten at once, then one a second
+    bool google_sign_in = false;           // a Google client id is configured
+    std::int64_t link_window_ms = 600'000; // a link_start's nonce is good this long
+    // Account requests on a connection that has not signed in yet wait for its first sign-in: this many,
+    // this long.
+    std::size_t early_max = 16;
+    std::int64_t early_wait_ms = 10'000;
 };
 
 // A request waiting for an answer.
@@ -76,6 +84,11 @@ public:
 
     std::size_t live_sessions() const { return sessions_.size(); }
 
+    // The sign-in page's token for the link `nonce` has been checked: `subject` is the Google account, ""
+    // when the token was refused. `done` hears the outcome on the hub's strand.
+    void google_checked(const std::string& nonce, const std::string& subject,
+                        std::function<void(LinkOutcome)> done);
+
 private:
     struct Session {
         std::uint64_t connection = 0;
@@ -90,6 +103,14 @@ private:
         gt::storage::Profile profile;        // as signed in; used to seat the player after an approved join
         bool busy = false;                   // a sign-in is running; later messages wait in `held`
         std::deque<boost::json::object> held;
+        bool sign_in_settled = false; // a sign-in has succeeded or failed here; nothing waits for one now
+        std::deque<std::pair<std::int64_t, boost::json::object>> early; // arrival and request, before it
+    };
+    // A Google link under way, by its nonce.
+    struct PendingLink {
+        std::string account;
+        std::uint64_t connection = 0;
+        std::int64_t started_ms = 0;
     };
     // Every player id in use: live connections and seats whose player dropped.
     struct PlayerInfo {
@@ -102,6 +123,10 @@ private:
     void finish_auth(std::uint64_t connection, const SignInResult& result, const std::string& address);
     void resume(Session& session, const boost::json::object& message);
     void replay_held(std::uint64_t connection);
+    void sign_in_refused(Session& session, std::string_view code);
+    void wait_for_sign_in(Session& session, const boost::json::object& message);
+    void run_early(std::uint64_t connection);
+    void expire_early();
     void privacy(Session& session, const boost::json::object& message);
 
     // Social requests (hub/social.cpp): the work runs on the storage thread, its effects back on the strand.
@@ -141,6 +166,13 @@ private:
     void leaderboard(Session& session, const boost::json::object& message);
     void check_season();
 
+    // The Google link (hub/google_link.cpp).
+    void link_start(Session& session, const boost::json::object& message);
+    void finish_link(const std::string& account, std::uint64_t connection, const GoogleLinkResult& result,
+                     const std::function<void(LinkOutcome)>& done);
+    Session* link_session(const PendingLink& link);
+    void forget_stale_links();
+
     void send_json(Session& session, const boost::json::object& message);
     void send_error(Session& session, std::string_view code);
     void drop_session(std::uint64_t connection, bool keep_seat);
@@ -174,6 +206,15 @@ private:
     std::unordered_map<std::string, std::int64_t> pushed_at_; // when each list last went out
     std::int64_t last_presence_poll_ms_ = 0;
     std::int64_t last_season_check_ms_ = 0;
+
+    std::unordered_set<std::uint64_t> early_waiting_; // connections with requests in `early`
+    std::unordered_map<std::string, PendingLink> links_;
+    std::unordered_map<std::string, std::string> link_of_account_; // one link under way per account
+    // Accounts just restored, and when: their next sign-in brings the new device their stored profile
+    // instead of overwriting it with the device's.
+    std::unordered_map<std::string, std::int64_t> restored_at_;
+    // Touched only by storage jobs.
+    std::shared_ptr<gt::social::SentRefs> sent_refs_ = std::make_shared<gt::social::SentRefs>();
 
     WaitingTable invites_for_host_;
     WaitingTable joins_for_friend_;

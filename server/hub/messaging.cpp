@@ -34,13 +34,13 @@ bool Hub::messaging(Session& session, std::string_view type, const json::object&
         std::int64_t now = gt::core::wall_ms();
         if (picture) {
             std::string data = std::string(string_field(message, "data"));
-            on_storage(me, [&storage, me, to, data = std::move(data), ref, now] {
-                return Conversations(storage).send_picture(me, to, data, ref, now);
+            on_storage(me, [&storage, sent = sent_refs_, me, to, data = std::move(data), ref, now] {
+                return Conversations(storage, *sent).send_picture(me, to, data, ref, now);
             });
         } else {
             std::string body = std::string(string_field(message, "body"));
-            on_storage(me, [&storage, me, to, body = std::move(body), ref, now] {
-                return Conversations(storage).send_text(me, to, body, ref, now);
+            on_storage(me, [&storage, sent = sent_refs_, me, to, body = std::move(body), ref, now] {
+                return Conversations(storage, *sent).send_text(me, to, body, ref, now);
             });
         }
     } else if (type == gt::msg::MSG_HISTORY) {
@@ -146,6 +146,11 @@ void Hub::signed_out(const std::string& account) {
     push_due_.erase(account);
     presence_.erase(account);
     forget_waiting(account);
+    if (auto link = link_of_account_.find(account); link != link_of_account_.end()) {
+        links_.erase(link->second);
+        link_of_account_.erase(link);
+    }
+    restored_at_.erase(account);
 }
 
 } // namespace gt::hub

@@ -335,9 +335,7 @@ private:
         std::string_view path = target.substr(0, target.find('?'));
         if (websocket::is_upgrade(request)) {
             if (path == "/ws") {
-                beast::error_code error;
-                auto endpoint = stream_.socket().remote_endpoint(error);
-                std::string address = error ? std::string("?") : endpoint.address().to_string();
+                std::string address = peer_address();
                 stream_.expires_never();
                 auto connection = std::make_shared<Connection>(stream_.release_socket(), shared_, address);
                 connection->start(std::move(request));
@@ -345,17 +343,45 @@ private:
             }
         }
         ++shared_->metrics.http_requests;
+        unsigned version = request.version();
+        bool keep_alive = request.keep_alive();
+        if (request.method() == http::verb::post && path == gt::web::SIGN_IN_POST_PATH) {
+            // Answered once the token is checked, possibly from another thread.
+            std::string content_type(request[http::field::content_type]);
+            auto self = shared_from_this();
+            gt::web::post_sign_in(shared_->site, peer_address(), content_type, request.body(),
+                                  [self, version, keep_alive](gt::web::Reply reply) {
+                                      asio::post(
+                                          self->stream_.get_executor(),
+                                          [self, version, keep_alive, reply = std::move(reply)]() mutable {
+                                              self->write_reply(std::move(reply), version, keep_alive);
+                                          });
+                                  });
+            return;
+        }
         std::string_view method(request.method_string().data(), request.method_string().size());
-        gt::web::Reply reply = gt::web::serve(method, target, shared_->metrics, shared_->site);
+        write_reply(gt::web::serve(method, target, shared_->metrics, shared_->site), version, keep_alive);
+    }
+
+    std::string peer_address() {
+        beast::error_code error;
+        auto endpoint = stream_.socket().remote_endpoint(error);
+        return error ? std::string("?") : endpoint.address().to_string();
+    }
+
+    void write_reply(gt::web::Reply reply, unsigned version, bool keep_alive) {
         auto response = std::make_shared<http::response<http::string_body>>(
-            static_cast<http::status>(reply.status), request.version());
+            static_cast<http::status>(reply.status), version);
         response->set(http::field::server, std::string("gloamtide-server/") + gt::VERSION);
         response->set(http::field::content_type, reply.content_type);
         response->set(http::field::cache_control, "no-cache");
         if (reply.allow_header) response->set(http::field::allow, "GET, HEAD");
-        response->keep_alive(request.keep_alive());
+        for (const auto& [name, value] : reply.headers)
+            response->set(name, value);
+        response->keep_alive(keep_alive);
         response->body() = std::move(reply.body);
         response->prepare_payload();
+        stream_.expires_after(HTTP_TIMEOUT);
         http::async_write(stream_, *response,
                           [self = shared_from_this(), response](beast::error_code error, std::size_t) {
                               if (error || !response->keep_alive()) {

@@ -42,6 +42,7 @@ std::string Conversations::refusal(const std::string& me, const std::string& oth
 Effects Conversations::deliver(gt::storage::ChatRecord record, std::string_view image,
                                const json::value& ref) {
     gt::storage::ChatRecord stored = storage_.add_message(std::move(record), image);
+    if (sent_) sent_->remember(stored.sender, ref, stored.id, stored.created_ms);
     json::object confirmed{{"t", "msg"}, {"m", record_json(stored)}};
     json::object received = confirmed;
     confirmed["ref"] = ref;
@@ -51,8 +52,20 @@ Effects Conversations::deliver(gt::storage::ChatRecord record, std::string_view 
     return effects;
 }
 
+std::optional<Effects> Conversations::repeated(const std::string& me, const json::value& ref,
+                                               std::int64_t now_ms) {
+    if (!sent_) return std::nullopt;
+    std::int64_t id = sent_->find(me, ref, now_ms);
+    auto stored = id > 0 ? storage_.message(id) : std::nullopt;
+    if (!stored || stored->sender != me) return std::nullopt;
+    Effects effects;
+    effects.send(me, {{"t", "msg"}, {"m", record_json(*stored)}, {"ref", ref}});
+    return effects;
+}
+
 Effects Conversations::send_text(const std::string& me, const std::string& to, std::string_view body,
                                  const json::value& ref, std::int64_t now_ms) {
+    if (auto again = repeated(me, ref, now_ms)) return std::move(*again);
     if (auto refused = refusal(me, to); !refused.empty()) return Effects::refused(refused);
     body = trim(body);
     if (body.empty() || utf8_length(body) > MESSAGE_MAX_CHARS)
@@ -62,6 +75,7 @@ Effects Conversations::send_text(const std::string& me, const std::string& to, s
 
 Effects Conversations::send_picture(const std::string& me, const std::string& to, std::string_view data,
                                     const json::value& ref, std::int64_t now_ms) {
+    if (auto again = repeated(me, ref, now_ms)) return std::move(*again);
     Effects effects;
     if (auto refused = refusal(me, to); !refused.empty()) {
         effects = Effects::refused(refused);

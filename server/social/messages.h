@@ -4,11 +4,13 @@
 // Runs on the storage thread; a message is stored before it is confirmed to anyone.
 
 #include "social/effects.h"
+#include "social/sent_refs.h"
 #include "storage/storage.h"
 
 #include <boost/json.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace gt::social {
@@ -24,6 +26,10 @@ class Conversations {
 public:
     explicit Conversations(gt::storage::Storage& storage)
         : storage_(storage) {}
+    // With `sent`, a send that repeats a `ref` is confirmed with the stored record again.
+    Conversations(gt::storage::Storage& storage, SentRefs& sent)
+        : storage_(storage)
+        , sent_(&sent) {}
 
     Effects send_text(const std::string& me, const std::string& to, std::string_view body,
                       const boost::json::value& ref, std::int64_t now_ms);
@@ -40,7 +46,11 @@ private:
     // "" between friends; otherwise blocked or not_friends.
     std::string refusal(const std::string& me, const std::string& other);
     Effects deliver(gt::storage::ChatRecord record, std::string_view image, const boost::json::value& ref);
+    // The confirmation of a send already stored under `ref`, if there is one.
+    std::optional<Effects> repeated(const std::string& me, const boost::json::value& ref,
+                                    std::int64_t now_ms);
     gt::storage::Storage& storage_;
+    SentRefs* sent_ = nullptr;
 };
 
 } // namespace gt::social

@@ -11,7 +11,7 @@ namespace gt::storage {
 namespace {
 
 // Each entry moves the schema one version up; entries are never edited once released.
-constexpr std::array<const char*, 4> MIGRATIONS = {
+constexpr std::array<const char*, 5> MIGRATIONS = {
     R"sql(
 CREATE TABLE accounts (
   id TEXT PRIMARY KEY,
@@ -105,6 +105,11 @@ CREATE INDEX progress_country_board ON progress(country, rp DESC, wins DESC, acc
     // Search keys fold more than ASCII from now on; the keys are recomputed after this step (refold_names).
     R"sql(
 SELECT 1;
+)sql",
+    // The Google account a player linked: one account per Google account.
+    R"sql(
+ALTER TABLE accounts ADD COLUMN google_subject TEXT;
+CREATE UNIQUE INDEX accounts_google_subject ON accounts(google_subject) WHERE google_subject IS NOT NULL;
 )sql",
 };
 constexpr int REFOLD_NAMES_AT = 4;
@@ -297,6 +302,25 @@ public:
         // Every other table names the account with ON DELETE CASCADE.
         Statement erase(db_, "DELETE FROM accounts WHERE id = ?1");
         erase.bind(1, id).run();
+    }
+
+    std::optional<std::string> account_of_google(std::string_view subject) override {
+        Statement select(db_, "SELECT id FROM accounts WHERE google_subject = ?1");
+        select.bind(1, subject);
+        return select.step() ? std::optional<std::string>(select.text(0)) : std::nullopt;
+    }
+
+    void link_google(std::string_view id, std::string_view subject) override {
+        Statement update(db_, "UPDATE accounts SET google_subject = ?2, google = 1 WHERE id = ?1");
+        update.bind(1, id).bind(2, subject);
+        if (!update.run()) throw StorageError("the Google account belongs to another account");
+        if (db_.changes() == 0) throw StorageError("no such account");
+    }
+
+    void replace_secret(std::string_view id, std::string_view salt, std::string_view secret_hash) override {
+        Statement update(db_, "UPDATE accounts SET salt = ?2, secret_hash = ?3 WHERE id = ?1");
+        update.bind(1, id).bind_blob(2, salt).bind_blob(3, secret_hash).run();
+        if (db_.changes() == 0) throw StorageError("no such account");
     }
 
     std::string setting(std::string_view key) override {

@@ -157,8 +157,17 @@ public:
     virtual void set_photo(std::string_view id, std::string_view version, std::string_view bytes) = 0;
     virtual std::string photo_bytes(std::string_view id) = 0;
 
-    // Removes the account and everything that names it.
+    // Removes the account and everything that names it (a linked Google account is free again).
     virtual void delete_account(std::string_view id) = 0;
+
+    // Google sign-in. The account a Google account (its `sub`) is linked to, if any.
+    virtual std::optional<std::string> account_of_google(std::string_view subject) = 0;
+    // Links the account to the Google account (replacing an earlier link) and sets `google`.
+    // Throws StorageError when another account holds that Google account, or when there is no such account.
+    virtual void link_google(std::string_view id, std::string_view subject) = 0;
+    // A new secret for the account (restoring it on a new device); the old one stops working.
+    // Throws StorageError when there is no such account.
+    virtual void replace_secret(std::string_view id, std::string_view salt, std::string_view secret_hash) = 0;
 
     // Small server-wide values (the current season and when it ends).
     virtual std::string setting(std::string_view key) = 0;

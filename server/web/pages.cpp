@@ -5,7 +5,19 @@
 namespace gt::web {
 namespace {
 
-std::string escape(std::string_view text) {
+constexpr std::string_view STYLE =
+    R"(body{margin:0;background:#14100c;color:#eadfc8;font:17px/1.6 Georgia,"Noto Serif",serif}
+main{max-width:40em;margin:0 auto;padding:2em 1.2em 4em}
+h1{color:#d4a531;font-weight:normal;letter-spacing:.04em;border-bottom:1px solid #4a3a24;padding-bottom:.3em}
+h2{color:#c9b996;font-weight:normal;margin-top:1.6em}
+a{color:#e2ac78}
+nav{font-size:.9em;margin-top:3em;color:#8a7a62}
+table{border-collapse:collapse}td,th{border:1px solid #4a3a24;padding:.25em .6em;text-align:left}
+)";
+
+} // namespace
+
+std::string escape_html(std::string_view text) {
     std::string out;
     for (char c : text) {
         switch (c) {
@@ -31,7 +43,7 @@ std::string escape(std::string_view text) {
     return out;
 }
 
-std::string page(std::string_view title, std::string_view body) {
+std::string html_page(std::string_view title, std::string_view body) {
     std::string out = R"(<!doctype html>
 <html lang="en">
 <head>
@@ -40,15 +52,7 @@ std::string page(std::string_view title, std::string_view body) {
 <title>)";
     out += title;
     out += R"( · Gloamtide</title>
-<style>
-body{margin:0;background:#14100c;color:#eadfc8;font:17px/1.6 Georgia,"Noto Serif",serif}
-main{max-width:40em;margin:0 auto;padding:2em 1.2em 4em}
-h1{color:#d4a531;font-weight:normal;letter-spacing:.04em;border-bottom:1px solid #4a3a24;padding-bottom:.3em}
-h2{color:#c9b996;font-weight:normal;margin-top:1.6em}
-a{color:#e2ac78}
-nav{font-size:.9em;margin-top:3em;color:#8a7a62}
-table{border-collapse:collapse}td,th{border:1px solid #4a3a24;padding:.25em .6em;text-align:left}
-</style>
+<link rel="stylesheet" href="/site.css">
 </head>
 <body><main>
 <h1>)";
@@ -63,10 +67,12 @@ table{border-collapse:collapse}td,th{border:1px solid #4a3a24;padding:.25em .6em
     return out;
 }
 
-} // namespace
+std::string site_css() {
+    return std::string(STYLE);
+}
 
 std::string privacy_page() {
-    return page("Privacy", R"(
+    return html_page("Privacy", R"(
 <p>Gloamtide keeps as little about you as a game of whispers allows. This page says what that is.</p>
 <h2>What the server keeps</h2>
 <ul>
@@ -96,7 +102,7 @@ use "delete account" in the account sheet; it cannot be undone.</p>
 }
 
 std::string terms_page() {
-    return page("Terms of play", R"(
+    return html_page("Terms of play", R"(
 <p>By joining a table you agree to keep the game fun for the other people at it.</p>
 <h2>Fair play</h2>
 <ul>
@@ -120,7 +126,7 @@ dropped player's seat for a minute so they can come back.</p>
 }
 
 std::string rules_page() {
-    return page("How Gloamtide is played", R"(
+    return html_page("How Gloamtide is played", R"(
 <p>A town of four to fifteen players. Some of them are mafia. The town must find them before the mafia outnumber
 everyone else.</p>
 <h2>The roles</h2>
@@ -171,10 +177,10 @@ std::string support_page(const SiteInfo& site) {
     std::string contact =
         site.support_email.empty()
             ? std::string("<p>Use the support link in the game's settings to write to us.</p>")
-            : "<p>Write to <a href=\"mailto:" + escape(site.support_email) + "\">" +
-                  escape(site.support_email) +
+            : "<p>Write to <a href=\"mailto:" + escape_html(site.support_email) + "\">" +
+                  escape_html(site.support_email) +
                   "</a>. Tell us your name with its number (as in Name#1234) and what happened.</p>";
-    return page("Support", R"(
+    return html_page("Support", R"(
 <h2>The game cannot connect</h2>
 <p>Check your connection and try again; the game retries by itself. If you dropped out of a table, it holds your
 seat for a minute and takes you back in when you return.</p>
@@ -191,8 +197,8 @@ again.</p>
 }
 
 std::string not_found_page() {
-    return page("Nothing here",
-                "<p>This page is not part of the town. Try the <a href=\"/rules.html\">rules</a>.</p>");
+    return html_page("Nothing here",
+                     "<p>This page is not part of the town. Try the <a href=\"/rules.html\">rules</a>.</p>");
 }
 
 } // namespace gt::web

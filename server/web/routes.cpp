@@ -1,6 +1,7 @@
 #include "web/routes.h"
 
 #include "web/pages.h"
+#include "web/signin.h"
 
 namespace gt::web {
 namespace {
@@ -12,6 +13,9 @@ constexpr std::string_view HTML = "text/html; charset=utf-8";
 Reply serve(std::string_view method, std::string_view target, const gt::core::Metrics& metrics,
             const SiteInfo& site) {
     std::string_view path = target.substr(0, target.find_first_of("?#"));
+    std::string_view query = target.substr(path.size());
+    query = query.substr(0, query.find('#'));
+    if (!query.empty() && query.front() == '?') query.remove_prefix(1);
     bool head = method == "HEAD";
     Reply reply;
     if (method != "GET" && !head) {
@@ -28,6 +32,12 @@ Reply serve(std::string_view method, std::string_view target, const gt::core::Me
         reply = {200, std::string(HTML), rules_page()};
     } else if (path == "/support.html") {
         reply = {200, std::string(HTML), support_page(site)};
+    } else if (path == "/signin.html") {
+        reply = sign_in_page(query, site);
+    } else if (path == "/signin.js") {
+        reply = sign_in_script();
+    } else if (path == "/site.css") {
+        reply = {200, "text/css; charset=utf-8", site_css()};
     } else {
         reply = {404, std::string(HTML), not_found_page()};
     }

@@ -1,12 +1,15 @@
 #pragma once
 
-// The plain HTTP side of the server: the web pages the client opens, the health check and the metrics.
-// Transport-free, so every answer can be tested without a socket.
+// The plain HTTP side of the server: the web pages the client opens, the Google sign-in page and its post,
+// the health check and the metrics. Transport-free, so every answer can be tested without a socket.
 
 #include "core/metrics.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace gt::web {
 
@@ -14,15 +17,35 @@ struct Reply {
     int status = 200;
     std::string content_type;
     std::string body;
-    bool allow_header = false; // 405: say which methods are allowed
+    bool allow_header = false;                                     // 405: say which methods are allowed
+    std::vector<std::pair<std::string, std::string>> headers = {}; // more headers, set after the usual ones
 };
+
+// What the sign-in page posts back: the link's nonce and Google's ID token.
+struct SignInPost {
+    std::string address; // the poster's, for the rate limit
+    std::string nonce;
+    std::string token;
+};
+// Answers a sign-in post; may be called from any thread, once.
+using SignInReply = std::function<void(Reply)>;
 
 struct SiteInfo {
-    std::string support_email; // "" when none is configured
+    std::string support_email;    // "" when none is configured
+    std::string google_client_id; // "" when Google sign-in is not set up
+    // Checks a well-formed sign-in post and answers it later; unset when Google sign-in is not set up.
+    std::function<void(SignInPost, SignInReply)> sign_in;
 };
 
-// `target` is the request target as sent (path and optional query).
+inline constexpr std::string_view SIGN_IN_POST_PATH = "/signin";
+
+// `target` is the request target as sent (path and optional query). A POST to SIGN_IN_POST_PATH goes to
+// post_sign_in instead.
 Reply serve(std::string_view method, std::string_view target, const gt::core::Metrics& metrics,
             const SiteInfo& site);
+
+// A POST to SIGN_IN_POST_PATH: a malformed one is answered at once, a good one goes to `site.sign_in`.
+void post_sign_in(const SiteInfo& site, std::string address, std::string_view content_type,
+                  std::string_view body, const SignInReply& reply);
 
 } // namespace gt::web

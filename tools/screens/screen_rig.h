@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -10,6 +11,8 @@
 class Net;
 class Shell;
 class QWidget;
+class QImage;
+class Loc;
 
 // The real services and shell of the client around a scripted server, for one picture: messages
 // go in through Net's fake socket (so Net's bookkeeping is real), the clock is fixed and moves only
@@ -27,6 +30,7 @@ public:
     ~ScreenRig();
 
     Net& net();
+    Loc& loc();
     Shell& shell();
     QWidget& window();
 
@@ -51,10 +55,20 @@ private:
 // One state of one screen or overlay to be pictured: `setup` brings the rig there; a picture is
 // taken at each of `moments` (seconds after setup, in rising order).
 struct ScreenState {
+    ScreenState(QString group_name, QString state_name, std::function<void(ScreenRig&)> set_up,
+                QList<double> at = {1.0}, QStringList other_langs = {})
+        : group(std::move(group_name))
+        , name(std::move(state_name))
+        , setup(std::move(set_up))
+        , moments(std::move(at))
+        , extra_langs(std::move(other_langs)) {}
+
     QString group;
     QString name;
     std::function<void(ScreenRig&)> setup;
     QList<double> moments{1.0};
+    // Languages this state is pictured in besides the run's own (long texts: "ru", "de").
+    QStringList extra_langs;
 };
 using StateList = QList<ScreenState>;
 

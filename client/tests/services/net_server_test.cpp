@@ -1,39 +1,62 @@
 // The real Net against the real game server program on 127.0.0.1, started and stopped here.
+#include "fake_issuer.h"
 #include "net/frame_clock.h"
 #include "net/message.h"
 #include "net/net.h"
 #include "real_environment.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrlQuery>
+
+#include <fstream>
+
+// The server program with a data directory of its own, on a port it chose and printed.
+struct RealServer {
+    QTemporaryDir data;
+    QProcess process;
+    QString output;
+    int port = 0;
+
+    bool start(const QStringList& more = {}) {
+        const QString program = qEnvironmentVariable("GLOAMTIDE_SERVER");
+        if (!QFileInfo::exists(program)) return false;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(program, QStringList{"--listen", "127.0.0.1:0", "--data", data.path(), "--no-bots",
+                                           "--threads", "2"} +
+                                   more);
+        if (!process.waitForStarted(10000)) return false;
+        const QRegularExpression listening(R"(listening on 127\.0\.0\.1:(\d+))");
+        QElapsedTimer waited;
+        waited.start();
+        while (port == 0 && waited.elapsed() < 10000) {
+            process.waitForReadyRead(100);
+            output += QString::fromUtf8(process.readAll());
+            const auto match = listening.match(output);
+            if (match.hasMatch()) port = match.captured(1).toInt();
+        }
+        return port > 0;
+    }
+    ~RealServer() {
+        process.terminate();
+        process.waitForFinished(10000);
+    }
+};
 
 class NetServerTest : public QObject {
     Q_OBJECT
 
 private slots:
     void walks_from_welcome_to_left_on_the_real_server() {
-        const QString program = qEnvironmentVariable("GLOAMTIDE_SERVER");
-        QVERIFY2(QFileInfo::exists(program), "GLOAMTIDE_SERVER names the server program");
-        QTemporaryDir server_data;
-        QProcess server;
-        server.setProcessChannelMode(QProcess::MergedChannels);
-        server.start(program, {"--listen", "127.0.0.1:0", "--data", server_data.path(), "--no-bots",
-                               "--threads", "2"});
-        QVERIFY(server.waitForStarted(10000));
-        // The server prints the port it chose.
-        const QRegularExpression listening(R"(listening on 127\.0\.0\.1:(\d+))");
-        QString output;
-        int port = 0;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                output += QString::fromUtf8(server.readAll());
-                const auto match = listening.match(output);
-                if (match.hasMatch()) port = match.captured(1).toInt();
-                return port > 0;
-            }(),
-            10000);
+        RealServer server;
+        QVERIFY2(server.start(),
+                 qPrintable("the server program (GLOAMTIDE_SERVER) starts: " + server.output));
+        const int port = server.port;
+        const QString& output = server.output;
 
         QTemporaryDir client_data;
         auto clock = std::make_shared<SteadyClock>();
@@ -79,10 +102,84 @@ private slots:
         QVERIFY(net.my_tag() > 0);
         QVERIFY(net.room().isEmpty());
         QVERIFY(net.connected());
-
         frames.stop();
-        server.terminate();
-        QVERIFY(server.waitForFinished(10000));
+    }
+
+    void links_to_google_and_restores_on_another_device() {
+        gt::testing::FakeIssuer issuer;
+        QTemporaryDir config_dir;
+        const QString config = config_dir.filePath("server.conf");
+        std::ofstream(config.toStdString()) << "google_client_id = " << gt::testing::FAKE_CLIENT_ID
+                                            << "\ngoogle_keys_url = " << issuer.keys_url()
+                                            << "\ngoogle_issuers = " << gt::testing::FAKE_ISSUER << "\n";
+        RealServer server;
+        QVERIFY2(server.start({"--config", config}), qPrintable(server.output));
+
+        auto clock = std::make_shared<SteadyClock>();
+        FrameClock frames(*clock);
+        frames.start();
+        QNetworkAccessManager web;
+        // What the sign-in page does once Google has answered: post the token with the page's nonce.
+        auto post_token = [&](const QUrl& page, const std::string& subject) {
+            const QString nonce = QUrlQuery(page).queryItemValue("n");
+            const std::string token = issuer.token(issuer.claims(nonce.toStdString(), subject));
+            QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/signin").arg(server.port)));
+            request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+            QNetworkReply* reply =
+                web.post(request, "n=" + nonce.toUtf8() + "&credential=" + QByteArray::fromStdString(token));
+            QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+        };
+        struct Device {
+            QTemporaryDir data;
+            std::unique_ptr<Net> net;
+            QList<QUrl> pages;
+            QStringList seen;
+        };
+        auto start_device = [&](Device& device, const QString& name) {
+            NetEnvironment env = real_environment(device.data, clock, server.port);
+            env.current_lang = [] { return QStringLiteral("en"); };
+            env.open_browser = [&device](const QUrl& url) { device.pages << url; };
+            device.net = std::make_unique<Net>(std::move(env));
+            device.net->set_player_name(name);
+            device.net->set_gender(QStringLiteral("f"));
+            device.net->set_country(QStringLiteral("JO"));
+            device.net->set_profile_done(true);
+            connect(device.net.get(), &Net::message, this,
+                    [&device](const QJsonObject& m) { device.seen << Msg::type(m); });
+            connect(&frames, &FrameClock::tick, device.net.get(), &Net::poll);
+            device.net->connect_to_server();
+        };
+
+        Device first;
+        start_device(first, QStringLiteral("Layla"));
+        QTRY_VERIFY_WITH_TIMEOUT(first.seen.contains("me"), 15000);
+        first.net->start_google_link();
+        QTRY_COMPARE_WITH_TIMEOUT(first.pages.size(), 1, 15000);
+        QVERIFY(first.pages.front().toString().startsWith(Net::SIGN_IN_PAGE + "?n="));
+        post_token(first.pages.front(), "google-layla");
+        QTRY_VERIFY2_WITH_TIMEOUT(first.seen.contains("linked"),
+                                  qPrintable(first.seen.join(' ') + server.output), 15000);
+        QVERIFY(first.net->google_linked());
+
+        Device second;
+        start_device(second, QStringLiteral("Newcomer"));
+        QTRY_VERIFY_WITH_TIMEOUT(second.seen.contains("me"), 15000);
+        QVERIFY(second.net->account() != first.net->account());
+        second.net->start_google_link();
+        QTRY_COMPARE_WITH_TIMEOUT(second.pages.size(), 1, 15000);
+        post_token(second.pages.front(), "google-layla");
+        QTRY_VERIFY2_WITH_TIMEOUT(second.seen.contains("account_restore"), qPrintable(second.seen.join(' ')),
+                                  15000);
+        // Signed in again as the restored account, whose profile comes with the next me.
+        QTRY_COMPARE_WITH_TIMEOUT(second.seen.count("me"), 2, 15000);
+        QCOMPARE(second.net->account(), first.net->account());
+        QVERIFY(second.net->account_secret() != first.net->account_secret());
+        QVERIFY(second.net->google_linked());
+        QCOMPARE(second.net->player_name(), QStringLiteral("Layla"));
+        QVERIFY(!second.seen.contains("error"));
+        // The first device was told that the account is signed in elsewhere.
+        QTRY_VERIFY_WITH_TIMEOUT(first.seen.contains("error"), 15000);
+        frames.stop();
     }
 };
 

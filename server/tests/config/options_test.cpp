@@ -93,4 +93,29 @@ TEST(Options, ConfigFileFillsTheRestAndTheCommandLineWins) {
     std::remove(path.c_str());
 }
 
+TEST(Options, GoogleSignInKeys) {
+    std::string path = ::testing::TempDir() + "gt_options_google.conf";
+    auto with = [&](const std::string& lines) {
+        std::ofstream(path) << lines;
+        return run({"--config", path});
+    };
+    Parsed defaults = run({});
+    EXPECT_EQ(defaults.options.google_client_id, ""); // off
+    EXPECT_EQ(defaults.options.google_keys_url, "https://www.googleapis.com/oauth2/v3/certs");
+    EXPECT_EQ(defaults.options.google_issuers,
+              (std::vector<std::string>{"accounts.google.com", "https://accounts.google.com"}));
+    Parsed set =
+        with("google_client_id = 123-abc.apps.googleusercontent.com\n"
+             "google_keys_url = http://127.0.0.1:9999/certs\ngoogle_issuers = a.example , ,b.example\n");
+    ASSERT_EQ(set.error, "");
+    EXPECT_EQ(set.options.google_client_id, "123-abc.apps.googleusercontent.com");
+    EXPECT_EQ(set.options.google_keys_url, "http://127.0.0.1:9999/certs");
+    EXPECT_EQ(set.options.google_issuers, (std::vector<std::string>{"a.example", "b.example"}));
+    for (const char* bad : {"google_keys_url = http://keys.example/certs\n", "google_keys_url = https://\n",
+                            "google_keys_url = file:///etc/keys\n",
+                            "google_keys_url = http://127.0.0.1.evil/\n", "google_issuers = ,\n"})
+        EXPECT_NE(with(bad).error, "") << bad;
+    std::remove(path.c_str());
+}
+
 } // namespace

@@ -98,10 +98,16 @@ protected:
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         storage_ = gt::storage::open_sqlite(dir_ / "server.db");
-        Executors executors{[this](Job job) { jobs_.push_back(std::move(job)); },
-                            [this](Job job) { jobs_.push_back(std::move(job)); }};
         HubOptions options;
         options.failed_auth = {3, 0.001};
+        make_hub(options);
+    }
+    // A hub with other options, before anyone connects.
+    void make_hub(const HubOptions& options) {
+        game_.reset();
+        hub_.reset();
+        Executors executors{[this](Job job) { jobs_.push_back(std::move(job)); },
+                            [this](Job job) { jobs_.push_back(std::move(job)); }};
         hub_ = std::make_unique<Hub>(
             *storage_, executors, metrics_, [this] { return now_; }, options);
         game_ = std::make_unique<FakeGame>(*hub_);

@@ -96,18 +96,19 @@ TEST_F(HubTest, RoomsNeedNoAccountButAccountRequestsDo) {
     auto a = connect(1);
     say(1, R"({"t":"quick","name":"Guest"})");
     EXPECT_EQ(a->last().at("t").as_string(), "room");
-    say(1, R"({"t":"friends"})");
-    EXPECT_EQ(a->last().at("code").as_string(), "not_signed_in");
     std::size_t count = a->received.size();
+    say(1, R"({"t":"friends"})"); // waits for the sign-in
     say(1, R"({"t":"ping"})");
     EXPECT_EQ(a->received.size(), count);
     say(1, R"({"t":"no_such_type"})");
     EXPECT_EQ(a->last().at("code").as_string(), "bad_value");
     sign_in(1);
-    count = a->received.size();
+    EXPECT_EQ(a->types().back(), "friends");
+    // Without a Google client id the link fails at once.
     say(1, R"({"t":"link_start","nonce":"0123456789abcdef0123456789abcdef"})");
     settle();
-    EXPECT_EQ(a->received.size(), count); // not served here, and not an error either
+    EXPECT_EQ(a->last().at("t").as_string(), "link_failed");
+    EXPECT_EQ(a->last().at("code").as_string(), "google_failed");
     say(1, R"({"t":"chat","text":"hi"})");
     EXPECT_EQ(metrics_.errors[11].load(), 1u); // cant_talk_now, counted by code
 }

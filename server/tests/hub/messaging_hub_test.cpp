@@ -52,6 +52,34 @@ TEST_F(MessagingHubTest, MessageIsConfirmedWithItsRefAndDeliveredWithout) {
     EXPECT_EQ(entry_for(latest_friends(*omar_), account_of(1))->at("unread").as_int64(), 1);
 }
 
+TEST_F(MessagingHubTest, ARepeatedRefIsAnsweredWithTheStoredRecord) {
+    send_text(1, 2, "first", "r7");
+    json::object first = sara_->last();
+    std::size_t omar_had = omar_->received.size();
+    send_text(1, 2, "first", "r7"); // the answer was lost and the client sends again
+    json::object again = sara_->last();
+    EXPECT_EQ(again.at("t").as_string(), "msg");
+    EXPECT_EQ(again.at("ref").as_string(), "r7");
+    EXPECT_EQ(again.at("m"), first.at("m"));
+    EXPECT_EQ(omar_->received.size(), omar_had); // delivered once
+    send_picture(1, 2, PNG, "r8");
+    std::int64_t picture = sara_->last().at("m").at("id").as_int64();
+    send_picture(1, 2, PNG, "r8");
+    EXPECT_EQ(sara_->last().at("m").at("id").as_int64(), picture);
+
+    // Another ref, another sender with the same ref, or a send without a ref: each stored anew.
+    send_text(1, 2, "first", "r9");
+    EXPECT_NE(sara_->last().at("m").at("id"), first.at("m").at("id"));
+    send_text(2, 1, "first", "r7");
+    EXPECT_NE(omar_->last().at("m").at("id"), first.at("m").at("id"));
+    for (int n = 0; n < 2; ++n) {
+        say(1, R"({"t":"msg_send","to":")" + account_of(2) + R"(","body":"no ref"})");
+        settle();
+    }
+    bool more = false;
+    EXPECT_EQ(storage_->history(account_of(1), account_of(2), 0, 50, more).size(), 6u);
+}
+
 TEST_F(MessagingHubTest, RefusalsOfTextAndPictures) {
     send_text(1, 2, "   ", "r1");
     EXPECT_EQ(sara_->last().at("code").as_string(), "bad_value");
@@ -260,6 +288,29 @@ TEST_F(MessagingHubTest, MalformedHistoryAndReportRequestsAreRefused) {
     settle();
     EXPECT_EQ(omar_->last().at("code").as_string(), "bad_value");
     EXPECT_FALSE(storage_->message(id)->hidden);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SentRefs, RefsAreKeptTenMinutesPerSender) {
+    gt::social::SentRefs refs;
+    refs.remember("a", json::value("r1"), 5, 1000);
+    refs.remember("a", json::value(42), 6, 1000);
+    EXPECT_EQ(refs.find("a", json::value("r1"), 2000), 5);
+    EXPECT_EQ(refs.find("a", json::value(42), 2000), 6);
+    EXPECT_EQ(refs.find("a", json::value("42"), 2000), 0); // a number and a text are different refs
+    EXPECT_EQ(refs.find("b", json::value("r1"), 2000), 0);
+    EXPECT_EQ(refs.find("a", json::value("r1"), 1000 + gt::social::SentRefs::KEEP_MS - 1), 5);
+    EXPECT_EQ(refs.find("a", json::value("r1"), 1000 + gt::social::SentRefs::KEEP_MS), 0);
+    // Refs that cannot tell sends apart are never remembered.
+    for (const json::value& ref :
+         {json::value(""), json::value(nullptr), json::value(true), json::value(json::array{}),
+          json::value(std::string(gt::social::SentRefs::REF_MAX + 1, 'x'))}) {
+        refs.remember("a", ref, 7, 5000);
+        EXPECT_EQ(refs.find("a", ref, 5000), 0) << json::serialize(ref);
+    }
 }
 
 } // namespace

@@ -59,8 +59,7 @@ TEST_F(SessionTest, SecondSignInClosesTheFirst) {
 
 TEST_F(SessionTest, AccountRequestsBeforeSignInAndBadInputGetErrors) {
     auto client = connect();
-    client->send({{"t", "friends"}});
-    EXPECT_EQ(client->next()->at("code").as_string(), "not_signed_in");
+    client->send({{"t", "friends"}}); // waits for the sign-in
     client->send_raw_text("{not json");
     EXPECT_EQ(client->next()->at("code").as_string(), "bad_value");
     client->send_raw_text("[1,2]");
@@ -68,9 +67,12 @@ TEST_F(SessionTest, AccountRequestsBeforeSignInAndBadInputGetErrors) {
     client->send_binary(std::string(100, 'x')); // not a voice frame: dropped without an answer
     client->send({{"t", "ping"}});
     client->send({{"t", "search"}, {"q", "ab"}});
-    auto answer = client->next();
-    ASSERT_TRUE(answer);
-    EXPECT_EQ(answer->at("code").as_string(), "not_signed_in"); // the ping had no answer
+    client->send({{"t", "auth"}, {"account", "nobody"}, {"secret", "x"}});
+    std::vector<std::string> codes;
+    for (int n = 0; n < 3; ++n)
+        if (auto answer = client->next()) codes.emplace_back(answer->at("code").as_string());
+    // The ping had no answer; what waited for the sign-in is refused when it fails.
+    EXPECT_EQ(codes, (std::vector<std::string>{"auth_failed", "not_signed_in", "not_signed_in"}));
     EXPECT_GE(app_->metrics().voice_dropped.load(), 1u);
 }
 
@@ -95,8 +97,10 @@ TEST_F(SessionTest, OversizedMessageClosesWith1009) {
     int code = 0;
     EXPECT_TRUE(client->closed_within(3000ms, &code));
     EXPECT_EQ(code, 1009);
-    bystander->send({{"t", "friends"}});
-    EXPECT_EQ(bystander->next()->at("code").as_string(), "not_signed_in"); // nobody else is affected
+    bystander->send({{"t", "no_such_type"}});
+    auto answer = bystander->next();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->at("code").as_string(), "bad_value"); // nobody else is affected
 }
 
 TEST_F(SessionTest, AccountsSurviveARestart) {

@@ -45,6 +45,8 @@ struct HttpResult {
     std::string body;
 };
 
-HttpResult http_request(std::uint16_t port, const std::string& method, const std::string& target);
+// A body, when given, goes with its content type. Throws when the server closes without an answer.
+HttpResult http_request(std::uint16_t port, const std::string& method, const std::string& target,
+                        const std::string& content_type = "", const std::string& body = "");
 
 } // namespace gt::testing

@@ -135,4 +135,38 @@ TEST_F(SqliteStorageTest, OutsideTextIsDataNotSql) {
     EXPECT_EQ(storage->find_account("a'--")->id, "a'--");
 }
 
+TEST_F(SqliteStorageTest, GoogleAccountBelongsToOneAccountAndIsFreedByDeletion) {
+    auto storage = open_sqlite(file());
+    storage->create_account(account("a", "Nour"), "{}");
+    storage->create_account(account("b", "Omar"), "{}");
+    EXPECT_FALSE(storage->account_of_google("g-1"));
+    storage->link_google("a", "g-1");
+    EXPECT_EQ(storage->account_of_google("g-1"), "a");
+    EXPECT_TRUE(storage->find_account("a")->google);
+    EXPECT_FALSE(storage->find_account("b")->google);
+    EXPECT_THROW(storage->link_google("b", "g-1"), StorageError);
+    EXPECT_FALSE(storage->find_account("b")->google); // refused without a change
+    EXPECT_THROW(storage->link_google("nobody", "g-2"), StorageError);
+    EXPECT_FALSE(storage->account_of_google("g-2"));
+    storage->link_google("a", "g-1"); // linking again is harmless
+    storage->link_google("a", "g-3"); // another Google account replaces the first
+    EXPECT_FALSE(storage->account_of_google("g-1"));
+    storage->link_google("b", "g-1");
+    EXPECT_EQ(storage->account_of_google("g-1"), "b");
+    storage->delete_account("b");
+    EXPECT_FALSE(storage->account_of_google("g-1"));
+    storage->link_google("a", "g-1");
+    EXPECT_EQ(storage->account_of_google("g-1"), "a");
+}
+
+TEST_F(SqliteStorageTest, ReplacedSecretIsStoredAndTheOldOneGone) {
+    auto storage = open_sqlite(file());
+    storage->create_account(account("a", "Nour"), "{}");
+    storage->replace_secret("a", std::string("new\0salt", 8), std::string("new\0hash", 8));
+    auto stored = storage->find_account("a");
+    EXPECT_EQ(stored->salt, std::string("new\0salt", 8));
+    EXPECT_EQ(stored->secret_hash, std::string("new\0hash", 8));
+    EXPECT_THROW(storage->replace_secret("nobody", "s", "h"), StorageError);
+}
+
 } // namespace

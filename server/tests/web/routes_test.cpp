@@ -1,4 +1,5 @@
 #include "web/routes.h"
+#include "web/signin.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,107 @@ TEST_F(RoutesTest, SupportAddressIsEscaped) {
     std::string body = serve("GET", "/support.html", metrics, site).body;
     EXPECT_NE(body.find("help@example.org&quot;&gt;&lt;script&gt;"), std::string::npos);
     EXPECT_EQ(body.find("<script>"), std::string::npos);
+}
+
+std::string header(const Reply& reply, const std::string& name) {
+    for (const auto& [key, value] : reply.headers)
+        if (key == name) return value;
+    return {};
+}
+
+TEST_F(RoutesTest, SignInPageEscapesWhatItEchoesAndLocksItselfDown) {
+    site.google_client_id = "123-abc.apps.googleusercontent.com";
+    const std::string nonce = "0123456789abcdef0123456789ABCDEF";
+    Reply page = serve("GET", "/signin.html?x=1&n=" + nonce, metrics, site);
+    EXPECT_EQ(page.status, 200);
+    EXPECT_NE(page.body.find("data-client_id=\"123-abc.apps.googleusercontent.com\""), std::string::npos);
+    EXPECT_NE(page.body.find("data-nonce=\"" + nonce + "\""), std::string::npos);
+    EXPECT_NE(page.body.find("<input type=\"hidden\" name=\"n\" value=\"" + nonce + "\">"),
+              std::string::npos);
+    std::string policy = header(page, "Content-Security-Policy");
+    EXPECT_NE(policy.find("default-src 'none'"), std::string::npos);
+    EXPECT_NE(policy.find("script-src 'self' https://accounts.google.com/gsi/client;"), std::string::npos);
+    EXPECT_EQ(policy.find("unsafe"), std::string::npos);
+    EXPECT_NE(policy.find("frame-ancestors 'none'"), std::string::npos);
+    EXPECT_EQ(header(page, "Referrer-Policy"), "strict-origin-when-cross-origin");
+    EXPECT_EQ(header(page, "X-Content-Type-Options"), "nosniff");
+    EXPECT_EQ(page.body.find("<script>"), std::string::npos); // no inline script
+
+    // Whatever the query holds never reaches the page as markup.
+    for (const char* query : {"n=%3Cscript%3Ealert(1)%3C/script%3E", "n=\"><img src=x onerror=alert(1)>",
+                              "n=0123456789abcdef0123456789abcde%22", "", "n="}) {
+        Reply bad = serve("GET", std::string("/signin.html?") + query, metrics, site);
+        EXPECT_EQ(bad.status, 400) << query;
+        EXPECT_EQ(bad.body.find("alert"), std::string::npos) << query;
+        EXPECT_EQ(bad.body.find("<img"), std::string::npos) << query;
+        EXPECT_NE(header(bad, "Content-Security-Policy").find("default-src 'none'"), std::string::npos);
+    }
+    // The client id is configuration, but escaped all the same.
+    site.google_client_id = "id\"><script>x</script>";
+    EXPECT_EQ(serve("GET", "/signin.html?n=" + nonce, metrics, site).body.find("<script>x"),
+              std::string::npos);
+
+    Reply script = serve("GET", "/signin.js", metrics, site);
+    EXPECT_EQ(script.content_type.rfind("text/javascript", 0), 0u);
+    EXPECT_NE(script.body.find("function gloamtideSignedIn"), std::string::npos);
+    EXPECT_EQ(serve("GET", "/site.css", metrics, site).content_type.rfind("text/css", 0), 0u);
+}
+
+TEST_F(RoutesTest, SignInWithoutAClientIdSaysItIsNotSetUp) {
+    Reply page = serve("GET", "/signin.html?n=0123456789abcdef0123456789abcdef", metrics, site);
+    EXPECT_EQ(page.status, 503);
+    EXPECT_NE(page.body.find("Google sign-in is not set up on this server."), std::string::npos);
+    std::optional<Reply> answer;
+    post_sign_in(site, "127.0.0.1", "application/x-www-form-urlencoded",
+                 "n=0123456789abcdef0123456789abcdef&credential=a.b.c", [&](Reply r) { answer = r; });
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 503);
+}
+
+TEST_F(RoutesTest, SignInPostsAreReadOrTurnedAway) {
+    std::optional<SignInPost> handed;
+    site.sign_in = [&](SignInPost post, SignInReply reply) {
+        handed = post;
+        reply({200, "text/plain", "ok", false});
+    };
+    const std::string nonce = "0123456789ABCDEF0123456789abcdef";
+    struct Case {
+        const char* content_type;
+        std::string body;
+        int status; // 0: handed on
+    };
+    const Case cases[] = {
+        {"application/x-www-form-urlencoded", "n=" + nonce + "&credential=eyJ.a-b_c.d%2Be", 0},
+        {"application/x-www-form-urlencoded; charset=UTF-8", "credential=x.y.z&n=" + nonce, 0},
+        {"text/plain", "n=" + nonce + "&credential=x", 400},
+        {"application/x-www-form-urlencoded", "n=" + nonce, 400},
+        {"application/x-www-form-urlencoded", "n=" + nonce + "&credential=", 400},
+        {"application/x-www-form-urlencoded", "n=short&credential=x", 400},
+        {"application/x-www-form-urlencoded",
+         "n=" + nonce + "&credential=" + std::string(SIGN_IN_BODY_MAX, 'a'), 413},
+    };
+    for (const Case& c : cases) {
+        handed.reset();
+        std::optional<Reply> answer;
+        post_sign_in(site, "10.0.0.1", c.content_type, c.body, [&](Reply r) { answer = r; });
+        ASSERT_TRUE(answer) << c.body.substr(0, 60);
+        EXPECT_EQ(handed.has_value(), c.status == 0) << c.body.substr(0, 60);
+        EXPECT_EQ(answer->status, c.status == 0 ? 200 : c.status) << c.body.substr(0, 60);
+    }
+    post_sign_in(site, "10.0.0.1", "application/x-www-form-urlencoded",
+                 "n=" + nonce + "&credential=eyJ.a-b_c.d%2Be", [](Reply) {});
+    ASSERT_TRUE(handed);
+    EXPECT_EQ(handed->address, "10.0.0.1");
+    EXPECT_EQ(handed->nonce, "0123456789abcdef0123456789abcdef"); // lower-cased as the game sends it
+    EXPECT_EQ(handed->token, "eyJ.a-b_c.d+e");
+}
+
+TEST_F(RoutesTest, FormValuesAreDecoded) {
+    EXPECT_EQ(form_value("a=1&b=x%20y+z", "b"), "x y z");
+    EXPECT_EQ(form_value("a=1&b", "b"), "");
+    EXPECT_EQ(form_value("a=%zz%4", "a"), "%zz%4"); // broken escapes stay as they are
+    EXPECT_FALSE(form_value("ab=1", "a"));
+    EXPECT_FALSE(form_value("", "a"));
 }
 
 } // namespace

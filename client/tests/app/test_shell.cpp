@@ -1,0 +1,307 @@
+#include "shell_rig.h"
+
+#include "app/confirm_dialog.h"
+#include "app/invitation_card.h"
+#include "app/reconnect_banner.h"
+#include "app/toast.h"
+#include "loc/strings.h"
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
+
+namespace {
+QJsonObject from(const QString& id, const QString& name) {
+    return {{"id", id}, {"name", name}, {"gender", "m"}};
+}
+// Skips the intro and loading: the next screen of the flow comes at once.
+void past_opening(ShellRig& rig) {
+    rig.shell->current_screen()->finished();
+    rig.settle();
+    rig.shell->current_screen()->finished();
+    rig.settle();
+}
+} // namespace
+
+class ShellTest : public QObject {
+    Q_OBJECT
+private slots:
+    void flow_goes_from_intro_and_loading_to_the_screen_the_player_needs() {
+        {
+            ShellRig rig(false);
+            QCOMPARE(rig.kind(), Screen::Kind::Intro);
+            past_opening(rig);
+            QCOMPARE(rig.kind(), Screen::Kind::Welcome);
+            rig.shell->current_screen()->guest();
+            rig.settle();
+            QCOMPARE(rig.kind(), Screen::Kind::Profile);
+            rig.shell->current_screen()->done();
+            rig.settle();
+            QCOMPARE(rig.kind(), Screen::Kind::Home);
+        }
+        {
+            ShellRig rig(true);
+            past_opening(rig);
+            QCOMPARE(rig.kind(), Screen::Kind::Home);
+        }
+    }
+
+    void a_late_intro_finish_shows_no_loading_screen() {
+        ShellRig rig(true);
+        Screen* intro = rig.shell->current_screen();
+        rig.shell->show_home();
+        emit intro->finished(); // still fading out
+
+        rig.settle();
+        QCOMPARE(rig.kind(), Screen::Kind::Home);
+    }
+
+    void room_records_update_the_room_screen_or_replace_it_by_phase() {
+        ShellRig rig(true);
+        past_opening(rig);
+        rig.open();
+        rig.say({{"t", "room"}, {"code", "QWRT"}, {"phase", "lobby"}});
+        QCOMPARE(rig.kind(), Screen::Kind::Lobby);
+        auto* lobby = static_cast<TestScreen*>(rig.shell->current_screen());
+        rig.say({{"t", "room"}, {"code", "QWRT"}, {"phase", "lobby"}, {"round", 0}});
+        QCOMPARE(rig.shell->current_screen(), lobby);
+        QCOMPARE(lobby->rooms.size(), 2);
+        rig.say({{"t", "room"}, {"code", "QWRT"}, {"phase", "night"}});
+        QCOMPARE(rig.kind(), Screen::Kind::Game);
+        rig.say({{"t", "left"}, {"lost", false}});
+        QCOMPARE(rig.kind(), Screen::Kind::Home);
+        QVERIFY(!rig.shell->toast_layer()->isVisible());
+    }
+
+    void a_second_tap_on_the_same_spot_is_swallowed_with_its_release_and_double_click() {
+        ShellRig rig(true);
+        past_opening(rig);
+        auto* button = new QPushButton(QStringLiteral("tap"), rig.shell->current());
+        button->setGeometry(100, 100, 120, 60);
+        button->show();
+        int clicks = 0;
+        int presses = 0;
+        connect(button, &QPushButton::clicked, [&] { ++clicks; });
+        connect(button, &QPushButton::pressed, [&] { ++presses; });
+        QWindow* window = rig.shell->windowHandle();
+        const QPoint at = button->mapTo(rig.shell.get(), QPoint(60, 30));
+        QTest::mouseClick(window, Qt::LeftButton, {}, at);
+        // A quick second tap nearby: Qt follows its press with a double click, which QWidget takes
+        // as another press; all three are swallowed.
+        QTest::mouseDClick(window, Qt::LeftButton, {}, at + QPoint(5, 5));
+        QCOMPARE(clicks, 1);
+        QCOMPARE(presses, 1);
+        QTest::qWait(Shell::DOUBLE_TAP_MS + 30);
+        QTest::mouseClick(window, Qt::LeftButton, {}, at);
+        QCOMPARE(clicks, 2);
+        // 30 points away is another tap.
+        QTest::mouseClick(window, Qt::LeftButton, {}, at + QPoint(30, 0));
+        QCOMPARE(clicks, 3);
+    }
+
+    void back_closes_only_the_top_overlay_and_then_asks_or_goes_home() {
+        ShellRig rig(true);
+        past_opening(rig);
+        auto* first = ConfirmDialog::open_in(rig.shell->current(), ConfirmDialog::leave([] {}));
+        auto* second = ConfirmDialog::open_in(rig.shell->current(), ConfirmDialog::leave([] {}));
+        rig.shell->back_request();
+        rig.frame();
+        QVERIFY(!gt::ui::Overlay::members(rig.shell.get()).contains(second));
+        QVERIFY(gt::ui::Overlay::members(rig.shell.get()).contains(first));
+        rig.shell->back_request();
+        rig.frame();
+        QVERIFY(gt::ui::Overlay::members(rig.shell.get()).isEmpty());
+        // Home on another tab: back to the home tab; on the home tab: the quit question.
+        auto* home = static_cast<TestScreen*>(rig.shell->current_screen());
+        home->tab_ = QStringLiteral("file");
+        rig.shell->back_request();
+        QCOMPARE(home->tab(), QStringLiteral("home"));
+        QVERIFY(gt::ui::Overlay::members(rig.shell.get()).isEmpty());
+        rig.shell->back_request();
+        QCOMPARE(gt::ui::Overlay::members(rig.shell.get()).size(), 1);
+        QVERIFY(rig.shell->findChild<QWidget*>(QStringLiteral("confirm_go")));
+    }
+
+    void back_during_the_intro_does_nothing_and_in_a_room_asks_to_leave() {
+        ShellRig rig(true);
+        rig.shell->back_request();
+        QCOMPARE(rig.kind(), Screen::Kind::Intro);
+        QVERIFY(gt::ui::Overlay::members(rig.shell.get()).isEmpty());
+        past_opening(rig);
+        rig.open();
+        rig.say({{"t", "room"}, {"code", "QWRT"}, {"phase", "lobby"}});
+        rig.shell->back_request();
+        auto* go = rig.shell->findChild<QPushButton*>(QStringLiteral("confirm_go"));
+        QVERIFY(go);
+        go->click();
+        rig.frame();
+        QVERIFY(rig.sent_types().contains(QStringLiteral("leave")));
+    }
+
+    void while_a_reveal_is_shown_back_goes_to_it_and_not_to_dialogs_beneath() {
+        ShellRig rig(true);
+        past_opening(rig);
+        rig.open();
+        ConfirmDialog::open_in(rig.shell->current(), ConfirmDialog::leave([] {}));
+        rig.say({{"t", "progress"}, {"new_titles", QJsonArray{"the_shadow"}}, {"p", QJsonObject{{"level", 3}}}});
+        rig.advance(1.6);
+        auto* reveal = qobject_cast<TestReveal*>(rig.shell->reveal());
+        QVERIFY(reveal);
+        rig.shell->back_request();
+        QCOMPARE(reveal->closes, 1);
+        QCOMPARE(gt::ui::Overlay::members(rig.shell->current()).size(), 1);
+    }
+
+    void progress_news_toasts_the_small_and_reveals_the_notable_after_a_wait() {
+        ShellRig rig(true);
+        past_opening(rig);
+        rig.open();
+        const Loc& loc = Loc::instance();
+        // A common achievement and a level-up: only the achievement is toasted.
+        rig.say({{"t", "progress"}, {"new", QJsonArray{"first_game"}}, {"level_up", true}, {"p", QJsonObject{{"level", 2}}}});
+        QVERIFY(rig.shell->toast_layer()->text().startsWith(loc.t("achievement_unlocked").section('%', 0, 0)));
+        QVERIFY(rig.shell->pending_reveal().isEmpty());
+        // A frame: no toast of its own, the reveal 1.5 s later; a second progress meanwhile joins it.
+        const int toasts = rig.shell->toast_layer()->shown_count();
+        rig.say({{"t", "progress"}, {"new_frames", QJsonArray{"gold"}}});
+        QCOMPARE(rig.shell->toast_layer()->shown_count(), toasts);
+        rig.advance(1.0);
+        QVERIFY(!rig.shell->reveal());
+        rig.say({{"t", "progress"}, {"new_titles", QJsonArray{"the_shadow"}}});
+        rig.advance(1.6);
+        auto* reveal = qobject_cast<TestReveal*>(rig.shell->reveal());
+        QVERIFY(reveal);
+        QCOMPARE(reveal->items.size(), 2);
+        rig.say({{"t", "progress"}, {"rank", QJsonObject{{"before", 2}, {"after", 3}}}});
+        rig.advance(1.6);
+        QCOMPARE(reveal->items.size(), 3);
+    }
+
+    void an_error_without_a_code_reads_as_a_general_failure() {
+        ShellRig rig(true);
+        past_opening(rig);
+        rig.open();
+        rig.say({{"t", "error"}});
+        QCOMPARE(rig.shell->toast_layer()->text(), Loc::instance().t("err_general"));
+        rig.say({{"t", "error"}, {"code", "room_full"}});
+        QCOMPARE(rig.shell->toast_layer()->text(), Loc::instance().t("err_room_full"));
+    }
+
+    void a_toast_stays_its_full_time_from_its_own_start() {
+        ShellRig rig(true);
+        past_opening(rig);
+        rig.shell->toast(QStringLiteral("one"));
+        rig.advance(1.0);
+        rig.shell->toast(QStringLiteral("two"));
+        rig.advance(2.0);
+        QVERIFY(rig.shell->toast_layer()->isVisible());
+        QCOMPARE(rig.shell->toast_layer()->text(), QStringLiteral("two"));
+        rig.advance(0.6);
+        QVERIFY(!rig.shell->toast_layer()->isVisible());
+        // Clamped to the window.
+        rig.shell->toast(QString(400, QLatin1Char('x')));
+        QVERIFY(rig.shell->toast_layer()->width() <= rig.shell->width());
+    }
+
+    void cards_stack_answer_once_and_expire_silently() {
+        ShellRig rig(true);
+        past_opening(rig);
+        rig.open();
+        rig.say({{"t", "invite"}, {"from", from("a1", "Samir")}, {"code", "KMPT"}});
+        rig.say({{"t", "join_request"}, {"from", from("a2", "Nour")}});
+        rig.say({{"t", "invite_ask"}, {"from", from("a3", "Rami")}, {"to", from("a4", "Lina")}});
+        rig.settle();
+        const auto cards = InvitationCard::cards_of(rig.shell.get());
+        QCOMPARE(cards.size(), 3);
+        QVERIFY(cards[0]->geometry().bottom() < cards[1]->geometry().top());
+        QVERIFY(cards[1]->geometry().bottom() < cards[2]->geometry().top());
+        const int sent = int(rig.sent_types().size());
+        cards[1]->findChild<QPushButton*>(QStringLiteral("card_dismiss"))->click();
+        rig.frame();
+        QCOMPARE(rig.last_sent(), (QJsonObject{{"t", "join_answer"}, {"from", "a2"}, {"accept", false}}));
+        cards[2]->findChild<QPushButton*>(QStringLiteral("card_yes"))->click();
+        rig.frame();
+        QCOMPARE(rig.last_sent(), (QJsonObject{{"t", "invite_answer"}, {"to", "a4"}, {"accept", true}}));
+        QCOMPARE(rig.sent_types().size(), sent + 2);
+        // The invitation left alone expires after 12 s and sends nothing.
+        rig.advance(13.0);
+        QVERIFY(InvitationCard::cards_of(rig.shell.get()).isEmpty());
+        QCOMPARE(rig.sent_types().size(), sent + 2);
+    }
+
+    void an_account_change_removes_the_old_accounts_cards_banner_and_reveal() {
+        ShellRig rig(true);
+        past_opening(rig);
+        rig.open();
+        rig.say({{"t", "invite"}, {"from", from("a1", "Samir")}, {"code", "KMPT"}});
+        rig.say({{"t", "msg"}, {"m", QJsonObject{{"sender", "a1"}, {"body", "hi"}}}});
+        rig.say({{"t", "progress"}, {"new_frames", QJsonArray{"gold"}}});
+        QVERIFY(rig.shell->message_banner());
+        rig.say({{"t", "account_restore"}, {"account", "11111111-2222-3333-4444-555555555555"},
+                 {"secret", QString(64, QLatin1Char('a'))}});
+        rig.advance(2.0);
+        QVERIFY(InvitationCard::cards_of(rig.shell.get()).isEmpty());
+        QVERIFY(!rig.shell->message_banner());
+        QVERIFY(!rig.shell->reveal());
+        QCOMPARE(rig.kind(), Screen::Kind::Home);
+    }
+
+    void the_message_banner_skips_own_and_open_chat_messages_and_replaces_itself() {
+        ShellRig rig(true);
+        past_opening(rig);
+        rig.open();
+        rig.net().set_open_chat(QStringLiteral("a1"));
+        rig.say({{"t", "msg"}, {"m", QJsonObject{{"sender", "a1"}, {"body", "open chat"}}}});
+        rig.say({{"t", "msg"}, {"m", QJsonObject{{"sender", rig.net().account()}, {"body", "mine"}}}});
+        QVERIFY(!rig.shell->message_banner());
+        rig.say({{"t", "msg"}, {"m", QJsonObject{{"sender", "a2"}, {"body", "first"}}}});
+        QPointer<QWidget> first = rig.shell->message_banner();
+        rig.say({{"t", "msg"}, {"m", QJsonObject{{"sender", "a3"}, {"body", "second"}}}});
+        rig.frame();
+        QVERIFY(!first);
+        QVERIFY(rig.shell->message_banner());
+    }
+
+    void the_banner_reads_offline_once_reconnecting_gives_up() {
+        ShellRig rig(true);
+        past_opening(rig);
+        rig.open();
+        rig.say({{"t", "room"}, {"code", "QWRT"}, {"phase", "night"}});
+        rig.drop();
+        QVERIFY(rig.net().reconnecting());
+        QVERIFY(rig.shell->banner()->isVisible());
+        QCOMPARE(rig.shell->banner()->text(), Loc::instance().t("reconnecting"));
+        // Every attempt fails until Net gives up.
+        for (int i = 0; i < 70 && rig.net().reconnecting(); ++i) {
+            rig.advance(1.0);
+            if (rig.wire().state == Socket::State::Connecting) rig.drop();
+        }
+        QVERIFY(!rig.net().reconnecting());
+        QCOMPARE(rig.kind(), Screen::Kind::Home);
+        QVERIFY(rig.shell->banner()->isVisible());
+        QCOMPARE(rig.shell->banner()->text(), Loc::instance().t("offline_banner"));
+    }
+
+    void a_language_change_rebuilds_home_on_its_tab_or_the_room_screen() {
+        ShellRig rig(true);
+        past_opening(rig);
+        static_cast<TestScreen*>(rig.shell->current_screen())->tab_ = QStringLiteral("settings");
+        Screen* before = rig.shell->current_screen();
+        Loc::instance().set_lang(QStringLiteral("ar"));
+        rig.settle();
+        QVERIFY(rig.shell->current_screen() != before);
+        QCOMPARE(Screen::keep_tab, QStringLiteral("settings"));
+        QCOMPARE(rig.shell->layoutDirection(), Qt::RightToLeft);
+        rig.open();
+        rig.say({{"t", "room"}, {"code", "QWRT"}, {"phase", "day"}});
+        Screen* game = rig.shell->current_screen();
+        Loc::instance().set_lang(QStringLiteral("en"));
+        rig.settle();
+        QCOMPARE(rig.kind(), Screen::Kind::Game);
+        QVERIFY(rig.shell->current_screen() != game);
+    }
+};
+
+QTEST_MAIN(ShellTest)
+#include "test_shell.moc"

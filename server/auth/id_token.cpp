@@ -1,0 +1,136 @@
+#include "auth/id_token.h"
+
+#include <boost/json.hpp>
+
+#include <algorithm>
+
+namespace json = boost::json;
+
+namespace gt::auth {
+namespace {
+
+constexpr std::size_t SUBJECT_MAX = 255;
+
+std::optional<json::object> decode_object(std::string_view part) {
+    auto text = base64url_decode(part);
+    if (!text) return std::nullopt;
+    boost::system::error_code ec;
+    json::value value = json::parse(*text, ec);
+    if (ec || !value.is_object()) return std::nullopt;
+    return std::move(value.as_object());
+}
+
+std::string_view text_of(const json::object& object, std::string_view key) {
+    const json::value* value = object.if_contains(key);
+    return value && value->is_string() ? std::string_view(value->as_string()) : std::string_view();
+}
+
+std::optional<std::int64_t> seconds_of(const json::object& object, std::string_view key) {
+    const json::value* value = object.if_contains(key);
+    if (value && value->is_int64()) return value->as_int64();
+    if (value && value->is_uint64() && value->as_uint64() <= INT64_MAX)
+        return static_cast<std::int64_t>(value->as_uint64());
+    return std::nullopt;
+}
+
+// `aud` is one string, or a list of them.
+bool names_audience(const json::object& claims, std::string_view audience) {
+    const json::value* aud = claims.if_contains("aud");
+    if (!aud || audience.empty()) return false;
+    if (aud->is_string()) return aud->as_string() == audience;
+    if (!aud->is_array()) return false;
+    const json::array& list = aud->as_array();
+    return std::any_of(list.begin(), list.end(),
+                       [&](const json::value& v) { return v.is_string() && v.as_string() == audience; });
+}
+
+} // namespace
+
+std::string_view fault_name(TokenFault fault) {
+    switch (fault) {
+    case TokenFault::none:
+        return "none";
+    case TokenFault::malformed:
+        return "malformed";
+    case TokenFault::unknown_key:
+        return "unknown key";
+    case TokenFault::bad_signature:
+        return "bad signature";
+    case TokenFault::wrong_issuer:
+        return "wrong issuer";
+    case TokenFault::wrong_audience:
+        return "wrong audience";
+    case TokenFault::expired:
+        return "expired";
+    case TokenFault::issued_in_future:
+        return "issued in the future";
+    case TokenFault::wrong_nonce:
+        return "wrong nonce";
+    case TokenFault::no_subject:
+        return "no subject";
+    }
+    return "?";
+}
+
+std::optional<ParsedToken> parse_token(std::string_view token) {
+    if (token.empty() || token.size() > ID_TOKEN_MAX) return std::nullopt;
+    std::size_t first = token.find('.');
+    std::size_t second = first == std::string_view::npos ? first : token.find('.', first + 1);
+    if (second == std::string_view::npos || token.find('.', second + 1) != std::string_view::npos)
+        return std::nullopt;
+    auto header = decode_object(token.substr(0, first));
+    auto payload = base64url_decode(token.substr(first + 1, second - first - 1));
+    auto signature = base64url_decode(token.substr(second + 1));
+    if (!header || !payload || !signature || signature->empty()) return std::nullopt;
+    // Only RS256: a token must not choose a weaker check ("none", or HMAC keyed with the public key).
+    if (text_of(*header, "alg") != "RS256" || text_of(*header, "kid").empty()) return std::nullopt;
+    ParsedToken parsed;
+    parsed.key_id = std::string(text_of(*header, "kid"));
+    parsed.signed_text = std::string(token.substr(0, second));
+    parsed.signature = std::move(*signature);
+    parsed.payload_json = std::move(*payload);
+    return parsed;
+}
+
+TokenCheck check_token(const ParsedToken& token, const KeySet& keys, const TokenRules& rules,
+                       std::string_view nonce, std::int64_t now_s) {
+    TokenCheck check;
+    if (!keys.has(token.key_id)) {
+        check.fault = TokenFault::unknown_key;
+        return check;
+    }
+    if (!keys.verify_rs256(token.key_id, token.signed_text, token.signature)) {
+        check.fault = TokenFault::bad_signature;
+        return check;
+    }
+    boost::system::error_code ec;
+    json::value value = json::parse(token.payload_json, ec);
+    if (ec || !value.is_object()) return check; // malformed
+    const json::object& claims = value.as_object();
+    std::string_view issuer = text_of(claims, "iss");
+    auto expires = seconds_of(claims, "exp");
+    auto issued = seconds_of(claims, "iat");
+    std::string_view subject = text_of(claims, "sub");
+    if (issuer.empty() ||
+        std::find(rules.issuers.begin(), rules.issuers.end(), issuer) == rules.issuers.end())
+        check.fault = TokenFault::wrong_issuer;
+    else if (!names_audience(claims, rules.audience))
+        check.fault = TokenFault::wrong_audience;
+    else if (!expires || !issued)
+        check.fault = TokenFault::malformed;
+    else if (now_s > *expires + rules.skew_s)
+        check.fault = TokenFault::expired;
+    else if (*issued > now_s + rules.skew_s)
+        check.fault = TokenFault::issued_in_future;
+    else if (nonce.empty() || text_of(claims, "nonce") != nonce)
+        check.fault = TokenFault::wrong_nonce;
+    else if (subject.empty() || subject.size() > SUBJECT_MAX)
+        check.fault = TokenFault::no_subject;
+    else {
+        check.fault = TokenFault::none;
+        check.claims = {std::string(subject), *expires};
+    }
+    return check;
+}
+
+} // namespace gt::auth
