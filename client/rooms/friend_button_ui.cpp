@@ -2,6 +2,7 @@
 
 #include "loc/strings.h"
 #include "net/net.h"
+#include "net/protocol_names.h"
 #include "ui/button.h"
 #include "ui/ui.h"
 
@@ -19,7 +20,7 @@ gt::ui::KitButton* make(const QString& account, QSize size) {
     const Net& net = Net::instance();
     apply(b, state(account, net.account(), net.friends()));
     QObject::connect(b, &QPushButton::clicked, b, [b, account] {
-        Net::instance().send({{"t", "friend_request"}, {"to", account}});
+        Net::instance().send({{"t", gt::msg::q(gt::msg::FRIEND_REQUEST)}, {"to", account}});
         apply(b, FriendButtonState::Sent);
     });
     return b;

@@ -5,6 +5,7 @@
 #include "loc/strings.h"
 #include "net/message.h"
 #include "net/net.h"
+#include "net/protocol_names.h"
 #include "rooms/home_parts.h"
 #include "rooms/private_rooms.h"
 #include "rooms/public_rooms.h"
@@ -270,7 +271,7 @@ void HomeScreen::quick_play_() {
     if (status_) status_->setText(Loc::instance().t("connecting"));
     gate_->send([self = QPointer<HomeScreen>(this)] {
         if (self && self->status_) self->status_->clear();
-        Net::instance().send({{"t", "quick"}});
+        Net::instance().send({{"t", gt::msg::q(gt::msg::QUICK)}});
     });
 }
 
@@ -278,7 +279,7 @@ void HomeScreen::create_private_() {
     if (status_) status_->setText(Loc::instance().t("connecting"));
     gate_->send([self = QPointer<HomeScreen>(this)] {
         if (self && self->status_) self->status_->clear();
-        Net::instance().send({{"t", "create"}, {"isPublic", false}});
+        Net::instance().send({{"t", gt::msg::q(gt::msg::CREATE)}, {"isPublic", false}});
     });
 }
 
@@ -290,7 +291,7 @@ void HomeScreen::on_connection_changed_(bool ok) {
 void HomeScreen::on_message_(const QJsonObject& m) {
     refresh_counts_();
     const QString type = Msg::type(m);
-    if (type == QLatin1String("me") || type == QLatin1String("me_photo") || type == QLatin1String("progress"))
+    if (gt::msg::is(type, gt::msg::ME) || gt::msg::is(type, gt::msg::ME_PHOTO) || gt::msg::is(type, gt::msg::PROGRESS))
         side_->card()->refresh_profile();
 }
 

@@ -5,6 +5,7 @@
 #include "app/sheet.h"
 #include "loc/strings.h"
 #include "net/net.h"
+#include "net/protocol_names.h"
 #include "rooms/frame_follower.h"
 #include "rooms/lobby_parts.h"
 #include "rooms/lobby_rules.h"
@@ -124,13 +125,13 @@ void LobbyScreen::build_() {
     ready_->setFixedHeight(52);
     connect(ready_, &QPushButton::clicked, this, [this] {
         is_ready_ = !is_ready_;
-        Net::instance().send({{"t", "ready"}, {"value", is_ready_}});
+        Net::instance().send({{"t", gt::msg::q(gt::msg::READY)}, {"value", is_ready_}});
     });
     fcol->addWidget(ready_);
     start_ = UI::icon_button("play", loc.t("start"), "danger", 20);
     start_->setObjectName(QStringLiteral("start"));
     start_->setFixedHeight(52);
-    connect(start_, &QPushButton::clicked, this, [] { Net::instance().send({{"t", "start"}}); });
+    connect(start_, &QPushButton::clicked, this, [] { Net::instance().send({{"t", gt::msg::q(gt::msg::START)}}); });
     fcol->addWidget(start_);
     outer->addWidget(folder);
 
@@ -453,5 +454,5 @@ void LobbyScreen::invite_() {
 
 void LobbyScreen::send_setting_(const QString& key, const QJsonValue& value) {
     if (!host_) return;
-    Net::instance().send({{"t", "settings"}, {key, value}});
+    Net::instance().send({{"t", gt::msg::q(gt::msg::SETTINGS)}, {key, value}});
 }

@@ -2,6 +2,7 @@
 
 #include "net/message.h"
 #include "net/net.h"
+#include "net/protocol_names.h"
 #include "progression/progression.h"
 #include "rooms/friend_button_ui.h"
 #include "rooms/room_state.h"
@@ -22,7 +23,7 @@ PlayersSheet::PlayersSheet(QWidget* parent)
     : Sheet(QStringLiteral("players_title"), parent) {
     setObjectName(QStringLiteral("players_sheet"));
     connect(&Net::instance(), &Net::message, this, [this](const QJsonObject& m) {
-        if (Msg::type(m) == QLatin1String("friends")) fill_();
+        if (gt::msg::is(Msg::type(m), gt::msg::FRIENDS)) fill_();
     });
 }
 

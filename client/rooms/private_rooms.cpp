@@ -3,6 +3,7 @@
 #include "assets/asset_paths.h"
 #include "loc/strings.h"
 #include "net/net.h"
+#include "net/protocol_names.h"
 #include "rooms/request_gate.h"
 #include "rooms/room_lists.h"
 #include "ui/button.h"
@@ -75,7 +76,7 @@ void PrivateRooms::build_() {
     create->setMinimumHeight(50);
     gate_->guard(create);
     connect(create, &QPushButton::clicked, this, [this] {
-        gate_->send([] { Net::instance().send({{"t", "create"}, {"isPublic", false}}); });
+        gate_->send([] { Net::instance().send({{"t", gt::msg::q(gt::msg::CREATE)}, {"isPublic", false}}); });
     });
     col()->addWidget(create);
 
@@ -91,5 +92,5 @@ void PrivateRooms::join() {
         status_->setText(Loc::instance().t("enter_code"));
         return;
     }
-    gate_->send([code] { Net::instance().send({{"t", "join"}, {"code", code}}); });
+    gate_->send([code] { Net::instance().send({{"t", gt::msg::q(gt::msg::JOIN)}, {"code", code}}); });
 }

@@ -3,6 +3,7 @@
 #include "loc/strings.h"
 #include "net/message.h"
 #include "net/net.h"
+#include "net/protocol_names.h"
 #include "rooms/frame_follower.h"
 #include "rooms/request_gate.h"
 #include "rooms/room_lists.h"
@@ -63,7 +64,7 @@ void PublicRooms::build_() {
     create->setMinimumHeight(50);
     gate_->guard(create);
     connect(create, &QPushButton::clicked, this, [this] {
-        gate_->send([] { Net::instance().send({{"t", "create"}, {"isPublic", true}}); });
+        gate_->send([] { Net::instance().send({{"t", gt::msg::q(gt::msg::CREATE)}, {"isPublic", true}}); });
     });
     col()->addWidget(create);
 }
@@ -75,11 +76,11 @@ void PublicRooms::on_frame(double dt) {
     // Only while connected: through when_connected a poll would restart a slow handshake every
     // 4 s and push out an action the player is waiting on.
     Net& net = Net::instance();
-    if (net.connected()) net.send({{"t", "list"}});
+    if (net.connected()) net.send({{"t", gt::msg::q(gt::msg::LIST)}});
 }
 
 void PublicRooms::on_message_(const QJsonObject& m) {
-    if (Msg::type(m) != QLatin1String("rooms")) return;
+    if (!gt::msg::is(Msg::type(m), gt::msg::ROOMS)) return;
     rooms_ = m.value("rooms").toArray();
     received_ = true;
     fill_();
@@ -149,6 +150,6 @@ QWidget* PublicRooms::row_(const QJsonObject& summary) {
     for (QWidget* w : row->findChildren<QWidget*>())
         w->setAttribute(Qt::WA_TransparentForMouseEvents);
     // Sent at once: a room row is a fresh choice, never held for the next connection.
-    connect(row, &QPushButton::clicked, this, [code] { Net::instance().send({{"t", "join"}, {"code", code}}); });
+    connect(row, &QPushButton::clicked, this, [code] { Net::instance().send({{"t", gt::msg::q(gt::msg::JOIN)}, {"code", code}}); });
     return row;
 }

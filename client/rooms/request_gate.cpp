@@ -2,6 +2,7 @@
 
 #include "net/message.h"
 #include "net/net.h"
+#include "net/protocol_names.h"
 
 #include <QAbstractButton>
 
@@ -10,7 +11,7 @@ RequestGate::RequestGate(Net& net, QObject* parent)
     , net_(net) {
     connect(&net_, &Net::message, this, [this](const QJsonObject& m) {
         const QString type = Msg::type(m);
-        if (type == QLatin1String("room") || type == QLatin1String("error")) set_pending_(false);
+        if (gt::msg::is(type, gt::msg::ROOM) || gt::msg::is(type, gt::msg::ERROR)) set_pending_(false);
     });
 }
 
