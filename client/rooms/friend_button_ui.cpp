@@ -12,13 +12,15 @@ using gt::ui::UI;
 
 namespace friend_button {
 
-gt::ui::KitButton* make(const QString& account, QSize size) {
+gt::ui::KitButton* make(const QString& account, QSize size, bool accepts) {
     auto* b = UI::button("", "primary");
     b->setObjectName(QStringLiteral("friend_") + account);
     UI::compact(b, size, 13);
     b->setFixedSize(size);
     const Net& net = Net::instance();
-    apply(b, state(account, net.account(), net.friends()));
+    FriendButtonState s = state(account, net.account(), net.friends());
+    if (s == FriendButtonState::Accept && !accepts) s = FriendButtonState::Sent;
+    apply(b, s);
     QObject::connect(b, &QPushButton::clicked, b, [b, account] {
         Net::instance().send({{"t", gt::msg::q(gt::msg::FRIEND_REQUEST)}, {"to", account}});
         apply(b, FriendButtonState::Sent);

@@ -38,27 +38,35 @@ const QHash<QString, QPair<QString, QString>>& tab_looks() {
     return looks;
 }
 
-// A tile of the home page: a crimson glyph over a numbered caption. The numeral ends with a
-// left-to-right mark so that its dot stays after it in a right-to-left caption.
+// A tile of the home page: a crimson glyph over a numbered caption.
 gt::ui::KitButton* tile(const QString& name, const QString& glyph, const QString& caption) {
     auto* b = UI::button("", "ghost");
     b->setObjectName(name);
-    b->setMinimumHeight(86);
+    b->setMinimumHeight(116);
     auto* col = new QVBoxLayout(b);
-    col->setContentsMargins(6, 10, 6, 8);
-    col->setSpacing(6);
+    col->setContentsMargins(6, 4, 6, 2);
+    col->setSpacing(4);
     auto* g = new gt::ui::Glyph(glyph, 28);
     g->set_color(UI::CRIMSON);
     g->setFixedSize(28, 28);
     g->setAttribute(Qt::WA_TransparentForMouseEvents);
     col->addWidget(g, 0, Qt::AlignHCenter);
-    auto* l = UI::typed_label(caption, 13, UI::TEXT);
+    // A plain label: it lays out in the widget's direction, so a right-to-left caption starts
+    // with its numeral.
+    auto* l = new QLabel(caption);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(UI::typed_font(13));
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
-    l->setMinimumHeight(2 * QFontMetrics(l->font()).lineSpacing());
+    l->setMinimumHeight(2 * QFontMetrics(l->font()).height() + 6);
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     col->addWidget(l);
     return b;
+}
+
+// "I. text": the mark after the dot keeps it with the numeral in a right-to-left caption.
+QString numbered(const QString& numeral, const QString& text) {
+    return numeral + QStringLiteral(".\u200e ") + text;
 }
 
 } // namespace
@@ -232,11 +240,11 @@ QWidget* HomeScreen::build_home_page_() {
 
     auto* tiles = new QHBoxLayout;
     tiles->setSpacing(10);
-    auto* pub = tile("tile_public", "globe", "I.\u200e " + loc.t("public_rooms"));
+    auto* pub = tile("tile_public", "globe", numbered("I", loc.t("public_rooms")));
     connect(pub, &QPushButton::clicked, this, [this] { open_room_sheet_(new PublicRooms); });
-    auto* priv = tile("tile_private", "lock", "II.\u200e " + loc.t("private_rooms"));
+    auto* priv = tile("tile_private", "lock", numbered("II", loc.t("private_rooms")));
     connect(priv, &QPushButton::clicked, this, [this] { open_room_sheet_(new PrivateRooms); });
-    auto* create = tile("tile_create", "plus", "III.\u200e " + loc.t("create_new_room"));
+    auto* create = tile("tile_create", "plus", numbered("III", loc.t("create_new_room")));
     connect(create, &QPushButton::clicked, this, &HomeScreen::create_private_);
     gate_->guard(create);
     for (auto* t : {pub, priv, create})

@@ -260,7 +260,7 @@ PlayerCard::PlayerCard(const QJsonObject& entry, QWidget* parent)
     auto* name = UI::label(RoomState::name_of_entry(entry), 20, UI::ACCENT, true);
     name->setTextFormat(Qt::PlainText);
     col->addWidget(name);
-    friend_ = friend_button::make(RoomState::account_of(entry), QSize(200, 40));
+    friend_ = friend_button::make(RoomState::account_of(entry), QSize(200, 40), false);
     friend_->setObjectName(QStringLiteral("card_friend"));
     col->addWidget(friend_, 0, Qt::AlignHCenter);
     auto* done = UI::button(Loc::instance().t("done"), "ghost");

@@ -179,7 +179,7 @@ QWidget* LobbyScreen::build_code_card_() {
     head->addWidget(badge_holder_);
     col->addLayout(head);
     auto* code_row = new QHBoxLayout;
-    code_ = UI::title_label(NO_CODE, 36, UI::ACCENT);
+    code_ = UI::title_label(NO_CODE, 32, UI::ACCENT);
     code_->setObjectName(QStringLiteral("code"));
     code_->setTextFormat(Qt::PlainText);
     code_->setLayoutDirection(Qt::LeftToRight);
@@ -200,7 +200,7 @@ QWidget* LobbyScreen::build_settings_card_() {
     auto* card = new gt::ui::BoxPanel(UI::card_box(UI::CARD, UI::LINE));
     card->setObjectName(QStringLiteral("settings_card"));
     auto* col = new QVBoxLayout(card);
-    col->setSpacing(10);
+    col->setSpacing(6);
     auto add_row = [col](const QString& glyph, const QString& text) {
         auto* line = new QHBoxLayout;
         line->setSpacing(6);

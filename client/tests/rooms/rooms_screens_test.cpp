@@ -320,6 +320,14 @@ private slots:
         QVERIFY(!card->friend_button()->isEnabled());
         card->remove();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // A request in either direction reads "Request sent" on the card.
+        rig->say({{"t", "friends"}, {"list", QJsonArray{QJsonObject{{"id", "acc-b0000001"}, {"status", "incoming"}}}}});
+        QTest::mouseClick(lobby->seats().value("b0000001"), Qt::LeftButton);
+        card = host.findChild<PlayerCard*>();
+        QCOMPARE(card->friend_button()->text(), QStringLiteral("Request sent"));
+        QVERIFY(!card->friend_button()->isEnabled());
+        card->remove();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QTest::mouseClick(lobby->seats().value("b0000002"), Qt::LeftButton);
         card = host.findChild<PlayerCard*>();
         QCOMPARE(card->friend_button()->text(), QStringLiteral("Add friend"));
