@@ -88,9 +88,13 @@ void LobbySeat::set_entry(const QJsonObject& entry, bool own) {
     own_ = own;
     setObjectName(QStringLiteral("seat_") + id());
     if (remake) remake_avatar_();
-    gt::ui::TransformEffect* fade = gt::ui::TransformEffect::of(avatar_);
-    fade->set_opacity(RoomState::connected_of(entry) ? 1.0 : 0.45);
-    if (fade->at_rest()) gt::ui::TransformEffect::drop_when_at_rest(avatar_);
+    // An effect only while the player is away: every effect costs a snapshot per paint.
+    if (!RoomState::connected_of(entry)) {
+        gt::ui::TransformEffect::of(avatar_)->set_opacity(0.45);
+    } else if (avatar_->graphicsEffect()) {
+        gt::ui::TransformEffect::of(avatar_)->set_opacity(1.0);
+        gt::ui::TransformEffect::drop_when_at_rest(avatar_);
+    }
 
     const QString name = RoomState::name_of_entry(entry);
     if (name_->text() != name) name_->setText(name);

@@ -13,6 +13,11 @@ RequestGate::RequestGate(Net& net, QObject* parent)
         const QString type = Msg::type(m);
         if (gt::msg::is(type, gt::msg::ROOM) || gt::msg::is(type, gt::msg::ERROR)) set_pending_(false);
     });
+    // A lost connection may never answer: the player can ask again (Net holds only one waiting
+    // action, so the new tap replaces the old one rather than adding a second).
+    connect(&net_, &Net::connection_changed, this, [this](bool ok) {
+        if (!ok) set_pending_(false);
+    });
 }
 
 void RequestGate::guard(QAbstractButton* button) {

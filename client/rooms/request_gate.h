@@ -10,7 +10,8 @@ class QAbstractButton;
 class Net;
 
 // A request to enter a room (quick play, create, join) goes out once: its buttons stay disabled
-// from the tap until the server answers with `room` or `error`, so quick taps cannot send twice.
+// from the tap until the server answers with `room` or `error` (or the connection drops), so quick
+// taps cannot send twice.
 class RequestGate : public QObject {
     Q_OBJECT
 public:

@@ -144,6 +144,28 @@ private slots:
         QCOMPARE(home->status_line()->text(), QStringLiteral("Can't reach the server"));
     }
 
+    void quick_play_can_be_asked_again_after_a_lost_connection() {
+        auto home = shown(new HomeScreen(all_pages()));
+        auto* play = child<QPushButton>(home.get(), "play");
+        QTest::mouseClick(play, Qt::LeftButton);
+        QVERIFY(!play->isEnabled());
+        rig->net_rig.close(1006);
+        QVERIFY(play->isEnabled());
+        QCOMPARE(home->status_line()->text(), QStringLiteral("Can't reach the server"));
+    }
+
+    void connection_loss_on_another_tab_changes_nothing_there() {
+        auto home = shown(new HomeScreen(all_pages()));
+        home->select("settings");
+        QWidget* page = home->page();
+        rig->net_rig.close(1006);
+        QCOMPARE(home->page(), page);
+        QCOMPARE(home->tab(), QStringLiteral("settings"));
+        home->select("home");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(home->status_line()->text(), QStringLiteral("Connecting..."));
+    }
+
     void social_badge_caps_at_99_and_hides_at_0() {
         auto home = shown(new HomeScreen(all_pages()));
         QCOMPARE(home->badge_count(), 0);
