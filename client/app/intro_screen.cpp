@@ -3,7 +3,6 @@
 #include "assets/asset_paths.h"
 #include "loc/strings.h"
 #include "ui/palette.h"
-#include "ui/transform_effect.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -11,6 +10,37 @@
 
 #include <algorithm>
 #include <cmath>
+
+// The skip pill, which fades by painting itself at an opacity: a graphics effect of its own would
+// sit inside the screen's cross-fade effect, and Qt cannot paint nested effects.
+class SkipButton : public QPushButton {
+public:
+    explicit SkipButton(const QString& text, QWidget* parent)
+        : QPushButton(text, parent) {}
+    void set_opacity(double a) {
+        if (a == opacity_) return;
+        opacity_ = a;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (opacity_ <= 0) return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setOpacity(opacity_);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(QPen(QColor(160, 160, 160, 150), 1));
+        p.setBrush(isDown() ? QColor(40, 40, 40, 150) : QColor(0, 0, 0, 115));
+        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+        p.setPen(QColor(0xc8, 0xc8, 0xc8));
+        p.setFont(font());
+        p.drawText(r, Qt::AlignCenter, text());
+    }
+
+private:
+    double opacity_ = 0.0;
+};
 
 namespace {
 
@@ -51,26 +81,26 @@ IntroScreen::IntroScreen() {
     setLayoutDirection(Qt::LeftToRight);
     setAttribute(Qt::WA_OpaquePaintEvent);
     lockup_.load(QString::fromLatin1(gt::assets::BRAND_LOCKUP));
-    skip_ = new QPushButton(Loc::instance().t(QStringLiteral("skip")) + QStringLiteral("  ›"), this);
+    skip_ = new SkipButton(Loc::instance().t(QStringLiteral("skip")) + QStringLiteral("  ›"), this);
     skip_->setObjectName(QStringLiteral("skip"));
     skip_->setProperty("silent", true);
     skip_->setFocusPolicy(Qt::NoFocus);
     QFont f = skip_->font();
     f.setPixelSize(14);
     skip_->setFont(f);
-    skip_->setStyleSheet(QStringLiteral("QPushButton { color: #c8c8c8; background: rgba(0,0,0,115);"
-                                        " border: 1px solid rgba(160,160,160,150); border-radius: 18px; padding: 0; }"
-                                        "QPushButton:pressed { background: rgba(40,40,40,150); }"));
     skip_->setFixedSize(110, 36);
-    gt::ui::TransformEffect::of(skip_)->set_opacity(0.0);
     connect(skip_, &QPushButton::clicked, this, &IntroScreen::finish);
     set_animating(true);
+}
+
+QPushButton* IntroScreen::skip_button() const {
+    return skip_;
 }
 
 void IntroScreen::advance(double dt) {
     t_ += dt;
     light_ = light_at(t_);
-    if (auto* effect = gt::ui::TransformEffect::of(skip_)) effect->set_opacity(light_.skip_opacity);
+    skip_->set_opacity(light_.skip_opacity);
     update();
     if (t_ >= LENGTH) {
         set_animating(false);

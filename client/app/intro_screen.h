@@ -7,6 +7,7 @@
 #include <QPixmap>
 
 class QPushButton;
+class SkipButton;
 
 // The studio's lockup lighting up on black for 4.5 s: first the emblem, then the lettering, a
 // shimmer across both, and a fade. Skippable; raises finished once.
@@ -36,7 +37,7 @@ public:
     void finish();
     double time() const { return t_; }
     const Light& light() const { return light_; }
-    QPushButton* skip_button() const { return skip_; }
+    QPushButton* skip_button() const;
     // The lockup's place for the current size.
     QRect lockup_rect() const;
 
@@ -50,7 +51,7 @@ private:
     double t_ = 0;
     Light light_;
     bool done_ = false;
-    QPushButton* skip_ = nullptr;
+    SkipButton* skip_ = nullptr;
     QPixmap lockup_;
     QImage lockup_mask_;
 };

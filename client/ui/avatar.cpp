@@ -428,7 +428,7 @@ void Avatar::paint_back_(QPainter& p, QPointF c, double r) const {
         const QPixmap pic = portrait_texture(portrait_);
         if (!pic.isNull()) {
             const double side = 2.08 * r;
-            const QPixmap small = scaled_picture(pic, QSize(int(std::ceil(side)), int(std::ceil(side))));
+            const QPixmap small = scaled_picture(pic, QSize(int(std::ceil(side)), int(std::ceil(side))), device_ratio(p));
             p.drawPixmap(QRectF(c.x() - side / 2, c.y() - side / 2, side, side), small, QRectF(small.rect()));
             return;
         }
@@ -558,7 +558,7 @@ void Avatar::paint_frame(QPainter& p, QPointF c, double r, const QString& frame_
                 p.translate(-c);
             }
             const QPixmap pic =
-                scaled_picture(layer.picture, QSize(int(std::ceil(side)), int(std::ceil(side))));
+                scaled_picture(layer.picture, QSize(int(std::ceil(side)), int(std::ceil(side))), device_ratio(p));
             p.drawPixmap(square, pic, QRectF(pic.rect()));
             p.restore();
         }
@@ -569,7 +569,7 @@ void Avatar::paint_frame(QPainter& p, QPointF c, double r, const QString& frame_
         const double side = 0.82 * r / std::max(0.15, Progression::frame_hole(frame_id));
         p.save();
         p.setOpacity(dead ? 0.45 : 1.0);
-        const QPixmap pic = scaled_picture(art, QSize(int(std::ceil(side)), int(std::ceil(side))));
+        const QPixmap pic = scaled_picture(art, QSize(int(std::ceil(side)), int(std::ceil(side))), device_ratio(p));
         p.drawPixmap(QRectF(c.x() - side / 2, c.y() - side / 2, side, side), pic, QRectF(pic.rect()));
         p.restore();
         if (rec->rarity == "mythic" && !dead) {

@@ -187,10 +187,10 @@ QWidget* DragScroll::indicator() const {
 }
 
 bool DragScroll::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == area_ && bar_) {
-        if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutDirectionChange) bar_->place();
-        if (event->type() == QEvent::Show) watch_window(area_);
-    }
+    if (watched != area_) return false;
+    if (bar_ && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutDirectionChange)) bar_->place();
+    // An area made before its window was shown finds the window's input once it shows.
+    if (event->type() == QEvent::Show) watch_window(area_);
     return false;
 }
 

@@ -248,7 +248,7 @@ void RankEmblem::paintEvent(QPaintEvent*) {
         p.drawPixmap(target, tinted, QRectF(tinted.rect()));
         return;
     }
-    const QPixmap small = scaled_picture(art, target.size().toSize().expandedTo(QSize(1, 1)));
+    const QPixmap small = scaled_picture(art, target.size().toSize().expandedTo(QSize(1, 1)), device_ratio(p));
     p.drawPixmap(target, small, QRectF(small.rect()));
 }
 
