@@ -201,12 +201,15 @@ bool AppDriver::click(QWidget* control) {
     Parts& p = *parts_;
     // A person waits for a control that slides or pops in to come to rest.
     QPointer<QWidget> alive(control);
+    // On a busy machine a frame can come late, so one unchanged look is not yet rest: the spot must
+    // stay put for three looks in a row.
     QPoint at = control->mapTo(p.shell.get(), control->rect().center());
-    for (int i = 0; i < 100; ++i) {
+    int still = 0;
+    for (int i = 0; i < 100 && still < 3; ++i) {
         QTest::qWait(40);
         if (!alive) return false;
         const QPoint now = control->mapTo(p.shell.get(), control->rect().center());
-        if (now == at) break;
+        still = now == at ? still + 1 : 0;
         at = now;
     }
     // A person's second tap on the same spot comes after the double-tap window.
