@@ -3,11 +3,13 @@
 #include "loc/strings.h"
 #include "net/net.h"
 #include "net/protocol_names.h"
+#include "rooms/slim_button.h"
 #include "ui/button.h"
 #include "ui/ui.h"
 
 #include <QPointer>
 
+using gt::ui::KitButton;
 using gt::ui::UI;
 
 namespace friend_button {
@@ -16,6 +18,9 @@ gt::ui::KitButton* make(const QString& account, QSize size, bool accepts) {
     auto* b = UI::button("", "primary");
     b->setObjectName(QStringLiteral("friend_") + account);
     UI::compact(b, size, 13);
+    KitButton::Look look = b->look();
+    slim_sides(look);
+    b->set_look(look);
     b->setFixedSize(size);
     const Net& net = Net::instance();
     FriendButtonState s = state(account, net.account(), net.friends());

@@ -10,6 +10,7 @@
 #include "rooms/lobby_parts.h"
 #include "rooms/lobby_rules.h"
 #include "rooms/room_state.h"
+#include "rooms/slim_button.h"
 #include "ui/avatar.h"
 #include "ui/box.h"
 #include "ui/button.h"
@@ -42,11 +43,7 @@ const KitButton::Look& choice_look(bool current) {
         UI::compact(b, QSize(28, 26), 12);
         KitButton::Look look = b->look();
         delete b;
-        // Six letters must fit in 50 units: the box keeps only a sliver of side margin.
-        for (gt::ui::BoxStyle* s : {&look.normal, &look.hover, &look.pressed, &look.disabled}) {
-            s->margins.setLeft(1);
-            s->margins.setRight(1);
-        }
+        slim_sides(look);
         return look;
     };
     static const KitButton::Look primary = make("primary");

@@ -153,7 +153,7 @@ void rooms_states(StateList& out) {
                            QJsonArray players = room["players"].toArray();
                            QJsonObject me = players[0].toObject();
                            me["account"] = rig.net().account();
-                           me["title"] = "first_blood";
+                           me["title"] = "street_suspect";
                            players[0] = me;
                            QJsonObject guest = players[5].toObject();
                            guest["account"] = "";
