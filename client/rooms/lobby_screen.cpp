@@ -444,9 +444,7 @@ void LobbyScreen::open_card_(const QJsonObject& entry) {
 }
 
 void LobbyScreen::invite_() {
-    if (!pages_.friends) return;
-    QWidget* page = pages_.friends();
-    if (auto* sheet = qobject_cast<Sheet*>(page)) Sheet::show_over(sheet, this);
+    if (pages_.friends) OtherPages::show_over(pages_.friends(), this);
 }
 
 void LobbyScreen::send_setting_(const QString& key, const QJsonValue& value) {

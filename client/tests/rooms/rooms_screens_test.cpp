@@ -372,6 +372,31 @@ private slots:
         QVERIFY(!lobby->avatars().value("b0000001")->talking());
     }
 
+    void lobby_invite_opens_the_friends_page_over_the_lobby() {
+        rig->say(RoomsRig::lobby(RoomsRig::seats(2)));
+        QWidget host;
+        host.setObjectName("Main");
+        host.setAttribute(Qt::WA_DontShowOnScreen);
+        host.resize(960, 540);
+        auto* lobby = new LobbyScreen(all_pages(), &host);
+        lobby->resize(960, 540);
+        host.setProperty("current", QVariant::fromValue<QWidget*>(lobby));
+        host.show();
+        QCoreApplication::sendPostedEvents();
+        QTest::mouseClick(child<QPushButton>(lobby, "invite"), Qt::LeftButton);
+        QVERIFY(host.findChild<StubSheet*>("friends_page"));
+        // Each free seat invites too.
+        QCOMPARE(lobby->empty_seats(), 6);
+        QVERIFY(child<QPushButton>(lobby, "invite_seat")->isVisible());
+    }
+
+    void lobby_without_a_friends_page_offers_no_invite() {
+        rig->say(RoomsRig::lobby(RoomsRig::seats(2)));
+        auto lobby = shown(new LobbyScreen);
+        QVERIFY(!child<QPushButton>(lobby.get(), "invite")->isVisible());
+        QVERIFY(!child<QPushButton>(lobby.get(), "invite_seat")->isVisible());
+    }
+
     // ---- public rooms ----
 
     void public_rooms_poll_only_while_connected() {
