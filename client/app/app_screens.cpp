@@ -2,6 +2,7 @@
 // them only through the screen set.
 #include "app/screen_set.h"
 
+#include "app/welcome_screen.h"
 #include "rooms/home_screen.h"
 #include "rooms/lobby_screen.h"
 #include "rooms/other_pages.h"
@@ -19,6 +20,7 @@ OtherPages other_pages() {
 
 ScreenSet app_screens() {
     ScreenSet set;
+    set.welcome = [] { return new WelcomeScreen; };
     const OtherPages pages = other_pages();
     set.home = [pages] { return new HomeScreen(pages); };
     set.lobby = [pages] { return new LobbyScreen(pages); };

@@ -409,6 +409,24 @@ void Net::reset_account() {
     save_settings();
 }
 
+void Net::sign_out() {
+    reset_account();
+    // The open connection stays signed in as the old account until it closes; a new one starts
+    // unsigned, and the new identity signs in on it once it has a profile. Nothing of the old
+    // session carries over: no room to resume, no pending action, no Google link under way.
+    pending_.reset();
+    reconnecting_ = false;
+    resume_token_.clear();
+    link_code_.clear();
+    clear_room_();
+    forget_session_();
+    if (connected_) {
+        connected_ = false;
+        emit connection_changed(false);
+    }
+    connect_to_server();
+}
+
 void Net::set_privacy(bool online_visible, bool friends_join) {
     show_online_ = online_visible;
     allow_join_ = friends_join;

@@ -77,6 +77,9 @@ public:
     void load_settings();
     void save_settings();
     void reset_account();
+    // Signing out: a new identity (reset_account) on a new connection, so that nothing of the old
+    // account (its friends, invitations, messages, progress) reaches the next player.
+    void sign_out();
     void sign_in(bool force = false);
     void set_privacy(bool online_visible, bool friends_join);
     void start_google_link(bool first = false);

@@ -1,6 +1,7 @@
 #include "ui/wrap_label.h"
 
 #include <QPainter>
+#include <QStyle>
 #include <QTextLayout>
 #include <cmath>
 
@@ -78,7 +79,9 @@ void WrapLabel::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.setFont(font());
     p.setPen(palette().color(foregroundRole()));
-    p.drawText(QRectF(contentsRect()), text(), wrapping(alignment()));
+    // Like QLabel: a leading alignment follows the layout direction (right in Arabic).
+    p.drawText(QRectF(contentsRect()), text(),
+               wrapping(QStyle::visualAlignment(layoutDirection(), alignment())));
 }
 
 } // namespace gt::ui

@@ -1,5 +1,7 @@
 #include "auth/key_set.h"
 
+#include "core/base64.h"
+
 #include <boost/json.hpp>
 
 #include <openssl/bn.h>
@@ -13,15 +15,6 @@ namespace gt::auth {
 namespace {
 
 constexpr int MIN_KEY_BITS = 2048;
-
-int sextet(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '-') return 62;
-    if (c == '_') return 63;
-    return -1;
-}
 
 std::string_view text_of(const json::object& object, std::string_view key) {
     const json::value* value = object.if_contains(key);
@@ -70,22 +63,7 @@ struct KeySet::PublicKey {
 };
 
 std::optional<std::string> base64url_decode(std::string_view text) {
-    if (text.size() % 4 == 1) return std::nullopt;
-    std::string out;
-    out.reserve(text.size() * 3 / 4);
-    unsigned buffer = 0;
-    int bits = 0;
-    for (char c : text) {
-        int value = sextet(c);
-        if (value < 0) return std::nullopt;
-        buffer = (buffer << 6) | static_cast<unsigned>(value);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out.push_back(static_cast<char>((buffer >> bits) & 0xFF));
-        }
-    }
-    return out;
+    return base64::decode(text, base64::Alphabet::url);
 }
 
 KeySet KeySet::parse(std::string_view jwks_json) {

@@ -28,6 +28,7 @@ QString arg_value(const QStringList& args, const QString& name, const QString& f
 StateList all_states() {
     StateList states;
     shell_states(states);
+    app_states(states);
     rooms_states(states);
     return states;
 }

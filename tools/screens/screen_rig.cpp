@@ -113,6 +113,12 @@ void ScreenRig::sign_in(bool profile_done) {
              {"progress", QJsonObject{{"level", 7}, {"xp", 140}, {"rp", 1085}, {"rank", 2}, {"frame", ""}, {"title", ""}}}});
 }
 
+void ScreenRig::drop() {
+    parts_->wire().state = Socket::State::Closed;
+    parts_->wire().code = Socket::CODE_NEVER_OPENED;
+    parts_->frame();
+}
+
 void ScreenRig::advance(double seconds) {
     const double until = parts_->clock->t + seconds;
     while (parts_->clock->t + FRAME / 2 < until)

@@ -38,6 +38,8 @@ public:
     void say(const QJsonObject& m);
     // Opens the connection and signs in: welcome, then me (with a progress record) when the profile is done.
     void sign_in(bool profile_done = true);
+    // The connection drops (an abnormal close).
+    void drop();
     // The profile fields a signed-in player has (name "Layla", a portrait, a country).
     void make_profile();
     // Runs frames on the fixed clock for that long (animations move with it).
@@ -75,3 +77,4 @@ using StateList = QList<ScreenState>;
 // Each area adds its states in its own file (shell_states.cpp, ...).
 void shell_states(StateList& out);
 void rooms_states(StateList& out);
+void app_states(StateList& out);

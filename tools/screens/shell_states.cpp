@@ -108,7 +108,7 @@ void shell_states(StateList& out) {
     out << ScreenState{"banner", "reconnecting",
                        [](ScreenRig& rig) {
                            in_room_then_drop(rig);
-                           rig.say({{"t", "ping"}});
+                           rig.drop();
                        },
                        {0.2}};
     out << ScreenState{"banner", "offline",
@@ -116,6 +116,7 @@ void shell_states(StateList& out) {
                            rig.sign_in();
                            rig.shell().show_loading();
                            settle(rig);
+                           rig.drop();
                        },
                        {0.2}};
 

@@ -166,5 +166,12 @@ struct ShellRig {
                 out << Msg::type(QJsonDocument::fromJson(text).object());
         return out;
     }
+    // Skips the intro and loading: the next screen of the flow comes at once.
+    void past_opening() {
+        shell->current_screen()->finished();
+        settle();
+        shell->current_screen()->finished();
+        settle();
+    }
     QJsonObject last_sent() const { return QJsonDocument::fromJson(wires.back()->sent_text.back()).object(); }
 };

@@ -15,13 +15,6 @@ namespace {
 QJsonObject from(const QString& id, const QString& name) {
     return {{"id", id}, {"name", name}, {"gender", "m"}};
 }
-// Skips the intro and loading: the next screen of the flow comes at once.
-void past_opening(ShellRig& rig) {
-    rig.shell->current_screen()->finished();
-    rig.settle();
-    rig.shell->current_screen()->finished();
-    rig.settle();
-}
 } // namespace
 
 class ShellTest : public QObject {
@@ -31,7 +24,7 @@ private slots:
         {
             ShellRig rig(false);
             QCOMPARE(rig.kind(), Screen::Kind::Intro);
-            past_opening(rig);
+            rig.past_opening();
             QCOMPARE(rig.kind(), Screen::Kind::Welcome);
             rig.shell->current_screen()->guest();
             rig.settle();
@@ -42,7 +35,7 @@ private slots:
         }
         {
             ShellRig rig(true);
-            past_opening(rig);
+            rig.past_opening();
             QCOMPARE(rig.kind(), Screen::Kind::Home);
         }
     }
@@ -59,7 +52,7 @@ private slots:
 
     void room_records_update_the_room_screen_or_replace_it_by_phase() {
         ShellRig rig(true);
-        past_opening(rig);
+        rig.past_opening();
         rig.open();
         rig.say({{"t", "room"}, {"code", "QWRT"}, {"phase", "lobby"}});
         QCOMPARE(rig.kind(), Screen::Kind::Lobby);
@@ -76,7 +69,7 @@ private slots:
 
     void a_second_tap_on_the_same_spot_is_swallowed_with_its_release_and_double_click() {
         ShellRig rig(true);
-        past_opening(rig);
+        rig.past_opening();
         auto* button = new QPushButton(QStringLiteral("tap"), rig.shell->current());
         button->setGeometry(100, 100, 120, 60);
         button->show();
@@ -102,7 +95,7 @@ private slots:
 
     void back_closes_only_the_top_overlay_and_then_asks_or_goes_home() {
         ShellRig rig(true);
-        past_opening(rig);
+        rig.past_opening();
         auto* first = ConfirmDialog::open_in(rig.shell->current(), ConfirmDialog::leave([] {}));
         auto* second = ConfirmDialog::open_in(rig.shell->current(), ConfirmDialog::leave([] {}));
         rig.shell->back_request();
@@ -128,7 +121,7 @@ private slots:
         rig.shell->back_request();
         QCOMPARE(rig.kind(), Screen::Kind::Intro);
         QVERIFY(gt::ui::Overlay::members(rig.shell.get()).isEmpty());
-        past_opening(rig);
+        rig.past_opening();
         rig.open();
         rig.say({{"t", "room"}, {"code", "QWRT"}, {"phase", "lobby"}});
         rig.shell->back_request();
@@ -141,7 +134,7 @@ private slots:
 
     void while_a_reveal_is_shown_back_goes_to_it_and_not_to_dialogs_beneath() {
         ShellRig rig(true);
-        past_opening(rig);
+        rig.past_opening();
         rig.open();
         ConfirmDialog::open_in(rig.shell->current(), ConfirmDialog::leave([] {}));
         rig.say({{"t", "progress"}, {"new_titles", QJsonArray{"the_shadow"}}, {"p", QJsonObject{{"level", 3}}}});
@@ -155,7 +148,7 @@ private slots:
 
     void progress_news_toasts_the_small_and_reveals_the_notable_after_a_wait() {
         ShellRig rig(true);
-        past_opening(rig);
+        rig.past_opening();
         rig.open();
         const Loc& loc = Loc::instance();
         // A common achievement and a level-up: only the achievement is toasted.
@@ -180,7 +173,7 @@ private slots:
 
     void an_error_without_a_code_reads_as_a_general_failure() {
         ShellRig rig(true);
-        past_opening(rig);
+        rig.past_opening();
         rig.open();
         rig.say({{"t", "error"}});
         QCOMPARE(rig.shell->toast_layer()->text(), Loc::instance().t("err_general"));
@@ -190,7 +183,7 @@ private slots:
 
     void a_toast_stays_its_full_time_from_its_own_start() {
         ShellRig rig(true);
-        past_opening(rig);
+        rig.past_opening();
         rig.shell->toast(QStringLiteral("one"));
         rig.advance(1.0);
         rig.shell->toast(QStringLiteral("two"));
@@ -206,7 +199,7 @@ private slots:
 
     void cards_stack_answer_once_and_expire_silently() {
         ShellRig rig(true);
-        past_opening(rig);
+        rig.past_opening();
         rig.open();
         rig.say({{"t", "invite"}, {"from", from("a1", "Samir")}, {"code", "KMPT"}});
         rig.say({{"t", "join_request"}, {"from", from("a2", "Nour")}});
@@ -232,7 +225,7 @@ private slots:
 
     void an_account_change_removes_the_old_accounts_cards_banner_and_reveal() {
         ShellRig rig(true);
-        past_opening(rig);
+        rig.past_opening();
         rig.open();
         rig.say({{"t", "invite"}, {"from", from("a1", "Samir")}, {"code", "KMPT"}});
         rig.say({{"t", "msg"}, {"m", QJsonObject{{"sender", "a1"}, {"body", "hi"}}}});
@@ -249,7 +242,7 @@ private slots:
 
     void the_message_banner_skips_own_and_open_chat_messages_and_replaces_itself() {
         ShellRig rig(true);
-        past_opening(rig);
+        rig.past_opening();
         rig.open();
         rig.net().set_open_chat(QStringLiteral("a1"));
         rig.say({{"t", "msg"}, {"m", QJsonObject{{"sender", "a1"}, {"body", "open chat"}}}});
@@ -265,7 +258,7 @@ private slots:
 
     void the_banner_reads_offline_once_reconnecting_gives_up() {
         ShellRig rig(true);
-        past_opening(rig);
+        rig.past_opening();
         rig.open();
         rig.say({{"t", "room"}, {"code", "QWRT"}, {"phase", "night"}});
         rig.drop();
@@ -285,7 +278,7 @@ private slots:
 
     void a_language_change_rebuilds_home_on_its_tab_or_the_room_screen() {
         ShellRig rig(true);
-        past_opening(rig);
+        rig.past_opening();
         static_cast<TestScreen*>(rig.shell->current_screen())->tab_ = QStringLiteral("settings");
         Screen* before = rig.shell->current_screen();
         Loc::instance().set_lang(QStringLiteral("ar"));

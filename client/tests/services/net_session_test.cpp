@@ -373,4 +373,55 @@ TEST(NetSession, SetPrivacySavesAndSends) {
     EXPECT_TRUE(rig.settings_text().contains("show_online=false"));
 }
 
+TEST(NetSession, SignOutSignsTheNewIdentityInOnAFreshConnection) {
+    NetRig rig;
+    Net& net = rig.make_connected();
+    rig.say(room_msg("lobby", two_players()));
+    rig.say({{"t", "friends"}, {"list", QJsonArray{QJsonObject{{"id", "f1"}}}}});
+    rig.poll();
+    net.start_google_link();
+    const QString old_account = net.account();
+    FakeWire& old_wire = rig.wire();
+    const size_t wires_before = rig.wires.size();
+    rig.changes.clear();
+
+    net.sign_out();
+
+    EXPECT_TRUE(old_wire.abandoned) << "the old account's connection is closed";
+    ASSERT_EQ(rig.wires.size(), wires_before + 1) << "and a new one is opened";
+    EXPECT_EQ(rig.changes, std::vector<bool>{false});
+    EXPECT_FALSE(net.connected());
+    EXPECT_TRUE(net.room().isEmpty());
+    EXPECT_FALSE(net.reconnecting());
+    EXPECT_TRUE(net.friends().isEmpty());
+    EXPECT_NE(net.account(), old_account);
+    EXPECT_FALSE(net.profile_done());
+    EXPECT_FALSE(rig.settings_text().contains("tok-1")) << "no session of the old account is kept";
+
+    // The new connection neither resumes the old room nor signs in before the profile is done.
+    rig.open();
+    rig.say({{"t", "welcome"}, {"id", "p9abcdef"}, {"token", "tok-2"}});
+    rig.say({{"t", "me"}});
+    rig.poll();
+    EXPECT_TRUE(rig.sent_types().isEmpty()) << rig.sent_types().join(",").toStdString();
+
+    net.set_profile_done(true);
+    net.sign_in();
+    ASSERT_EQ(rig.sent_types(), QStringList{"auth"});
+    EXPECT_EQ(Msg::str(rig.sent()[0], u"account"), net.account());
+    const size_t old_sends = old_wire.sent_text.size();
+    net.send({{"t", "ping"}});
+    EXPECT_EQ(old_wire.sent_text.size(), old_sends) << "nothing more goes over the old connection";
+}
+
+TEST(NetSession, SignOutWhileOfflineStillOpensANewConnection) {
+    NetRig rig;
+    Net& net = rig.make();
+    net.set_profile_done(true);
+    const size_t wires_before = rig.wires.size();
+    net.sign_out();
+    EXPECT_EQ(rig.wires.size(), wires_before + 1);
+    EXPECT_TRUE(rig.changes.empty()) << "no change is reported for a connection that was not open";
+}
+
 } // namespace

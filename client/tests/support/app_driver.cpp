@@ -199,18 +199,22 @@ bool AppDriver::click(const QString& name_or_text, int timeout_ms) {
 bool AppDriver::click(QWidget* control) {
     if (!control) return false;
     Parts& p = *parts_;
-    // A person waits for a control that slides or pops in to come to rest.
+    // A person waits for a control that slides or pops in to come to rest: its place unchanged for
+    // a quarter of a second (on a busy machine frames come late, so a shorter look can be fooled).
     QPointer<QWidget> alive(control);
-    // On a busy machine a frame can come late, so one unchanged look is not yet rest: the spot must
-    // stay put for three looks in a row.
     QPoint at = control->mapTo(p.shell.get(), control->rect().center());
-    int still = 0;
-    for (int i = 0; i < 100 && still < 3; ++i) {
-        QTest::qWait(40);
+    QElapsedTimer still;
+    still.start();
+    QElapsedTimer waited;
+    waited.start();
+    while (still.elapsed() < 250 && waited.elapsed() < TIMEOUT_MS) {
+        QTest::qWait(25);
         if (!alive) return false;
         const QPoint now = control->mapTo(p.shell.get(), control->rect().center());
-        still = now == at ? still + 1 : 0;
-        at = now;
+        if (now != at) {
+            at = now;
+            still.restart();
+        }
     }
     // A person's second tap on the same spot comes after the double-tap window.
     if (p.since_click.isValid() && QLineF(p.last_click, at).length() < Shell::DOUBLE_TAP_PX &&
@@ -218,7 +222,7 @@ bool AppDriver::click(QWidget* control) {
         QTest::qWait(int(Shell::DOUBLE_TAP_MS + 40 - p.since_click.elapsed()));
     QWindow* window = p.shell->windowHandle();
     QTest::mousePress(window, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(window, Qt::LeftButton, {}, at, 30);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
     p.last_click = at;
     p.since_click.start();
     return true;

@@ -78,6 +78,27 @@ private slots:
         QVERIFY(l->heightForWidth(120) > l->heightForWidth(2000));
     }
 
+    // A wrapping label starts its lines where the layout direction starts, as a plain QLabel does.
+    void wrapping_labels_follow_the_layout_direction() {
+        for (const Qt::LayoutDirection dir : {Qt::LeftToRight, Qt::RightToLeft}) {
+            std::unique_ptr<QLabel> l(UI::label("text", 14, Qt::black));
+            l->setLayoutDirection(dir);
+            l->resize(300, 30);
+            QImage img(l->size(), QImage::Format_ARGB32);
+            img.fill(Qt::white);
+            l->render(&img);
+            int first_ink = -1;
+            for (int x = 0; x < img.width() && first_ink < 0; ++x)
+                for (int y = 0; y < img.height(); ++y)
+                    if (qGray(img.pixel(x, y)) < 128) {
+                        first_ink = x;
+                        break;
+                    }
+            QVERIFY(first_ink >= 0);
+            QCOMPARE(first_ink > 150, dir == Qt::RightToLeft);
+        }
+    }
+
     void short_name_elides() {
         std::unique_ptr<QLabel> l(UI::short_name("A rather long player name", 13, UI::TEXT, 60));
         l->resize(60, 20);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+class SwitchToggle;
+
+namespace gt::ui {
+class KitButton;
+}
+
+// The pieces that the settings panel and the settings window share.
+namespace settings_parts {
+
+// A caption: a glyph at 16 and the text at 13, both in the soft accent colour.
+QWidget* caption(const QString& glyph, const QString& text);
+// A small muted hint that wraps.
+QWidget* hint(const QString& text, int size = 12);
+// One button per language in the order of Loc's LANGS, three to a row; the current language's
+// is the primary one. `pick` runs with the pressed button's code.
+QWidget* language_grid(std::function<void(const QString& code)> pick);
+// A row of at least 40: an optional glyph (18, silver), the text (15) taking the free width, and
+// the toggle at the end.
+QWidget* switch_row(const QString& glyph, const QString& text, SwitchToggle* toggle);
+// The voices switch: it flips the voices setting of Sound and shows what Net then keeps.
+SwitchToggle* voices_toggle();
+// A full-width icon button, `height` high with its label at `font_size`.
+gt::ui::KitButton* wide_button(const QString& glyph, const QString& text, const QString& kind,
+                               const QString& name, int height = 42, int font_size = 14);
+// Copies the log to the clipboard and has the shell toast `log_copied`.
+void copy_log(const QWidget* from);
+// Opens a page of the web site ("/rules.html" ...) in the browser.
+void open_site(const QString& page);
+
+} // namespace settings_parts

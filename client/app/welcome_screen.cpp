@@ -1,0 +1,105 @@
+#include "app/welcome_screen.h"
+
+#include "app/start_picture.h"
+#include "loc/strings.h"
+#include "net/net.h"
+#include "ui/button.h"
+#include "ui/deco_frame.h"
+#include "ui/ui.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+using gt::ui::KitButton;
+using gt::ui::UI;
+
+namespace {
+
+QString text(const char* key) {
+    return Loc::instance().t(QString::fromLatin1(key));
+}
+
+// Keeps a child covering its parent.
+class Cover : public QObject {
+public:
+    Cover(QWidget* child, QWidget* parent)
+        : QObject(child)
+        , child_(child) {
+        parent->installEventFilter(this);
+        child->setGeometry(parent->rect());
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize) child_->setGeometry(static_cast<QWidget*>(watched)->rect());
+        return false;
+    }
+
+private:
+    QWidget* child_;
+};
+
+} // namespace
+
+WelcomeScreen::WelcomeScreen(QWidget* parent)
+    : Screen(parent) {
+    setObjectName(QStringLiteral("welcome"));
+    auto* art = new StartPicture(0.35, this);
+    new Cover(art, this);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(24, 24, 24, 24);
+    row->setSpacing(30);
+    auto* folder = new gt::ui::DecoFrame(28, 1.0);
+    folder->setObjectName(QStringLiteral("welcome_folder"));
+    row->addWidget(folder, 11);
+    row->addStretch(9);
+
+    auto* col = new QVBoxLayout(folder);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(12);
+    col->addStretch(1);
+    QLabel* case_file = UI::typed_label(text("case_file_no"), 12, UI::SILVER);
+    col->addWidget(case_file);
+    QLabel* title = UI::title_label(text("title"), 56);
+    title->setTextFormat(Qt::PlainText);
+    // The Latin name would keep to the left of an Arabic folder: it starts where the lines start.
+    title->setAlignment(Qt::AlignVCenter | (Loc::instance().is_rtl() ? Qt::AlignRight : Qt::AlignLeft));
+    col->addWidget(title);
+    col->addWidget(UI::hand_label(text("welcome_hint"), 20));
+    col->addSpacing(10);
+
+    google_ = UI::button(text("google_sign_in"), QStringLiteral("primary"));
+    UI::compact(google_, QSize(0, 56), 20);
+    google_->setObjectName(QStringLiteral("google"));
+    connect(google_, &QPushButton::clicked, this, &WelcomeScreen::start_google_);
+    col->addWidget(google_);
+
+    KitButton* guest_button = UI::button(text("continue_guest"), QStringLiteral("ghost"));
+    UI::compact(guest_button, QSize(0, 46), 17);
+    guest_button->setObjectName(QStringLiteral("guest"));
+    connect(guest_button, &QPushButton::clicked, this, &Screen::guest);
+    col->addWidget(guest_button);
+
+    status_ = UI::typed_label(QString(), 14, UI::SILVER);
+    status_->setAlignment(Qt::AlignCenter);
+    status_->setObjectName(QStringLiteral("status"));
+    col->addWidget(status_);
+    col->addWidget(UI::label(text("guest_note"), 12, UI::MUTED, true));
+    col->addStretch(1);
+    UI::pop_in(folder);
+}
+
+void WelcomeScreen::failed(const QString& text) {
+    status_->setText(text);
+}
+
+QString WelcomeScreen::status() const {
+    return status_->text();
+}
+
+void WelcomeScreen::start_google_() {
+    status_->setText(text("google_opened"));
+    // A first-time link: the fresh identity signs in before the nonce is sent and the page opens.
+    Net::instance().start_google_link(true);
+}

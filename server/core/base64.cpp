@@ -1,0 +1,39 @@
+#include "core/base64.h"
+
+namespace gt::base64 {
+
+namespace {
+int sextet(char c, Alphabet alphabet) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == (alphabet == Alphabet::url ? '-' : '+')) return 62;
+    if (c == (alphabet == Alphabet::url ? '_' : '/')) return 63;
+    return -1;
+}
+} // namespace
+
+std::optional<std::string> decode(std::string_view text, Alphabet alphabet) {
+    // Tokens and keys carry no padding (a padded one is not of the form); messages may.
+    if (alphabet == Alphabet::standard)
+        while (!text.empty() && text.back() == '=')
+            text.remove_suffix(1);
+    if (text.size() % 4 == 1) return std::nullopt;
+    std::string out;
+    out.reserve(text.size() * 3 / 4);
+    unsigned buffer = 0;
+    int bits = 0;
+    for (char c : text) {
+        const int value = sextet(c, alphabet);
+        if (value < 0) return std::nullopt;
+        buffer = (buffer << 6) | static_cast<unsigned>(value);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out.push_back(static_cast<char>((buffer >> bits) & 0xFF));
+        }
+    }
+    return out;
+}
+
+} // namespace gt::base64

@@ -1,0 +1,17 @@
+#pragma once
+
+// Base64 in its two alphabets: standard (pictures in messages) and URL-safe (tokens and keys).
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace gt::base64 {
+
+enum class Alphabet { standard, url };
+
+// Standard: padding optional. URL-safe: no padding, as tokens carry it. Line breaks and any other
+// character give nullopt.
+std::optional<std::string> decode(std::string_view text, Alphabet alphabet);
+
+} // namespace gt::base64
