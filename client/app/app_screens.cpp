@@ -2,6 +2,8 @@
 // them only through the screen set.
 #include "app/screen_set.h"
 
+#include "app/how_to_play.h"
+#include "app/settings_panel.h"
 #include "app/welcome_screen.h"
 #include "rooms/home_screen.h"
 #include "rooms/lobby_screen.h"
@@ -10,9 +12,11 @@
 namespace {
 
 // The pages other folders build for the home and lobby screens; each line placed here shows its
-// tab or button (for instance `pages.settings = [] { return new SettingsPanel; };`).
+// tab or button (the friends sheet and the player file join them the same way).
 OtherPages other_pages() {
     OtherPages pages;
+    pages.settings = [] { return new SettingsPanel; };
+    pages.how_to_play = [] { return new HowToPlay; };
     return pages;
 }
 

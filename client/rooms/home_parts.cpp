@@ -181,7 +181,8 @@ void IdCard::paintEvent(QPaintEvent*) {
     // The paper clip over the top edge.
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor(0x8d, 0x94, 0x9c), 2.2));
-    const QPointF clip(paper.right() - 34, paper.top() - 6);
+    // At the card's end corner, clear of the heading in either direction.
+    const QPointF clip(isRightToLeft() ? paper.left() + 22 : paper.right() - 34, paper.top() - 6);
     p.drawRoundedRect(QRectF(clip, QSizeF(12, 34)), 6, 6);
     p.drawRoundedRect(QRectF(clip + QPointF(3, 5), QSizeF(6, 22)), 3, 3);
 }

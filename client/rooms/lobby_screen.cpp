@@ -3,6 +3,7 @@
 #include "app/confirm_dialog.h"
 #include "app/shell_access.h"
 #include "app/sheet.h"
+#include "app/switch_toggle.h"
 #include "loc/strings.h"
 #include "net/net.h"
 #include "net/protocol_names.h"
@@ -235,15 +236,14 @@ QWidget* LobbyScreen::build_settings_card_() {
     count_row->addWidget(stepper);
     mafia_row_ = add_row("hat", loc.t("mafia_count"));
     QHBoxLayout* mic_row = add_row("mic", loc.t("microphone"));
-    mic_ = UI::button("", "primary");
-    mic_->setObjectName(QStringLiteral("mic"));
-    UI::compact(mic_, QSize(64, 28), 13);
-    connect(mic_, &QPushButton::clicked, this, [this] {
-        Voice::instance().toggle_mute();
-        restyle_mic_();
+    // The settings window's switch: on while the microphone is not muted.
+    mic_ = new SwitchToggle(!Voice::instance().muted(), [](bool wanted) {
+        Voice& voice = Voice::instance();
+        if (wanted == voice.muted()) voice.toggle_mute();
+        return !voice.muted();
     });
+    mic_->setObjectName(QStringLiteral("mic"));
     mic_row->addWidget(mic_);
-    restyle_mic_();
     return card;
 }
 
@@ -342,12 +342,7 @@ void LobbyScreen::update_buttons_() {
 }
 
 void LobbyScreen::restyle_mic_() {
-    const bool muted = Voice::instance().muted();
-    KitButton* look_of = UI::button("", muted ? "ghost" : "primary");
-    UI::compact(look_of, QSize(64, 28), 13);
-    mic_->set_look(look_of->look());
-    delete look_of;
-    mic_->setText(Loc::instance().t(muted ? "off" : "on"));
+    mic_->set_on(!Voice::instance().muted());
 }
 
 void LobbyScreen::fill_seats_() {

@@ -15,6 +15,7 @@ class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QWidget;
+class SwitchToggle;
 namespace gt::ui {
 class Avatar;
 class BoxPanel;
@@ -86,7 +87,7 @@ private:
     gt::ui::KitButton* minus_ = nullptr;
     gt::ui::KitButton* plus_ = nullptr;
     QLabel* seats_label_ = nullptr;
-    gt::ui::KitButton* mic_ = nullptr;
+    SwitchToggle* mic_ = nullptr;
     QLabel* status_ = nullptr;
     gt::ui::KitButton* ready_ = nullptr;
     gt::ui::KitButton* start_ = nullptr;

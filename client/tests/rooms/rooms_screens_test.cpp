@@ -36,6 +36,11 @@ OtherPages all_pages() {
     pages.friends = [] { return new StubSheet("friends_page"); };
     pages.file = [] { return new StubSheet("file_page"); };
     pages.settings = [] { return new QLabel("settings_page"); };
+    pages.how_to_play = [] {
+        auto* how = new QLabel("how_page");
+        how->setObjectName("how_page");
+        return how;
+    };
     return pages;
 }
 
@@ -118,6 +123,24 @@ private slots:
         home->select("friends");
         qobject_cast<Sheet*>(home->page())->close_overlay();
         QCOMPARE(home->page()->objectName(), QStringLiteral("home_page"));
+    }
+
+    void help_opens_how_to_play_over_the_home_screen_only_when_built() {
+        QWidget host;
+        host.setObjectName("Main");
+        host.setAttribute(Qt::WA_DontShowOnScreen);
+        host.resize(960, 540);
+        auto* home = new HomeScreen(all_pages(), &host);
+        home->resize(960, 540);
+        host.setProperty("current", QVariant::fromValue<QWidget*>(home));
+        host.show();
+        QCoreApplication::sendPostedEvents();
+        QTest::mouseClick(child<QPushButton>(home, "help"), Qt::LeftButton);
+        auto* how = host.findChild<QLabel*>("how_page");
+        QVERIFY(how && how->isVisible());
+        QCOMPARE(how->size(), home->size());
+        auto bare = shown(new HomeScreen(OtherPages{}));
+        QVERIFY(!child<QPushButton>(bare.get(), "help")->isVisible());
     }
 
     void quick_play_is_sent_once_until_the_server_answers() {
