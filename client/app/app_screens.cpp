@@ -4,15 +4,38 @@
 #include "game/game_screen.h"
 #include "net/frame_clock.h"
 
+#include "app/how_to_play.h"
+#include "app/settings_panel.h"
 #include "app/settings_window.h"
 #include "app/welcome_screen.h"
+#include "rooms/home_screen.h"
+#include "rooms/lobby_screen.h"
+#include "rooms/other_pages.h"
+#include "rooms/players_sheet.h"
+
+namespace {
+
+// The pages other folders build for the home and lobby screens; each line placed here shows its
+// tab or button (the friends sheet and the player file join them the same way).
+OtherPages other_pages() {
+    OtherPages pages;
+    pages.settings = [] { return new SettingsPanel; };
+    pages.how_to_play = [] { return new HowToPlay; };
+    return pages;
+}
+
+} // namespace
 
 ScreenSet app_screens() {
     ScreenSet set;
     set.welcome = [] { return new WelcomeScreen; };
-    // What the table opens over itself; each is one line once its sheet exists.
+    const OtherPages pages = other_pages();
+    set.home = [pages] { return new HomeScreen(pages); };
+    set.lobby = [pages] { return new LobbyScreen(pages); };
+    // What the table opens over itself.
     GameScreenHooks game_hooks;
     game_hooks.open_settings = [](QWidget* over) { SettingsWindow::open_over(over); };
+    game_hooks.open_players = [](QWidget* over) { Sheet::show_over(new PlayersSheet, over); };
     set.game = [game_hooks] { return new GameScreen(game_hooks, TableTime::of(FrameClock::instance())); };
     return set;
 }
