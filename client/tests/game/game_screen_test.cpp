@@ -1,4 +1,5 @@
 #include "table_rig.h"
+#include "support/random_records.h"
 
 #include "game/action_bar.h"
 #include "game/progress_track.h"
@@ -468,52 +469,11 @@ private slots:
         TableRig rig;
         rig.room(nullptr, rig.record("night", you("mafia")));
         auto s = rig.screen();
-        QRandomGenerator random(20261230);
-        const QJsonValue junk[] = {QJsonValue(),          QJsonValue(true), QJsonValue(-1),
-                                   QJsonValue(1e18),      QJsonValue("x"),  QJsonArray{1, "a"},
-                                   QJsonObject{{"a", 1}}, QJsonValue(2.5)};
-        const QStringList phases = {"lobby", "roles", "night", "day", "vote", "result", "ended", "", "moon"};
-        const QStringList fields = {"phase", "round",  "now",       "deadline", "players", "you", "turn",
-                                    "voted", "voters", "lastNight", "lastVote", "winner",  "code"};
-        auto pick = [&](int n) { return int(random.bounded(n)); };
-        auto any = [&]() { return junk[pick(8)]; };
+        RandomRecords random(20261230);
         for (int i = 0; i < 3000; ++i) {
-            QJsonObject rec = rig.record(phases[pick(phases.size())]);
-            const int n = pick(10) == 0 ? 40 + pick(60) : pick(8);
-            QJsonArray players;
-            for (int k = 0; k < n; ++k) {
-                QJsonObject e{{"id", pick(4) == 0 ? any() : QJsonValue(QStringLiteral("p%1").arg(pick(20)))},
-                              {"name", pick(5) == 0 ? any() : QJsonValue(QString(pick(300), QChar(0x627)))},
-                              {"alive", pick(3) == 0 ? any() : QJsonValue(pick(2) == 0)},
-                              {"role", pick(3) == 0 ? any() : QJsonValue("mafia")},
-                              {"muted", any()},
-                              {"connected", any()},
-                              {"avatar", any()},
-                              {"frame", any()}};
-                players.append(pick(20) == 0 ? any() : QJsonValue(e));
-            }
-            rec.insert("players", pick(15) == 0 ? any() : QJsonValue(players));
-            QJsonObject y{
-                {"role", pick(2) ? QJsonValue(QStringList{"mafia", "doctor", "detective", "citizen"}[pick(4)])
-                                 : any()},
-                {"target", any()},
-                {"vote", pick(2) ? QJsonValue("p3") : any()},
-                {"checks",
-                 pick(2) ? QJsonValue(QJsonArray{QJsonObject{{"round", any()}, {"target", any()}}}) : any()},
-                {"mafiaTargets", any()},
-                {"alive", any()}};
-            rec.insert("you", y);
-            for (int k = 0; k < 3; ++k)
-                rec.insert(fields[pick(fields.size())], any());
-            rig.room(s.get(), rec);
-            if (pick(4) == 0)
-                rig.say({{"t", pick(2) ? "chat" : "react"},
-                         {"from", any()},
-                         {"e", any()},
-                         {"name", any()},
-                         {"text", any()},
-                         {"team", any()}});
-            if (pick(50) == 0) s->update_room({});
+            rig.room(s.get(), random.record(rig.record(random.phase())));
+            if (random.pick(4) == 0) rig.say(random.chat_or_react());
+            if (random.pick(50) == 0) s->update_room({});
             s->on_frame();
             if (i % 200 == 0) settle();
         }
