@@ -182,15 +182,10 @@ void RewardReveal::next() {
 }
 
 void RewardReveal::clear_card_() {
-    for (QWidget* w : {static_cast<QWidget*>(card_pad_.data()), static_cast<QWidget*>(sparks_.data())}) {
+    for (QWidget* w : {card_pad_.data(), piece_pad_.data(), static_cast<QWidget*>(sparks_.data())}) {
         if (!w) continue;
         w->hide();
         w->deleteLater();
-    }
-    const QList<PiecePad*> pieces = findChildren<PiecePad*>(Qt::FindDirectChildrenOnly);
-    for (PiecePad* pad : pieces) {
-        pad->hide();
-        pad->deleteLater();
     }
 }
 
@@ -324,11 +319,11 @@ void RewardReveal::show_(const QJsonObject& item) {
     piece_box->addWidget(piece, 0, Qt::AlignCenter);
 
     card_pad_ = pad;
+    piece_pad_ = piece_pad;
     card_ = card;
     place_();
     pad->show();
     piece_pad->show();
-    piece_pad->place();
 
     // Entrance: the card fades in while growing past its size and settling; the piece springs
     // from a fifth of its size a little later.
@@ -378,8 +373,7 @@ void RewardReveal::place_() {
         const int h = std::min(height(), card_pad_->heightForWidth(w) > 0 ? card_pad_->heightForWidth(w) : hint.height());
         card_pad_->setGeometry((width() - w) / 2, (height() - h) / 2, w, h);
     }
-    for (PiecePad* pad : findChildren<PiecePad*>(Qt::FindDirectChildrenOnly))
-        pad->place();
+    if (piece_pad_) static_cast<PiecePad*>(piece_pad_.data())->place();
 }
 
 void RewardReveal::update_animating_() {

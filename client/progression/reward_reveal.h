@@ -89,6 +89,7 @@ private:
     RevealLook look_;
     QPointer<RevealCard> card_;
     QPointer<QWidget> card_pad_;
+    QPointer<QWidget> piece_pad_;
     QPointer<SparkLayer> sparks_;
     QPointer<QVariantAnimation> dim_anim_;
     double t_ = 0;
