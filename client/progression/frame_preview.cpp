@@ -68,6 +68,7 @@ FramePreview::FramePreview(const QString& frame_id, QWidget* parent)
 
 FramePreview* FramePreview::open_over(const QString& frame_id, QWidget* from) {
     QWidget* host = UI::host(from);
+    if (!host) host = from;
     if (!host) return nullptr;
     auto* preview = new FramePreview(frame_id, host);
     preview->setGeometry(host->rect());

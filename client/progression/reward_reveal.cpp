@@ -241,6 +241,8 @@ void RewardReveal::show_(const QJsonObject& item) {
     card->setMinimumWidth(CARD_MIN_WIDTH);
     pad_box->addWidget(card);
     auto* col = new QVBoxLayout(card);
+    // Clear of the two edge rectangles.
+    col->setContentsMargins(28, 24, 28, 24);
     col->setSpacing(8);
 
     auto* heading = UI::label(text(QStringLiteral("reveal_") + kind), 15, UI::ACCENT, true);

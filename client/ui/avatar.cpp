@@ -226,6 +226,7 @@ bool Avatar::overlay_in_layer_() const {
 }
 
 void Avatar::redraw_() {
+    ++redraws_;
     // The layer covers the avatar, so repainting it repaints the portrait beneath as well.
     if (Overhang* layer = Overhang::of(this); layer && layer->active())
         layer->update();
