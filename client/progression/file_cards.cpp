@@ -8,10 +8,11 @@
 namespace gt {
 
 RarityCard::RarityCard(const QString& rarity, bool owned, QWidget* parent)
-    : DecoFrame(10, 1.0, parent)
+    : DecoFrame(10, 0.4, parent)
     , rarity_(rarity)
     , owned_(owned) {
-    if (!owned) set_fill(GREYED);
+    // A light card, so that the greyed paper of what is not owned reads as such.
+    set_fill(owned ? ui::UI::CARD : GREYED);
 }
 
 void RarityCard::paintEvent(QPaintEvent* event) {

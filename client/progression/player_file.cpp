@@ -101,6 +101,12 @@ KitButton* wear_button(bool worn, const QString& name) {
     return b;
 }
 
+// A scroll area fills the background of a widget it is given; the sheet's paper shows through instead.
+void set_content_(QScrollArea* area, QWidget* content) {
+    area->setWidget(content);
+    content->setAutoFillBackground(false);
+}
+
 // Frees a rebuilt part after the event that asked for the rebuild (a press inside it) is done.
 void drop_later(QWidget* w) {
     if (!w) return;
@@ -224,12 +230,12 @@ void PlayerFile::redraw_() {
     ++redraws_;
     recording_ = false;
     drop_later(left_area_->takeWidget());
-    left_area_->setWidget(left_column_());
+    set_content_(left_area_, left_column_());
     drop_later(tabs_);
     tabs_ = tab_row_();
     right_col_->insertWidget(0, tabs_);
     drop_later(tab_area_->takeWidget());
-    tab_area_->setWidget(right_content_());
+    set_content_(tab_area_, right_content_());
     restore_scroll_();
 }
 
@@ -377,6 +383,7 @@ QWidget* PlayerFile::tab_row_() {
         const QString tab = TABS[i];
         auto* b = UI::icon_button(glyphs[i], text(QStringLiteral("tab_") + tab),
                                   tab == tab_ ? QStringLiteral("primary") : QStringLiteral("ghost"), 16);
+        UI::compact(b, QSize(60, 34), 13);
         b->setObjectName(QStringLiteral("tab_") + tab);
         connect(b, &QPushButton::clicked, this, [this, tab] { set_tab(tab); });
         row->addWidget(b, 1);
@@ -447,6 +454,7 @@ QWidget* PlayerFile::rank_tab_() {
         const QString scope = SCOPES[i];
         auto* b = UI::icon_button(glyphs[i], text(QStringLiteral("board_") + scope),
                                   scope == scope_ ? QStringLiteral("primary") : QStringLiteral("ghost"), 14);
+        UI::compact(b, QSize(60, 30), 13);
         b->setObjectName(QStringLiteral("board_") + scope);
         connect(b, &QPushButton::clicked, this, [this, scope] { set_scope(scope); });
         scopes->addWidget(b, 1);
@@ -460,8 +468,8 @@ QWidget* PlayerFile::rank_tab_() {
 namespace {
 
 QWidget* board_row(const QJsonObject& row, int place, bool own) {
-    auto* card = new ui::DecoFrame(8, 0.7);
-    if (own) card->set_fill(QColor(0xf3, 0xe3, 0xb5));
+    auto* card = new ui::DecoFrame(8, 0.4);
+    card->set_fill(own ? QColor(0xf3, 0xe3, 0xb5) : UI::CARD);
     card->setObjectName(own ? QStringLiteral("board_own_row") : QStringLiteral("board_row"));
     auto* line = new QHBoxLayout(card);
     line->setContentsMargins(10, 6, 10, 6);
@@ -478,7 +486,9 @@ QWidget* board_row(const QJsonObject& row, int place, bool own) {
     line->addWidget(avatar);
     QVBoxLayout* who = nullptr;
     QWidget* who_w = column(1, &who);
-    who->addWidget(UI::short_name(Msg::str(row, u"name"), 15, UI::TEXT, 160));
+    QLabel* name = UI::short_name(Msg::str(row, u"name"), 15, UI::TEXT, 160);
+    name->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    who->addWidget(name);
     if (const QString title = Msg::str(row, u"title"); !title.isEmpty())
         who->addWidget(UI::hand_label(Progression::title_name(title), 14));
     who->addWidget(small_ltr(board_facts(row), 11, UI::MUTED));
@@ -540,7 +550,6 @@ QWidget* PlayerFile::achievements_tab_() {
             const QString id = from_std(a.id);
             const AchievementCard facts = AchievementCard::of(a, p);
             auto* card = new RarityCard(from_std(a.rarity), facts.earned);
-            card->set_fill(facts.earned ? UI::CARD : RarityCard::GREYED);
             card->setObjectName(QStringLiteral("ach_") + id);
             auto* row = new QHBoxLayout(card);
             row->setContentsMargins(10, 8, 10, 8);

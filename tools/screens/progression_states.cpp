@@ -3,10 +3,19 @@
 
 #include "app/shell.h"
 #include "net/net.h"
+#include "app/sheet.h"
+#include "gloamtide/catalogue.h"
 #include "progression/frame_preview.h"
+#include "progression/player_file.h"
 #include "ui/animation_clock.h"
+#include "ui/deco_frame.h"
+#include "ui/sky.h"
 
 #include <QJsonArray>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -66,6 +75,66 @@ void preview(ScreenRig& rig, const QString& frame_id, const QJsonObject& record)
     settle(rig);
 }
 
+QJsonObject top_record() {
+    QJsonArray frames, titles, achievements;
+    for (const auto& f : gt::catalogue::FRAMES)
+        frames.append(QString::fromLatin1(f.id.data(), qsizetype(f.id.size())));
+    for (const auto& t : gt::catalogue::TITLES)
+        titles.append(QString::fromLatin1(t.id.data(), qsizetype(t.id.size())));
+    for (const auto& a : gt::catalogue::ACHIEVEMENTS)
+        achievements.append(QString::fromLatin1(a.id.data(), qsizetype(a.id.size())));
+    return {{"level", 100},       {"xp_in", 0},           {"xp_need", 2575},  {"rp", 2140},
+            {"rank", 11},         {"rank_min", 2000},     {"rank_next", -1},  {"best_rank", 11},
+            {"season", "9"},      {"season_games", 64},   {"frame", "eternal_godfather"},
+            {"title", "eternal_godfather"},
+            {"frames", frames},   {"titles", titles},     {"achievements", achievements},
+            {"stats", QJsonObject{{"matches", 1210}, {"wins", 801}, {"losses", 409}, {"best_streak", 17}}}};
+}
+
+QJsonObject board_row(int n, const QString& id = {}) {
+    static const QStringList names = {"Nadia", "Omar", "Yusuf", "Mira", "Karim", "Lina", "Tarek", "Salma"};
+    return {{"id", id.isEmpty() ? QStringLiteral("acc-%1").arg(n) : id},
+            {"name", names[n % names.size()] + QString::number(n)},
+            {"gender", n % 2 ? "m" : "f"},
+            {"frame", n % 3 == 0 ? "gold" : n % 3 == 1 ? "noir" : ""},
+            {"title", n % 4 == 0 ? "informant" : ""},
+            {"level", 40 - n % 30},
+            {"wins", 90 - n % 50},
+            {"matches", 140 - n % 40},
+            {"rank", std::max(0, 11 - n / 12)},
+            {"rp", 2200 - n * 4}};
+}
+
+QJsonObject board(int rows, int you, bool with_me) {
+    QJsonArray list;
+    for (int i = 1; i <= rows; ++i)
+        list.append(board_row(i));
+    QJsonObject b{{"t", "leaderboard"}, {"scope", "global"}, {"rows", list}, {"you", you}};
+    if (with_me) b.insert("me", board_row(230, QStringLiteral("me")));
+    return b;
+}
+
+gt::PlayerFile* file(ScreenRig& rig, const QJsonObject& record, const QString& tab = QStringLiteral("rank")) {
+    player(rig, record);
+    gt::PlayerFile::start_tab = tab;
+    auto* sheet = new gt::PlayerFile;
+    Sheet::show_over(sheet, &rig.shell());
+    settle(rig);
+    return sheet;
+}
+
+void scroll_to_end(ScreenRig& rig) {
+    auto* area = rig.window().findChild<QScrollArea*>(QStringLiteral("file_tab_area"));
+    if (area) area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    settle(rig);
+}
+
+void file_with_board(ScreenRig& rig, const QJsonObject& board_message) {
+    file(rig, mid_record());
+    rig.say(board_message);
+    settle(rig);
+}
+
 } // namespace
 
 void progression_states(StateList& out) {
@@ -92,4 +161,60 @@ void progression_states(StateList& out) {
     out << ScreenState{"preview", "locked_secret",
                        [](ScreenRig& rig) { preview(rig, "phantom_legend", mid_record()); }};
     out << ScreenState{"preview", "no_frame", [](ScreenRig& rig) { preview(rig, "", mid_record()); }};
+
+    out << ScreenState{"file", "empty", [](ScreenRig& rig) { file(rig, QJsonObject{}); }};
+    out << ScreenState{"file", "mid", [](ScreenRig& rig) { file(rig, mid_record()); }, {1.0}, {"de"}};
+    out << ScreenState{"file", "top_rank", [](ScreenRig& rig) { file(rig, top_record()); }};
+    out << ScreenState{"file", "embedded",
+                       [](ScreenRig& rig) {
+                           player(rig, mid_record());
+                           // A stand-in for the home screen's file page: its backdrop and folder.
+                           QWidget* screen = rig.shell().current();
+                           auto* page = new QWidget(screen);
+                           page->setGeometry(screen->rect());
+                           new gt::ui::PhaseSky(QStringLiteral("menu"), page);
+                           auto* folder = new gt::ui::DecoFrame(14, 1.0, page);
+                           folder->setGeometry(page->rect().adjusted(16, 16, -16, -16));
+                           page->show();
+                           auto* sheet = new gt::PlayerFile;
+                           sheet->set_embedded(true);
+                           sheet->setParent(folder);
+                           sheet->setGeometry(folder->rect().adjusted(14, 14, -14, -14));
+                           sheet->show();
+                           settle(rig);
+                       }};
+    out << ScreenState{"board", "loading", [](ScreenRig& rig) {
+                           file(rig, mid_record());
+                           scroll_to_end(rig);
+                       }};
+    out << ScreenState{"board", "empty", [](ScreenRig& rig) {
+                           file_with_board(rig, board(0, 0, true));
+                           scroll_to_end(rig);
+                       }};
+    out << ScreenState{"board", "rows_120",
+                       [](ScreenRig& rig) {
+                           file_with_board(rig, board(120, 0, false));
+                           auto* area = rig.window().findChild<QScrollArea*>(QStringLiteral("file_tab_area"));
+                           if (area) area->verticalScrollBar()->setValue(420);
+                           settle(rig);
+                       }};
+    out << ScreenState{"board", "own_230",
+                       [](ScreenRig& rig) {
+                           file_with_board(rig, board(3, 230, true));
+                           scroll_to_end(rig);
+                       }};
+    out << ScreenState{"board", "own_0",
+                       [](ScreenRig& rig) {
+                           file_with_board(rig, board(3, 0, true));
+                           scroll_to_end(rig);
+                       }};
+    out << ScreenState{"file", "achievements",
+                       [](ScreenRig& rig) { file(rig, mid_record(), QStringLiteral("achievements")); }};
+    out << ScreenState{"file", "achievements_secret",
+                       [](ScreenRig& rig) {
+                           file(rig, mid_record(), QStringLiteral("achievements"));
+                           scroll_to_end(rig);
+                       }};
+    out << ScreenState{"file", "frames", [](ScreenRig& rig) { file(rig, mid_record(), QStringLiteral("frames")); }};
+    out << ScreenState{"file", "titles", [](ScreenRig& rig) { file(rig, mid_record(), QStringLiteral("titles")); }};
 }
