@@ -3,10 +3,12 @@
 #include "app/shell.h"
 #include "net/message.h"
 #include "net/net.h"
+#include "progression/player_file.h"
 #include "progression/reward_reveal.h"
 #include "support/app_driver.h"
 
 #include <QJsonArray>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -98,7 +100,7 @@ class ProgressionEndToEnd : public QObject {
     Q_OBJECT
 
 private slots:
-    void games_end_with_their_reveal_and_a_frame_is_worn_from_it() {
+    void games_end_with_their_reveal_and_a_frame_worn_from_it_shows_everywhere() {
         AppDriver::Options options;
         options.profile_done = true;
         options.bots = true;
@@ -157,6 +159,18 @@ private slots:
         // The next lobby shows the frame on the player's own seat.
         QVERIFY(app.wait([&] { return seat.in_lobby() && Msg::str(seat.my_entry(), u"frame") == "bronze"; },
                          GAME_MS));
+
+        // The player file (the home screen's file page) shows the season board from the server:
+        // games with bots are not ranked, so in place of a row the player is told how to get one.
+        auto* file = new gt::PlayerFile;
+        Sheet::show_over(file, &app.shell());
+        QVERIFY(app.wait_for(QStringLiteral("board_play_ranked")));
+        QVERIFY(file->has_board(QStringLiteral("global")));
+        QVERIFY(!app.find(QStringLiteral("board_loading")));
+        // The frame worn shows in its collection as worn.
+        QVERIFY(app.click(QStringLiteral("tab_frames")));
+        auto* worn = qobject_cast<QPushButton*>(app.wait_for(QStringLiteral("wear_frame_bronze")));
+        QVERIFY(worn && !worn->isEnabled());
     }
 };
 
