@@ -2,12 +2,35 @@
 // them only through the screen set.
 #include "app/screen_set.h"
 
+#include "app/how_to_play.h"
+#include "app/settings_panel.h"
 #include "app/welcome_screen.h"
+#include "progression/player_file.h"
 #include "progression/reward_reveal.h"
+#include "rooms/home_screen.h"
+#include "rooms/lobby_screen.h"
+#include "rooms/other_pages.h"
+
+namespace {
+
+// The pages other folders build for the home and lobby screens; each line placed here shows its
+// tab or button (the friends sheet joins them the same way).
+OtherPages other_pages() {
+    OtherPages pages;
+    pages.settings = [] { return new SettingsPanel; };
+    pages.how_to_play = [] { return new HowToPlay; };
+    pages.file = [] { return new gt::PlayerFile; };
+    return pages;
+}
+
+} // namespace
 
 ScreenSet app_screens() {
     ScreenSet set;
     set.welcome = [] { return new WelcomeScreen; };
+    const OtherPages pages = other_pages();
+    set.home = [pages] { return new HomeScreen(pages); };
+    set.lobby = [pages] { return new LobbyScreen(pages); };
     set.reveal = [](const QJsonArray& items) { return new gt::RewardReveal(items); };
     set.reveal_add = [](QWidget* reveal, const QJsonArray& items) {
         if (auto* r = qobject_cast<gt::RewardReveal*>(reveal)) r->add(items);
