@@ -213,6 +213,7 @@ void PlayerFile::resizeEvent(QResizeEvent* event) {
 void PlayerFile::apply_stacking_() {
     if (!body_) return;
     const bool stack = stacked();
+    const bool changed = stack != (body_->direction() == QBoxLayout::TopToBottom);
     body_->setDirection(stack ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     if (stack) {
         left_area_->setMinimumWidth(0);
@@ -222,6 +223,7 @@ void PlayerFile::apply_stacking_() {
         left_area_->setFixedWidth(LEFT_WIDTH);
         left_area_->setMaximumHeight(QWIDGETSIZE_MAX);
     }
+    if (changed && redraws_ > 0) redraw_();
 }
 
 void PlayerFile::redraw_() {
@@ -269,28 +271,44 @@ QWidget* PlayerFile::left_column_() {
     QWidget* w = column(8, &col);
     col->setContentsMargins(4, 4, 4, 8);
 
+    // Stacked above the tabs, the identity stands beside a smaller avatar to leave the tabs room.
+    const bool compact = stacked();
     ui::Avatar* avatar = UI::my_avatar();
     avatar->setObjectName(QStringLiteral("file_avatar"));
-    avatar->setFixedSize(96, 96);
+    avatar->setFixedSize(compact ? 64 : 96, compact ? 64 : 96);
     const bool layered = !Progression::frame_layers(Wear::worn_frame(p)).empty();
-    if (layered) col->addSpacing(22);
-    col->addWidget(avatar, 0, Qt::AlignHCenter);
-    if (layered) col->addSpacing(8);
+    // Beside the avatar the texts start at its side; the tag's own direction is fixed, so the side
+    // is given outright.
+    const Qt::Alignment align =
+        compact ? (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter : Qt::AlignCenter;
+    QVBoxLayout* identity = col;
+    if (compact) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(12);
+        row->addWidget(avatar);
+        QWidget* who = column(2, &identity);
+        row->addWidget(who, 1);
+        col->addLayout(row);
+    } else {
+        if (layered) col->addSpacing(22);
+        col->addWidget(avatar, 0, Qt::AlignHCenter);
+        if (layered) col->addSpacing(8);
+    }
 
     auto* name = UI::title_label(net.player_name(), 24);
-    name->setAlignment(Qt::AlignCenter);
+    name->setAlignment(align);
     name->setObjectName(QStringLiteral("file_name"));
-    col->addWidget(name);
+    identity->addWidget(name);
     if (net.my_tag() > 0) {
         auto* tag = small_ltr(QStringLiteral("ID  #%1").arg(net.my_tag()), 13);
-        tag->setAlignment(Qt::AlignCenter);
+        tag->setAlignment(align);
         tag->setObjectName(QStringLiteral("file_tag"));
-        col->addWidget(tag);
+        identity->addWidget(tag);
     }
     auto* title = UI::hand_label(Progression::title_name(Wear::worn_title(p)), 20);
-    title->setAlignment(Qt::AlignCenter);
+    title->setAlignment(align);
     title->setObjectName(QStringLiteral("file_title"));
-    col->addWidget(title);
+    identity->addWidget(title);
 
     auto* level = UI::label(text_n(QStringLiteral("level_n"), {Msg::integer(p, u"level", 1)}), 15, UI::TEXT);
     level->setObjectName(QStringLiteral("file_level"));
@@ -352,7 +370,8 @@ QWidget* PlayerFile::left_column_() {
         box_col->addLayout(top);
         auto* label = UI::label(text(QString::fromLatin1(s.key)), 11, UI::MUTED);
         box_col->addWidget(label);
-        grid->addWidget(box, i / 2, i % 2);
+        const int per_row = compact ? 3 : 2;
+        grid->addWidget(box, i / per_row, i % per_row);
     }
     col->addLayout(grid);
 
