@@ -92,6 +92,18 @@ QWidget* rank_bar(const QJsonObject& p, int height) {
     return w;
 }
 
+// An icon button with a smaller text than the kit's, so that four fit in a row.
+KitButton* small_icon_button(const QString& glyph, const QString& label, bool current, int font_size) {
+    KitButton* b = UI::icon_button(glyph, label, current ? QStringLiteral("primary") : QStringLiteral("ghost"), 14);
+    UI::compact(b, QSize(60, 32), font_size);
+    if (auto* l = b->findChild<QLabel*>(QStringLiteral("label"))) {
+        QFont f = l->font();
+        f.setPixelSize(font_size);
+        l->setFont(f);
+    }
+    return b;
+}
+
 KitButton* wear_button(bool worn, const QString& name) {
     auto* b = UI::button(text(worn ? QStringLiteral("worn") : QStringLiteral("wear")),
                          worn ? QStringLiteral("primary") : QStringLiteral("danger"));
@@ -400,9 +412,7 @@ QWidget* PlayerFile::tab_row_() {
                                 QStringLiteral("quill")};
     for (int i = 0; i < TABS.size(); ++i) {
         const QString tab = TABS[i];
-        auto* b = UI::icon_button(glyphs[i], text(QStringLiteral("tab_") + tab),
-                                  tab == tab_ ? QStringLiteral("primary") : QStringLiteral("ghost"), 16);
-        UI::compact(b, QSize(60, 34), 13);
+        auto* b = small_icon_button(glyphs[i], text(QStringLiteral("tab_") + tab), tab == tab_, 14);
         b->setObjectName(QStringLiteral("tab_") + tab);
         connect(b, &QPushButton::clicked, this, [this, tab] { set_tab(tab); });
         row->addWidget(b, 1);
@@ -471,9 +481,7 @@ QWidget* PlayerFile::rank_tab_() {
                                 QStringLiteral("friends")};
     for (int i = 0; i < SCOPES.size(); ++i) {
         const QString scope = SCOPES[i];
-        auto* b = UI::icon_button(glyphs[i], text(QStringLiteral("board_") + scope),
-                                  scope == scope_ ? QStringLiteral("primary") : QStringLiteral("ghost"), 14);
-        UI::compact(b, QSize(60, 30), 13);
+        auto* b = small_icon_button(glyphs[i], text(QStringLiteral("board_") + scope), scope == scope_, 13);
         b->setObjectName(QStringLiteral("board_") + scope);
         connect(b, &QPushButton::clicked, this, [this, scope] { set_scope(scope); });
         scopes->addWidget(b, 1);
