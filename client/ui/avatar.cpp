@@ -396,9 +396,7 @@ void Avatar::set_clock(double t) {
 void Avatar::advance(double dt) {
     t_ += dt;
     // An avatar scrolled out of its list keeps its clock but costs no painting.
-    const Overhang* layer = Overhang::of(this);
-    const QWidget* painted = layer && layer->active() ? static_cast<const QWidget*>(layer) : this;
-    if (painted->visibleRegion().isEmpty()) return;
+    if (!Overhang::in_view(this)) return;
     redraw_();
 }
 

@@ -4,6 +4,7 @@
 
 #include "progression/frame_preview.h"
 #include "ui/avatar.h"
+#include "ui/rank_emblem.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -165,7 +166,7 @@ private slots:
         QVERIFY(p->rect().contains(card->geometry()));
     }
 
-    void an_animated_avatar_out_of_view_is_not_redrawn() {
+    void animated_pictures_out_of_view_are_not_redrawn() {
         signed_in();
         QWidget* host = rig_->shell->current();
         auto* area = new QScrollArea(host);
@@ -178,25 +179,33 @@ private slots:
             a->set_frame_id(QStringLiteral("hellfire"));
             a->setFixedSize(80, 80);
         }
+        auto* near_emblem = new gt::ui::RankEmblem(11, 40);
+        auto* far_emblem = new gt::ui::RankEmblem(11, 40);
         col->addWidget(near);
+        col->addWidget(near_emblem);
         col->addSpacing(900);
         col->addWidget(far);
+        col->addWidget(far_emblem);
         area->setWidget(content);
         area->show();
         rig_->settle();
         QVERIFY(near->animating() && far->animating());
-        const int near_before = near->redraws();
-        const int far_before = far->redraws();
+        QVERIFY(near_emblem->animating() && far_emblem->animating());
+        const int before[4] = {near->redraws(), far->redraws(), near_emblem->redraws(), far_emblem->redraws()};
         for (int i = 0; i < 10; ++i)
             rig_->frame();
-        QVERIFY(near->redraws() >= near_before + 10);
-        QCOMPARE(far->redraws(), far_before);
-        // Its clock still runs, so it is in step once scrolled into view.
+        QVERIFY(near->redraws() >= before[0] + 10);
+        QCOMPARE(far->redraws(), before[1]);
+        QVERIFY(near_emblem->redraws() >= before[2] + 10);
+        QCOMPARE(far_emblem->redraws(), before[3]);
+        // Their clocks still run, so they are in step once scrolled into view.
         QVERIFY(far->clock() > 0.1);
+        QVERIFY(far_emblem->clock() > 0.1);
         area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
         for (int i = 0; i < 3; ++i)
             rig_->frame();
-        QVERIFY(far->redraws() >= far_before + 3);
+        QVERIFY(far->redraws() >= before[1] + 3);
+        QVERIFY(far_emblem->redraws() >= before[3] + 3);
     }
 };
 
