@@ -6,10 +6,17 @@
 #include "progression/player_file.h"
 #include "progression/reward_reveal.h"
 #include "support/app_driver.h"
+#include "support/scripted_player.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -20,78 +27,110 @@ bool alive(const QJsonObject& entry) {
     return entry.value("alive").toBool(true);
 }
 
-// Plays the client's seat from its room records, as a person at the table would: ready in the lobby,
-// start as host when asked, the mafia's night pick, passing the floor, and a vote.
-class SeatPlayer : public QObject {
-public:
-    explicit SeatPlayer(Net& net)
-        : net_(net) {
-        connect(&net_, &Net::message, this, [this](const QJsonObject& m) {
-            if (Msg::type(m) == QLatin1String("room")) move_();
-        });
-    }
-    // The next time the lobby is ready, the host starts a game.
-    void start_when_ready() {
-        want_start_ = true;
-        move_();
-    }
-    bool in_lobby() const { return Msg::str(net_.room(), u"phase") == QLatin1String("lobby"); }
-    bool started() const { return !want_start_; }
-    QJsonObject my_entry() const {
-        for (const QJsonValue& v : Msg::list(net_.room(), u"players"))
-            if (Msg::str(v.toObject(), u"id") == net_.my_id()) return v.toObject();
-        return {};
-    }
+QJsonObject entry_of(const QJsonObject& room, const QString& id) {
+    for (const QJsonValue& v : Msg::list(room, u"players"))
+        if (Msg::str(v.toObject(), u"id") == id) return v.toObject();
+    return {};
+}
 
-private:
-    void move_() {
-        const QJsonObject room = net_.room();
+// One seat's play from its room records, as a person at the table would: ready in the lobby, start
+// as host when asked, the mafia's night pick, passing the floor, and (when it votes) a vote.
+struct SeatMoves {
+    QString id;
+    bool votes = true;
+    bool want_start = false;
+    int acted = -1;
+    int skipped = -1;
+    int voted = -1;
+
+    // What to send for this record (at most one message).
+    QJsonObject next(const QJsonObject& room) {
         const QString phase = Msg::str(room, u"phase");
         const int round = int(Msg::integer(room, u"round"));
         const QJsonObject you = Msg::object(room, u"you");
         const QString role = Msg::str(you, u"role");
         const bool me_alive = you.value("alive").toBool(true);
         const QJsonArray players = Msg::list(room, u"players");
-        const bool host = my_entry().value("host").toBool();
+        const QJsonObject mine = entry_of(room, id);
+        const bool host = mine.value("host").toBool();
         if (phase == QLatin1String("lobby")) {
-            acted_ = skipped_ = voted_ = -1;
-            if (!my_entry().value("ready").toBool()) net_.send({{"t", "ready"}, {"value", true}});
-            if (!host || !want_start_ || players.size() < 4) return;
-            for (const QJsonValue& v : players) {
-                const QJsonObject e = v.toObject();
-                if (Msg::str(e, u"id") != net_.my_id() && !e.value("ready").toBool()) return;
-            }
-            want_start_ = false;
-            net_.send({{"t", "start"}});
-        } else if (phase == QLatin1String("night") && me_alive && role == QLatin1String("mafia") && acted_ != round) {
+            acted = skipped = voted = -1;
+            if (!mine.value("ready").toBool()) return {{"t", "ready"}, {"value", true}};
+            if (!host || !want_start || players.size() < 4) return {};
+            for (const QJsonValue& v : players)
+                if (Msg::str(v.toObject(), u"id") != id && !v.toObject().value("ready").toBool()) return {};
+            want_start = false;
+            return {{"t", "start"}};
+        }
+        if (phase == QLatin1String("night") && me_alive && role == QLatin1String("mafia") && acted != round) {
             for (const QJsonValue& v : players) {
                 const QJsonObject e = v.toObject();
                 if (alive(e) && Msg::str(e, u"role") != QLatin1String("mafia")) {
-                    acted_ = round;
-                    net_.send({{"t", "act"}, {"target", e.value("id")}});
-                    return;
+                    acted = round;
+                    return {{"t", "act"}, {"target", e.value("id")}};
                 }
             }
-        } else if (phase == QLatin1String("day") && me_alive && skipped_ != round) {
-            skipped_ = round;
-            net_.send(host ? QJsonObject{{"t", "turn"}, {"action", "vote"}} : QJsonObject{{"t", "skip"}});
-        } else if (phase == QLatin1String("vote") && me_alive && voted_ != round) {
+        } else if (phase == QLatin1String("day") && me_alive && skipped != round) {
+            skipped = round;
+            return host ? QJsonObject{{"t", "turn"}, {"action", "vote"}} : QJsonObject{{"t", "skip"}};
+        } else if (phase == QLatin1String("vote") && votes && me_alive && voted != round) {
             for (const QJsonValue& v : players) {
                 const QJsonObject e = v.toObject();
-                if (alive(e) && Msg::str(e, u"id") != net_.my_id()) {
-                    voted_ = round;
-                    net_.send({{"t", "vote"}, {"target", e.value("id")}});
-                    return;
+                if (alive(e) && Msg::str(e, u"id") != id) {
+                    voted = round;
+                    return {{"t", "vote"}, {"target", e.value("id")}};
                 }
             }
         }
+        return {};
+    }
+};
+
+// The client's own seat, played from every room record Net receives.
+class SeatPlayer : public QObject {
+public:
+    explicit SeatPlayer(Net& net, bool votes = true)
+        : net_(net) {
+        moves_.votes = votes;
+        connect(&net_, &Net::message, this, [this](const QJsonObject& m) {
+            if (Msg::type(m) == QLatin1String("room")) move_();
+        });
+    }
+    // The next time the lobby is ready, the host starts a game.
+    void start_when_ready() {
+        moves_.want_start = true;
+        move_();
+    }
+    bool in_lobby() const { return Msg::str(net_.room(), u"phase") == QLatin1String("lobby"); }
+    QJsonObject my_entry() const { return entry_of(net_.room(), net_.my_id()); }
+
+private:
+    void move_() {
+        moves_.id = net_.my_id();
+        const QJsonObject m = moves_.next(net_.room());
+        if (!m.isEmpty()) net_.send(m);
     }
 
     Net& net_;
-    bool want_start_ = false;
-    int acted_ = -1;
-    int skipped_ = -1;
-    int voted_ = -1;
+    SeatMoves moves_;
+};
+
+// A scripted player's seat, played from the newest room record it has received.
+struct ScriptedSeat {
+    std::unique_ptr<ScriptedPlayer> player;
+    SeatMoves moves;
+    qsizetype seen = 0;
+
+    void play() {
+        const QList<QJsonObject>& got = player->received();
+        for (; seen < got.size(); ++seen) {
+            const QJsonObject& m = got[seen];
+            if (Msg::type(m) == QLatin1String("welcome")) moves.id = Msg::str(m, u"id");
+            if (Msg::type(m) != QLatin1String("room")) continue;
+            const QJsonObject send = moves.next(m);
+            if (!send.isEmpty()) player->send(send);
+        }
+    }
 };
 
 } // namespace
@@ -171,6 +210,79 @@ private slots:
         QVERIFY(app.click(QStringLiteral("tab_frames")));
         auto* worn = qobject_cast<QPushButton*>(app.wait_for(QStringLiteral("wear_frame_bronze")));
         QVERIFY(worn && !worn->isEnabled());
+    }
+
+    void a_ranked_game_gives_the_player_a_place_on_the_file_tabs_board() {
+        AppDriver::Options options;
+        options.profile_done = true;
+        options.bots = false;
+        options.timescale = 0.02;
+        AppDriver app(options);
+        Net& net = app.net();
+        QVERIFY(app.wait([&] { return net.connected() && !net.progress().isEmpty(); }));
+        QVERIFY(app.wait_screen(Screen::Kind::Home));
+
+        // Five signed-in players in a private room; nobody votes, so the mafia's nights take the
+        // game past the two rounds a ranked game needs.
+        SeatPlayer seat(net, false);
+        net.send({{"t", "create"}, {"isPublic", false}});
+        QVERIFY(app.wait([&] { return seat.in_lobby(); }));
+        const QString code = Msg::str(net.room(), u"code");
+        std::vector<ScriptedSeat> others;
+        for (const char* name : {"Basil", "Cora", "Dina", "Emre"}) {
+            ScriptedSeat s;
+            s.player = std::make_unique<ScriptedPlayer>(app.server().url(), QString::fromLatin1(name));
+            s.moves.votes = false;
+            QVERIFY(s.player->sign_in(AppDriver::TIMEOUT_MS));
+            s.player->send({{"t", "join"}, {"code", code}, {"name", name}, {"lang", "en"}});
+            others.push_back(std::move(s));
+        }
+        auto play_all = [&] {
+            for (ScriptedSeat& s : others)
+                s.play();
+        };
+        QVERIFY(app.wait([&] {
+            play_all();
+            return Msg::list(net.room(), u"players").size() == 5;
+        }));
+        QJsonObject outcome;
+        const auto watch = connect(&net, &Net::message, &app.shell(), [&outcome](const QJsonObject& m) {
+            if (Msg::type(m) == QLatin1String("progress")) outcome = m;
+        });
+        seat.start_when_ready();
+        QVERIFY2(app.wait(
+                     [&] {
+                         play_all();
+                         return !outcome.isEmpty();
+                     },
+                     GAME_MS),
+                 qPrintable(app.server().output().right(3000)));
+        disconnect(watch);
+        QVERIFY2(Msg::flag(Msg::object(outcome, u"rank"), u"ranked"), qPrintable(QJsonDocument(outcome).toJson()));
+
+        // Back home, the file tab's board lists the player, highlighted at its place.
+        QVERIFY(app.wait([&] {
+            play_all();
+            return seat.in_lobby();
+        }));
+        net.leave_room();
+        QVERIFY(app.wait_screen(Screen::Kind::Home));
+        QVERIFY(app.click(QStringLiteral("tab_file")));
+        QPointer<gt::PlayerFile> file;
+        QVERIFY(app.wait([&] {
+            file = app.shell().current()->findChild<gt::PlayerFile*>();
+            return file && file->has_board(QStringLiteral("global"));
+        }));
+        QVERIFY(file->embedded());
+        const QJsonObject board = file->board(QStringLiteral("global"));
+        const int you = int(Msg::integer(board, u"you"));
+        QVERIFY2(you >= 1 && you <= 5, QJsonDocument(board).toJson());
+        // The board lies below the ladder: the row is there, further down the tab.
+        QWidget* own = nullptr;
+        QVERIFY(app.wait([&] { return (own = file->findChild<QWidget*>(QStringLiteral("board_own_row"))) != nullptr; }));
+        auto* place = own->findChild<QLabel*>(QStringLiteral("place"));
+        QVERIFY(place);
+        QCOMPARE(place->text(), QStringLiteral("#%1").arg(you));
     }
 };
 
