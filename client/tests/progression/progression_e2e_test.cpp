@@ -139,6 +139,9 @@ class ProgressionEndToEnd : public QObject {
     Q_OBJECT
 
 private slots:
+    // The file opens on the tab last chosen in the run; each test starts from the first.
+    void init() { gt::PlayerFile::start_tab = QStringLiteral("rank"); }
+
     void games_end_with_their_reveal_and_a_frame_worn_from_it_shows_everywhere() {
         AppDriver::Options options;
         options.profile_done = true;
@@ -216,7 +219,8 @@ private slots:
         AppDriver::Options options;
         options.profile_done = true;
         options.bots = false;
-        options.timescale = 0.02;
+        // Long enough nights for the mafia's pick on a busy machine: without votes, kills end the game.
+        options.timescale = 0.05;
         AppDriver app(options);
         Net& net = app.net();
         QVERIFY(app.wait([&] { return net.connected() && !net.progress().isEmpty(); }));
