@@ -31,6 +31,7 @@ StateList all_states() {
     app_states(states);
     rooms_states(states);
     progression_states(states);
+    game_states(states);
     return states;
 }
 
