@@ -4,6 +4,9 @@
 #include "net/message.h"
 #include "net/net.h"
 #include "progression/player_file.h"
+#include "rooms/lobby_parts.h"
+#include "rooms/lobby_screen.h"
+#include "ui/avatar.h"
 #include "progression/reward_reveal.h"
 #include "support/app_driver.h"
 #include "support/scripted_player.h"
@@ -201,6 +204,12 @@ private slots:
         // The next lobby shows the frame on the player's own seat.
         QVERIFY(app.wait([&] { return seat.in_lobby() && Msg::str(seat.my_entry(), u"frame") == "bronze"; },
                          GAME_MS));
+        QVERIFY(app.wait_screen(Screen::Kind::Lobby));
+        QVERIFY(app.wait([&] {
+            auto* lobby = qobject_cast<LobbyScreen*>(app.shell().current_screen());
+            LobbySeat* own = lobby ? lobby->seats().value(net.my_id()) : nullptr;
+            return own && own->avatar() && own->avatar()->frame_id() == QLatin1String("bronze");
+        }));
 
         // The player file (the home screen's file page) shows the season board from the server:
         // games with bots are not ranked, so in place of a row the player is told how to get one.
