@@ -8,6 +8,8 @@
 #include "app/settings_panel.h"
 #include "app/settings_window.h"
 #include "app/welcome_screen.h"
+#include "progression/player_file.h"
+#include "progression/reward_reveal.h"
 #include "rooms/home_screen.h"
 #include "rooms/lobby_screen.h"
 #include "rooms/other_pages.h"
@@ -16,11 +18,12 @@
 namespace {
 
 // The pages other folders build for the home and lobby screens; each line placed here shows its
-// tab or button (the friends sheet and the player file join them the same way).
+// tab or button (the friends sheet joins them the same way).
 OtherPages other_pages() {
     OtherPages pages;
     pages.settings = [] { return new SettingsPanel; };
     pages.how_to_play = [] { return new HowToPlay; };
+    pages.file = [] { return new gt::PlayerFile; };
     return pages;
 }
 
@@ -32,6 +35,10 @@ ScreenSet app_screens() {
     const OtherPages pages = other_pages();
     set.home = [pages] { return new HomeScreen(pages); };
     set.lobby = [pages] { return new LobbyScreen(pages); };
+    set.reveal = [](const QJsonArray& items) { return new gt::RewardReveal(items); };
+    set.reveal_add = [](QWidget* reveal, const QJsonArray& items) {
+        if (auto* r = qobject_cast<gt::RewardReveal*>(reveal)) r->add(items);
+    };
     // What the table opens over itself.
     GameScreenHooks game_hooks;
     game_hooks.open_settings = [](QWidget* over) { SettingsWindow::open_over(over); };
