@@ -2,6 +2,7 @@
 #include "config/options.h"
 #include "core/log.h"
 #include "gloamtide/version.h"
+#include "storage/open_storage.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,7 +33,8 @@ int main(int argc, char** argv) {
         std::string host =
             options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host;
         gt::core::log_event("gloamtide-server " + std::string(gt::VERSION) + " listening on " + host + ":" +
-                            std::to_string(port) + " (data " + options.data.string() + ", " +
+                            std::to_string(port) + " (data " + options.data.string() + ", database " +
+                            gt::storage::describe_location(gt::app::database_location(options)) + ", " +
                             std::to_string(options.threads) + " threads)");
         app.run_until_signal();
     } catch (const std::exception& e) {

@@ -7,7 +7,7 @@
 #include "core/log.h"
 #include "hub/hub.h"
 #include "net/server.h"
-#include "storage/sqlite_storage.h"
+#include "storage/open_storage.h"
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
@@ -55,20 +55,26 @@ private:
     asio::io_context& game_io_;
 };
 
-std::unique_ptr<gt::storage::Storage> open_storage(const std::filesystem::path& dir) {
+std::unique_ptr<gt::storage::Storage> open_storage(const gt::config::Options& options) {
     std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    std::filesystem::create_directories(options.data, ec);
     if (ec)
-        throw std::runtime_error("cannot create the data directory " + dir.string() + ": " + ec.message());
-    return gt::storage::open_sqlite(dir / "gloamtide.db");
+        throw std::runtime_error("cannot create the data directory " + options.data.string() + ": " +
+                                 ec.message());
+    return gt::storage::open_storage(database_location(options),
+                                     static_cast<std::size_t>(options.database_pool));
 }
 
 } // namespace
 
+std::string database_location(const gt::config::Options& options) {
+    return options.database.empty() ? (options.data / "gloamtide.db").string() : options.database;
+}
+
 struct ServerApp::Impl {
     explicit Impl(gt::config::Options opts)
         : options(std::move(opts))
-        , storage(open_storage(options.data))
+        , storage(open_storage(options))
         , net_ios(make_net_ios(options.threads))
         , game_guard(asio::make_work_guard(game_io))
         , storage_guard(asio::make_work_guard(storage_io))

@@ -78,6 +78,16 @@ std::string apply(const std::string& key, const std::string& value, Options& opt
         return parse_int(value, 0, 3650, options.season_days)
                    ? ""
                    : "season_days wants 0 to 3650 days, got \"" + value + "\"";
+    if (key == "database") {
+        if (!value.empty() && !value.starts_with("postgresql://") && !value.starts_with("postgres://"))
+            return "database wants a postgresql:// URI (or nothing, for SQLite in the data directory)";
+        options.database = value;
+        return "";
+    }
+    if (key == "database_pool")
+        return parse_int(value, 1, 256, options.database_pool)
+                   ? ""
+                   : "database_pool wants 1 to 256 connections, got \"" + value + "\"";
     if (key == "support_email") {
         options.support_email = value;
         return "";
@@ -186,7 +196,9 @@ std::string usage() {
            "  --config FILE       key = value lines: listen, data, bots, timescale, threads,\n"
            "                      idle_timeout (seconds), voice_rate (frames per second per\n"
            "                      connection, default 25), season_days (length of a ranked\n"
-           "                      season, default 30; 0 never closes one by itself), support_email\n"
+           "                      season, default 30; 0 never closes one by itself), support_email,\n"
+           "                      database (a postgresql:// URI; default SQLite in the data\n"
+           "                      directory), database_pool (PostgreSQL connections, default 4)\n"
            "  --version           print the version and exit\n"
            "  --help              print this help and exit\n";
 }

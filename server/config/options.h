@@ -16,6 +16,10 @@ struct Options {
     std::string host = "127.0.0.1";
     std::uint16_t port = 7700;
     std::filesystem::path data; // filled with the per-user data directory when not given
+    // "" for the SQLite file in `data`; a postgresql:// URI for PostgreSQL (only from the config file, so
+    // that a password in it never shows in the process list).
+    std::string database;
+    int database_pool = 4; // PostgreSQL connections
     bool bots = true;
     double timescale = 1.0;
     int threads = 0; // 0: chosen from the machine
