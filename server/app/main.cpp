@@ -2,11 +2,30 @@
 #include "config/options.h"
 #include "core/log.h"
 #include "gloamtide/version.h"
+#include "storage/copy_data.h"
 #include "storage/open_storage.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+
+namespace {
+
+int copy_data(const std::string& from, const std::string& to) {
+    try {
+        std::cout << "copying " << gt::storage::describe_location(from) << " into "
+                  << gt::storage::describe_location(to) << "\n";
+        for (const auto& count : gt::storage::copy_data(from, to))
+            std::cout << "  " << count.table << ": " << count.rows << " rows\n";
+        std::cout << "done; every table's count matches\n";
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "gloamtide-server: copy failed, nothing was written: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -27,6 +46,7 @@ int main(int argc, char** argv) {
         std::cout << "gloamtide-server " << gt::VERSION << "\n";
         return 0;
     }
+    if (!options.copy_from.empty()) return copy_data(options.copy_from, options.copy_to);
     try {
         gt::app::ServerApp app(options);
         std::uint16_t port = app.start();

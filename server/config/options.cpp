@@ -139,6 +139,16 @@ Parsed parse(const std::vector<std::string>& args, const Env& env) {
             parsed.options.version = true;
             continue;
         }
+        if (arg == "--copy-data") {
+            if (i + 2 >= args.size() || args[i + 1].empty() || args[i + 2].empty()) {
+                parsed.error = "--copy-data needs FROM and TO";
+                return parsed;
+            }
+            parsed.options.copy_from = args[i + 1];
+            parsed.options.copy_to = args[i + 2];
+            i += 2;
+            continue;
+        }
         if (arg == "--bots" || arg == "--no-bots") {
             given.emplace_back("bots", arg == "--bots" ? "true" : "false");
             continue;
@@ -199,6 +209,8 @@ std::string usage() {
            "                      season, default 30; 0 never closes one by itself), support_email,\n"
            "                      database (a postgresql:// URI; default SQLite in the data\n"
            "                      directory), database_pool (PostgreSQL connections, default 4)\n"
+           "  --copy-data FROM TO copy every table from one store into an empty one and exit; each is\n"
+           "                      a postgresql:// URI or a SQLite file (stop the server first)\n"
            "  --version           print the version and exit\n"
            "  --help              print this help and exit\n";
 }

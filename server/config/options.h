@@ -27,6 +27,10 @@ struct Options {
     int idle_seconds = 60;
     int voice_rate = 25;  // voice frames per second one connection may send (talking needs about 17)
     int season_days = 30; // a ranked season closes this many days after the last one (0: never by itself)
+    // --copy-data FROM TO: copy every table from one store to another instead of serving. Each is a
+    // postgresql:// URI or the path of a SQLite file.
+    std::string copy_from;
+    std::string copy_to;
     bool help = false;
     bool version = false;
 };

@@ -119,6 +119,8 @@ public:
         return out;
     }
 
+    bool is_null(int column) const override { return !has_value(column); }
+
     std::int64_t integer(int column) const override {
         if (!has_value(column)) return 0;
         const char* value = PQgetvalue(result_.get(), row_, column);
@@ -234,6 +236,13 @@ public:
     }
 
     const char* ordered_join() const override { return "JOIN"; }
+
+    void ids_copied(const char* table) override {
+        // `table` is one of our own table names, never outside input.
+        std::string sql = std::string("SELECT setval(pg_get_serial_sequence('") + table +
+                          "', 'id'), COALESCE(MAX(id), 0) + 1, false) FROM " + table;
+        exec(sql.c_str());
+    }
 
     bool broken() const override { return PQstatus(conn_) != CONNECTION_OK; }
 

@@ -28,6 +28,7 @@ public:
     virtual std::string text(int column) const = 0;
     virtual std::string blob(int column) const = 0;
     virtual std::int64_t integer(int column) const = 0;
+    virtual bool is_null(int column) const = 0;
 };
 
 // One connection to a database.
@@ -46,6 +47,8 @@ public:
     virtual void set_schema_version(int version) = 0;
     // The join that makes the planner read its left side first (SQLite plans it so, PostgreSQL on its own).
     virtual const char* ordered_join() const = 0;
+    // After rows were copied in with their own ids: the next id handed out follows the highest.
+    virtual void ids_copied(const char* table) = 0;
     // True when the connection is lost and must be replaced.
     virtual bool broken() const { return false; }
 };
@@ -74,6 +77,7 @@ public:
     std::string text(int column) const { return query_->text(column); }
     std::string blob(int column) const { return query_->blob(column); }
     std::int64_t integer(int column) const { return query_->integer(column); }
+    bool is_null(int column) const { return query_->is_null(column); }
 
 private:
     std::unique_ptr<Query> query_;

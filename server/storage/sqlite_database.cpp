@@ -64,6 +64,7 @@ public:
                      : std::string();
     }
     std::int64_t integer(int column) const override { return sqlite3_column_int64(stmt_, column); }
+    bool is_null(int column) const override { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
 
 private:
     [[noreturn]] void fail(const char* what) const {
@@ -119,6 +120,8 @@ public:
     }
 
     const char* ordered_join() const override { return "CROSS JOIN"; }
+    // AUTOINCREMENT and rowids already continue after the highest id inserted.
+    void ids_copied(const char*) override {}
 
 private:
     sqlite3* db_ = nullptr;

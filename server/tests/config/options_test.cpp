@@ -48,6 +48,9 @@ TEST(Options, CommandLineForms) {
     EXPECT_EQ(v6.options.port, 7701);
     EXPECT_TRUE(run({"--help"}).options.help);
     EXPECT_TRUE(run({"--version"}).options.version);
+    Parsed copy = run({"--copy-data", "old.db", "postgresql:///gt"});
+    EXPECT_EQ(copy.options.copy_from, "old.db");
+    EXPECT_EQ(copy.options.copy_to, "postgresql:///gt");
 }
 
 TEST(Options, BadValuesAreReported) {
@@ -64,6 +67,8 @@ TEST(Options, BadValuesAreReported) {
         {"--listen"},
         {"stray"},
         {"--config", "/nonexistent/gt.conf"},
+        {"--copy-data", "a.db"},
+        {"--database", "postgresql://db/gt"}, // a URI may hold a password: the config file only
     };
     for (const auto& args : bad)
         EXPECT_NE(run(args).error, "") << args[0];
@@ -74,7 +79,8 @@ TEST(Options, ConfigFileFillsTheRestAndTheCommandLineWins) {
     {
         std::ofstream out(path);
         out << "# server settings\nlisten = 127.0.0.1:7800\nbots = false\nsupport_email = help@example.org\n"
-               "idle_timeout = 30   # seconds\nvoice_rate = 50\nseason_days = 90\n";
+               "idle_timeout = 30   # seconds\nvoice_rate = 50\nseason_days = 90\n"
+               "database = postgresql://gt@db.internal/gloamtide\ndatabase_pool = 8\n";
     }
     Parsed p = run({"--config", path, "--listen", "127.0.0.1:7900"});
     ASSERT_EQ(p.error, "");
@@ -84,12 +90,16 @@ TEST(Options, ConfigFileFillsTheRestAndTheCommandLineWins) {
     EXPECT_EQ(p.options.idle_seconds, 30);
     EXPECT_EQ(p.options.voice_rate, 50);
     EXPECT_EQ(p.options.season_days, 90);
-    {
-        std::ofstream out(path);
-        out << "threads = many\n";
+    EXPECT_EQ(p.options.database, "postgresql://gt@db.internal/gloamtide");
+    EXPECT_EQ(p.options.database_pool, 8);
+    for (const char* line : {"threads = many\n", "database = /var/lib/gt.db\n", "database_pool = 0\n"}) {
+        {
+            std::ofstream out(path);
+            out << line;
+        }
+        Parsed bad = run({"--config", path});
+        EXPECT_NE(bad.error.find(":1:"), std::string::npos) << line << bad.error;
     }
-    Parsed bad = run({"--config", path});
-    EXPECT_NE(bad.error.find(":1:"), std::string::npos) << bad.error;
     std::remove(path.c_str());
 }
 

@@ -131,4 +131,39 @@ TEST(ServerBinary, PortInUseExitsWithAClearMessage) {
     std::filesystem::remove_all(data);
 }
 
+TEST(ServerBinary, CopyDataCopiesIntoAnEmptyStoreOnly) {
+    auto data = std::filesystem::temp_directory_path() / "gt_server_binary_copy";
+    std::filesystem::remove_all(data);
+    Child child = spawn({"--listen", "127.0.0.1:0", "--data", data.string(), "--threads", "1"});
+    std::string all;
+    std::smatch match;
+    read_until(child.err, std::regex("listening on 127\\.0\\.0\\.1:([0-9]+)"), match, all);
+    ASSERT_FALSE(match.empty()) << all;
+    {
+        gt::testing::WsClient client(static_cast<std::uint16_t>(std::stoi(match[1].str())));
+        ASSERT_TRUE(client.wait_for("welcome"));
+        client.send({{"t", "auth"},
+                     {"account", "0123abcd-4567-89ef-0123-456789abcdef"},
+                     {"secret", std::string(64, 'a')},
+                     {"name", "Copied"}});
+        EXPECT_TRUE(client.wait_for("me"));
+    }
+    kill(child.pid, SIGTERM);
+    read_all(child.err);
+    close(child.err);
+    EXPECT_EQ(wait_exit(child.pid), 0);
+
+    std::string from = (data / "gloamtide.db").string(), to = (data / "copy.db").string();
+    int code = -1;
+    std::string out = output_of({"--copy-data", from, to}, &code);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("accounts: 1 rows"), std::string::npos) << out;
+    EXPECT_NE(out.find("progress: 1 rows"), std::string::npos) << out;
+    out = output_of({"--copy-data", from, to}, &code);
+    EXPECT_NE(code, 0);
+    EXPECT_NE(out.find("not empty"), std::string::npos) << out;
+    EXPECT_NE(output_of({"--copy-data", from}, &code).find("needs FROM and TO"), std::string::npos);
+    std::filesystem::remove_all(data);
+}
+
 } // namespace

@@ -1,3 +1,4 @@
+#include "storage/open_storage.h"
 #include "storage/sqlite_storage.h"
 #include "store_fixture.h"
 
@@ -133,6 +134,20 @@ TEST_P(SqliteStorageTest, RunsInWalMode) {
     auto storage = open_sqlite(location_);
     storage->create_account(account("a", "Nour"), "{}");
     EXPECT_TRUE(fs::exists(location_ + "-wal"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(StoreLocation, PostgresUrisAreToldApartAndLoggedWithoutCredentials) {
+    EXPECT_TRUE(is_postgres_location("postgresql://db/gt"));
+    EXPECT_TRUE(is_postgres_location("postgres://db/gt"));
+    EXPECT_FALSE(is_postgres_location("/var/lib/gloamtide/gloamtide.db"));
+    EXPECT_EQ(describe_location("postgresql://gt:s3cret@db.internal:5433/gloamtide?sslmode=require"),
+              "postgresql://db.internal:5433/gloamtide");
+    EXPECT_EQ(describe_location("postgresql:///gt?host=/run/pg&password=s3cret"), "postgresql:///gt");
+    EXPECT_EQ(describe_location("/srv/gt.db"), "/srv/gt.db");
 }
 
 } // namespace
