@@ -11,6 +11,10 @@
 
 namespace {
 
+std::string address(const std::string& host, std::uint16_t port) {
+    return (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" + std::to_string(port);
+}
+
 int copy_data(const std::string& from, const std::string& to) {
     try {
         std::cout << "copying " << gt::storage::describe_location(from) << " into "
@@ -50,12 +54,13 @@ int main(int argc, char** argv) {
     try {
         gt::app::ServerApp app(options);
         std::uint16_t port = app.start();
-        std::string host =
-            options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host;
-        gt::core::log_event("gloamtide-server " + std::string(gt::VERSION) + " listening on " + host + ":" +
-                            std::to_string(port) + " (data " + options.data.string() + ", database " +
+        gt::core::log_event("gloamtide-server " + std::string(gt::VERSION) + " listening on " +
+                            address(options.host, port) + " (data " + options.data.string() + ", database " +
                             gt::storage::describe_location(gt::app::database_location(options)) + ", " +
                             std::to_string(options.threads) + " threads)");
+        if (app.metrics_port() != 0)
+            gt::core::log_event("metrics for the operator on " +
+                                address(options.metrics_host, app.metrics_port()));
         app.run_until_signal();
     } catch (const std::exception& e) {
         std::cerr << "gloamtide-server: " << e.what() << "\n";

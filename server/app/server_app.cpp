@@ -80,7 +80,7 @@ struct ServerApp::Impl {
         , storage_guard(asio::make_work_guard(storage_io))
         , hub(*storage, executors(), metrics, gt::core::steady_ms, hub_options())
         , gate(hub, game_io)
-        , server(contexts(), gate, metrics, {options.support_email}, net_limits())
+        , server(contexts(), gate, metrics, {options.support_email, options.metrics_token}, net_limits())
         , tick_timer(game_io)
         , signals(game_io)
         , game(hub, clock, engine_options()) {
@@ -183,7 +183,8 @@ struct ServerApp::Impl {
     std::vector<std::thread> threads;
     std::thread storage_thread;
     std::chrono::steady_clock::time_point stop_deadline;
-    bool stopping = false; // touched only on the game thread
+    std::uint16_t metrics_port = 0; // 0 while the operator's listener is off
+    bool stopping = false;          // touched only on the game thread
     bool joined = false;
 };
 
@@ -198,6 +199,8 @@ ServerApp::~ServerApp() {
 std::uint16_t ServerApp::start() {
     Impl& i = *impl_;
     std::uint16_t port = i.server.listen(i.options.host, i.options.port);
+    if (i.options.metrics_listener)
+        i.metrics_port = i.server.listen_operator(i.options.metrics_host, i.options.metrics_port);
     i.storage_thread = std::thread([&i] { i.storage_io.run(); });
     asio::post(i.game_io, [&i] { i.tick(); });
     i.threads.emplace_back([&i] { i.game_io.run(); });
@@ -235,6 +238,10 @@ void ServerApp::join() {
     if (i.storage_thread.joinable()) i.storage_thread.join();
     i.joined = true;
     gt::core::log_event("stopped");
+}
+
+std::uint16_t ServerApp::metrics_port() const {
+    return impl_->metrics_port;
 }
 
 const gt::core::Metrics& ServerApp::metrics() const {

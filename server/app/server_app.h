@@ -37,6 +37,8 @@ public:
     void join();
 
     const gt::core::Metrics& metrics() const;
+    // The operator's listener for health and metrics after start(); 0 when it is off.
+    std::uint16_t metrics_port() const;
 
 private:
     struct Impl;

@@ -24,6 +24,12 @@ struct Options {
     double timescale = 1.0;
     int threads = 0; // 0: chosen from the machine
     std::string support_email;
+    // The operator's listener for health and metrics ("metrics_listen = off" turns it off), and a token
+    // that opens /metrics on the game port as well ("" keeps it closed there).
+    bool metrics_listener = true;
+    std::string metrics_host = "127.0.0.1";
+    std::uint16_t metrics_port = 7701;
+    std::string metrics_token;
     int idle_seconds = 60;
     int voice_rate = 25;  // voice frames per second one connection may send (talking needs about 17)
     int season_days = 30; // a ranked season closes this many days after the last one (0: never by itself)

@@ -309,9 +309,11 @@ private:
 // the context that accepted their socket; that context runs on one thread, so their handlers never overlap.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
-    HttpSession(tcp::socket socket, std::shared_ptr<Shared> shared)
+    // `operator_port`: the operator's own listener, which serves the metrics and no WebSocket.
+    HttpSession(tcp::socket socket, std::shared_ptr<Shared> shared, bool operator_port)
         : stream_(std::move(socket))
-        , shared_(std::move(shared)) {}
+        , shared_(std::move(shared))
+        , operator_port_(operator_port) {}
 
     void start() { read(); }
 
@@ -333,7 +335,7 @@ private:
         http::request<http::string_body> request = parser_->release();
         std::string_view target(request.target().data(), request.target().size());
         std::string_view path = target.substr(0, target.find('?'));
-        if (websocket::is_upgrade(request)) {
+        if (!operator_port_ && websocket::is_upgrade(request)) {
             if (path == "/ws") {
                 beast::error_code error;
                 auto endpoint = stream_.socket().remote_endpoint(error);
@@ -346,7 +348,13 @@ private:
         }
         ++shared_->metrics.http_requests;
         std::string_view method(request.method_string().data(), request.method_string().size());
-        gt::web::Reply reply = gt::web::serve(method, target, shared_->metrics, shared_->site);
+        auto authorization = request[http::field::authorization];
+        bool for_operator = operator_port_ || gt::web::bearer_matches(std::string_view(authorization.data(),
+                                                                                       authorization.size()),
+                                                                      shared_->site.metrics_token);
+        gt::web::Reply reply =
+            gt::web::serve(method, target, shared_->metrics, shared_->site,
+                           for_operator ? gt::web::Caller::operator_ : gt::web::Caller::player);
         auto response = std::make_shared<http::response<http::string_body>>(
             static_cast<http::status>(reply.status), request.version());
         response->set(http::field::server, std::string("gloamtide-server/") + gt::VERSION);
@@ -371,6 +379,7 @@ private:
     std::shared_ptr<Shared> shared_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
+    bool operator_port_;
 };
 
 } // namespace
@@ -379,34 +388,40 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
     Impl(std::vector<asio::io_context*> contexts, std::shared_ptr<Shared> shared)
         : contexts(std::move(contexts))
         , acceptor(*this->contexts.front())
+        , operator_acceptor(*this->contexts.front())
         , shared(std::move(shared)) {}
 
     asio::io_context& next_context() { return *contexts[next++ % contexts.size()]; }
 
-    void accept() {
-        acceptor.async_accept(next_context(),
-                              [self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
-                                  if (ec == asio::error::operation_aborted || !self->acceptor.is_open())
-                                      return;
-                                  if (ec) {
-                                      // Out of descriptors or similar: pause instead of spinning on the same
-                                      // failure.
-                                      gt::core::log_event("accept failed: " + ec.message());
-                                      self->retry.expires_after(std::chrono::milliseconds(100));
-                                      self->retry.async_wait([self](beast::error_code) { self->accept(); });
-                                      return;
-                                  }
-                                  beast::error_code ignored;
-                                  socket.set_option(tcp::no_delay(true), ignored);
-                                  std::make_shared<HttpSession>(std::move(socket), self->shared)->start();
-                                  self->accept();
-                              });
+    void accept() { accept_on(acceptor, retry, false); }
+
+    void accept_on(tcp::acceptor& on, asio::steady_timer& pause, bool operator_port) {
+        on.async_accept(next_context(), [self = shared_from_this(), &on, &pause,
+                                         operator_port](beast::error_code ec, tcp::socket socket) {
+            if (ec == asio::error::operation_aborted || !on.is_open()) return;
+            if (ec) {
+                // Out of descriptors or similar: pause instead of spinning on the same
+                // failure.
+                gt::core::log_event("accept failed: " + ec.message());
+                pause.expires_after(std::chrono::milliseconds(100));
+                pause.async_wait([self, &on, &pause, operator_port](beast::error_code) {
+                    self->accept_on(on, pause, operator_port);
+                });
+                return;
+            }
+            beast::error_code ignored;
+            socket.set_option(tcp::no_delay(true), ignored);
+            std::make_shared<HttpSession>(std::move(socket), self->shared, operator_port)->start();
+            self->accept_on(on, pause, operator_port);
+        });
     }
 
     std::vector<asio::io_context*> contexts;
-    std::size_t next = 0; // only touched by the accept loop
+    std::size_t next = 0; // only touched by the accept loops, which share the first context's thread
     tcp::acceptor acceptor;
     asio::steady_timer retry{acceptor.get_executor()};
+    tcp::acceptor operator_acceptor;
+    asio::steady_timer operator_retry{acceptor.get_executor()};
     std::shared_ptr<Shared> shared;
 };
 
@@ -419,19 +434,32 @@ Server::~Server() {
     stop();
 }
 
-std::uint16_t Server::listen(const std::string& host, std::uint16_t port) {
+namespace {
+
+std::uint16_t bind_and_listen(tcp::acceptor& acceptor, const std::string& host, std::uint16_t port) {
     beast::error_code ec;
     auto address = asio::ip::make_address(host, ec);
     if (ec) throw std::system_error(ec, "bad listen address " + host);
     tcp::endpoint endpoint(address, port);
-    auto& acceptor = impl_->acceptor;
     acceptor.open(endpoint.protocol());
     acceptor.set_option(asio::socket_base::reuse_address(true));
     acceptor.bind(endpoint, ec);
     if (ec) throw std::system_error(ec, "cannot listen on " + host + ":" + std::to_string(port));
     acceptor.listen(asio::socket_base::max_listen_connections);
-    std::uint16_t bound = acceptor.local_endpoint().port();
+    return acceptor.local_endpoint().port();
+}
+
+} // namespace
+
+std::uint16_t Server::listen(const std::string& host, std::uint16_t port) {
+    std::uint16_t bound = bind_and_listen(impl_->acceptor, host, port);
     impl_->accept();
+    return bound;
+}
+
+std::uint16_t Server::listen_operator(const std::string& host, std::uint16_t port) {
+    std::uint16_t bound = bind_and_listen(impl_->operator_acceptor, host, port);
+    impl_->accept_on(impl_->operator_acceptor, impl_->operator_retry, true);
     return bound;
 }
 
@@ -448,6 +476,8 @@ void Server::stop() {
         beast::error_code ignored;
         impl->acceptor.close(ignored);
         impl->retry.cancel();
+        impl->operator_acceptor.close(ignored);
+        impl->operator_retry.cancel();
     });
     for (auto& connection : open)
         connection->shut_down();

@@ -89,7 +89,8 @@ TEST(ServerBinary, HelpVersionAndBadOptions) {
 TEST(ServerBinary, ListensOnAChosenPortAndStopsOnSigterm) {
     auto data = std::filesystem::temp_directory_path() / "gt_server_binary_test";
     std::filesystem::remove_all(data);
-    Child child = spawn({"--listen", "127.0.0.1:0", "--data", data.string(), "--threads", "2"});
+    Child child = spawn({"--listen", "127.0.0.1:0", "--data", data.string(), "--threads", "2",
+                         "--metrics-listen", "127.0.0.1:0"});
     ASSERT_GT(child.pid, 0);
     std::string all;
     std::smatch match;
@@ -98,6 +99,13 @@ TEST(ServerBinary, ListensOnAChosenPortAndStopsOnSigterm) {
     int port = std::stoi(match[1].str());
     EXPECT_GT(port, 0);
     EXPECT_EQ(gt::testing::http_request(static_cast<std::uint16_t>(port), "GET", "/healthz").body, "ok\n");
+    std::smatch operator_match;
+    read_until(child.err, std::regex("metrics for the operator on 127\\.0\\.0\\.1:([0-9]+)"), operator_match,
+               all);
+    ASSERT_FALSE(operator_match.empty()) << all;
+    auto metrics = gt::testing::http_request(static_cast<std::uint16_t>(std::stoi(operator_match[1].str())),
+                                             "GET", "/metrics");
+    EXPECT_NE(metrics.body.find("gloamtide_connections"), std::string::npos) << metrics.body;
     {
         gt::testing::WsClient client(static_cast<std::uint16_t>(port));
         EXPECT_TRUE(client.wait_for("welcome"));
@@ -115,14 +123,16 @@ TEST(ServerBinary, ListensOnAChosenPortAndStopsOnSigterm) {
 TEST(ServerBinary, PortInUseExitsWithAClearMessage) {
     auto data = std::filesystem::temp_directory_path() / "gt_server_binary_busy";
     std::filesystem::remove_all(data);
-    Child first = spawn({"--listen", "127.0.0.1:0", "--data", data.string(), "--threads", "1"});
+    Child first = spawn(
+        {"--listen", "127.0.0.1:0", "--data", data.string(), "--threads", "1", "--metrics-listen", "off"});
     std::string all;
     std::smatch match;
     read_until(first.err, std::regex("listening on 127\\.0\\.0\\.1:([0-9]+)"), match, all);
     ASSERT_FALSE(match.empty()) << all;
     int code = -1;
-    std::string second =
-        output_of({"--listen", "127.0.0.1:" + match[1].str(), "--data", (data / "b").string()}, &code);
+    std::string second = output_of({"--listen", "127.0.0.1:" + match[1].str(), "--data",
+                                    (data / "b").string(), "--metrics-listen", "off"},
+                                   &code);
     EXPECT_NE(code, 0);
     EXPECT_NE(second.find("cannot listen on 127.0.0.1:" + match[1].str()), std::string::npos) << second;
     kill(first.pid, SIGTERM);
@@ -134,7 +144,8 @@ TEST(ServerBinary, PortInUseExitsWithAClearMessage) {
 TEST(ServerBinary, CopyDataCopiesIntoAnEmptyStoreOnly) {
     auto data = std::filesystem::temp_directory_path() / "gt_server_binary_copy";
     std::filesystem::remove_all(data);
-    Child child = spawn({"--listen", "127.0.0.1:0", "--data", data.string(), "--threads", "1"});
+    Child child = spawn(
+        {"--listen", "127.0.0.1:0", "--data", data.string(), "--threads", "1", "--metrics-listen", "off"});
     std::string all;
     std::smatch match;
     read_until(child.err, std::regex("listening on 127\\.0\\.0\\.1:([0-9]+)"), match, all);

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 
 namespace gt::testing {
 
@@ -35,7 +36,8 @@ protected:
     void SetUp() override {
         gt::core::set_log_enabled(false);
         data_ = std::filesystem::temp_directory_path() /
-                ("gt_server_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                ("gt_server_" + std::to_string(getpid()) + "_" +
+                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(data_);
 #ifdef GLOAMTIDE_TEST_POSTGRES
         cluster_ = PostgresCluster::shared();
@@ -57,6 +59,7 @@ protected:
         options.port = 0;
         options.data = data_;
         options.database = database_;
+        options.metrics_port = 0;
         options.threads = 2;
         options.timescale = 0.01;
         adjust(options);

@@ -18,9 +18,30 @@ TEST_F(SessionTest, HttpPagesHealthAndMetrics) {
     EXPECT_EQ(http_request(port_, "GET", "/nothing").status, 404);
     EXPECT_EQ(http_request(port_, "DELETE", "/rules.html").status, 405);
     auto client = connect();
-    HttpResult metrics = http_request(port_, "GET", "/metrics");
+    EXPECT_EQ(http_request(port_, "GET", "/metrics").status, 404); // the game port keeps them for itself
+    std::uint16_t operator_port = app_->metrics_port();
+    ASSERT_NE(operator_port, 0);
+    HttpResult metrics = http_request(operator_port, "GET", "/metrics");
     EXPECT_NE(metrics.body.find("gloamtide_connections 1\n"), std::string::npos) << metrics.body;
     EXPECT_NE(metrics.body.find("gloamtide_voice_frames_in_total"), std::string::npos);
+    EXPECT_EQ(http_request(operator_port, "GET", "/healthz").body, "ok\n");
+    EXPECT_ANY_THROW(WsClient{operator_port}); // no game on the operator's port
+}
+
+class MetricsTokenTest : public ServerFixture {
+    void adjust(gt::config::Options& options) override {
+        options.metrics_listener = false;
+        options.metrics_token = "operator-token-0123456789";
+    }
+};
+
+TEST_F(MetricsTokenTest, TheTokenOpensMetricsOnTheGamePort) {
+    EXPECT_EQ(app_->metrics_port(), 0);
+    EXPECT_EQ(http_request(port_, "GET", "/metrics").status, 404);
+    EXPECT_EQ(http_request(port_, "GET", "/metrics", "Bearer wrong-token-0123456789").status, 404);
+    HttpResult metrics = http_request(port_, "GET", "/metrics", "Bearer operator-token-0123456789");
+    EXPECT_EQ(metrics.status, 200);
+    EXPECT_NE(metrics.body.find("gloamtide_connections"), std::string::npos);
 }
 
 TEST_F(SessionTest, WelcomeThenSignInAnswersMe) {

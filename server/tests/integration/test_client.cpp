@@ -118,12 +118,14 @@ bool WsClient::closed_within(std::chrono::milliseconds timeout, int* code) {
     return impl_->ended;
 }
 
-HttpResult http_request(std::uint16_t port, const std::string& method, const std::string& target) {
+HttpResult http_request(std::uint16_t port, const std::string& method, const std::string& target,
+                        const std::string& authorization) {
     asio::io_context io;
     tcp::socket socket(io);
     socket.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
     http::request<http::empty_body> request(http::string_to_verb(method), target, 11);
     request.set(http::field::host, "127.0.0.1");
+    if (!authorization.empty()) request.set(http::field::authorization, authorization);
     request.keep_alive(false);
     http::write(socket, request);
     beast::flat_buffer buffer;

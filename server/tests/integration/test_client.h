@@ -45,6 +45,7 @@ struct HttpResult {
     std::string body;
 };
 
-HttpResult http_request(std::uint16_t port, const std::string& method, const std::string& target);
+HttpResult http_request(std::uint16_t port, const std::string& method, const std::string& target,
+                        const std::string& authorization = "");
 
 } // namespace gt::testing
