@@ -113,4 +113,12 @@ TEST(Options, ConfigFileFillsTheRestAndTheCommandLineWins) {
     std::remove(path.c_str());
 }
 
+TEST(Options, TheSampleConfigIsValid) {
+    Parsed p = run({"--config", GLOAMTIDE_SAMPLE_CONFIG});
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(p.options.host, "0.0.0.0");
+    EXPECT_EQ(p.options.metrics_host, "127.0.0.1");
+    EXPECT_EQ(p.options.database, ""); // SQLite until the operator names a database
+}
+
 } // namespace

@@ -8,7 +8,9 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,7 +23,7 @@ struct Child {
     int err = -1; // the child's stderr
 };
 
-Child spawn(std::vector<std::string> args) {
+Child spawn_program(std::string program, std::vector<std::string> args) {
     int pipe_fds[2];
     if (pipe(pipe_fds) != 0) return {};
     pid_t pid = fork();
@@ -31,7 +33,6 @@ Child spawn(std::vector<std::string> args) {
         close(pipe_fds[0]);
         close(pipe_fds[1]);
         std::vector<char*> argv;
-        std::string program = GLOAMTIDE_SERVER_BINARY;
         argv.push_back(program.data());
         for (auto& arg : args)
             argv.push_back(arg.data());
@@ -41,6 +42,10 @@ Child spawn(std::vector<std::string> args) {
     }
     close(pipe_fds[1]);
     return {pid, pipe_fds[0]};
+}
+
+Child spawn(std::vector<std::string> args) {
+    return spawn_program(GLOAMTIDE_SERVER_BINARY, std::move(args));
 }
 
 // Reads the child's output until `pattern` matches or the output ends.
@@ -175,6 +180,28 @@ TEST(ServerBinary, CopyDataCopiesIntoAnEmptyStoreOnly) {
     EXPECT_NE(out.find("not empty"), std::string::npos) << out;
     EXPECT_NE(output_of({"--copy-data", from}, &code).find("needs FROM and TO"), std::string::npos);
     std::filesystem::remove_all(data);
+}
+
+// The unit as shipped, with ExecStart pointing at the binary just built, passes systemd's own check.
+TEST(ServiceUnit, VerifiesWithoutWarnings) {
+    if (access("/usr/bin/systemd-analyze", X_OK) != 0) GTEST_SKIP() << "systemd-analyze is not installed";
+    std::ifstream in(GLOAMTIDE_SERVICE_UNIT);
+    std::stringstream unit;
+    unit << in.rdbuf();
+    std::string text = std::regex_replace(unit.str(), std::regex("/usr/local/bin/gloamtide-server"),
+                                          std::string(GLOAMTIDE_SERVER_BINARY));
+    ASSERT_NE(text.find("ExecStart=" + std::string(GLOAMTIDE_SERVER_BINARY)), std::string::npos);
+    auto dir = std::filesystem::temp_directory_path() / ("gt_unit_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::string file = (dir / "gloamtide-server.service").string();
+    std::ofstream(file) << text;
+
+    Child child = spawn_program("/usr/bin/systemd-analyze", {"verify", file});
+    std::string output = read_all(child.err);
+    close(child.err);
+    EXPECT_EQ(wait_exit(child.pid), 0) << output;
+    EXPECT_EQ(output, ""); // no warning of any kind
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace
