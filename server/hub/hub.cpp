@@ -191,7 +191,8 @@ void Hub::replay_held(std::uint64_t connection) {
         Session* session = find(connection);
         if (!session || session->busy || session->held.empty()) return;
         json::object next = std::move(session->held.front());
-        session->held.pop_front();
+        session->held.erase(session->held.begin()); // a few dozen at most (held_max)
+        if (session->held.empty()) session->held.shrink_to_fit();
         dispatch(*session, next);
     }
 }

@@ -85,11 +85,11 @@ private:
         std::string account;
         gt::game::Identity identity;
         gt::storage::Privacy privacy;
-        std::string room;                    // the room code presence last saw
-        limits::TokenBucket direct_messages; // msg_send and img_send
-        gt::storage::Profile profile;        // as signed in; used to seat the player after an approved join
-        bool busy = false;                   // a sign-in is running; later messages wait in `held`
-        std::deque<boost::json::object> held;
+        std::string room;                      // the room code presence last saw
+        limits::TokenBucket direct_messages;   // msg_send and img_send
+        gt::storage::Profile profile;          // as signed in; used to seat the player after an approved join
+        bool busy = false;                     // a sign-in is running; later messages wait in `held`
+        std::vector<boost::json::object> held; // unlike a deque, empty costs nothing
     };
     // Every player id in use: live connections and seats whose player dropped.
     struct PlayerInfo {

@@ -4,6 +4,7 @@
 #include "core/log.h"
 #include "gloamtide/protocol.h"
 #include "gloamtide/version.h"
+#include "net/send_queue.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -12,8 +13,8 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <array>
 #include <atomic>
-#include <deque>
 #include <mutex>
 #include <unordered_map>
 
@@ -44,11 +45,6 @@ struct Shared {
     std::mutex mutex;
     std::unordered_map<std::uint64_t, std::weak_ptr<Connection>> open;
     bool stopping = false;
-};
-
-struct Outgoing {
-    std::shared_ptr<const std::string> data;
-    bool binary = false;
 };
 
 class Connection final : public hub::Peer, public std::enable_shared_from_this<Connection> {
@@ -125,23 +121,46 @@ private:
         read();
     }
 
+    // A message is read into `head_` first. Voice frames and most requests fit there, so an idle connection
+    // holds no read buffer on the heap; a longer message goes on in `rest_`, which is freed once handled.
     void read() {
-        ws_.async_read(buffer_, beast::bind_front_handler(&Connection::on_read, shared_from_this()));
+        ws_.async_read_some(asio::buffer(head_),
+                            beast::bind_front_handler(&Connection::on_head, shared_from_this()));
     }
 
-    void on_read(beast::error_code ec, std::size_t) {
+    void on_head(beast::error_code ec, std::size_t size) {
         if (ec) return finished();
-        if (ws_.got_text())
-            handle_text();
-        else
-            relay_voice();
-        buffer_.consume(buffer_.size());
+        if (ws_.is_message_done()) {
+            handle(std::string_view(head_.data(), size));
+            return read();
+        }
+        rest_.commit(asio::buffer_copy(rest_.prepare(size), asio::buffer(head_.data(), size)));
+        read_rest();
+    }
+
+    void read_rest() {
+        ws_.async_read_some(rest_, shared_->limits.max_message,
+                            beast::bind_front_handler(&Connection::on_rest, shared_from_this()));
+    }
+
+    void on_rest(beast::error_code ec, std::size_t) {
+        if (ec) return finished();
+        if (!ws_.is_message_done()) return read_rest();
+        handle(std::string_view(static_cast<const char*>(rest_.data().data()), rest_.size()));
+        rest_.clear();
+        rest_.shrink_to_fit(); // back to the idle size after a large message
         read();
     }
 
-    void handle_text() {
+    void handle(std::string_view message) {
+        if (ws_.got_text())
+            handle_text(message);
+        else
+            relay_voice(message);
+    }
+
+    void handle_text(std::string_view text) {
         ++shared_->metrics.messages_in;
-        std::string_view text(static_cast<const char*>(buffer_.data().data()), buffer_.size());
         boost::system::error_code ec;
         json::value value = json::parse(text, ec);
         if (ec || !value.is_object()) return refuse(gt::err::BAD_VALUE);
@@ -160,18 +179,18 @@ private:
         shared_->sessions.received(id_, std::move(message));
     }
 
-    void relay_voice() {
+    void relay_voice(std::string_view voice) {
         ++shared_->metrics.voice_in;
-        if (buffer_.size() != shared_->limits.voice_frame || !route_ ||
+        if (voice.size() != shared_->limits.voice_frame || !route_ ||
             limiter_.voice(gt::core::steady_ms()) == limits::Verdict::refused) {
             ++shared_->metrics.voice_dropped;
             return;
         }
         auto frame = std::make_shared<std::string>();
-        frame->reserve(8 + buffer_.size());
+        frame->reserve(8 + voice.size());
         frame->append(route_->speaker.substr(0, 8));
         frame->resize(8, ' ');
-        frame->append(static_cast<const char*>(buffer_.data().data()), buffer_.size());
+        frame->append(voice);
         std::shared_ptr<const std::string> shared_frame = std::move(frame);
         for (const auto& listener : route_->listeners)
             if (auto sink = listener.lock()) sink->deliver_voice(shared_frame);
@@ -216,22 +235,18 @@ private:
             if (queued_bytes_ > shared_->limits.voice_backlog) drop_queued_voice();
         }
         queued_bytes_ += out.data->size();
-        queue_.push_back(std::move(out));
+        queue_.push(std::move(out));
         if (!writing_) write_next();
     }
 
     void drop_queued_voice() {
-        auto first = queue_.begin();
-        if (writing_ && first != queue_.end()) ++first; // the frame being written stays
-        for (auto it = first; it != queue_.end();) {
-            if (it->binary) {
-                queued_bytes_ -= it->data->size();
-                ++shared_->metrics.voice_dropped;
-                it = queue_.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        // The frame being written stays.
+        std::size_t dropped = 0;
+        queued_bytes_ -= queue_.remove_if(writing_ ? 1 : 0, [&dropped](const Outgoing& out) {
+            dropped += out.binary;
+            return out.binary;
+        });
+        shared_->metrics.voice_dropped += dropped;
     }
 
     void write_next() {
@@ -248,7 +263,7 @@ private:
             const Outgoing& done = queue_.front();
             queued_bytes_ -= done.data->size();
             if (!done.binary) text_bytes_ -= done.data->size();
-            queue_.pop_front();
+            queue_.pop();
         }
         if (ec) return close_now();
         if (!queue_.empty()) return write_next();
@@ -289,8 +304,9 @@ private:
     std::string address_;
     limits::ConnectionLimiter limiter_;
     std::uint64_t id_;
-    beast::flat_buffer buffer_;
-    std::deque<Outgoing> queue_;
+    std::array<char, 768> head_; // a voice frame (720 bytes) and then some
+    beast::flat_buffer rest_;
+    SendQueue queue_;
     std::size_t queued_bytes_ = 0;
     std::size_t text_bytes_ = 0;
     std::shared_ptr<const hub::VoiceRoute> route_;

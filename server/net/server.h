@@ -1,7 +1,8 @@
 #pragma once
 
-// One TCP port for HTTP and the WebSocket at /ws, and optionally one for the operator's metrics. Each connection reads, parses JSON, applies its rate
-// limits and relays voice on its own strand; what belongs to the hub is handed to `Sessions`.
+// One TCP port for HTTP and the WebSocket at /ws, and optionally one for the operator's metrics. Each
+// connection reads, parses JSON, applies its rate limits and relays voice on its own strand; what belongs to
+// the hub is handed to `Sessions`.
 
 #include "core/metrics.h"
 #include "hub/peer.h"

@@ -64,6 +64,20 @@ TEST_F(SessionTest, WelcomeThenSignInAnswersMe) {
     EXPECT_EQ(refused->at("code").as_string(), "auth_failed");
 }
 
+// Messages of every length around the connection's first read, and long ones that arrive in many frames,
+// are read whole, one answer each, and the connection goes on with short ones after them.
+TEST_F(SessionTest, MessagesOfAnyLengthAreReadWhole) {
+    auto client = connect();
+    for (std::size_t pad : {0, 738, 739, 740, 5000, 300000, 3}) { // 739: exactly the first read
+        client->send({{"t", "no_such_type"}, {"pad", std::string(pad, 'x')}});
+        auto answer = client->next();
+        ASSERT_TRUE(answer) << pad;
+        EXPECT_EQ(answer->at("code").as_string(), "bad_value") << pad;
+    }
+    client->send(auth_message(ACCOUNT_A, SECRET_A, "Nour"));
+    EXPECT_TRUE(client->wait_for("me"));
+}
+
 TEST_F(SessionTest, SecondSignInClosesTheFirst) {
     auto first = connect();
     first->send(auth_message(ACCOUNT_A, SECRET_A, "Nour"));
