@@ -31,7 +31,8 @@ namespace {
 constexpr std::int64_t RATE_ERROR_EVERY_MS = 1000; // at most one rate-limit error per second
 constexpr std::size_t HTTP_BODY_LIMIT = 64u << 10;
 constexpr auto HTTP_TIMEOUT = std::chrono::seconds(30);
-constexpr std::size_t VOICE_INBOX_MAX = 256; // frames waiting to be queued for one listener
+constexpr std::size_t VOICE_INBOX_MAX = 256;     // frames waiting to be queued for one listener
+constexpr std::size_t SPEAKER_BUFFER_MAX = 4096; // a speaker's read buffer; Beast reads 1536 bytes at once
 
 class Connection;
 
@@ -121,11 +122,16 @@ private:
         read();
     }
 
-    // A message is read into `head_` first. Voice frames and most requests fit there, so an idle connection
-    // holds no read buffer on the heap; a longer message goes on in `rest_`, which is freed once handled.
+    // Most connections are idle most of the time, so a message is read into the small `head_` first and only
+    // one longer than that goes on in `rest_`, which is freed once handled: an idle connection holds no read
+    // buffer on the heap. A speaker is the exception: after a voice frame `rest_` stays, and the next frame
+    // is read whole into it, one read per frame, until the speaker sends text again (a ping at the latest).
     void read() {
-        ws_.async_read_some(asio::buffer(head_),
-                            beast::bind_front_handler(&Connection::on_head, shared_from_this()));
+        if (rest_.capacity() > 0)
+            ws_.async_read(rest_, beast::bind_front_handler(&Connection::on_rest, shared_from_this()));
+        else
+            ws_.async_read_some(asio::buffer(head_),
+                                beast::bind_front_handler(&Connection::on_head, shared_from_this()));
     }
 
     void on_head(beast::error_code ec, std::size_t size) {
@@ -148,7 +154,8 @@ private:
         if (!ws_.is_message_done()) return read_rest();
         handle(std::string_view(static_cast<const char*>(rest_.data().data()), rest_.size()));
         rest_.clear();
-        rest_.shrink_to_fit(); // back to the idle size after a large message
+        if (ws_.got_text() || rest_.capacity() > SPEAKER_BUFFER_MAX)
+            rest_.shrink_to_fit(); // back to the idle size, also after a large message
         read();
     }
 
@@ -304,7 +311,7 @@ private:
     std::string address_;
     limits::ConnectionLimiter limiter_;
     std::uint64_t id_;
-    std::array<char, 768> head_; // a voice frame (720 bytes) and then some
+    std::array<char, 128> head_; // most requests fit
     beast::flat_buffer rest_;
     SendQueue queue_;
     std::size_t queued_bytes_ = 0;
