@@ -335,14 +335,18 @@ void Hub::send_error(Session& session, std::string_view code) {
 }
 
 void Hub::send(const PlayerId& to, std::string json_text) {
-    // Count the engine's refusals by code without parsing every room record.
-    if (json_text.find("\"error\"") != std::string::npos) {
-        boost::system::error_code ec;
-        json::value value = json::parse(json_text, ec);
-        if (!ec && value.is_object() && type_of(value.as_object()) == gt::msg::ERROR)
-            metrics_.count_error(string_field(value.as_object(), "code"));
-    }
     if (Session* session = session_of_player(to)) session->peer->send_text(std::move(json_text));
+}
+
+void Hub::send_all(const std::vector<PlayerId>& to, const std::string& json_text) {
+    auto shared = std::make_shared<const std::string>(json_text);
+    for (const auto& player : to)
+        if (Session* session = session_of_player(player)) session->peer->send_shared(shared);
+}
+
+void Hub::refuse(const PlayerId& to, std::string_view code) {
+    if (Session* session = session_of_player(to)) return send_error(*session, code);
+    metrics_.count_error(code); // counted even when nobody is there to hear it
 }
 
 void Hub::set_voice_route(const PlayerId& speaker, std::vector<PlayerId> listeners) {

@@ -71,6 +71,8 @@ public:
 
     // gt::game::Outbox
     void send(const PlayerId& to, std::string json_text) override;
+    void send_all(const std::vector<PlayerId>& to, const std::string& json_text) override;
+    void refuse(const PlayerId& to, std::string_view code) override;
     void set_voice_route(const PlayerId& speaker, std::vector<PlayerId> listeners) override;
     void game_finished(const gt::game::GameResult& result) override;
 

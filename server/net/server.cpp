@@ -73,8 +73,12 @@ public:
 
     // hub::Peer, called from any thread.
     void send_text(std::string text) override {
-        auto data = std::make_shared<const std::string>(std::move(text));
-        asio::post(ws_.get_executor(), [self = shared_from_this(), data] { self->enqueue({data, false}); });
+        send_shared(std::make_shared<const std::string>(std::move(text)));
+    }
+    void send_shared(std::shared_ptr<const std::string> text) override {
+        asio::post(ws_.get_executor(), [self = shared_from_this(), text = std::move(text)] {
+            self->enqueue({text, false});
+        });
     }
     // Frames from many speakers gather in a small inbox and move to the write queue in one hop, so that a
     // busy listener costs one handler per batch rather than one per frame.
