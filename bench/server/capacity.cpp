@@ -37,6 +37,7 @@ namespace {
 
 constexpr int SEATS = 15;
 constexpr double LATENCY_LIMIT_MS = 5.0;
+int START_SPREAD_MS = 5000; // hosts start within this long of their table being ready
 
 std::int64_t now_us() {
     return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
@@ -72,6 +73,8 @@ class Player : public std::enable_shared_from_this<Player> {
 public:
     Player(asio::io_context& io, Tally& tally, bool host)
         : ws_(io)
+        , start_timer_(io)
+        , random_(std::random_device{}())
         , tally_(tally)
         , host_(host) {}
 
@@ -210,8 +213,14 @@ private:
                         everyone && (str(seat.as_object(), "id") == id_ ||
                                      (seat.as_object().contains("ready") && seat.at("ready").as_bool()));
                 if (everyone) {
+                    // Tables start at scattered moments, as real ones do, so that their phases do not
+                    // all change in the same instant.
                     started_ = true;
-                    send(json::serialize(json::object{{"t", "start"}}), false);
+                    start_timer_.expires_after(std::chrono::milliseconds(
+                        std::uniform_int_distribution<int>(0, START_SPREAD_MS)(random_)));
+                    start_timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+                        if (!ec) self->send(json::serialize(json::object{{"t", "start"}}), false);
+                    });
                 }
             }
             return;
@@ -253,6 +262,8 @@ private:
     }
 
     websocket::stream<beast::tcp_stream> ws_;
+    asio::steady_timer start_timer_;
+    std::mt19937 random_;
     Tally& tally_;
     bool host_;
     std::string id_;
@@ -341,7 +352,7 @@ int run_rooms(int port, const std::vector<int>& steps, double seconds) {
         tallies.push_back(std::make_unique<Tally>());
         Tally& tally = *tallies.back();
         tables = seat_tables(port, rooms, contexts, tally, run + static_cast<std::uint64_t>(rooms));
-        std::this_thread::sleep_for(std::chrono::seconds(2)); // games under way
+        std::this_thread::sleep_for(std::chrono::milliseconds(START_SPREAD_MS + 1000)); // games under way
         tally.measuring = true;
         auto end = Clock::now() + std::chrono::duration<double>(seconds);
         int tick = 0;
@@ -395,9 +406,10 @@ int main(int argc, char** argv) {
         std::string key = argv[i], value = argv[i + 1];
         if (key == "--port")
             port = std::stoi(value);
-        else if (key == "--games")
+        else if (key == "--games") {
             games = std::stoi(value);
-        else if (key == "--seconds")
+            START_SPREAD_MS = 0; // game after game, as fast as the timers allow
+        } else if (key == "--seconds")
             seconds = std::stod(value);
         else if (key == "--steps") {
             steps.clear();
