@@ -151,3 +151,35 @@ TEST(StoreLocation, PostgresUrisAreToldApartAndLoggedWithoutCredentials) {
 }
 
 } // namespace
+
+namespace {
+
+class PostgresStorageTest : public gt::testing::StoreTest {};
+INSTANTIATE_TEST_SUITE_P(Backends, PostgresStorageTest, ::testing::Values(Backend::postgres),
+                         gt::testing::backend_name);
+
+// The database restarting or an operator ending the server's sessions costs the requests under way, not
+// the server: the broken connection is replaced on the next lease.
+TEST_P(PostgresStorageTest, ALostConnectionIsReplaced) {
+    auto storage = open_store();
+    storage->create_account(account("a", "Nour"), "{}");
+    {
+        auto admin = connect_store(location_, 1);
+        Statement end(*admin->lease(), "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                       "WHERE datname = current_database() AND pid <> pg_backend_pid()");
+        while (end.step()) {
+        }
+    }
+    bool failed_once = false; // the request that meets the lost connection
+    try {
+        storage->find_account("a");
+    } catch (const StorageError&) {
+        failed_once = true;
+    }
+    EXPECT_TRUE(failed_once);
+    auto found = storage->find_account("a");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->profile.name, "Nour");
+}
+
+} // namespace
