@@ -2,6 +2,8 @@
 
 #include "storage/open_storage.h"
 
+#include <filesystem>
+
 namespace gt::storage {
 namespace {
 
@@ -126,6 +128,9 @@ const std::vector<CopiedTable>& copied_tables() {
 }
 
 std::vector<TableCount> copy_data(const std::string& from, const std::string& to) {
+    // Opening a missing SQLite file would make an empty one: a mistyped source would "copy" nothing.
+    if (!is_postgres_location(from) && !std::filesystem::exists(from))
+        throw StorageError("there is no database file " + from);
     auto source_pool = connect_store(from, 1);
     auto target_pool = connect_store(to, 1);
     auto source = source_pool->lease();

@@ -30,7 +30,8 @@ struct TableCount {
     std::int64_t rows = 0;
 };
 
-// Opens both stores (bringing their schemas up to date), refuses a target that holds any row, copies every
+// Opens both stores (bringing their schemas up to date), refuses a SQLite source that does not exist and a
+// target that holds any row, copies every
 // table in one transaction of the target and checks that each table's count matches the source's. The
 // server should be stopped while it runs. Returns the rows per table; throws StorageError.
 std::vector<TableCount> copy_data(const std::string& from, const std::string& to);

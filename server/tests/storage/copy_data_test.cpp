@@ -136,6 +136,9 @@ TEST_P(CopyDataTest, RoundTripKeepsEveryRowAndRefusesAFullTarget) {
 
     EXPECT_THROW(copy_data(first, middle), StorageError);
     EXPECT_EQ(dump(middle), original);
+    std::string mistyped = sqlite_file + ".missing";
+    EXPECT_THROW(copy_data(mistyped, other_location()), StorageError);
+    EXPECT_FALSE(std::filesystem::exists(mistyped)); // and it made no empty file either
 
     auto copied = open_storage(last, 1);
     auto next = copied->add_message({0, "a", "b", "again", false, 60, false, false}, "");
