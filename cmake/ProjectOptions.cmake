@@ -9,12 +9,13 @@ if(GLOAMTIDE_SANITIZE)
   target_link_options(gloamtide_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# gloamtide_test(NAME SOURCES... LIBS ...): a GoogleTest executable registered with CTest.
+# gloamtide_test(NAME SOURCES... LIBS ... [PREFIX text]): a GoogleTest executable registered with CTest;
+# PREFIX tells apart the tests of an executable built again from the same sources.
 function(gloamtide_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PREFIX" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main gloamtide_options)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 TEST_PREFIX "${ARG_PREFIX}")
 endfunction()
 
 # Adds every direct subfolder of the current source folder that has a CMakeLists.txt, in name order,

@@ -8,7 +8,7 @@
 #include "core/log.h"
 #include "hub/hub.h"
 #include "net/server.h"
-#include "storage/sqlite_storage.h"
+#include "storage/open_storage.h"
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
@@ -56,20 +56,26 @@ private:
     asio::io_context& game_io_;
 };
 
-std::unique_ptr<gt::storage::Storage> open_storage(const std::filesystem::path& dir) {
+std::unique_ptr<gt::storage::Storage> open_storage(const gt::config::Options& options) {
     std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    std::filesystem::create_directories(options.data, ec);
     if (ec)
-        throw std::runtime_error("cannot create the data directory " + dir.string() + ": " + ec.message());
-    return gt::storage::open_sqlite(dir / "gloamtide.db");
+        throw std::runtime_error("cannot create the data directory " + options.data.string() + ": " +
+                                 ec.message());
+    return gt::storage::open_storage(database_location(options),
+                                     static_cast<std::size_t>(options.database_pool));
 }
 
 } // namespace
 
+std::string database_location(const gt::config::Options& options) {
+    return options.database.empty() ? (options.data / "gloamtide.db").string() : options.database;
+}
+
 struct ServerApp::Impl {
     explicit Impl(gt::config::Options opts)
         : options(std::move(opts))
-        , storage(open_storage(options.data))
+        , storage(open_storage(options))
         , net_ios(make_net_ios(options.threads))
         , game_guard(asio::make_work_guard(game_io))
         , storage_guard(asio::make_work_guard(storage_io))
@@ -120,7 +126,7 @@ struct ServerApp::Impl {
     }
 
     gt::web::SiteInfo site_info() {
-        gt::web::SiteInfo site{options.support_email, options.google_client_id, {}};
+        gt::web::SiteInfo site{options.support_email, options.google_client_id, options.metrics_token, {}};
         if (google)
             site.sign_in = [desk = google.get()](gt::web::SignInPost post, gt::web::SignInReply reply) {
                 desk->post(std::move(post), std::move(reply));
@@ -196,7 +202,8 @@ struct ServerApp::Impl {
     std::vector<std::thread> threads;
     std::thread storage_thread;
     std::chrono::steady_clock::time_point stop_deadline;
-    bool stopping = false; // touched only on the game thread
+    std::uint16_t metrics_port = 0; // 0 while the operator's listener is off
+    bool stopping = false;          // touched only on the game thread
     bool joined = false;
 };
 
@@ -211,6 +218,8 @@ ServerApp::~ServerApp() {
 std::uint16_t ServerApp::start() {
     Impl& i = *impl_;
     std::uint16_t port = i.server.listen(i.options.host, i.options.port);
+    if (i.options.metrics_listener)
+        i.metrics_port = i.server.listen_operator(i.options.metrics_host, i.options.metrics_port);
     i.storage_thread = std::thread([&i] { i.storage_io.run(); });
     asio::post(i.game_io, [&i] { i.tick(); });
     i.threads.emplace_back([&i] { i.game_io.run(); });
@@ -249,6 +258,10 @@ void ServerApp::join() {
     if (i.storage_thread.joinable()) i.storage_thread.join();
     i.joined = true;
     gt::core::log_event("stopped");
+}
+
+std::uint16_t ServerApp::metrics_port() const {
+    return impl_->metrics_port;
 }
 
 const gt::core::Metrics& ServerApp::metrics() const {

@@ -39,6 +39,15 @@ PlayerId bot_id(std::uint64_t n) {
 
 } // namespace
 
+void Outbox::send_all(const std::vector<PlayerId>& to, const std::string& json_text) {
+    for (const auto& player : to)
+        send(player, json_text);
+}
+
+void Outbox::refuse(const PlayerId& to, std::string_view code) {
+    send(to, error_message(code));
+}
+
 // Where a room is listed: by language among the public lobbies with a free seat (quick play), and
 // among all public rooms with a free seat (the room list). Keys sort the fullest first.
 struct Listing {
@@ -75,7 +84,7 @@ struct Engine::Impl {
 
     std::int64_t now() const { return clock.now_ms(); }
 
-    void refuse(const PlayerId& player, std::string_view code) { out.send(player, error_message(code)); }
+    void refuse(const PlayerId& player, std::string_view code) { out.refuse(player, code); }
 
     Identity identity_of(const PlayerId& player) const {
         const auto it = identities.find(player);

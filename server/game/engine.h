@@ -59,6 +59,11 @@ public:
     // One JSON text message to one player (room, left, rooms, chat, react, error). Players whose
     // connection dropped are sent nothing until `reconnected`; bots are never sent anything.
     virtual void send(const PlayerId& to, std::string json_text) = 0;
+    // The same text to several players (table chat, reactions): where the transport allows, one buffer
+    // serves them all. By default, one send each.
+    virtual void send_all(const std::vector<PlayerId>& to, const std::string& json_text);
+    // A refusal of the player's request: an `error` with its code. By default, a send.
+    virtual void refuse(const PlayerId& to, std::string_view code);
     // Who hears this speaker's voice from now on; empty means the speaker may not talk now.
     // Given again whole whenever it changes, and empty when the player leaves their room.
     virtual void set_voice_route(const PlayerId& speaker, std::vector<PlayerId> listeners) = 0;

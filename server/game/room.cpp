@@ -174,9 +174,7 @@ std::string_view Room::chat(const PlayerId& player, const json::object& message)
     if (length == 0 || length > CHAT_MAX_CHARS) return gt::err::BAD_VALUE;
     const Seat& from = *state_.find(player);
     if (!may_talk(state_, from)) return gt::err::CANT_TALK_NOW;
-    const std::string line = chat_message(from, text, team_channel(state_, from));
-    for (const Seat* to : audience(state_, from))
-        if (!to->bot) ctx_.out.send(to->id, line);
+    tell_audience(from, chat_message(from, text, team_channel(state_, from)));
     return {};
 }
 
@@ -185,10 +183,15 @@ std::string_view Room::react(const PlayerId& player, const json::object& message
     if (!e || *e < 0 || *e > 6) return gt::err::BAD_VALUE;
     const Seat& from = *state_.find(player);
     if (!may_talk(state_, from)) return gt::err::CANT_TALK_NOW;
-    const std::string line = react_message(from.id, *e);
-    for (const Seat* to : audience(state_, from))
-        if (!to->bot) ctx_.out.send(to->id, line);
+    tell_audience(from, react_message(from.id, *e));
     return {};
+}
+
+void Room::tell_audience(const Seat& from, const std::string& line) {
+    std::vector<PlayerId> to;
+    for (const Seat* seat : audience(state_, from))
+        if (!seat->bot) to.push_back(seat->id);
+    ctx_.out.send_all(to, line);
 }
 
 void Room::disconnected(const PlayerId& player, std::int64_t now) {

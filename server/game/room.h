@@ -69,6 +69,8 @@ public:
 
 private:
     std::int64_t after(std::int64_t ms, std::int64_t now) const;
+    // One chat line or reaction to everyone who may hear `from`, as one shared text.
+    void tell_audience(const Seat& from, const std::string& line);
     Seat* playing_seat(const PlayerId& id);
     void hand_over_host(std::size_t from_index);
     void settle_lobby(std::int64_t now);

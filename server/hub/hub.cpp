@@ -119,7 +119,8 @@ void Hub::run_early(std::uint64_t connection) {
         Session* session = find(connection);
         if (!session || session->busy || session->early.empty()) return;
         json::object next = std::move(session->early.front().second);
-        session->early.pop_front();
+        session->early.erase(session->early.begin()); // early_max at most
+        if (session->early.empty()) session->early.shrink_to_fit();
         dispatch(*session, next);
     }
 }
@@ -130,7 +131,7 @@ void Hub::sign_in_refused(Session& session, std::string_view code) {
     session.sign_in_settled = true;
     for (std::size_t n = session.early.size(); n > 0; --n)
         send_error(session, gt::err::NOT_SIGNED_IN);
-    session.early.clear();
+    session.early = {};
 }
 
 void Hub::expire_early() {
@@ -139,9 +140,10 @@ void Hub::expire_early() {
         Session* session = find(*it);
         while (session && !session->early.empty() &&
                now - session->early.front().first >= options_.early_wait_ms) {
-            session->early.pop_front();
+            session->early.erase(session->early.begin());
             send_error(*session, gt::err::NOT_SIGNED_IN);
         }
+        if (session && session->early.empty()) session->early.shrink_to_fit();
         if (!session || session->early.empty())
             it = early_waiting_.erase(it);
         else
@@ -240,7 +242,8 @@ void Hub::replay_held(std::uint64_t connection) {
         Session* session = find(connection);
         if (!session || session->busy || session->held.empty()) return;
         json::object next = std::move(session->held.front());
-        session->held.pop_front();
+        session->held.erase(session->held.begin()); // a few dozen at most (held_max)
+        if (session->held.empty()) session->held.shrink_to_fit();
         dispatch(*session, next);
     }
 }
@@ -385,14 +388,18 @@ void Hub::send_error(Session& session, std::string_view code) {
 }
 
 void Hub::send(const PlayerId& to, std::string json_text) {
-    // Count the engine's refusals by code without parsing every room record.
-    if (json_text.find("\"error\"") != std::string::npos) {
-        boost::system::error_code ec;
-        json::value value = json::parse(json_text, ec);
-        if (!ec && value.is_object() && type_of(value.as_object()) == gt::msg::ERROR)
-            metrics_.count_error(string_field(value.as_object(), "code"));
-    }
     if (Session* session = session_of_player(to)) session->peer->send_text(std::move(json_text));
+}
+
+void Hub::send_all(const std::vector<PlayerId>& to, const std::string& json_text) {
+    auto shared = std::make_shared<const std::string>(json_text);
+    for (const auto& player : to)
+        if (Session* session = session_of_player(player)) session->peer->send_shared(shared);
+}
+
+void Hub::refuse(const PlayerId& to, std::string_view code) {
+    if (Session* session = session_of_player(to)) return send_error(*session, code);
+    metrics_.count_error(code); // counted even when nobody is there to hear it
 }
 
 void Hub::set_voice_route(const PlayerId& speaker, std::vector<PlayerId> listeners) {

@@ -20,7 +20,6 @@
 #include <boost/json.hpp>
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -79,6 +78,8 @@ public:
 
     // gt::game::Outbox
     void send(const PlayerId& to, std::string json_text) override;
+    void send_all(const std::vector<PlayerId>& to, const std::string& json_text) override;
+    void refuse(const PlayerId& to, std::string_view code) override;
     void set_voice_route(const PlayerId& speaker, std::vector<PlayerId> listeners) override;
     void game_finished(const gt::game::GameResult& result) override;
 
@@ -98,13 +99,13 @@ private:
         std::string account;
         gt::game::Identity identity;
         gt::storage::Privacy privacy;
-        std::string room;                    // the room code presence last saw
-        limits::TokenBucket direct_messages; // msg_send and img_send
-        gt::storage::Profile profile;        // as signed in; used to seat the player after an approved join
-        bool busy = false;                   // a sign-in is running; later messages wait in `held`
-        std::deque<boost::json::object> held;
+        std::string room;                      // the room code presence last saw
+        limits::TokenBucket direct_messages;   // msg_send and img_send
+        gt::storage::Profile profile;          // as signed in; used to seat the player after an approved join
+        bool busy = false;                     // a sign-in is running; later messages wait in `held`
+        std::vector<boost::json::object> held; // unlike a deque, empty costs nothing
         bool sign_in_settled = false; // a sign-in has succeeded or failed here; nothing waits for one now
-        std::deque<std::pair<std::int64_t, boost::json::object>> early; // arrival and request, before it
+        std::vector<std::pair<std::int64_t, boost::json::object>> early; // arrival and request, before it
     };
     // A Google link under way, by its nonce.
     struct PendingLink {

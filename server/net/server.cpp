@@ -4,6 +4,7 @@
 #include "core/log.h"
 #include "gloamtide/protocol.h"
 #include "gloamtide/version.h"
+#include "net/send_queue.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -12,8 +13,8 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <array>
 #include <atomic>
-#include <deque>
 #include <mutex>
 #include <unordered_map>
 
@@ -30,7 +31,8 @@ namespace {
 constexpr std::int64_t RATE_ERROR_EVERY_MS = 1000; // at most one rate-limit error per second
 constexpr std::size_t HTTP_BODY_LIMIT = 64u << 10;
 constexpr auto HTTP_TIMEOUT = std::chrono::seconds(30);
-constexpr std::size_t VOICE_INBOX_MAX = 256; // frames waiting to be queued for one listener
+constexpr std::size_t VOICE_INBOX_MAX = 256;     // frames waiting to be queued for one listener
+constexpr std::size_t SPEAKER_BUFFER_MAX = 4096; // a speaker's read buffer; Beast reads 1536 bytes at once
 
 class Connection;
 
@@ -44,11 +46,6 @@ struct Shared {
     std::mutex mutex;
     std::unordered_map<std::uint64_t, std::weak_ptr<Connection>> open;
     bool stopping = false;
-};
-
-struct Outgoing {
-    std::shared_ptr<const std::string> data;
-    bool binary = false;
 };
 
 class Connection final : public hub::Peer, public std::enable_shared_from_this<Connection> {
@@ -76,8 +73,12 @@ public:
 
     // hub::Peer, called from any thread.
     void send_text(std::string text) override {
-        auto data = std::make_shared<const std::string>(std::move(text));
-        asio::post(ws_.get_executor(), [self = shared_from_this(), data] { self->enqueue({data, false}); });
+        send_shared(std::make_shared<const std::string>(std::move(text)));
+    }
+    void send_shared(std::shared_ptr<const std::string> text) override {
+        asio::post(ws_.get_executor(), [self = shared_from_this(), text = std::move(text)] {
+            self->enqueue({text, false});
+        });
     }
     // Frames from many speakers gather in a small inbox and move to the write queue in one hop, so that a
     // busy listener costs one handler per batch rather than one per frame.
@@ -125,23 +126,52 @@ private:
         read();
     }
 
+    // Most connections are idle most of the time, so a message is read into the small `head_` first and only
+    // one longer than that goes on in `rest_`, which is freed once handled: an idle connection holds no read
+    // buffer on the heap. A speaker is the exception: after a voice frame `rest_` stays, and the next frame
+    // is read whole into it, one read per frame, until the speaker sends text again (a ping at the latest).
     void read() {
-        ws_.async_read(buffer_, beast::bind_front_handler(&Connection::on_read, shared_from_this()));
+        if (rest_.capacity() > 0)
+            ws_.async_read(rest_, beast::bind_front_handler(&Connection::on_rest, shared_from_this()));
+        else
+            ws_.async_read_some(asio::buffer(head_),
+                                beast::bind_front_handler(&Connection::on_head, shared_from_this()));
     }
 
-    void on_read(beast::error_code ec, std::size_t) {
+    void on_head(beast::error_code ec, std::size_t size) {
         if (ec) return finished();
-        if (ws_.got_text())
-            handle_text();
-        else
-            relay_voice();
-        buffer_.consume(buffer_.size());
+        if (ws_.is_message_done()) {
+            handle(std::string_view(head_.data(), size));
+            return read();
+        }
+        rest_.commit(asio::buffer_copy(rest_.prepare(size), asio::buffer(head_.data(), size)));
+        read_rest();
+    }
+
+    void read_rest() {
+        ws_.async_read_some(rest_, shared_->limits.max_message,
+                            beast::bind_front_handler(&Connection::on_rest, shared_from_this()));
+    }
+
+    void on_rest(beast::error_code ec, std::size_t) {
+        if (ec) return finished();
+        if (!ws_.is_message_done()) return read_rest();
+        handle(std::string_view(static_cast<const char*>(rest_.data().data()), rest_.size()));
+        rest_.clear();
+        if (ws_.got_text() || rest_.capacity() > SPEAKER_BUFFER_MAX)
+            rest_.shrink_to_fit(); // back to the idle size, also after a large message
         read();
     }
 
-    void handle_text() {
+    void handle(std::string_view message) {
+        if (ws_.got_text())
+            handle_text(message);
+        else
+            relay_voice(message);
+    }
+
+    void handle_text(std::string_view text) {
         ++shared_->metrics.messages_in;
-        std::string_view text(static_cast<const char*>(buffer_.data().data()), buffer_.size());
         boost::system::error_code ec;
         json::value value = json::parse(text, ec);
         if (ec || !value.is_object()) return refuse(gt::err::BAD_VALUE);
@@ -160,18 +190,18 @@ private:
         shared_->sessions.received(id_, std::move(message));
     }
 
-    void relay_voice() {
+    void relay_voice(std::string_view voice) {
         ++shared_->metrics.voice_in;
-        if (buffer_.size() != shared_->limits.voice_frame || !route_ ||
+        if (voice.size() != shared_->limits.voice_frame || !route_ ||
             limiter_.voice(gt::core::steady_ms()) == limits::Verdict::refused) {
             ++shared_->metrics.voice_dropped;
             return;
         }
         auto frame = std::make_shared<std::string>();
-        frame->reserve(8 + buffer_.size());
+        frame->reserve(8 + voice.size());
         frame->append(route_->speaker.substr(0, 8));
         frame->resize(8, ' ');
-        frame->append(static_cast<const char*>(buffer_.data().data()), buffer_.size());
+        frame->append(voice);
         std::shared_ptr<const std::string> shared_frame = std::move(frame);
         for (const auto& listener : route_->listeners)
             if (auto sink = listener.lock()) sink->deliver_voice(shared_frame);
@@ -216,22 +246,18 @@ private:
             if (queued_bytes_ > shared_->limits.voice_backlog) drop_queued_voice();
         }
         queued_bytes_ += out.data->size();
-        queue_.push_back(std::move(out));
+        queue_.push(std::move(out));
         if (!writing_) write_next();
     }
 
     void drop_queued_voice() {
-        auto first = queue_.begin();
-        if (writing_ && first != queue_.end()) ++first; // the frame being written stays
-        for (auto it = first; it != queue_.end();) {
-            if (it->binary) {
-                queued_bytes_ -= it->data->size();
-                ++shared_->metrics.voice_dropped;
-                it = queue_.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        // The frame being written stays.
+        std::size_t dropped = 0;
+        queued_bytes_ -= queue_.remove_if(writing_ ? 1 : 0, [&dropped](const Outgoing& out) {
+            dropped += out.binary;
+            return out.binary;
+        });
+        shared_->metrics.voice_dropped += dropped;
     }
 
     void write_next() {
@@ -248,7 +274,7 @@ private:
             const Outgoing& done = queue_.front();
             queued_bytes_ -= done.data->size();
             if (!done.binary) text_bytes_ -= done.data->size();
-            queue_.pop_front();
+            queue_.pop();
         }
         if (ec) return close_now();
         if (!queue_.empty()) return write_next();
@@ -289,8 +315,9 @@ private:
     std::string address_;
     limits::ConnectionLimiter limiter_;
     std::uint64_t id_;
-    beast::flat_buffer buffer_;
-    std::deque<Outgoing> queue_;
+    std::array<char, 128> head_; // most requests fit
+    beast::flat_buffer rest_;
+    SendQueue queue_;
     std::size_t queued_bytes_ = 0;
     std::size_t text_bytes_ = 0;
     std::shared_ptr<const hub::VoiceRoute> route_;
@@ -309,9 +336,11 @@ private:
 // the context that accepted their socket; that context runs on one thread, so their handlers never overlap.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
-    HttpSession(tcp::socket socket, std::shared_ptr<Shared> shared)
+    // `operator_port`: the operator's own listener, which serves the metrics and no WebSocket.
+    HttpSession(tcp::socket socket, std::shared_ptr<Shared> shared, bool operator_port)
         : stream_(std::move(socket))
-        , shared_(std::move(shared)) {}
+        , shared_(std::move(shared))
+        , operator_port_(operator_port) {}
 
     void start() { read(); }
 
@@ -333,7 +362,7 @@ private:
         http::request<http::string_body> request = parser_->release();
         std::string_view target(request.target().data(), request.target().size());
         std::string_view path = target.substr(0, target.find('?'));
-        if (websocket::is_upgrade(request)) {
+        if (!operator_port_ && websocket::is_upgrade(request)) {
             if (path == "/ws") {
                 std::string address = peer_address();
                 stream_.expires_never();
@@ -360,7 +389,13 @@ private:
             return;
         }
         std::string_view method(request.method_string().data(), request.method_string().size());
-        write_reply(gt::web::serve(method, target, shared_->metrics, shared_->site), version, keep_alive);
+        auto authorization = request[http::field::authorization];
+        bool for_operator = operator_port_ || gt::web::bearer_matches(std::string_view(authorization.data(),
+                                                                                       authorization.size()),
+                                                                      shared_->site.metrics_token);
+        write_reply(gt::web::serve(method, target, shared_->metrics, shared_->site,
+                                   for_operator ? gt::web::Caller::operator_ : gt::web::Caller::player),
+                    version, keep_alive);
     }
 
     std::string peer_address() {
@@ -397,6 +432,7 @@ private:
     std::shared_ptr<Shared> shared_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
+    bool operator_port_;
 };
 
 } // namespace
@@ -405,34 +441,40 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
     Impl(std::vector<asio::io_context*> contexts, std::shared_ptr<Shared> shared)
         : contexts(std::move(contexts))
         , acceptor(*this->contexts.front())
+        , operator_acceptor(*this->contexts.front())
         , shared(std::move(shared)) {}
 
     asio::io_context& next_context() { return *contexts[next++ % contexts.size()]; }
 
-    void accept() {
-        acceptor.async_accept(next_context(),
-                              [self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
-                                  if (ec == asio::error::operation_aborted || !self->acceptor.is_open())
-                                      return;
-                                  if (ec) {
-                                      // Out of descriptors or similar: pause instead of spinning on the same
-                                      // failure.
-                                      gt::core::log_event("accept failed: " + ec.message());
-                                      self->retry.expires_after(std::chrono::milliseconds(100));
-                                      self->retry.async_wait([self](beast::error_code) { self->accept(); });
-                                      return;
-                                  }
-                                  beast::error_code ignored;
-                                  socket.set_option(tcp::no_delay(true), ignored);
-                                  std::make_shared<HttpSession>(std::move(socket), self->shared)->start();
-                                  self->accept();
-                              });
+    void accept() { accept_on(acceptor, retry, false); }
+
+    void accept_on(tcp::acceptor& on, asio::steady_timer& pause, bool operator_port) {
+        on.async_accept(next_context(), [self = shared_from_this(), &on, &pause,
+                                         operator_port](beast::error_code ec, tcp::socket socket) {
+            if (ec == asio::error::operation_aborted || !on.is_open()) return;
+            if (ec) {
+                // Out of descriptors or similar: pause instead of spinning on the same
+                // failure.
+                gt::core::log_event("accept failed: " + ec.message());
+                pause.expires_after(std::chrono::milliseconds(100));
+                pause.async_wait([self, &on, &pause, operator_port](beast::error_code) {
+                    self->accept_on(on, pause, operator_port);
+                });
+                return;
+            }
+            beast::error_code ignored;
+            socket.set_option(tcp::no_delay(true), ignored);
+            std::make_shared<HttpSession>(std::move(socket), self->shared, operator_port)->start();
+            self->accept_on(on, pause, operator_port);
+        });
     }
 
     std::vector<asio::io_context*> contexts;
-    std::size_t next = 0; // only touched by the accept loop
+    std::size_t next = 0; // only touched by the accept loops, which share the first context's thread
     tcp::acceptor acceptor;
     asio::steady_timer retry{acceptor.get_executor()};
+    tcp::acceptor operator_acceptor;
+    asio::steady_timer operator_retry{acceptor.get_executor()};
     std::shared_ptr<Shared> shared;
 };
 
@@ -445,19 +487,32 @@ Server::~Server() {
     stop();
 }
 
-std::uint16_t Server::listen(const std::string& host, std::uint16_t port) {
+namespace {
+
+std::uint16_t bind_and_listen(tcp::acceptor& acceptor, const std::string& host, std::uint16_t port) {
     beast::error_code ec;
     auto address = asio::ip::make_address(host, ec);
     if (ec) throw std::system_error(ec, "bad listen address " + host);
     tcp::endpoint endpoint(address, port);
-    auto& acceptor = impl_->acceptor;
     acceptor.open(endpoint.protocol());
     acceptor.set_option(asio::socket_base::reuse_address(true));
     acceptor.bind(endpoint, ec);
     if (ec) throw std::system_error(ec, "cannot listen on " + host + ":" + std::to_string(port));
     acceptor.listen(asio::socket_base::max_listen_connections);
-    std::uint16_t bound = acceptor.local_endpoint().port();
+    return acceptor.local_endpoint().port();
+}
+
+} // namespace
+
+std::uint16_t Server::listen(const std::string& host, std::uint16_t port) {
+    std::uint16_t bound = bind_and_listen(impl_->acceptor, host, port);
     impl_->accept();
+    return bound;
+}
+
+std::uint16_t Server::listen_operator(const std::string& host, std::uint16_t port) {
+    std::uint16_t bound = bind_and_listen(impl_->operator_acceptor, host, port);
+    impl_->accept_on(impl_->operator_acceptor, impl_->operator_retry, true);
     return bound;
 }
 
@@ -474,6 +529,8 @@ void Server::stop() {
         beast::error_code ignored;
         impl->acceptor.close(ignored);
         impl->retry.cancel();
+        impl->operator_acceptor.close(ignored);
+        impl->operator_retry.cancel();
     });
     for (auto& connection : open)
         connection->shut_down();

@@ -1,7 +1,8 @@
 #pragma once
 
-// One TCP port for HTTP and the WebSocket at /ws. Each connection reads, parses JSON, applies its rate
-// limits and relays voice on its own strand; what belongs to the hub is handed to `Sessions`.
+// One TCP port for HTTP and the WebSocket at /ws, and optionally one for the operator's metrics. Each
+// connection reads, parses JSON, applies its rate limits and relays voice on its own strand; what belongs to
+// the hub is handed to `Sessions`.
 
 #include "core/metrics.h"
 #include "hub/peer.h"
@@ -50,6 +51,8 @@ public:
     // Binds and starts accepting; returns the bound port (useful with port 0).
     // Throws std::system_error (for instance when the port is in use).
     std::uint16_t listen(const std::string& host, std::uint16_t port);
+    // A second port for the operator: health and metrics over plain HTTP, no WebSocket.
+    std::uint16_t listen_operator(const std::string& host, std::uint16_t port);
     // Stops accepting and closes every connection.
     void stop();
 

@@ -24,6 +24,10 @@ namespace hub_test {
 class FakePeer : public Peer {
 public:
     void send_text(std::string text) override { received.push_back(json::parse(text).as_object()); }
+    void send_shared(std::shared_ptr<const std::string> text) override {
+        shared.push_back(text);
+        send_text(*text);
+    }
     void close_after_flush() override { closed = true; }
     void set_voice_route(std::shared_ptr<const VoiceRoute> r) override { route = std::move(r); }
     void deliver_voice(std::shared_ptr<const std::string>) override {}
@@ -36,6 +40,7 @@ public:
         return out;
     }
     std::vector<json::object> received;
+    std::vector<std::shared_ptr<const std::string>> shared; // what came as shared buffers
     bool closed = false;
     std::shared_ptr<const VoiceRoute> route;
 };
@@ -60,7 +65,7 @@ public:
             seats.insert(player);
             out_.send(player, R"({"t":"room","code":"ABCD"})");
         } else {
-            out_.send(player, R"({"t":"error","code":"cant_talk_now"})");
+            out_.refuse(player, "cant_talk_now"); // as the engine refuses
         }
     }
     void disconnected(const PlayerId& player) override { dropped.insert(player); }

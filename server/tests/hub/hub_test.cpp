@@ -113,6 +113,32 @@ TEST_F(HubTest, RoomsNeedNoAccountButAccountRequestsDo) {
     EXPECT_EQ(metrics_.errors[11].load(), 1u); // cant_talk_now, counted by code
 }
 
+TEST_F(HubTest, OneTextForManyPlayersIsOneBuffer) {
+    auto a = connect(1), b = connect(2), c = connect(3);
+    hub_->send_all({id_of(*a), id_of(*b), "gone0000"}, R"({"t":"chat","text":"hi"})");
+    ASSERT_EQ(a->shared.size(), 1u);
+    ASSERT_EQ(b->shared.size(), 1u);
+    EXPECT_EQ(a->shared[0].get(), b->shared[0].get());
+    EXPECT_TRUE(c->shared.empty());
+    EXPECT_EQ(b->last().at("text").as_string(), "hi");
+}
+
+TEST_F(HubTest, RefusalsAreCountedWhereTheyAreMadeAndNothingElseIs) {
+    auto a = connect(1);
+    hub_->refuse(id_of(*a), "room_full");
+    EXPECT_EQ(a->last().at("code").as_string(), "room_full");
+    hub_->refuse("gone0000", "room_full"); // counted, though nobody hears it
+    // Text that merely mentions "error" (a player of that name) is not a refusal.
+    hub_->send(id_of(*a), R"({"t":"room","code":"AB12","players":[{"name":"error"}],"t2":"error"})");
+    hub_->send(id_of(*a), R"({"t":"error","code":"room_full"})");
+    std::uint64_t total = 0;
+    for (const auto& count : metrics_.errors)
+        total += count.load();
+    EXPECT_EQ(total, 2u);
+    EXPECT_NE(metrics_.prometheus().find("gloamtide_errors_total{code=\"room_full\"} 2\n"),
+              std::string::npos);
+}
+
 TEST_F(HubTest, ResumeRebindsTheSeatWithItsOriginalId) {
     auto a = connect(1);
     std::string seat = id_of(*a), token = token_of(*a);

@@ -196,6 +196,20 @@ TEST_F(GameTest, VoiceIsRelayedWithTheSpeakersId) {
     EXPECT_EQ(heard->substr(0, 8), a.id);
     EXPECT_EQ(heard->substr(8), frame);
     EXPECT_FALSE(a.client->next_binary(100ms)); // nobody hears themselves
+
+    // Frame after frame, text between them, and frames again: each arrives whole and in order.
+    for (int round = 0; round < 3; ++round) {
+        for (char mark : {'x', 'y'}) {
+            a.client->send_binary(std::string(720, mark));
+            auto next = b.client->next_binary(3000ms);
+            ASSERT_TRUE(next);
+            EXPECT_EQ(next->substr(8), std::string(720, mark)) << round;
+        }
+        a.client->send({{"t", "no_such_type"}});
+        auto refused = a.client->wait_for("error");
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->at("code").as_string(), "bad_value");
+    }
 }
 
 class FloodTest : public ServerFixture {

@@ -18,9 +18,33 @@ TEST_F(SessionTest, HttpPagesHealthAndMetrics) {
     EXPECT_EQ(http_request(port_, "GET", "/nothing").status, 404);
     EXPECT_EQ(http_request(port_, "DELETE", "/rules.html").status, 405);
     auto client = connect();
-    HttpResult metrics = http_request(port_, "GET", "/metrics");
+    EXPECT_EQ(http_request(port_, "GET", "/metrics").status, 404); // the game port keeps them for itself
+    std::uint16_t operator_port = app_->metrics_port();
+    ASSERT_NE(operator_port, 0);
+    HttpResult metrics = http_request(operator_port, "GET", "/metrics");
     EXPECT_NE(metrics.body.find("gloamtide_connections 1\n"), std::string::npos) << metrics.body;
     EXPECT_NE(metrics.body.find("gloamtide_voice_frames_in_total"), std::string::npos);
+    EXPECT_EQ(http_request(operator_port, "GET", "/healthz").body, "ok\n");
+    EXPECT_ANY_THROW(WsClient{operator_port}); // no game on the operator's port
+}
+
+class MetricsTokenTest : public ServerFixture {
+    void adjust(gt::config::Options& options) override {
+        options.metrics_listener = false;
+        options.metrics_token = "operator-token-0123456789";
+    }
+};
+
+TEST_F(MetricsTokenTest, TheTokenOpensMetricsOnTheGamePort) {
+    EXPECT_EQ(app_->metrics_port(), 0);
+    EXPECT_EQ(http_request(port_, "GET", "/metrics").status, 404);
+    EXPECT_EQ(
+        http_request(port_, "GET", "/metrics", {{"Authorization", "Bearer wrong-token-0123456789"}}).status,
+        404);
+    HttpResult metrics =
+        http_request(port_, "GET", "/metrics", {{"Authorization", "Bearer operator-token-0123456789"}});
+    EXPECT_EQ(metrics.status, 200);
+    EXPECT_NE(metrics.body.find("gloamtide_connections"), std::string::npos);
 }
 
 TEST_F(SessionTest, WelcomeThenSignInAnswersMe) {
@@ -41,6 +65,20 @@ TEST_F(SessionTest, WelcomeThenSignInAnswersMe) {
     auto refused = other->next();
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->at("code").as_string(), "auth_failed");
+}
+
+// Messages of every length around the connection's first read, and long ones that arrive in many frames,
+// are read whole, one answer each, and the connection goes on with short ones after them.
+TEST_F(SessionTest, MessagesOfAnyLengthAreReadWhole) {
+    auto client = connect();
+    for (std::size_t pad : {0, 738, 739, 740, 5000, 300000, 3}) { // 739: exactly the first read
+        client->send({{"t", "no_such_type"}, {"pad", std::string(pad, 'x')}});
+        auto answer = client->next();
+        ASSERT_TRUE(answer) << pad;
+        EXPECT_EQ(answer->at("code").as_string(), "bad_value") << pad;
+    }
+    client->send(auth_message(ACCOUNT_A, SECRET_A, "Nour"));
+    EXPECT_TRUE(client->wait_for("me"));
 }
 
 TEST_F(SessionTest, SecondSignInClosesTheFirst) {

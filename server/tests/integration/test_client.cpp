@@ -119,13 +119,14 @@ bool WsClient::closed_within(std::chrono::milliseconds timeout, int* code) {
 }
 
 HttpResult http_request(std::uint16_t port, const std::string& method, const std::string& target,
-                        const std::string& content_type, const std::string& body) {
+                        const HttpHeaders& headers, const std::string& body) {
     asio::io_context io;
     tcp::socket socket(io);
     socket.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
     http::request<http::string_body> request(http::string_to_verb(method), target, 11);
     request.set(http::field::host, "127.0.0.1");
-    if (!content_type.empty()) request.set(http::field::content_type, content_type);
+    for (const auto& [name, value] : headers)
+        request.set(name, value);
     request.body() = body;
     request.prepare_payload();
     request.keep_alive(false);

@@ -1,12 +1,12 @@
-#include "storage/sqlite_tables.h"
+#include "storage/sql_tables.h"
 
 #include <algorithm>
 
 namespace gt::storage {
 namespace {
 
-constexpr const char* MESSAGE_COLUMNS =
-    "id, sender_id, receiver_id, body, image IS NOT NULL, created_ms, read, hidden FROM messages ";
+constexpr const char* MESSAGE_COLUMNS = "id, sender_id, receiver_id, body, CASE WHEN image IS NULL THEN 0 "
+                                        "ELSE 1 END, created_ms, read, hidden FROM messages ";
 
 ChatRecord read_message(const Statement& row) {
     ChatRecord record;
@@ -26,11 +26,12 @@ ChatRecord read_message(const Statement& row) {
 ChatRecord MessageTables::add(ChatRecord record, std::string_view image) {
     Statement insert(db_,
                      "INSERT INTO messages (sender_id, receiver_id, body, image, created_ms, read, hidden) "
-                     "VALUES (?1, ?2, ?3, ?4, ?5, 0, 0)");
+                     "VALUES (?1, ?2, ?3, ?4, ?5, 0, 0) RETURNING id");
     insert.bind(1, record.sender).bind(2, record.receiver).bind(3, record.body).bind(5, record.created_ms);
     if (!image.empty()) insert.bind_blob(4, image);
-    if (!insert.run()) throw StorageError("no such account");
-    record.id = db_.last_insert_id();
+    // A missing account fails the step with its constraint error.
+    if (!insert.step()) throw StorageError("message not stored");
+    record.id = insert.integer(0);
     record.image = !image.empty();
     record.read = false;
     record.hidden = false;
@@ -59,7 +60,7 @@ int MessageTables::mark_read(std::string_view reader, std::string_view sender) {
     Statement update(db_,
                      "UPDATE messages SET read = 1 WHERE receiver_id = ?1 AND sender_id = ?2 AND read = 0");
     update.bind(1, reader).bind(2, sender).run();
-    return db_.changes();
+    return update.changes();
 }
 
 std::optional<ChatRecord> MessageTables::find(std::int64_t id) {

@@ -1,8 +1,8 @@
 #pragma once
 
-// The SQLite tables behind Storage, one small class per concern, all sharing one connection.
+// The tables behind Storage, one small class per concern, each working on the connection it is given.
 
-#include "storage/sqlite_statement.h"
+#include "storage/sql.h"
 #include "storage/storage.h"
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "storage/sqlite_tables.h"
+#include "storage/sql_tables.h"
 
 #include "storage/name_key.h"
 

@@ -1,4 +1,4 @@
-#include "storage/sqlite_tables.h"
+#include "storage/sql_tables.h"
 
 namespace gt::storage {
 namespace {
@@ -9,31 +9,30 @@ namespace {
 // board starts from the player's few friends.
 // Parameters: ?1 the asking player, ?2 the limit, ?3 the player's country.
 struct ScopeSql {
-    const char* from;       // names `p` (progress) and `a` (accounts)
-    const char* count_from; // names at least `p`
+    std::string from;       // names `p` (progress) and `a` (accounts)
+    std::string count_from; // names at least `p`
     const char* filter;
 };
 
-constexpr const char* PROGRESS_THEN_ACCOUNTS =
-    " FROM progress p CROSS JOIN accounts a ON a.id = p.account_id ";
-
-ScopeSql scope_sql(BoardScope scope) {
+// `join` is the database's join that keeps the written order.
+ScopeSql scope_sql(BoardScope scope, const std::string& join) {
+    std::string progress_then_accounts = " FROM progress p " + join + " accounts a ON a.id = p.account_id ";
     switch (scope) {
     case BoardScope::global:
-        return {PROGRESS_THEN_ACCOUNTS, " FROM progress p ", "p.ranked_games > 0"};
+        return {progress_then_accounts, " FROM progress p ", "p.ranked_games > 0"};
     case BoardScope::season:
-        return {PROGRESS_THEN_ACCOUNTS, " FROM progress p ", "p.season_games > 0"};
+        return {progress_then_accounts, " FROM progress p ", "p.season_games > 0"};
     case BoardScope::country:
-        return {PROGRESS_THEN_ACCOUNTS, " FROM progress p ", "p.country = ?3 AND p.ranked_games > 0"};
+        return {progress_then_accounts, " FROM progress p ", "p.country = ?3 AND p.ranked_games > 0"};
     case BoardScope::friends: {
-        constexpr const char* from =
-            " FROM (SELECT ?1 AS id UNION SELECT other_id FROM friend_links WHERE account_id = ?1 AND status "
-            "= 'friend')"
-            " f CROSS JOIN progress p ON p.account_id = f.id CROSS JOIN accounts a ON a.id = p.account_id ";
+        std::string from =
+            " FROM (SELECT ?1 AS id UNION SELECT other_id FROM friend_links WHERE account_id = ?1 "
+            "AND status = 'friend') f " +
+            join + " progress p ON p.account_id = f.id " + join + " accounts a ON a.id = p.account_id ";
         return {from, from, "p.ranked_games > 0"};
     }
     }
-    return {PROGRESS_THEN_ACCOUNTS, " FROM progress p ", "0"};
+    return {progress_then_accounts, " FROM progress p ", "0"};
 }
 
 } // namespace
@@ -47,7 +46,7 @@ BoardPage BoardTables::board(BoardScope scope, std::string_view id, std::size_t 
         if (!own.step() || own.text(0).empty()) return page; // no country, no country board
         country = own.text(0);
     }
-    ScopeSql sql = scope_sql(scope);
+    ScopeSql sql = scope_sql(scope, db_.ordered_join());
     std::string filter = sql.filter;
     auto bind_common = [&](Statement& statement) {
         statement.bind(1, id);
