@@ -44,6 +44,25 @@ TEST(Relay, LobbyChatReachesEveryoneTrimmed) {
     EXPECT_EQ(route(t, pid(2)), everyone_but(3, pid(2)));
 }
 
+TEST(Relay, ChatLosesControlsAndUnclosedDirectionOverrides) {
+    Table t;
+    t.lobby(2);
+    t.send(pid(1), json::object{{"t", "chat"}, {"text", std::string("a\0b\x1b[2J\r\nc\u202Ed", 14)}});
+    EXPECT_EQ(t.last(pid(2), "chat").at("text").as_string(), "ab[2Jcd");
+    chat(t, pid(1), "\u202Eonly this\u202C stays");
+    EXPECT_EQ(t.last(pid(2), "chat").at("text").as_string(), "\u202Eonly this\u202C stays");
+    // A seat's name cannot turn the text around it either.
+    json::object join = profile("Ev\u202Eil\u2028\u200B");
+    join["t"] = "join";
+    join["code"] = t.engine.room_of(pid(1));
+    t.send(pid(3), join);
+    bool found = false;
+    const auto room = t.room(pid(1));
+    for (const auto& entry : room.at("players").as_array())
+        found = found || entry.at("name").as_string() == "Evil";
+    EXPECT_TRUE(found);
+}
+
 TEST(Relay, ChatLengthAndReactRange) {
     Table t;
     t.lobby(2);

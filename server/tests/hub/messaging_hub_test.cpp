@@ -52,6 +52,13 @@ TEST_F(MessagingHubTest, MessageIsConfirmedWithItsRefAndDeliveredWithout) {
     EXPECT_EQ(entry_for(latest_friends(*omar_), account_of(1))->at("unread").as_int64(), 1);
 }
 
+TEST_F(MessagingHubTest, BodiesKeepTheirLineBreaksButNoOtherControls) {
+    // JSON escapes, as a client would send them: NUL, ESC, CR LF, NEL and an unclosed override.
+    send_text(1, 2, R"(one\u0000\u001b[31m\r\ntwo\u0085\u202E)", "r1");
+    ASSERT_EQ(sara_->last().at("t").as_string(), "msg");
+    EXPECT_EQ(sara_->last().at("m").at("body").as_string(), "one[31m\ntwo");
+}
+
 TEST_F(MessagingHubTest, RefusalsOfTextAndPictures) {
     send_text(1, 2, "   ", "r1");
     EXPECT_EQ(sara_->last().at("code").as_string(), "bad_value");
