@@ -70,6 +70,7 @@ public:
     }
     void remove(const PlayerId& player) override { seats.erase(player); }
     bool has_seat(const PlayerId& player) const override { return seats.contains(player); }
+    bool has_room(std::string_view code) const override { return rooms_open.contains(std::string(code)); }
     void advance() override {}
     gt::game::EngineStats stats() const override { return {1, 0, seats.size()}; }
     gt::game::RoomInfo room_info(const PlayerId& player) const override {
@@ -78,6 +79,7 @@ public:
     }
 
     std::set<PlayerId> seats, dropped;
+    std::set<std::string> rooms_open{"ABCD"}; // codes that `has_room` knows
     std::map<PlayerId, gt::game::Identity> identities;
     std::map<PlayerId, gt::game::RoomInfo> rooms;           // set by tests
     std::vector<std::pair<PlayerId, json::object>> handled; // every message given to the game
@@ -98,10 +100,15 @@ protected:
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         storage_ = gt::storage::open_sqlite(dir_ / "server.db");
-        Executors executors{[this](Job job) { jobs_.push_back(std::move(job)); },
-                            [this](Job job) { jobs_.push_back(std::move(job)); }};
         HubOptions options;
         options.failed_auth = {3, 0.001};
+        use_options(options);
+    }
+    // A fresh hub with these options; call before anyone connects.
+    void use_options(const HubOptions& options) {
+        Executors executors{[this](Job job) { jobs_.push_back(std::move(job)); },
+                            [this](Job job) { jobs_.push_back(std::move(job)); }};
+        game_.reset();
         hub_ = std::make_unique<Hub>(
             *storage_, executors, metrics_, [this] { return now_; }, options);
         game_ = std::make_unique<FakeGame>(*hub_);

@@ -92,10 +92,13 @@ TEST_F(HubTest, MessagesDuringSignInWaitForIt) {
     EXPECT_FALSE(storage_->find_account(ACCOUNT)->privacy.show_online);
 }
 
-TEST_F(HubTest, RoomsNeedNoAccountButAccountRequestsDo) {
+TEST_F(HubTest, RoomsAndAccountRequestsNeedASignIn) {
     auto a = connect(1);
-    say(1, R"({"t":"quick","name":"Guest"})");
-    EXPECT_EQ(a->last().at("t").as_string(), "room");
+    for (const char* room_action : {R"({"t":"quick","name":"Guest"})", R"({"t":"join","code":"ABCD"})"}) {
+        say(1, room_action);
+        EXPECT_EQ(a->last().at("code").as_string(), "not_signed_in") << room_action;
+    }
+    EXPECT_TRUE(game_->handled.empty());
     say(1, R"({"t":"friends"})");
     EXPECT_EQ(a->last().at("code").as_string(), "not_signed_in");
     std::size_t count = a->received.size();
@@ -104,6 +107,8 @@ TEST_F(HubTest, RoomsNeedNoAccountButAccountRequestsDo) {
     say(1, R"({"t":"no_such_type"})");
     EXPECT_EQ(a->last().at("code").as_string(), "bad_value");
     sign_in(1);
+    say(1, R"({"t":"quick","name":"Guest"})");
+    EXPECT_EQ(a->last().at("t").as_string(), "room");
     count = a->received.size();
     say(1, R"({"t":"link_start","nonce":"0123456789abcdef0123456789abcdef"})");
     settle();
@@ -115,14 +120,16 @@ TEST_F(HubTest, RoomsNeedNoAccountButAccountRequestsDo) {
 TEST_F(HubTest, ResumeRebindsTheSeatWithItsOriginalId) {
     auto a = connect(1);
     std::string seat = id_of(*a), token = token_of(*a);
+    sign_in(1);
     say(1, R"({"t":"quick"})");
     hub_->closed(1);
     EXPECT_TRUE(game_->dropped.contains(seat));
 
     auto b = connect(2);
+    sign_in(2);
     say(2, R"({"t":"resume","token":")" + token + R"("})");
-    ASSERT_GE(b->received.size(), 3u);
-    const json::object& again = b->received[1];
+    ASSERT_GE(b->received.size(), 4u);
+    const json::object& again = b->received[2];
     EXPECT_EQ(again.at("t").as_string(), "welcome");
     EXPECT_TRUE(again.at("resumed").as_bool());
     EXPECT_EQ(again.at("id").as_string(), seat);
