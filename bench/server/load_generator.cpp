@@ -184,6 +184,20 @@ std::string account_id(std::uint64_t run, std::uint64_t n) {
     return out;
 }
 
+// A fresh account for each client of a run: rooms are for signed-in players.
+void sign_in(Client& client, std::uint64_t run, int n) {
+    std::string secret(64, "0123456789abcdef"[n % 16]);
+    client.send({{"t", "auth"},
+                 {"account", account_id(run, static_cast<std::uint64_t>(n))},
+                 {"secret", secret},
+                 {"name", "bench" + std::to_string(n)}});
+    client.read_until("me");
+}
+
+std::uint64_t fresh_run() {
+    return std::random_device{}() * 0x100000001ULL;
+}
+
 // Keeps each speaker's re-arming timer callback alive for the length of a step.
 std::vector<std::shared_ptr<std::function<void()>>> arms_;
 
@@ -220,11 +234,13 @@ RelayFigures relay(const Config& config, int port, const char* name) {
     Pool pool(config.threads);
     Measure measure;
     std::vector<std::shared_ptr<Client>> clients(static_cast<std::size_t>(config.rooms * config.seats));
+    const std::uint64_t run = fresh_run();
     parallel(config.rooms, 8, [&](int room) {
         std::string code;
         for (int seat = 0; seat < config.seats; ++seat) {
             auto client = std::make_shared<Client>(pool.next());
             client->open(port);
+            sign_in(*client, run, room * config.seats + seat);
             if (seat == 0) {
                 client->send({{"t", "create"}, {"isPublic", false}, {"name", "bench"}});
                 code = std::string(client->read_until("room").at("code").as_string());
@@ -322,7 +338,7 @@ struct IdleFigures {
 
 IdleFigures idle(const Config& config, int port, int pid, const char* name) {
     Pool pool(1);
-    std::uint64_t run = std::random_device{}() * 0x100000001ULL;
+    const std::uint64_t run = fresh_run();
     long before = rss_kib(pid);
     std::vector<std::shared_ptr<Client>> clients(static_cast<std::size_t>(config.idle));
     std::atomic<int> held{0};
@@ -330,12 +346,7 @@ IdleFigures idle(const Config& config, int port, int pid, const char* name) {
         try {
             auto client = std::make_shared<Client>(pool.next());
             client->open(port);
-            std::string secret(64, "0123456789abcdef"[n % 16]);
-            client->send({{"t", "auth"},
-                          {"account", account_id(run, static_cast<std::uint64_t>(n))},
-                          {"secret", secret},
-                          {"name", "idle" + std::to_string(n)}});
-            client->read_until("me");
+            sign_in(*client, run, n);
             clients[static_cast<std::size_t>(n)] = client;
             ++held;
         } catch (const std::exception& e) {

@@ -30,7 +30,22 @@ namespace {
 constexpr std::int64_t RATE_ERROR_EVERY_MS = 1000; // at most one rate-limit error per second
 constexpr std::size_t HTTP_BODY_LIMIT = 64u << 10;
 constexpr auto HTTP_TIMEOUT = std::chrono::seconds(30);
-constexpr std::size_t VOICE_INBOX_MAX = 256; // frames waiting to be queued for one listener
+constexpr std::size_t VOICE_INBOX_MAX = 256;        // frames waiting to be queued for one listener
+constexpr std::int64_t REFUSAL_LOG_EVERY_MS = 1000; // a flood of refusals logs one line a second
+
+std::string describe(limits::Admission admission) {
+    switch (admission) {
+    case limits::Admission::address_full:
+        return "too many open";
+    case limits::Admission::too_fast:
+        return "opening too fast";
+    case limits::Admission::server_full:
+        return "the server is full";
+    case limits::Admission::admitted:
+        break;
+    }
+    return "admitted";
+}
 
 class Connection;
 
@@ -53,10 +68,12 @@ struct Outgoing {
 
 class Connection final : public hub::Peer, public std::enable_shared_from_this<Connection> {
 public:
-    Connection(tcp::socket socket, std::shared_ptr<Shared> shared, std::string address)
+    Connection(tcp::socket socket, std::shared_ptr<Shared> shared, std::string address,
+               limits::AddressGate::Ticket slot)
         : ws_(std::move(socket))
         , shared_(std::move(shared))
         , address_(std::move(address))
+        , slot_(std::move(slot))
         , limiter_(shared_->limits.rates)
         , id_(shared_->next_id++) {}
 
@@ -287,6 +304,7 @@ private:
     websocket::stream<tcp::socket> ws_;
     std::shared_ptr<Shared> shared_;
     std::string address_;
+    limits::AddressGate::Ticket slot_; // held while the connection lives
     limits::ConnectionLimiter limiter_;
     std::uint64_t id_;
     beast::flat_buffer buffer_;
@@ -309,9 +327,12 @@ private:
 // the context that accepted their socket; that context runs on one thread, so their handlers never overlap.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
-    HttpSession(tcp::socket socket, std::shared_ptr<Shared> shared)
+    HttpSession(tcp::socket socket, std::shared_ptr<Shared> shared, std::string address,
+                limits::AddressGate::Ticket slot)
         : stream_(std::move(socket))
-        , shared_(std::move(shared)) {}
+        , shared_(std::move(shared))
+        , address_(std::move(address))
+        , slot_(std::move(slot)) {}
 
     void start() { read(); }
 
@@ -335,11 +356,9 @@ private:
         std::string_view path = target.substr(0, target.find('?'));
         if (websocket::is_upgrade(request)) {
             if (path == "/ws") {
-                beast::error_code error;
-                auto endpoint = stream_.socket().remote_endpoint(error);
-                std::string address = error ? std::string("?") : endpoint.address().to_string();
                 stream_.expires_never();
-                auto connection = std::make_shared<Connection>(stream_.release_socket(), shared_, address);
+                auto connection = std::make_shared<Connection>(stream_.release_socket(), shared_, address_,
+                                                               std::move(slot_));
                 connection->start(std::move(request));
                 return;
             }
@@ -369,6 +388,8 @@ private:
 
     beast::tcp_stream stream_;
     std::shared_ptr<Shared> shared_;
+    std::string address_;
+    limits::AddressGate::Ticket slot_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
 };
@@ -383,6 +404,28 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
 
     asio::io_context& next_context() { return *contexts[next++ % contexts.size()]; }
 
+    // A connection over its address's caps is cut before it costs a read buffer or a handler.
+    void admit(tcp::socket socket) {
+        beast::error_code error;
+        auto endpoint = socket.remote_endpoint(error);
+        std::string address = error ? std::string("?") : endpoint.address().to_string();
+        auto verdict = gate->admit(address, gt::core::steady_ms());
+        if (verdict.admission != limits::Admission::admitted) {
+            ++shared->metrics.connections_refused;
+            if (gt::core::steady_ms() - last_refusal_log_ms >= REFUSAL_LOG_EVERY_MS) {
+                last_refusal_log_ms = gt::core::steady_ms();
+                gt::core::log_event("refusing connections from " + address + ": " +
+                                    describe(verdict.admission));
+            }
+            socket.close(error);
+            return;
+        }
+        socket.set_option(tcp::no_delay(true), error);
+        std::make_shared<HttpSession>(std::move(socket), shared, std::move(address),
+                                      std::move(verdict.ticket))
+            ->start();
+    }
+
     void accept() {
         acceptor.async_accept(next_context(),
                               [self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
@@ -396,18 +439,19 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
                                       self->retry.async_wait([self](beast::error_code) { self->accept(); });
                                       return;
                                   }
-                                  beast::error_code ignored;
-                                  socket.set_option(tcp::no_delay(true), ignored);
-                                  std::make_shared<HttpSession>(std::move(socket), self->shared)->start();
+                                  self->admit(std::move(socket));
                                   self->accept();
                               });
     }
 
     std::vector<asio::io_context*> contexts;
     std::size_t next = 0; // only touched by the accept loop
+    std::int64_t last_refusal_log_ms = INT64_MIN / 2;
     tcp::acceptor acceptor;
     asio::steady_timer retry{acceptor.get_executor()};
     std::shared_ptr<Shared> shared;
+    std::shared_ptr<limits::AddressGate> gate =
+        std::make_shared<limits::AddressGate>(shared->limits.addresses);
 };
 
 Server::Server(std::vector<asio::io_context*> contexts, Sessions& sessions, gt::core::Metrics& metrics,

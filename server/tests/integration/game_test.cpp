@@ -207,10 +207,14 @@ class FloodTest : public ServerFixture {
 
 TEST_F(FloodTest, SlowListenerLosesVoiceButKeepsItsConnection) {
     auto speaker = connect();
+    speaker->send(auth_message(ACCOUNT_A, SECRET_A, "S"));
+    ASSERT_TRUE(speaker->wait_for("me"));
     speaker->send({{"t", "create"}, {"isPublic", false}, {"name", "S"}});
     auto room = speaker->wait_for("room");
     ASSERT_TRUE(room);
     auto listener = connect();
+    listener->send(auth_message(ACCOUNT_B, SECRET_B, "L"));
+    ASSERT_TRUE(listener->wait_for("me"));
     listener->send({{"t", "join"}, {"code", room->at("code")}, {"name", "L"}});
     ASSERT_TRUE(listener->wait_for("room"));
     ASSERT_TRUE(speaker->wait_for("room"));
