@@ -237,6 +237,44 @@ TEST(Game, NightKillAndDetectiveCheckEndTheNightEarly) {
     EXPECT_FALSE(t.room(victim).at("you").as_object().at("alive").as_bool());
 }
 
+TEST(Game, TheDetectiveLearnsNotMafiaOfEveryOtherRole) {
+    for (const std::string role : {"doctor", "citizen"}) {
+        Game g(5);
+        auto& t = g.t;
+        const PlayerId target = role == "doctor" ? g.doctor : g.citizens.at(0);
+        act(t, g.detective, target);
+        act(t, g.doctor, g.doctor);
+        act(t, g.mafia[0], g.citizens.back());
+        ASSERT_EQ(t.phase(g.detective), "day");
+        const auto room = t.room(g.detective);
+        const auto& checks = room.at("you").at("checks").as_array();
+        ASSERT_EQ(checks.size(), 1u) << role;
+        EXPECT_EQ(checks[0].at("target").as_string(), target);
+        EXPECT_FALSE(checks[0].at("mafia").as_bool()) << role;
+    }
+}
+
+TEST(Game, TheVoteLastsAsLongAsItsPaceSays) {
+    struct Case {
+        std::string pace;
+        std::int64_t night_ms, vote_ms;
+    };
+    for (const Case& c :
+         {Case{"short", 25'000, 20'000}, Case{"medium", 35'000, 30'000}, Case{"long", 50'000, 45'000}}) {
+        Table t;
+        t.lobby(5);
+        t.send(pid(1), json::object{{"t", "settings"}, {"pace", c.pace}});
+        t.send(pid(1), "start");
+        t.wait(6'000);
+        t.wait(c.night_ms);
+        ASSERT_EQ(t.phase(pid(1)), "day") << c.pace;
+        t.send(pid(1), json::object{{"t", "turn"}, {"action", "vote"}});
+        const auto r = t.room(pid(1));
+        ASSERT_EQ(r.at("phase").as_string(), "vote") << c.pace;
+        EXPECT_EQ(r.at("deadline").as_int64(), t.clock.now + c.vote_ms) << c.pace;
+    }
+}
+
 TEST(Game, TheDoctorSaves) {
     Game g(5);
     auto& t = g.t;

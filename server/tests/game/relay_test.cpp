@@ -103,6 +103,30 @@ TEST(Relay, NightTalkIsTheMafiaTeamAlone) {
     EXPECT_EQ(route(t, mafia[0]), (std::set<PlayerId>{mafia[1]}));
 }
 
+TEST(Relay, AMafiaMemberVotedOutByDayHasNoPartInTheNightTalk) {
+    Table t;
+    t.started(8);
+    t.wait(6'000);
+    const auto mafia = t.with_role(8, "mafia");
+    ASSERT_EQ(mafia.size(), 2u);
+    t.wait(35'000); // a night without picks
+    ASSERT_EQ(t.phase(pid(1)), "day");
+    t.send(pid(1), json::object{{"t", "turn"}, {"action", "vote"}});
+    ASSERT_EQ(t.phase(pid(1)), "vote");
+    for (int i = 1; i <= 8; ++i)
+        t.send(pid(i), json::object{{"t", "vote"}, {"target", pid(i) == mafia[0] ? mafia[1] : mafia[0]}});
+    t.wait(8'000);
+    ASSERT_EQ(t.phase(mafia[1]), "night");
+    t.errors(mafia[0]);
+    chat(t, mafia[0], "they got me");
+    EXPECT_EQ(t.errors(mafia[0]), std::vector<std::string>{"cant_talk_now"});
+    EXPECT_TRUE(heard_chat(t, 8, "they got me").empty());
+    EXPECT_TRUE(route(t, mafia[0]).empty());
+    chat(t, mafia[1], "alone now");
+    // Listening is left to the dead of the team.
+    EXPECT_EQ(heard_chat(t, 8, "alone now"), (std::set<PlayerId>{mafia[0], mafia[1]}));
+}
+
 TEST(Relay, ByDayTheLivingTalkAndTheDeadListen) {
     Table t;
     t.started(5);

@@ -131,6 +131,20 @@ TEST_F(MessagingHubTest, HistoryPagesOldestFirstAndMarksRead) {
     EXPECT_EQ(of_type(*omar_, "msg_read").size(), reads + 1); // Sara read Omar's messages
 }
 
+TEST_F(MessagingHubTest, AConversationOfExactlyOnePageHasNoMore) {
+    for (int i = 0; i < 30; ++i, now_ += 1000)
+        send_text(1, 2, "m" + std::to_string(i), "r" + std::to_string(i));
+    say(2, R"({"t":"msg_history","with":")" + account_of(1) + R"("})");
+    settle();
+    json::object page = of_type(*omar_, "history").back();
+    EXPECT_EQ(page.at("messages").as_array().size(), 30u);
+    EXPECT_FALSE(page.at("more").as_bool());
+    send_text(1, 2, "one more", "r30");
+    say(2, R"({"t":"msg_history","with":")" + account_of(1) + R"("})");
+    settle();
+    EXPECT_TRUE(of_type(*omar_, "history").back().at("more").as_bool());
+}
+
 TEST_F(MessagingHubTest, PicturesAreServedToTheTwoAndReportsHideThem) {
     send_picture(1, 2, PNG, "p1");
     json::object m = omar_->last().at("m").as_object();
