@@ -12,7 +12,9 @@ constexpr std::int64_t SWEEP_EVERY_MS = 10'000;
 AddressGate::Verdict AddressGate::admit(const std::string& address, std::int64_t now_ms) {
     std::lock_guard lock(mutex_);
     if (now_ms - last_sweep_ms_ >= SWEEP_EVERY_MS) sweep(now_ms);
-    auto [it, fresh] = entries_.try_emplace(address, Entry{0, TokenBucket(caps_.handshakes)});
+    auto emplaced = entries_.try_emplace(address, Entry{0, TokenBucket(caps_.handshakes)});
+    auto it = emplaced.first;
+    const bool fresh = emplaced.second;
     Entry& entry = it->second;
     auto refuse = [&](Admission why) {
         if (fresh) entries_.erase(it);
