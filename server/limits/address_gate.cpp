@@ -1,5 +1,8 @@
 #include "limits/address_gate.h"
 
+#include <arpa/inet.h>
+
+#include <cstring>
 #include <iterator>
 
 namespace gt::limits {
@@ -8,6 +11,20 @@ namespace {
 constexpr std::int64_t SWEEP_EVERY_MS = 10'000;
 
 } // namespace
+
+std::string address_key(const std::string& address) {
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, address.c_str(), &v6) != 1) return address;
+    char text[INET6_ADDRSTRLEN] = {};
+    static constexpr unsigned char V4_MAPPED[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+    if (std::memcmp(v6.s6_addr, V4_MAPPED, sizeof V4_MAPPED) == 0) {
+        inet_ntop(AF_INET, v6.s6_addr + 12, text, sizeof text);
+        return text;
+    }
+    std::memset(v6.s6_addr + 8, 0, 8);
+    inet_ntop(AF_INET6, &v6, text, sizeof text);
+    return std::string(text) + "/64";
+}
 
 AddressGate::Verdict AddressGate::admit(const std::string& address, std::int64_t now_ms) {
     std::lock_guard lock(mutex_);

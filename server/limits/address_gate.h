@@ -24,6 +24,11 @@ struct AddressCaps {
 
 enum class Admission { admitted, address_full, too_fast, server_full };
 
+// What every per-address limit counts by: an IPv4 address as it is (also when written IPv4-mapped), an
+// IPv6 address by its /64 prefix, since one host may choose any address in it. Text that is no address
+// stays as it is.
+std::string address_key(const std::string& address);
+
 class AddressGate : public std::enable_shared_from_this<AddressGate> {
 public:
     explicit AddressGate(AddressCaps caps = {})

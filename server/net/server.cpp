@@ -408,7 +408,7 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
     void admit(tcp::socket socket) {
         beast::error_code error;
         auto endpoint = socket.remote_endpoint(error);
-        std::string address = error ? std::string("?") : endpoint.address().to_string();
+        std::string address = error ? std::string("?") : limits::address_key(endpoint.address().to_string());
         auto verdict = gate->admit(address, gt::core::steady_ms());
         if (verdict.admission != limits::Admission::admitted) {
             ++shared->metrics.connections_refused;

@@ -68,3 +68,19 @@ TEST(AddressGate, ForgetsAddressesThatLeftAndRefilled) {
     g->admit("10.2.0.1", 60'000); // a later admission sweeps the ones that refilled
     EXPECT_EQ(g->tracked(), 1u);
 }
+
+TEST(AddressKey, IPv6CountsByItsSlash64AndMappedIPv4AsIPv4) {
+    struct Case {
+        std::string address, key;
+    };
+    const Case cases[] = {
+        {"10.1.2.3", "10.1.2.3"},
+        {"::ffff:10.1.2.3", "10.1.2.3"},
+        {"2001:db8:1:2:aaaa:bbbb:cccc:dddd", "2001:db8:1:2::/64"},
+        {"2001:db8:1:2::1", "2001:db8:1:2::/64"},
+        {"::1", "::/64"},
+        {"?", "?"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(address_key(c.address), c.key) << c.address;
+}
