@@ -85,7 +85,7 @@ struct ServerApp::Impl {
         , server(contexts(), gate, metrics, site_info(), net_limits())
         , tick_timer(game_io)
         , signals(game_io)
-        , game(hub, clock, engine_options()) {
+        , game(hub, clock, engine_options(), secure_random) {
         hub.set_game(&game);
         for (auto& io : net_ios)
             net_guards.push_back(asio::make_work_guard(*io));
@@ -105,17 +105,23 @@ struct ServerApp::Impl {
         return out;
     }
 
-    gt::game::EngineOptions engine_options() const {
-        std::uint64_t seed = 0;
+    static std::uint64_t secure_random() {
+        std::uint64_t value = 0;
         for (unsigned char byte : gt::auth::random_bytes(8))
-            seed = seed << 8 | byte;
-        return {options.bots, options.timescale, seed};
+            value = value << 8 | byte;
+        return value;
+    }
+
+    gt::game::EngineOptions engine_options() const {
+        return {options.bots, options.timescale, secure_random()};
     }
 
     gt::hub::HubOptions hub_options() const {
         gt::hub::HubOptions hub;
         hub.season_days = options.season_days;
         hub.google_sign_in = !options.google_client_id.empty();
+        double accounts = options.new_accounts_per_hour;
+        hub.new_accounts = {accounts, accounts / 3600};
         return hub;
     }
 
@@ -144,6 +150,11 @@ struct ServerApp::Impl {
         limits.idle = std::chrono::seconds(options.idle_seconds);
         double rate = options.voice_rate;
         limits.rates.voice = {std::max(40.0, rate * 1.6), rate};
+        double handshakes = options.handshakes_per_second;
+        limits.addresses = {static_cast<std::size_t>(options.per_address),
+                            {std::max(20.0, handshakes), handshakes},
+                            static_cast<std::size_t>(options.max_connections),
+                            static_cast<std::size_t>(options.connection_reserve)};
         return limits;
     }
 

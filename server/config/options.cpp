@@ -111,6 +111,26 @@ std::string apply(const std::string& key, const std::string& value, Options& opt
         return parse_int(value, 1, 256, options.database_pool)
                    ? ""
                    : "database_pool wants 1 to 256 connections, got \"" + value + "\"";
+    if (key == "per_address")
+        return parse_int(value, 1, 1'000'000, options.per_address)
+                   ? ""
+                   : "per_address wants 1 to 1000000 connections, got \"" + value + "\"";
+    if (key == "handshakes_per_second")
+        return parse_int(value, 1, 1'000'000, options.handshakes_per_second)
+                   ? ""
+                   : "handshakes_per_second wants 1 to 1000000, got \"" + value + "\"";
+    if (key == "max_connections")
+        return parse_int(value, 1, 10'000'000, options.max_connections)
+                   ? ""
+                   : "max_connections wants 1 to 10000000, got \"" + value + "\"";
+    if (key == "connection_reserve")
+        return parse_int(value, 0, 10'000'000, options.connection_reserve)
+                   ? ""
+                   : "connection_reserve wants 0 to 10000000, got \"" + value + "\"";
+    if (key == "new_accounts_per_hour")
+        return parse_int(value, 1, 10'000'000, options.new_accounts_per_hour)
+                   ? ""
+                   : "new_accounts_per_hour wants 1 to 10000000, got \"" + value + "\"";
     if (key == "support_email") {
         options.support_email = value;
         return "";
@@ -237,6 +257,10 @@ Parsed parse(const std::vector<std::string>& args, const Env& env) {
         parsed.error = apply(key, value, parsed.options);
         if (!parsed.error.empty()) return parsed;
     }
+    if (parsed.options.connection_reserve >= parsed.options.max_connections) {
+        parsed.error = "connection_reserve must be below max_connections";
+        return parsed;
+    }
     if (parsed.options.data.empty()) parsed.options.data = default_data_dir(env);
     if (parsed.options.threads == 0)
         parsed.options.threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 16u));
@@ -262,7 +286,12 @@ std::string usage() {
            "                      database (a postgresql:// URI; default SQLite in the data\n"
            "                      directory), database_pool (PostgreSQL connections, default 4),\n"
            "                      metrics_listen, metrics_token (opens /metrics on the game port\n"
-           "                      to \"Authorization: Bearer TOKEN\"; at least 16 characters)\n"
+           "                      to \"Authorization: Bearer TOKEN\"; at least 16 characters),\n"
+           "                      per_address (connections one address may hold, default 64),\n"
+           "                      handshakes_per_second (per address, default 5, twenty at once),\n"
+           "                      max_connections (default 20000), connection_reserve (of those,\n"
+           "                      kept for addresses holding none yet, default 1000),\n"
+           "                      new_accounts_per_hour (per address, default 10)\n"
            "  --copy-data FROM TO copy every table from one store into an empty one and exit; each is\n"
            "                      a postgresql:// URI or a SQLite file (stop the server first)\n"
            "  --version           print the version and exit\n"

@@ -33,6 +33,11 @@ struct Options {
     int idle_seconds = 60;
     int voice_rate = 25;  // voice frames per second one connection may send (talking needs about 17)
     int season_days = 30; // a ranked season closes this many days after the last one (0: never by itself)
+    int per_address = 64; // connections one address may hold
+    int handshakes_per_second = 5;  // connections one address may open a second (twenty at once)
+    int max_connections = 20'000;   // connections the server holds at most
+    int connection_reserve = 1'000; // of those, kept for addresses that hold none yet
+    int new_accounts_per_hour = 10; // accounts one address may create an hour
     // Google sign-in: off while the client id is "".
     std::string google_client_id;
     std::string google_keys_url = "https://www.googleapis.com/oauth2/v3/certs";

@@ -7,6 +7,7 @@
 #include <boost/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -83,6 +84,11 @@ struct EngineOptions {
     std::uint64_t seed = 0;
 };
 
+// Secure random numbers (the system's generator). Each deal of roles and each room code draws from a
+// generator seeded afresh from it, so that what the seeded generator shows (bot timings and names) tells
+// nothing about them. Empty: the seeded generator deals too (tests that replay a game).
+using SecureRandom = std::function<std::uint64_t()>;
+
 // Where a player sits, for friends who may want to join them.
 struct RoomInfo {
     std::string code; // "" when the player is in no room
@@ -99,7 +105,7 @@ struct EngineStats {
 
 class Engine {
 public:
-    Engine(Outbox& out, const Clock& clock, EngineOptions options);
+    Engine(Outbox& out, const Clock& clock, EngineOptions options, SecureRandom secure_random = {});
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -120,6 +126,8 @@ public:
     // The player is gone for good (signed in elsewhere, account deleted): leave at once.
     void remove(const PlayerId& player);
     bool has_seat(const PlayerId& player) const;
+    // Is there a room with this code, typed in any case?
+    bool has_room(std::string_view code) const;
     std::string room_of(const PlayerId& player) const; // room code or ""
     RoomInfo room_info(const PlayerId& player) const;
 

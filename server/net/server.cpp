@@ -31,8 +31,23 @@ namespace {
 constexpr std::int64_t RATE_ERROR_EVERY_MS = 1000; // at most one rate-limit error per second
 constexpr std::size_t HTTP_BODY_LIMIT = 64u << 10;
 constexpr auto HTTP_TIMEOUT = std::chrono::seconds(30);
-constexpr std::size_t VOICE_INBOX_MAX = 256;     // frames waiting to be queued for one listener
-constexpr std::size_t SPEAKER_BUFFER_MAX = 4096; // a speaker's read buffer; Beast reads 1536 bytes at once
+constexpr std::size_t VOICE_INBOX_MAX = 256;        // frames waiting to be queued for one listener
+constexpr std::size_t SPEAKER_BUFFER_MAX = 4096;    // a speaker's read buffer; Beast reads 1536 bytes at once
+constexpr std::int64_t REFUSAL_LOG_EVERY_MS = 1000; // a flood of refusals logs one line a second
+
+std::string describe(limits::Admission admission) {
+    switch (admission) {
+    case limits::Admission::address_full:
+        return "too many open";
+    case limits::Admission::too_fast:
+        return "opening too fast";
+    case limits::Admission::server_full:
+        return "the server is full";
+    case limits::Admission::admitted:
+        break;
+    }
+    return "admitted";
+}
 
 class Connection;
 
@@ -50,10 +65,12 @@ struct Shared {
 
 class Connection final : public hub::Peer, public std::enable_shared_from_this<Connection> {
 public:
-    Connection(tcp::socket socket, std::shared_ptr<Shared> shared, std::string address)
+    Connection(tcp::socket socket, std::shared_ptr<Shared> shared, std::string address,
+               limits::AddressGate::Ticket slot)
         : ws_(std::move(socket))
         , shared_(std::move(shared))
         , address_(std::move(address))
+        , slot_(std::move(slot))
         , limiter_(shared_->limits.rates)
         , id_(shared_->next_id++) {}
 
@@ -313,6 +330,7 @@ private:
     websocket::stream<tcp::socket> ws_;
     std::shared_ptr<Shared> shared_;
     std::string address_;
+    limits::AddressGate::Ticket slot_; // held while the connection lives
     limits::ConnectionLimiter limiter_;
     std::uint64_t id_;
     std::array<char, 128> head_; // most requests fit
@@ -336,10 +354,14 @@ private:
 // the context that accepted their socket; that context runs on one thread, so their handlers never overlap.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
-    // `operator_port`: the operator's own listener, which serves the metrics and no WebSocket.
-    HttpSession(tcp::socket socket, std::shared_ptr<Shared> shared, bool operator_port)
+    // `address`: the caller's, as the per-address limits count it. `operator_port`: the operator's own
+    // listener, which serves the metrics and no WebSocket.
+    HttpSession(tcp::socket socket, std::shared_ptr<Shared> shared, std::string address,
+                limits::AddressGate::Ticket slot, bool operator_port)
         : stream_(std::move(socket))
         , shared_(std::move(shared))
+        , address_(std::move(address))
+        , slot_(std::move(slot))
         , operator_port_(operator_port) {}
 
     void start() { read(); }
@@ -364,9 +386,9 @@ private:
         std::string_view path = target.substr(0, target.find('?'));
         if (!operator_port_ && websocket::is_upgrade(request)) {
             if (path == "/ws") {
-                std::string address = peer_address();
                 stream_.expires_never();
-                auto connection = std::make_shared<Connection>(stream_.release_socket(), shared_, address);
+                auto connection = std::make_shared<Connection>(stream_.release_socket(), shared_, address_,
+                                                               std::move(slot_));
                 connection->start(std::move(request));
                 return;
             }
@@ -378,7 +400,7 @@ private:
             // Answered once the token is checked, possibly from another thread.
             std::string content_type(request[http::field::content_type]);
             auto self = shared_from_this();
-            gt::web::post_sign_in(shared_->site, peer_address(), content_type, request.body(),
+            gt::web::post_sign_in(shared_->site, address_, content_type, request.body(),
                                   [self, version, keep_alive](gt::web::Reply reply) {
                                       asio::post(
                                           self->stream_.get_executor(),
@@ -396,12 +418,6 @@ private:
         write_reply(gt::web::serve(method, target, shared_->metrics, shared_->site,
                                    for_operator ? gt::web::Caller::operator_ : gt::web::Caller::player),
                     version, keep_alive);
-    }
-
-    std::string peer_address() {
-        beast::error_code error;
-        auto endpoint = stream_.socket().remote_endpoint(error);
-        return error ? std::string("?") : endpoint.address().to_string();
     }
 
     void write_reply(gt::web::Reply reply, unsigned version, bool keep_alive) {
@@ -430,6 +446,8 @@ private:
 
     beast::tcp_stream stream_;
     std::shared_ptr<Shared> shared_;
+    std::string address_;
+    limits::AddressGate::Ticket slot_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     bool operator_port_;
@@ -445,6 +463,28 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
         , shared(std::move(shared)) {}
 
     asio::io_context& next_context() { return *contexts[next++ % contexts.size()]; }
+
+    // A connection over its address's caps is cut before it costs a read buffer or a handler.
+    void admit(tcp::socket socket, bool operator_port) {
+        beast::error_code error;
+        auto endpoint = socket.remote_endpoint(error);
+        std::string address = error ? std::string("?") : limits::address_key(endpoint.address().to_string());
+        auto verdict = gate->admit(address, gt::core::steady_ms());
+        if (verdict.admission != limits::Admission::admitted) {
+            ++shared->metrics.connections_refused;
+            if (gt::core::steady_ms() - last_refusal_log_ms >= REFUSAL_LOG_EVERY_MS) {
+                last_refusal_log_ms = gt::core::steady_ms();
+                gt::core::log_event("refusing connections from " + address + ": " +
+                                    describe(verdict.admission));
+            }
+            socket.close(error);
+            return;
+        }
+        socket.set_option(tcp::no_delay(true), error);
+        std::make_shared<HttpSession>(std::move(socket), shared, std::move(address), std::move(verdict.ticket),
+                                      operator_port)
+            ->start();
+    }
 
     void accept() { accept_on(acceptor, retry, false); }
 
@@ -462,20 +502,21 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
                 });
                 return;
             }
-            beast::error_code ignored;
-            socket.set_option(tcp::no_delay(true), ignored);
-            std::make_shared<HttpSession>(std::move(socket), self->shared, operator_port)->start();
+            self->admit(std::move(socket), operator_port);
             self->accept_on(on, pause, operator_port);
         });
     }
 
     std::vector<asio::io_context*> contexts;
     std::size_t next = 0; // only touched by the accept loops, which share the first context's thread
+    std::int64_t last_refusal_log_ms = INT64_MIN / 2;
     tcp::acceptor acceptor;
     asio::steady_timer retry{acceptor.get_executor()};
     tcp::acceptor operator_acceptor;
     asio::steady_timer operator_retry{acceptor.get_executor()};
     std::shared_ptr<Shared> shared;
+    std::shared_ptr<limits::AddressGate> gate =
+        std::make_shared<limits::AddressGate>(shared->limits.addresses);
 };
 
 Server::Server(std::vector<asio::io_context*> contexts, Sessions& sessions, gt::core::Metrics& metrics,

@@ -6,6 +6,7 @@
 
 #include "core/metrics.h"
 #include "hub/peer.h"
+#include "limits/address_gate.h"
 #include "limits/rate_limit.h"
 #include "web/routes.h"
 
@@ -27,6 +28,7 @@ struct NetLimits {
     std::size_t voice_frame = 720;          // the only voice frame size that is relayed
     std::chrono::milliseconds idle{60'000}; // a connection silent this long is closed
     limits::ConnectionRates rates;
+    limits::AddressCaps addresses; // every TCP connection, HTTP or WebSocket, takes a slot
 };
 
 // Where connections report. Called from connection strands; implementations hand over to the hub's strand.

@@ -88,7 +88,9 @@ TEST(Options, ConfigFileFillsTheRestAndTheCommandLineWins) {
         out << "# server settings\nlisten = 127.0.0.1:7800\nbots = false\nsupport_email = help@example.org\n"
                "idle_timeout = 30   # seconds\nvoice_rate = 50\nseason_days = 90\n"
                "database = postgresql://gt@db.internal/gloamtide\ndatabase_pool = 8\n"
-               "metrics_token = 0123456789abcdef0123\n";
+               "metrics_token = 0123456789abcdef0123\n"
+               "per_address = 8\nhandshakes_per_second = 2\nmax_connections = 500\nconnection_reserve = 50\n"
+               "new_accounts_per_hour = 30\n";
     }
     Parsed p = run({"--config", path, "--listen", "127.0.0.1:7900"});
     ASSERT_EQ(p.error, "");
@@ -101,6 +103,15 @@ TEST(Options, ConfigFileFillsTheRestAndTheCommandLineWins) {
     EXPECT_EQ(p.options.database, "postgresql://gt@db.internal/gloamtide");
     EXPECT_EQ(p.options.database_pool, 8);
     EXPECT_EQ(p.options.metrics_token, "0123456789abcdef0123");
+    EXPECT_EQ(p.options.per_address, 8);
+    EXPECT_EQ(p.options.handshakes_per_second, 2);
+    EXPECT_EQ(p.options.max_connections, 500);
+    EXPECT_EQ(p.options.connection_reserve, 50);
+    EXPECT_EQ(p.options.new_accounts_per_hour, 30);
+    for (const char* line : {"per_address = 0\n", "connection_reserve = 600\nmax_connections = 600\n"}) {
+        std::ofstream(path) << line;
+        EXPECT_NE(run({"--config", path}).error, "") << line;
+    }
     for (const char* line : {"threads = many\n", "database = /var/lib/gt.db\n", "database_pool = 0\n",
                              "metrics_token = short\n"}) {
         {

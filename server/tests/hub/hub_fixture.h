@@ -75,6 +75,7 @@ public:
     }
     void remove(const PlayerId& player) override { seats.erase(player); }
     bool has_seat(const PlayerId& player) const override { return seats.contains(player); }
+    bool has_room(std::string_view code) const override { return rooms_open.contains(std::string(code)); }
     void advance() override {}
     gt::game::EngineStats stats() const override { return {1, 0, seats.size()}; }
     gt::game::RoomInfo room_info(const PlayerId& player) const override {
@@ -83,6 +84,7 @@ public:
     }
 
     std::set<PlayerId> seats, dropped;
+    std::set<std::string> rooms_open{"ABCD"}; // codes that `has_room` knows
     std::map<PlayerId, gt::game::Identity> identities;
     std::map<PlayerId, gt::game::RoomInfo> rooms;           // set by tests
     std::vector<std::pair<PlayerId, json::object>> handled; // every message given to the game

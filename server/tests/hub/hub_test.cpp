@@ -92,18 +92,34 @@ TEST_F(HubTest, MessagesDuringSignInWaitForIt) {
     EXPECT_FALSE(storage_->find_account(ACCOUNT)->privacy.show_online);
 }
 
-TEST_F(HubTest, RoomsNeedNoAccountButAccountRequestsDo) {
+TEST_F(HubTest, RoomsAndAccountRequestsNeedASignIn) {
     auto a = connect(1);
-    say(1, R"({"t":"quick","name":"Guest"})");
-    EXPECT_EQ(a->last().at("t").as_string(), "room");
-    std::size_t count = a->received.size();
-    say(1, R"({"t":"friends"})"); // waits for the sign-in
+    // Sent before the sign-in, room actions and account requests wait for it.
+    for (const char* request :
+         {R"({"t":"quick","name":"Guest"})", R"({"t":"join","code":"ABCD"})", R"({"t":"friends"})"})
+        say(1, request);
     say(1, R"({"t":"ping"})");
-    EXPECT_EQ(a->received.size(), count);
+    EXPECT_EQ(a->types(), (std::vector<std::string>{"welcome"}));
+    EXPECT_TRUE(game_->handled.empty());
     say(1, R"({"t":"no_such_type"})");
     EXPECT_EQ(a->last().at("code").as_string(), "bad_value");
     sign_in(1);
-    EXPECT_EQ(a->types().back(), "friends");
+    // Then they run, in order, for the account.
+    ASSERT_EQ(game_->handled.size(), 2u);
+    EXPECT_EQ(game_->handled[0].second.at("t").as_string(), "quick");
+    EXPECT_EQ(game_->handled[1].second.at("t").as_string(), "join");
+    auto types = a->types();
+    EXPECT_EQ(std::vector<std::string>(types.end() - 4, types.end()),
+              (std::vector<std::string>{"me", "room", "room", "friends"}));
+    // Where the sign-in failed, room actions are refused and the game never sees them.
+    auto b = connect(2);
+    sign_in(2, std::string(64, 'b'));
+    EXPECT_EQ(b->last().at("code").as_string(), "auth_failed");
+    for (const char* room_action : {R"({"t":"quick","name":"Guest"})", R"({"t":"join","code":"ABCD"})"}) {
+        say(2, room_action);
+        EXPECT_EQ(b->last().at("code").as_string(), "not_signed_in") << room_action;
+    }
+    EXPECT_EQ(game_->handled.size(), 2u);
     // Without a Google client id the link fails at once.
     say(1, R"({"t":"link_start","nonce":"0123456789abcdef0123456789abcdef"})");
     settle();
@@ -142,14 +158,16 @@ TEST_F(HubTest, RefusalsAreCountedWhereTheyAreMadeAndNothingElseIs) {
 TEST_F(HubTest, ResumeRebindsTheSeatWithItsOriginalId) {
     auto a = connect(1);
     std::string seat = id_of(*a), token = token_of(*a);
+    sign_in(1);
     say(1, R"({"t":"quick"})");
     hub_->closed(1);
     EXPECT_TRUE(game_->dropped.contains(seat));
 
     auto b = connect(2);
+    sign_in(2);
     say(2, R"({"t":"resume","token":")" + token + R"("})");
-    ASSERT_GE(b->received.size(), 3u);
-    const json::object& again = b->received[1];
+    ASSERT_GE(b->received.size(), 4u);
+    const json::object& again = b->received[2];
     EXPECT_EQ(again.at("t").as_string(), "welcome");
     EXPECT_TRUE(again.at("resumed").as_bool());
     EXPECT_EQ(again.at("id").as_string(), seat);

@@ -1,6 +1,7 @@
 // The real gloamtide-server program: options, the "listening on" line with the chosen port, and a clean
 // stop on SIGTERM.
 
+#include "server_process.h"
 #include "test_client.h"
 
 #include <gtest/gtest.h>
@@ -18,60 +19,7 @@
 
 namespace {
 
-struct Child {
-    pid_t pid = -1;
-    int err = -1; // the child's stderr
-};
-
-Child spawn_program(std::string program, std::vector<std::string> args) {
-    int pipe_fds[2];
-    if (pipe(pipe_fds) != 0) return {};
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(pipe_fds[1], STDERR_FILENO);
-        dup2(pipe_fds[1], STDOUT_FILENO);
-        close(pipe_fds[0]);
-        close(pipe_fds[1]);
-        std::vector<char*> argv;
-        argv.push_back(program.data());
-        for (auto& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    close(pipe_fds[1]);
-    return {pid, pipe_fds[0]};
-}
-
-Child spawn(std::vector<std::string> args) {
-    return spawn_program(GLOAMTIDE_SERVER_BINARY, std::move(args));
-}
-
-// Reads the child's output until `pattern` matches or the output ends.
-std::string read_until(int fd, const std::regex& pattern, std::smatch& match, std::string& all) {
-    char chunk[512];
-    while (!std::regex_search(all, match, pattern)) {
-        ssize_t n = read(fd, chunk, sizeof chunk);
-        if (n <= 0) break;
-        all.append(chunk, static_cast<std::size_t>(n));
-    }
-    return all;
-}
-
-std::string read_all(int fd) {
-    std::string all;
-    char chunk[512];
-    for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;)
-        all.append(chunk, static_cast<std::size_t>(n));
-    return all;
-}
-
-int wait_exit(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using namespace gt::testing;
 
 std::string output_of(std::vector<std::string> args, int* code) {
     Child child = spawn(std::move(args));
@@ -98,11 +46,8 @@ TEST(ServerBinary, ListensOnAChosenPortAndStopsOnSigterm) {
                          "--metrics-listen", "127.0.0.1:0"});
     ASSERT_GT(child.pid, 0);
     std::string all;
-    std::smatch match;
-    read_until(child.err, std::regex("listening on 127\\.0\\.0\\.1:([0-9]+)"), match, all);
-    ASSERT_FALSE(match.empty()) << all;
-    int port = std::stoi(match[1].str());
-    EXPECT_GT(port, 0);
+    int port = listening_port(child.err, all);
+    ASSERT_GT(port, 0) << all;
     EXPECT_EQ(gt::testing::http_request(static_cast<std::uint16_t>(port), "GET", "/healthz").body, "ok\n");
     std::smatch operator_match;
     read_until(child.err, std::regex("metrics for the operator on 127\\.0\\.0\\.1:([0-9]+)"), operator_match,
@@ -117,6 +62,7 @@ TEST(ServerBinary, ListensOnAChosenPortAndStopsOnSigterm) {
         kill(child.pid, SIGTERM);
         EXPECT_TRUE(client.closed_within(std::chrono::milliseconds(3000)));
     }
+    std::smatch match;
     read_until(child.err, std::regex("stopped"), match, all);
     EXPECT_NE(all.find("stopped"), std::string::npos) << all;
     close(child.err);

@@ -18,6 +18,7 @@ protected:
         options.google_client_id = FAKE_CLIENT_ID;
         options.google_keys_url = issuer_.keys_url();
         options.google_issuers = {FAKE_ISSUER};
+        options.handshakes_per_second = 1000; // the posts below come faster than any player connects
     }
 
     // Signs in and starts a link with `nonce`.

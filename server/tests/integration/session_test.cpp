@@ -1,5 +1,8 @@
 #include "server_fixture.h"
 
+#include <thread>
+#include <vector>
+
 namespace json = boost::json;
 using namespace gt::testing;
 
@@ -97,7 +100,8 @@ TEST_F(SessionTest, SecondSignInClosesTheFirst) {
 
 TEST_F(SessionTest, AccountRequestsBeforeSignInAndBadInputGetErrors) {
     auto client = connect();
-    client->send({{"t", "friends"}}); // waits for the sign-in
+    client->send({{"t", "friends"}});                // waits for the sign-in
+    client->send({{"t", "join"}, {"code", "ABCD"}}); // rooms too: codes are guessed by accounts only
     client->send_raw_text("{not json");
     EXPECT_EQ(client->next()->at("code").as_string(), "bad_value");
     client->send_raw_text("[1,2]");
@@ -107,10 +111,11 @@ TEST_F(SessionTest, AccountRequestsBeforeSignInAndBadInputGetErrors) {
     client->send({{"t", "search"}, {"q", "ab"}});
     client->send({{"t", "auth"}, {"account", "nobody"}, {"secret", "x"}});
     std::vector<std::string> codes;
-    for (int n = 0; n < 3; ++n)
+    for (int n = 0; n < 4; ++n)
         if (auto answer = client->next()) codes.emplace_back(answer->at("code").as_string());
     // The ping had no answer; what waited for the sign-in is refused when it fails.
-    EXPECT_EQ(codes, (std::vector<std::string>{"auth_failed", "not_signed_in", "not_signed_in"}));
+    EXPECT_EQ(codes,
+              (std::vector<std::string>{"auth_failed", "not_signed_in", "not_signed_in", "not_signed_in"}));
     EXPECT_GE(app_->metrics().voice_dropped.load(), 1u);
 }
 
@@ -176,3 +181,53 @@ TEST_F(IdleTest, SilentConnectionIsClosed) {
 }
 
 } // namespace
+
+class AddressCapTest : public ServerFixture {
+    void adjust(gt::config::Options& options) override {
+        options.per_address = 3;
+        options.handshakes_per_second = 1000;
+    }
+};
+
+TEST_F(AddressCapTest, OneAddressCannotHoldMoreThanItsShareOfConnections) {
+    std::vector<std::unique_ptr<WsClient>> held;
+    for (int i = 0; i < 3; ++i)
+        held.push_back(connect());
+    EXPECT_ANY_THROW(WsClient refused(port_)); // cut before the handshake
+    EXPECT_GE(app_->metrics().connections_refused.load(), 1u);
+    // The held ones are served as before, and a closed one frees its slot.
+    held[0]->send({{"t", "no_such_type"}});
+    auto answer = held[0]->next();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->at("code").as_string(), "bad_value");
+    held.pop_back();
+    std::unique_ptr<WsClient> again;
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!again && std::chrono::steady_clock::now() < deadline) {
+        try {
+            again = std::make_unique<WsClient>(port_);
+        } catch (const std::exception&) {
+            std::this_thread::yield();
+        }
+    }
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->next()->at("t").as_string(), "welcome");
+}
+
+class HandshakeRateTest : public ServerFixture {
+    void adjust(gt::config::Options& options) override { options.handshakes_per_second = 1; }
+};
+
+TEST_F(HandshakeRateTest, AnAddressOpeningConnectionsTooFastIsCut) {
+    int opened = 0, cut = 0;
+    for (int i = 0; i < 30; ++i) {
+        try {
+            WsClient client(port_);
+            ++opened;
+        } catch (const std::exception&) {
+            ++cut;
+        }
+    }
+    EXPECT_LE(opened, 22); // twenty at once, and one a second after
+    EXPECT_GE(cut, 8);
+}
