@@ -198,7 +198,10 @@ private:
                         you->as_object().at("alive").as_bool();
         if (phase != phase_) {
             if (phase == "ended" && host_) ++tally_.games;
-            if (phase == "lobby") readied_ = started_ = false;
+            if (phase == "lobby") {
+                readied_ = started_ = false;
+                acted_.clear(); // rounds count from 1 again in the next game
+            }
             phase_ = phase;
         }
         if (phase == "lobby") {

@@ -29,7 +29,8 @@ std::string cluster_error;
 
 // The newest installed server's binaries, or GLOAMTIDE_PG_BIN.
 std::string find_bin() {
-    if (const char* given = std::getenv("GLOAMTIDE_PG_BIN"); given && *given) return given;
+    if (const char* given = std::getenv("GLOAMTIDE_PG_BIN"); given && *given)
+        return fs::exists(fs::path(given) / "initdb") ? given : "";
     std::string best;
     int best_version = 0;
     std::error_code ec;
@@ -93,8 +94,8 @@ std::string PostgresCluster::why_not() {
 bool PostgresCluster::start(std::string& error) {
     bin_ = find_bin();
     if (bin_.empty()) {
-        error = "no PostgreSQL server binaries (initdb, pg_ctl) under /usr/lib/postgresql/*/bin; "
-                "install postgresql or set GLOAMTIDE_PG_BIN";
+        error = "no PostgreSQL server binaries (initdb, pg_ctl) under /usr/lib/postgresql/*/bin or "
+                "$GLOAMTIDE_PG_BIN; install postgresql (scripts/setup does)";
         return false;
     }
     std::string pattern = (fs::temp_directory_path() / "gt_pg_XXXXXX").string();
