@@ -75,6 +75,7 @@ public:
         , address_(std::move(address))
         , slot_(std::move(slot))
         , limiter_(shared_->limits.rates)
+        , patience_(shared_->limits.patience)
         , id_(shared_->next_id++) {}
 
     void start(http::request<http::string_body> request) {
@@ -158,30 +159,49 @@ private:
 
     void handle_text() {
         ++shared_->metrics.messages_in;
+        std::int64_t now = gt::core::steady_ms();
+        // The overall budget comes before the parse: a flood beyond it costs no parsing.
+        if (limiter_.any_text(now) == limits::Verdict::refused) return over_budget(now);
         std::string_view text(static_cast<const char*>(buffer_.data().data()), buffer_.size());
         boost::system::error_code ec;
         json::value value = json::parse(text, ec);
-        if (ec || !value.is_object()) return refuse(gt::err::BAD_VALUE);
+        if (ec || !value.is_object()) {
+            refuse(gt::err::BAD_VALUE);
+            return misbehaved(now);
+        }
         json::object& message = value.as_object();
         const json::value* type = message.if_contains("t");
         std::string_view name =
             type && type->is_string() ? std::string_view(type->as_string()) : std::string_view();
-        std::int64_t now = gt::core::steady_ms();
-        if (limiter_.text(name, now) == limits::Verdict::refused) {
-            if (now - last_rate_error_ms_ >= RATE_ERROR_EVERY_MS) {
-                last_rate_error_ms_ = now;
-                refuse(gt::err::NOT_ALLOWED);
-            }
-            return;
-        }
+        if (limiter_.of_type(name, now) == limits::Verdict::refused) return over_budget(now);
         shared_->sessions.received(id_, std::move(message));
+    }
+
+    void over_budget(std::int64_t now) {
+        if (now - last_rate_error_ms_ >= RATE_ERROR_EVERY_MS) {
+            last_rate_error_ms_ = now;
+            refuse(gt::err::NOT_ALLOWED);
+        }
+        misbehaved(now);
+    }
+
+    void misbehaved(std::int64_t now) {
+        if (patience_.take(now) || closed_) return;
+        ++shared_->metrics.flood_disconnects;
+        gt::core::log_event("closing a connection from " + address_ + ": it sends far beyond its budgets");
+        close_now();
     }
 
     void relay_voice() {
         ++shared_->metrics.voice_in;
-        if (buffer_.size() != shared_->limits.voice_frame || !route_ ||
-            limiter_.voice(gt::core::steady_ms()) == limits::Verdict::refused) {
+        std::int64_t now = gt::core::steady_ms();
+        if (buffer_.size() != shared_->limits.voice_frame ||
+            limiter_.voice(now) == limits::Verdict::refused) {
             ++shared_->metrics.voice_dropped;
+            return misbehaved(now);
+        }
+        if (!route_) {
+            ++shared_->metrics.voice_dropped; // the speaker may not talk now: a client a moment behind
             return;
         }
         auto frame = std::make_shared<std::string>();
@@ -306,6 +326,7 @@ private:
     std::string address_;
     limits::AddressGate::Ticket slot_; // held while the connection lives
     limits::ConnectionLimiter limiter_;
+    limits::TokenBucket patience_;
     std::uint64_t id_;
     beast::flat_buffer buffer_;
     std::deque<Outgoing> queue_;
