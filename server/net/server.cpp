@@ -188,8 +188,11 @@ private:
     void misbehaved(std::int64_t now) {
         if (patience_.take(now) || closed_) return;
         ++shared_->metrics.flood_disconnects;
-        gt::core::log_event("closing a connection from " + address_ + ": it sends far beyond its budgets");
-        close_now();
+        gt::core::log_event("cutting a connection from " + address_ + ": it sends far beyond its budgets");
+        // No closing handshake: it would go on reading the flood until the peer answered it.
+        closed_ = true;
+        beast::error_code ignored;
+        ws_.next_layer().close(ignored);
     }
 
     void relay_voice() {
