@@ -15,6 +15,7 @@
 #include <atomic>
 #include <deque>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 namespace asio = boost::asio;
@@ -423,7 +424,7 @@ private:
 struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
     Impl(std::vector<asio::io_context*> contexts, std::shared_ptr<Shared> shared)
         : contexts(std::move(contexts))
-        , acceptor(*this->contexts.front())
+        , acceptor(accept_io)
         , shared(std::move(shared)) {}
 
     asio::io_context& next_context() { return *contexts[next++ % contexts.size()]; }
@@ -469,6 +470,10 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
     }
 
     std::vector<asio::io_context*> contexts;
+    // Accepting, and refusing connections over the caps, has a thread of its own: a storm of connection
+    // attempts then delays no connection's traffic.
+    asio::io_context accept_io{1};
+    std::thread accept_thread;
     std::size_t next = 0; // only touched by the accept loop
     std::int64_t last_refusal_log_ms = INT64_MIN / 2;
     tcp::acceptor acceptor;
@@ -500,25 +505,33 @@ std::uint16_t Server::listen(const std::string& host, std::uint16_t port) {
     acceptor.listen(asio::socket_base::max_listen_connections);
     std::uint16_t bound = acceptor.local_endpoint().port();
     impl_->accept();
+    // It runs until the accept loop ends, when stop() closes the acceptor.
+    impl_->accept_thread = std::thread([impl = impl_.get()] { impl->accept_io.run(); });
     return bound;
 }
 
 void Server::stop() {
     std::vector<std::shared_ptr<Connection>> open;
+    bool first = false;
     {
         std::lock_guard lock(impl_->shared->mutex);
-        if (impl_->shared->stopping) return;
+        first = !impl_->shared->stopping;
         impl_->shared->stopping = true;
-        for (auto& [id, weak] : impl_->shared->open)
-            if (auto connection = weak.lock()) open.push_back(connection);
+        if (first)
+            for (auto& [id, weak] : impl_->shared->open)
+                if (auto connection = weak.lock()) open.push_back(connection);
     }
-    asio::post(impl_->acceptor.get_executor(), [impl = impl_] {
-        beast::error_code ignored;
-        impl->acceptor.close(ignored);
-        impl->retry.cancel();
-    });
-    for (auto& connection : open)
-        connection->shut_down();
+    if (first) {
+        asio::post(impl_->acceptor.get_executor(), [impl = impl_] {
+            beast::error_code ignored;
+            impl->acceptor.close(ignored);
+            impl->retry.cancel();
+        });
+        for (auto& connection : open)
+            connection->shut_down();
+    }
+    if (impl_->accept_thread.joinable() && impl_->accept_thread.get_id() != std::this_thread::get_id())
+        impl_->accept_thread.join();
 }
 
 } // namespace gt::net

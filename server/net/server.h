@@ -55,7 +55,7 @@ public:
     // Binds and starts accepting; returns the bound port (useful with port 0).
     // Throws std::system_error (for instance when the port is in use).
     std::uint16_t listen(const std::string& host, std::uint16_t port);
-    // Stops accepting and closes every connection.
+    // Stops accepting and closes every connection (waits for the accepting thread to end).
     void stop();
 
 private:
