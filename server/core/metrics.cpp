@@ -35,6 +35,8 @@ std::string Metrics::prometheus() const {
            slow_disconnects.load());
     metric("connections_refused_total", "counter", "Connections cut at once for the per-address caps.",
            connections_refused.load());
+    metric("flood_disconnects_total", "counter", "Connections closed for sending far beyond their budgets.",
+           flood_disconnects.load());
     out += "# HELP gloamtide_errors_total Error messages sent, by code.\n# TYPE gloamtide_errors_total "
            "counter\n";
     for (std::size_t i = 0; i <= gt::err::ALL.size(); ++i) {

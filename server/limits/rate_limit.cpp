@@ -37,7 +37,15 @@ ConnectionLimiter::ConnectionLimiter(const ConnectionRates& rates)
     , voice_(rates.voice) {}
 
 Verdict ConnectionLimiter::text(std::string_view type, std::int64_t now_ms) {
-    if (!text_.take(now_ms)) return Verdict::refused;
+    if (any_text(now_ms) == Verdict::refused) return Verdict::refused;
+    return of_type(type, now_ms);
+}
+
+Verdict ConnectionLimiter::any_text(std::int64_t now_ms) {
+    return text_.take(now_ms) ? Verdict::ok : Verdict::refused;
+}
+
+Verdict ConnectionLimiter::of_type(std::string_view type, std::int64_t now_ms) {
     TokenBucket* own = type == "chat"     ? &chat_
                        : type == "react"  ? &react_
                        : type == "search" ? &search_

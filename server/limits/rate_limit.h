@@ -49,6 +49,9 @@ public:
     explicit ConnectionLimiter(const ConnectionRates& rates = {});
     // A text message of the given type; the overall text budget and the type's own budget both apply.
     Verdict text(std::string_view type, std::int64_t now_ms);
+    // The two halves of `text`: the overall budget, which needs no parsing, and then the type's own.
+    Verdict any_text(std::int64_t now_ms);
+    Verdict of_type(std::string_view type, std::int64_t now_ms);
     Verdict voice(std::int64_t now_ms);
 
 private:

@@ -16,6 +16,7 @@
 #include <array>
 #include <atomic>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 namespace asio = boost::asio;
@@ -72,6 +73,7 @@ public:
         , address_(std::move(address))
         , slot_(std::move(slot))
         , limiter_(shared_->limits.rates)
+        , patience_(shared_->limits.patience)
         , id_(shared_->next_id++) {}
 
     void start(http::request<http::string_body> request) {
@@ -189,29 +191,51 @@ private:
 
     void handle_text(std::string_view text) {
         ++shared_->metrics.messages_in;
+        std::int64_t now = gt::core::steady_ms();
+        // The overall budget comes before the parse: a flood beyond it costs no parsing.
+        if (limiter_.any_text(now) == limits::Verdict::refused) return over_budget(now);
         boost::system::error_code ec;
         json::value value = json::parse(text, ec);
-        if (ec || !value.is_object()) return refuse(gt::err::BAD_VALUE);
+        if (ec || !value.is_object()) {
+            refuse(gt::err::BAD_VALUE);
+            return misbehaved(now);
+        }
         json::object& message = value.as_object();
         const json::value* type = message.if_contains("t");
         std::string_view name =
             type && type->is_string() ? std::string_view(type->as_string()) : std::string_view();
-        std::int64_t now = gt::core::steady_ms();
-        if (limiter_.text(name, now) == limits::Verdict::refused) {
-            if (now - last_rate_error_ms_ >= RATE_ERROR_EVERY_MS) {
-                last_rate_error_ms_ = now;
-                refuse(gt::err::NOT_ALLOWED);
-            }
-            return;
-        }
+        if (limiter_.of_type(name, now) == limits::Verdict::refused) return over_budget(now);
         shared_->sessions.received(id_, std::move(message));
+    }
+
+    void over_budget(std::int64_t now) {
+        if (now - last_rate_error_ms_ >= RATE_ERROR_EVERY_MS) {
+            last_rate_error_ms_ = now;
+            refuse(gt::err::NOT_ALLOWED);
+        }
+        misbehaved(now);
+    }
+
+    void misbehaved(std::int64_t now) {
+        if (patience_.take(now) || closed_) return;
+        ++shared_->metrics.flood_disconnects;
+        gt::core::log_event("cutting a connection from " + address_ + ": it sends far beyond its budgets");
+        // No closing handshake: it would go on reading the flood until the peer answered it.
+        closed_ = true;
+        beast::error_code ignored;
+        ws_.next_layer().close(ignored);
     }
 
     void relay_voice(std::string_view voice) {
         ++shared_->metrics.voice_in;
-        if (voice.size() != shared_->limits.voice_frame || !route_ ||
-            limiter_.voice(gt::core::steady_ms()) == limits::Verdict::refused) {
+        std::int64_t now = gt::core::steady_ms();
+        if (voice.size() != shared_->limits.voice_frame ||
+            limiter_.voice(now) == limits::Verdict::refused) {
             ++shared_->metrics.voice_dropped;
+            return misbehaved(now);
+        }
+        if (!route_) {
+            ++shared_->metrics.voice_dropped; // the speaker may not talk now: a client a moment behind
             return;
         }
         auto frame = std::make_shared<std::string>();
@@ -332,6 +356,7 @@ private:
     std::string address_;
     limits::AddressGate::Ticket slot_; // held while the connection lives
     limits::ConnectionLimiter limiter_;
+    limits::TokenBucket patience_;
     std::uint64_t id_;
     std::array<char, 128> head_; // most requests fit
     beast::flat_buffer rest_;
@@ -458,8 +483,8 @@ private:
 struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
     Impl(std::vector<asio::io_context*> contexts, std::shared_ptr<Shared> shared)
         : contexts(std::move(contexts))
-        , acceptor(*this->contexts.front())
-        , operator_acceptor(*this->contexts.front())
+        , acceptor(accept_io)
+        , operator_acceptor(accept_io)
         , shared(std::move(shared)) {}
 
     asio::io_context& next_context() { return *contexts[next++ % contexts.size()]; }
@@ -488,6 +513,11 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
 
     void accept() { accept_on(acceptor, retry, false); }
 
+    // Started by the first listen; runs until the accept loops end, when stop() closes the acceptors.
+    void run_accepting() {
+        if (!accept_thread.joinable()) accept_thread = std::thread([this] { accept_io.run(); });
+    }
+
     void accept_on(tcp::acceptor& on, asio::steady_timer& pause, bool operator_port) {
         on.async_accept(next_context(), [self = shared_from_this(), &on, &pause,
                                          operator_port](beast::error_code ec, tcp::socket socket) {
@@ -508,7 +538,11 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
     }
 
     std::vector<asio::io_context*> contexts;
-    std::size_t next = 0; // only touched by the accept loops, which share the first context's thread
+    // Accepting, and refusing connections over the caps, has a thread of its own: a storm of connection
+    // attempts then delays no connection's traffic.
+    asio::io_context accept_io{1};
+    std::thread accept_thread;
+    std::size_t next = 0; // only touched by the accept loops, which share the accepting thread
     std::int64_t last_refusal_log_ms = INT64_MIN / 2;
     tcp::acceptor acceptor;
     asio::steady_timer retry{acceptor.get_executor()};
@@ -548,33 +582,41 @@ std::uint16_t bind_and_listen(tcp::acceptor& acceptor, const std::string& host, 
 std::uint16_t Server::listen(const std::string& host, std::uint16_t port) {
     std::uint16_t bound = bind_and_listen(impl_->acceptor, host, port);
     impl_->accept();
+    impl_->run_accepting();
     return bound;
 }
 
 std::uint16_t Server::listen_operator(const std::string& host, std::uint16_t port) {
     std::uint16_t bound = bind_and_listen(impl_->operator_acceptor, host, port);
     impl_->accept_on(impl_->operator_acceptor, impl_->operator_retry, true);
+    impl_->run_accepting();
     return bound;
 }
 
 void Server::stop() {
     std::vector<std::shared_ptr<Connection>> open;
+    bool first = false;
     {
         std::lock_guard lock(impl_->shared->mutex);
-        if (impl_->shared->stopping) return;
+        first = !impl_->shared->stopping;
         impl_->shared->stopping = true;
-        for (auto& [id, weak] : impl_->shared->open)
-            if (auto connection = weak.lock()) open.push_back(connection);
+        if (first)
+            for (auto& [id, weak] : impl_->shared->open)
+                if (auto connection = weak.lock()) open.push_back(connection);
     }
-    asio::post(impl_->acceptor.get_executor(), [impl = impl_] {
-        beast::error_code ignored;
-        impl->acceptor.close(ignored);
-        impl->retry.cancel();
-        impl->operator_acceptor.close(ignored);
-        impl->operator_retry.cancel();
-    });
-    for (auto& connection : open)
-        connection->shut_down();
+    if (first) {
+        asio::post(impl_->acceptor.get_executor(), [impl = impl_] {
+            beast::error_code ignored;
+            impl->acceptor.close(ignored);
+            impl->retry.cancel();
+            impl->operator_acceptor.close(ignored);
+            impl->operator_retry.cancel();
+        });
+        for (auto& connection : open)
+            connection->shut_down();
+    }
+    if (impl_->accept_thread.joinable() && impl_->accept_thread.get_id() != std::this_thread::get_id())
+        impl_->accept_thread.join();
 }
 
 } // namespace gt::net

@@ -28,6 +28,9 @@ struct NetLimits {
     std::size_t voice_frame = 720;          // the only voice frame size that is relayed
     std::chrono::milliseconds idle{60'000}; // a connection silent this long is closed
     limits::ConnectionRates rates;
+    // Refusals (over a budget, malformed, a voice frame of the wrong size) a connection may earn before
+    // it is closed: a flood costs the server its reading, so the flooder is sent to the handshake cap.
+    limits::Rate patience{1000, 100};
     limits::AddressCaps addresses; // every TCP connection, HTTP or WebSocket, takes a slot
 };
 
@@ -55,7 +58,7 @@ public:
     std::uint16_t listen(const std::string& host, std::uint16_t port);
     // A second port for the operator: health and metrics over plain HTTP, no WebSocket.
     std::uint16_t listen_operator(const std::string& host, std::uint16_t port);
-    // Stops accepting and closes every connection.
+    // Stops accepting and closes every connection (waits for the accepting thread to end).
     void stop();
 
 private:

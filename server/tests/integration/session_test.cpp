@@ -133,6 +133,30 @@ TEST_F(SessionTest, FloodsAreRefusedWithoutClosing) {
     EXPECT_FALSE(client->closed_within(50ms));
 }
 
+TEST_F(SessionTest, AConnectionFloodingFarBeyondItsBudgetsIsClosed) {
+    auto texter = connect();
+    auto voice = connect();
+    auto bystander = connect();
+    // The server may close them before the last message is written.
+    try {
+        for (int i = 0; i < 3000; ++i) // twenty a second are allowed; this is thousands at once
+            texter->send({{"t", "ping"}});
+    } catch (const std::exception&) {
+    }
+    try {
+        for (int i = 0; i < 3000; ++i)
+            voice->send_binary(std::string(10, 'v')); // never a voice frame
+    } catch (const std::exception&) {
+    }
+    EXPECT_TRUE(texter->closed_within(5000ms));
+    EXPECT_TRUE(voice->closed_within(5000ms));
+    EXPECT_EQ(app_->metrics().flood_disconnects.load(), 2u);
+    bystander->send({{"t", "no_such_type"}});
+    auto answer = bystander->next();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->at("code").as_string(), "bad_value");
+}
+
 TEST_F(SessionTest, OversizedMessageClosesWith1009) {
     auto client = connect();
     auto bystander = connect();
