@@ -8,30 +8,16 @@
 //          how many of their progress records came back (each written to storage before it is sent). Run
 //          against a server at a small --timescale, so that the engine and the storage are what is measured.
 
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/steady_timer.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/websocket.hpp>
-#include <boost/json.hpp>
+#include "bench_client.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <mutex>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
-
-namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace websocket = beast::websocket;
-namespace json = boost::json;
-using tcp = asio::ip::tcp;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -278,32 +264,10 @@ private:
     bool writing_ = false;
 };
 
-struct Contexts {
-    explicit Contexts(int threads) {
-        for (int i = 0; i < threads; ++i) {
-            ios.push_back(std::make_unique<asio::io_context>(1));
-            guards.push_back(asio::make_work_guard(*ios.back()));
-            workers.emplace_back([io = ios.back().get()] { io->run(); });
-        }
-    }
-    ~Contexts() {
-        guards.clear();
-        for (auto& io : ios)
-            io->stop();
-        for (auto& worker : workers)
-            worker.join();
-    }
-    asio::io_context& next() { return *ios[dealt++ % ios.size()]; }
-    std::vector<std::unique_ptr<asio::io_context>> ios;
-    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards;
-    std::vector<std::thread> workers;
-    std::atomic<std::size_t> dealt{0};
-};
-
 using Table = std::vector<std::shared_ptr<Player>>;
 
 // Seats `rooms` tables of 15, each player with an account of its own, and lets them play.
-std::vector<Table> seat_tables(int port, int rooms, Contexts& contexts, Tally& tally, std::uint64_t run) {
+std::vector<Table> seat_tables(int port, int rooms, gt::bench::Pool& contexts, Tally& tally, std::uint64_t run) {
     std::vector<Table> tables(static_cast<std::size_t>(rooms));
     std::atomic<int> next{0};
     std::vector<std::thread> setup;
@@ -342,7 +306,7 @@ void close_all(std::vector<Table>& tables) {
 }
 
 int run_rooms(int port, const std::vector<int>& steps, double seconds) {
-    Contexts contexts(6);
+    gt::bench::Pool contexts(6);
     std::uint64_t run = std::random_device{}();
     std::vector<Table> tables;
     int best = 0;
@@ -383,7 +347,7 @@ int run_rooms(int port, const std::vector<int>& steps, double seconds) {
 }
 
 int run_games(int port, int rooms, double seconds) {
-    Contexts contexts(6);
+    gt::bench::Pool contexts(6);
     Tally tally;
     auto tables = seat_tables(port, rooms, contexts, tally, std::random_device{}());
     auto begin = Clock::now();
