@@ -267,7 +267,8 @@ private:
 using Table = std::vector<std::shared_ptr<Player>>;
 
 // Seats `rooms` tables of 15, each player with an account of its own, and lets them play.
-std::vector<Table> seat_tables(int port, int rooms, gt::bench::Pool& contexts, Tally& tally, std::uint64_t run) {
+std::vector<Table> seat_tables(int port, int rooms, gt::bench::Pool& contexts, Tally& tally,
+                               std::uint64_t run) {
     std::vector<Table> tables(static_cast<std::size_t>(rooms));
     std::atomic<int> next{0};
     std::vector<std::thread> setup;

@@ -53,8 +53,8 @@ struct HubOptions {
     // Per pair of accounts, so that nobody can be buried in notices.
     limits::Rate friend_requests{2, 1.0 / 3600}; // two, then one an hour
     limits::Rate invitations{3, 1.0 / 60};       // three, then one a minute
-    bool google_sign_in = false;           // a Google client id is configured
-    std::int64_t link_window_ms = 600'000; // a link_start's nonce is good this long
+    bool google_sign_in = false;                 // a Google client id is configured
+    std::int64_t link_window_ms = 600'000;       // a link_start's nonce is good this long
     // Requests on a connection that has not signed in yet wait for its first sign-in: this many, this long.
     std::size_t early_max = 16;
     std::int64_t early_wait_ms = 10'000;

@@ -229,8 +229,7 @@ private:
     void relay_voice(std::string_view voice) {
         ++shared_->metrics.voice_in;
         std::int64_t now = gt::core::steady_ms();
-        if (voice.size() != shared_->limits.voice_frame ||
-            limiter_.voice(now) == limits::Verdict::refused) {
+        if (voice.size() != shared_->limits.voice_frame || limiter_.voice(now) == limits::Verdict::refused) {
             ++shared_->metrics.voice_dropped;
             return misbehaved(now);
         }
@@ -506,8 +505,8 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
             return;
         }
         socket.set_option(tcp::no_delay(true), error);
-        std::make_shared<HttpSession>(std::move(socket), shared, std::move(address), std::move(verdict.ticket),
-                                      operator_port)
+        std::make_shared<HttpSession>(std::move(socket), shared, std::move(address),
+                                      std::move(verdict.ticket), operator_port)
             ->start();
     }
 
