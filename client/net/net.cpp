@@ -219,6 +219,8 @@ void Net::drain_(Socket& socket) {
             handle_(frame.data);
         } else if (frame.data.size() > 8) {
             emit voice(QString::fromLatin1(frame.data.left(8)), frame.data.mid(8));
+        } else {
+            dropped_(QStringLiteral("voice frame of %1 bytes from server dropped").arg(frame.data.size()));
         }
     }
 }
@@ -270,10 +272,27 @@ void Net::handle_(const QByteArray& text) {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) {
-        Log::warn(QStringLiteral("bad message from server: %1").arg(QString::fromUtf8(text).left(120)));
+        dropped_(QStringLiteral("bad message from server: %1").arg(QString::fromUtf8(text.left(120))));
         return;
     }
     emit message(book_(doc.object()));
+}
+
+void Net::dropped_(const QString& why) {
+    const double now = now_();
+    if (now >= drop_window_end_) {
+        if (drop_unlogged_ > 0)
+            Log::warn(QStringLiteral("%1 more bad frames from server dropped").arg(drop_unlogged_));
+        drop_window_end_ = now + DROP_LOG_WINDOW;
+        drop_logged_ = 0;
+        drop_unlogged_ = 0;
+    }
+    if (drop_logged_ < DROP_LOG_LINES) {
+        ++drop_logged_;
+        Log::warn(why);
+    } else {
+        ++drop_unlogged_;
+    }
 }
 
 QJsonObject Net::book_(const QJsonObject& m) {
@@ -337,7 +356,9 @@ QJsonObject Net::book_(const QJsonObject& m) {
     } else if (gt::msg::is(type, gt::msg::MSG)) {
         const QString sender = Msg::str(Msg::object(m, u"m"), u"sender");
         if (!sender.isEmpty() && sender != account_ && sender != open_chat_) {
-            set_unread_(sender, [](qint64 unread) { return unread + 1; });
+            set_unread_(sender, [](qint64 unread) {
+                return std::clamp<qint64>(unread, 0, std::numeric_limits<int>::max() - 1) + 1;
+            });
         }
     } else if (gt::msg::is(type, gt::msg::RESUME_FAILED)) {
         resume_token_.clear();
@@ -464,7 +485,8 @@ int Net::social_badge() const {
     qint64 badge = 0;
     for (const QJsonValue& v : friends_) {
         const QJsonObject entry = v.toObject();
-        badge += Msg::integer(entry, u"unread");
+        // Counts are the server's: a huge or negative one must not wrap the sum.
+        badge += std::clamp<qint64>(Msg::integer(entry, u"unread"), 0, std::numeric_limits<int>::max());
         if (Msg::str(entry, u"status") == QLatin1String("incoming")) ++badge;
     }
     return to_int(badge);

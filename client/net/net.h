@@ -51,6 +51,10 @@ public:
     static constexpr int IDLE_RETRIES_FAST = 6;
     static constexpr double FIRST_RECONNECT_AFTER = 1.0;
     static constexpr double LINK_RESEND_FOR = 540.0;
+    // A server that sends nothing but garbage must not fill the log: this many lines a minute about
+    // dropped frames, then one line with how many more were dropped.
+    static constexpr int DROP_LOG_LINES = 10;
+    static constexpr double DROP_LOG_WINDOW = 60.0;
 
     static const QString DEFAULT_URL;
     static const QString SITE;
@@ -143,6 +147,7 @@ private:
     void on_closed_(Socket& socket);
     void drain_(Socket& socket);
     void handle_(const QByteArray& text);
+    void dropped_(const QString& why);
     QJsonObject book_(const QJsonObject& m);
     void give_up_();
     void forget_session_();
@@ -180,6 +185,9 @@ private:
     double ping_at_ = 0.0;
     double idle_retry_at_ = 5.0;
     int idle_retries_ = 0;
+    double drop_window_end_ = 0.0;
+    int drop_logged_ = 0;
+    qint64 drop_unlogged_ = 0;
 
     QString settings_path_;
     QString player_name_;

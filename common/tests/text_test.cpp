@@ -45,3 +45,48 @@ TEST(Text, TwoLetterCodesAreLowerCase) {
     for (const Case& c : cases)
         EXPECT_EQ(two_letter_code(c.in), c.out) << c.in;
 }
+
+TEST(Text, NamesLoseEveryInvisibleOrDirectionCharacter) {
+    struct Case {
+        std::string in, out;
+    };
+    const Case cases[] = {
+        {"Ev\u202Elive", "Evlive"},             // right-to-left override
+        {"A\u0085B", "AB"},                     // next line (a C1 control)
+        {"A\u2028B\u2029C", "ABC"},             // line and paragraph separators
+        {"Sa\u200Bra", "Sara"},                 // zero-width space
+        {"\u2066Omar\u2069", "Omar"},           // isolates
+        {"\u200FNour\u200E\u061C", "Nour"},     // direction marks
+        {"x\uFEFFy\u2060z", "xyz"},             // BOM and word joiner
+        {"\u202Bنور\u202C", "نور"},             // embedding
+        {"👨\u200D👩\u200D👧", "👨\u200D👩\u200D👧"}, // the joiner of emoji sequences stays
+        {"می\u200Cخواهم", "می\u200Cخواهم"},     // and the Persian non-joiner
+        {"\x1b[31mRed", "[31mRed"},             // an escape sequence loses its escape
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(clean_name(c.in, 24), c.out) << c.in;
+}
+
+TEST(Text, ChatLinesAndBodiesKeepOnlyClosedDirectionControls) {
+    struct Case {
+        std::string in, line, body;
+    };
+    const Case cases[] = {
+        {std::string("hi\0there", 8), "hithere", "hithere"},
+        {"a\x1b[2Jb", "a[2Jb", "a[2Jb"},
+        {"one\r\ntwo\rthree\nfour", "onetwothreefour", "one\ntwo\nthree\nfour"},
+        {"x\u0085y\u2028z", "xyz", "xyz"},
+        {"abc\u202Edef", "abcdef", "abcdef"},                            // never closed
+        {"a\u202Eb\u202Cc", "a\u202Eb\u202Cc", "a\u202Eb\u202Cc"},       // closed: kept
+        {"a\u202Cb", "ab", "ab"},                                        // a close without an open
+        {"\u2067x\u202Ey\u2069z", "\u2067xy\u2069z", "\u2067xy\u2069z"}, // the isolate ends the override
+        {"\u2067x\u2069\u2069", "\u2067x\u2069", "\u2067x\u2069"},
+        {"\u202Eab\ncd\u202C", "abcd", "ab\ncd"}, // a line break ends what is open
+        {"  \u202E ", "", ""},
+        {"hello \u200B world", "hello \u200B world", "hello \u200B world"}, // chat keeps zero-width spaces
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(clean_line(c.in), c.line) << c.in;
+        EXPECT_EQ(clean_body(c.in), c.body) << c.in;
+    }
+}

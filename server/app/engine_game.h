@@ -15,8 +15,9 @@ public:
 
 class EngineGame final : public gt::hub::Game {
 public:
-    EngineGame(gt::game::Outbox& out, const gt::game::Clock& clock, gt::game::EngineOptions options)
-        : engine_(out, clock, options) {}
+    EngineGame(gt::game::Outbox& out, const gt::game::Clock& clock, gt::game::EngineOptions options,
+               gt::game::SecureRandom secure_random)
+        : engine_(out, clock, options, std::move(secure_random)) {}
 
     bool handles(std::string_view type) const override { return gt::game::Engine::handles(type); }
     void set_identity(const gt::hub::PlayerId& player, gt::game::Identity identity) override {
@@ -29,6 +30,7 @@ public:
     void reconnected(const gt::hub::PlayerId& player) override { engine_.reconnected(player); }
     void remove(const gt::hub::PlayerId& player) override { engine_.remove(player); }
     bool has_seat(const gt::hub::PlayerId& player) const override { return engine_.has_seat(player); }
+    bool has_room(std::string_view code) const override { return engine_.has_room(code); }
     gt::game::RoomInfo room_info(const gt::hub::PlayerId& player) const override {
         return engine_.room_info(player);
     }

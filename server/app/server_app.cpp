@@ -8,7 +8,7 @@
 #include "core/log.h"
 #include "hub/hub.h"
 #include "net/server.h"
-#include "storage/sqlite_storage.h"
+#include "storage/open_storage.h"
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
@@ -56,20 +56,26 @@ private:
     asio::io_context& game_io_;
 };
 
-std::unique_ptr<gt::storage::Storage> open_storage(const std::filesystem::path& dir) {
+std::unique_ptr<gt::storage::Storage> open_storage(const gt::config::Options& options) {
     std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    std::filesystem::create_directories(options.data, ec);
     if (ec)
-        throw std::runtime_error("cannot create the data directory " + dir.string() + ": " + ec.message());
-    return gt::storage::open_sqlite(dir / "gloamtide.db");
+        throw std::runtime_error("cannot create the data directory " + options.data.string() + ": " +
+                                 ec.message());
+    return gt::storage::open_storage(database_location(options),
+                                     static_cast<std::size_t>(options.database_pool));
 }
 
 } // namespace
 
+std::string database_location(const gt::config::Options& options) {
+    return options.database.empty() ? (options.data / "gloamtide.db").string() : options.database;
+}
+
 struct ServerApp::Impl {
     explicit Impl(gt::config::Options opts)
         : options(std::move(opts))
-        , storage(open_storage(options.data))
+        , storage(open_storage(options))
         , net_ios(make_net_ios(options.threads))
         , game_guard(asio::make_work_guard(game_io))
         , storage_guard(asio::make_work_guard(storage_io))
@@ -79,7 +85,7 @@ struct ServerApp::Impl {
         , server(contexts(), gate, metrics, site_info(), net_limits())
         , tick_timer(game_io)
         , signals(game_io)
-        , game(hub, clock, engine_options()) {
+        , game(hub, clock, engine_options(), secure_random) {
         hub.set_game(&game);
         for (auto& io : net_ios)
             net_guards.push_back(asio::make_work_guard(*io));
@@ -99,17 +105,23 @@ struct ServerApp::Impl {
         return out;
     }
 
-    gt::game::EngineOptions engine_options() const {
-        std::uint64_t seed = 0;
+    static std::uint64_t secure_random() {
+        std::uint64_t value = 0;
         for (unsigned char byte : gt::auth::random_bytes(8))
-            seed = seed << 8 | byte;
-        return {options.bots, options.timescale, seed};
+            value = value << 8 | byte;
+        return value;
+    }
+
+    gt::game::EngineOptions engine_options() const {
+        return {options.bots, options.timescale, secure_random()};
     }
 
     gt::hub::HubOptions hub_options() const {
         gt::hub::HubOptions hub;
         hub.season_days = options.season_days;
         hub.google_sign_in = !options.google_client_id.empty();
+        double accounts = options.new_accounts_per_hour;
+        hub.new_accounts = {accounts, accounts / 3600};
         return hub;
     }
 
@@ -120,7 +132,7 @@ struct ServerApp::Impl {
     }
 
     gt::web::SiteInfo site_info() {
-        gt::web::SiteInfo site{options.support_email, options.google_client_id, {}};
+        gt::web::SiteInfo site{options.support_email, options.google_client_id, options.metrics_token, {}};
         if (google)
             site.sign_in = [desk = google.get()](gt::web::SignInPost post, gt::web::SignInReply reply) {
                 desk->post(std::move(post), std::move(reply));
@@ -138,6 +150,11 @@ struct ServerApp::Impl {
         limits.idle = std::chrono::seconds(options.idle_seconds);
         double rate = options.voice_rate;
         limits.rates.voice = {std::max(40.0, rate * 1.6), rate};
+        double handshakes = options.handshakes_per_second;
+        limits.addresses = {static_cast<std::size_t>(options.per_address),
+                            {std::max(20.0, handshakes), handshakes},
+                            static_cast<std::size_t>(options.max_connections),
+                            static_cast<std::size_t>(options.connection_reserve)};
         return limits;
     }
 
@@ -196,7 +213,8 @@ struct ServerApp::Impl {
     std::vector<std::thread> threads;
     std::thread storage_thread;
     std::chrono::steady_clock::time_point stop_deadline;
-    bool stopping = false; // touched only on the game thread
+    std::uint16_t metrics_port = 0; // 0 while the operator's listener is off
+    bool stopping = false;          // touched only on the game thread
     bool joined = false;
 };
 
@@ -211,6 +229,8 @@ ServerApp::~ServerApp() {
 std::uint16_t ServerApp::start() {
     Impl& i = *impl_;
     std::uint16_t port = i.server.listen(i.options.host, i.options.port);
+    if (i.options.metrics_listener)
+        i.metrics_port = i.server.listen_operator(i.options.metrics_host, i.options.metrics_port);
     i.storage_thread = std::thread([&i] { i.storage_io.run(); });
     asio::post(i.game_io, [&i] { i.tick(); });
     i.threads.emplace_back([&i] { i.game_io.run(); });
@@ -249,6 +269,10 @@ void ServerApp::join() {
     if (i.storage_thread.joinable()) i.storage_thread.join();
     i.joined = true;
     gt::core::log_event("stopped");
+}
+
+std::uint16_t ServerApp::metrics_port() const {
+    return impl_->metrics_port;
 }
 
 const gt::core::Metrics& ServerApp::metrics() const {

@@ -15,6 +15,9 @@
 
 namespace gt::app {
 
+// The store the options name: their `database`, or else the SQLite file in the data directory.
+std::string database_location(const gt::config::Options& options);
+
 class ServerApp {
 public:
     // Creates the data directory and opens the database; throws std::exception with a clear message.
@@ -34,6 +37,8 @@ public:
     void join();
 
     const gt::core::Metrics& metrics() const;
+    // The operator's listener for health and metrics after start(); 0 when it is off.
+    std::uint16_t metrics_port() const;
 
 private:
     struct Impl;

@@ -33,22 +33,36 @@ bool secure_or_loopback(std::string_view url) {
     return false;
 }
 
-bool parse_listen(std::string_view text, Options& options) {
+bool parse_listen(std::string_view text, std::string& host_out, std::uint16_t& port_out) {
     std::size_t colon = text.rfind(':');
     if (colon == std::string_view::npos || colon == 0) return false;
     std::string_view host = text.substr(0, colon);
     if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
     int port = 0;
     if (host.empty() || !parse_int(text.substr(colon + 1), 0, 65535, port)) return false;
-    options.host = std::string(host);
-    options.port = static_cast<std::uint16_t>(port);
+    host_out = std::string(host);
+    port_out = static_cast<std::uint16_t>(port);
     return true;
 }
 
 // Applies one option; returns an error text or "".
 std::string apply(const std::string& key, const std::string& value, Options& options) {
     if (key == "listen")
-        return parse_listen(value, options) ? "" : "--listen wants HOST:PORT, got \"" + value + "\"";
+        return parse_listen(value, options.host, options.port)
+                   ? ""
+                   : "--listen wants HOST:PORT, got \"" + value + "\"";
+    if (key == "metrics_listen") {
+        options.metrics_listener = value != "off";
+        if (!options.metrics_listener || parse_listen(value, options.metrics_host, options.metrics_port))
+            return "";
+        return "metrics_listen wants HOST:PORT or off, got \"" + value + "\"";
+    }
+    if (key == "metrics_token") {
+        // A guessable token would open the metrics to anyone; the token itself is never repeated.
+        if (!value.empty() && value.size() < 16) return "metrics_token wants at least 16 characters";
+        options.metrics_token = value;
+        return "";
+    }
     if (key == "data") {
         if (value.empty()) return "--data wants a directory";
         options.data = value;
@@ -87,6 +101,36 @@ std::string apply(const std::string& key, const std::string& value, Options& opt
         return parse_int(value, 0, 3650, options.season_days)
                    ? ""
                    : "season_days wants 0 to 3650 days, got \"" + value + "\"";
+    if (key == "database") {
+        if (!value.empty() && !value.starts_with("postgresql://") && !value.starts_with("postgres://"))
+            return "database wants a postgresql:// URI (or nothing, for SQLite in the data directory)";
+        options.database = value;
+        return "";
+    }
+    if (key == "database_pool")
+        return parse_int(value, 1, 256, options.database_pool)
+                   ? ""
+                   : "database_pool wants 1 to 256 connections, got \"" + value + "\"";
+    if (key == "per_address")
+        return parse_int(value, 1, 1'000'000, options.per_address)
+                   ? ""
+                   : "per_address wants 1 to 1000000 connections, got \"" + value + "\"";
+    if (key == "handshakes_per_second")
+        return parse_int(value, 1, 1'000'000, options.handshakes_per_second)
+                   ? ""
+                   : "handshakes_per_second wants 1 to 1000000, got \"" + value + "\"";
+    if (key == "max_connections")
+        return parse_int(value, 1, 10'000'000, options.max_connections)
+                   ? ""
+                   : "max_connections wants 1 to 10000000, got \"" + value + "\"";
+    if (key == "connection_reserve")
+        return parse_int(value, 0, 10'000'000, options.connection_reserve)
+                   ? ""
+                   : "connection_reserve wants 0 to 10000000, got \"" + value + "\"";
+    if (key == "new_accounts_per_hour")
+        return parse_int(value, 1, 10'000'000, options.new_accounts_per_hour)
+                   ? ""
+                   : "new_accounts_per_hour wants 1 to 10000000, got \"" + value + "\"";
     if (key == "support_email") {
         options.support_email = value;
         return "";
@@ -161,6 +205,16 @@ Parsed parse(const std::vector<std::string>& args, const Env& env) {
             parsed.options.version = true;
             continue;
         }
+        if (arg == "--copy-data") {
+            if (i + 2 >= args.size() || args[i + 1].empty() || args[i + 2].empty()) {
+                parsed.error = "--copy-data needs FROM and TO";
+                return parsed;
+            }
+            parsed.options.copy_from = args[i + 1];
+            parsed.options.copy_to = args[i + 2];
+            i += 2;
+            continue;
+        }
         if (arg == "--bots" || arg == "--no-bots") {
             given.emplace_back("bots", arg == "--bots" ? "true" : "false");
             continue;
@@ -174,7 +228,7 @@ Parsed parse(const std::vector<std::string>& args, const Env& env) {
             value = key.substr(equals + 1);
             key = key.substr(0, equals);
         } else if (key == "listen" || key == "data" || key == "timescale" || key == "threads" ||
-                   key == "config") {
+                   key == "config" || key == "metrics-listen") {
             if (i + 1 >= args.size()) {
                 parsed.error = arg + " needs a value";
                 return parsed;
@@ -188,6 +242,8 @@ Parsed parse(const std::vector<std::string>& args, const Env& env) {
             config_file = value;
         else if (key == "listen" || key == "data" || key == "timescale" || key == "threads")
             given.emplace_back(key, value);
+        else if (key == "metrics-listen")
+            given.emplace_back("metrics_listen", value);
         else {
             parsed.error = "unknown option \"--" + key + "\"";
             return parsed;
@@ -201,6 +257,10 @@ Parsed parse(const std::vector<std::string>& args, const Env& env) {
         parsed.error = apply(key, value, parsed.options);
         if (!parsed.error.empty()) return parsed;
     }
+    if (parsed.options.connection_reserve >= parsed.options.max_connections) {
+        parsed.error = "connection_reserve must be below max_connections";
+        return parsed;
+    }
     if (parsed.options.data.empty()) parsed.options.data = default_data_dir(env);
     if (parsed.options.threads == 0)
         parsed.options.threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 16u));
@@ -211,6 +271,8 @@ std::string usage() {
     return "Usage: gloamtide-server [options]\n"
            "  --listen HOST:PORT  address to serve HTTP and the WebSocket (/ws) on (default 127.0.0.1:7700;\n"
            "                      port 0 picks a free port, printed at start)\n"
+           "  --metrics-listen HOST:PORT|off  the operator's address for /metrics and /healthz\n"
+           "                      (default 127.0.0.1:7701)\n"
            "  --data DIR          where the database lives (default: $XDG_DATA_HOME/gloamtide/server)\n"
            "  --bots, --no-bots   fill waiting quick-play rooms with practice players (default on)\n"
            "  --timescale X       multiply every game timer by X (default 1)\n"
@@ -220,7 +282,18 @@ std::string usage() {
            "                      connection, default 25), season_days (length of a ranked\n"
            "                      season, default 30; 0 never closes one by itself), support_email,\n"
            "                      google_client_id (turns Google sign-in on), google_keys_url,\n"
-           "                      google_issuers (comma-separated)\n"
+           "                      google_issuers (comma-separated),\n"
+           "                      database (a postgresql:// URI; default SQLite in the data\n"
+           "                      directory), database_pool (PostgreSQL connections, default 4),\n"
+           "                      metrics_listen, metrics_token (opens /metrics on the game port\n"
+           "                      to \"Authorization: Bearer TOKEN\"; at least 16 characters),\n"
+           "                      per_address (connections one address may hold, default 64),\n"
+           "                      handshakes_per_second (per address, default 5, twenty at once),\n"
+           "                      max_connections (default 20000), connection_reserve (of those,\n"
+           "                      kept for addresses holding none yet, default 1000),\n"
+           "                      new_accounts_per_hour (per address, default 10)\n"
+           "  --copy-data FROM TO copy every table from one store into an empty one and exit; each is\n"
+           "                      a postgresql:// URI or a SQLite file (stop the server first)\n"
            "  --version           print the version and exit\n"
            "  --help              print this help and exit\n";
 }

@@ -33,6 +33,10 @@ std::string Metrics::prometheus() const {
     metric("http_requests_total", "counter", "HTTP requests served.", http_requests.load());
     metric("slow_disconnects_total", "counter", "Connections closed for a text backlog.",
            slow_disconnects.load());
+    metric("connections_refused_total", "counter", "Connections cut at once for the per-address caps.",
+           connections_refused.load());
+    metric("flood_disconnects_total", "counter", "Connections closed for sending far beyond their budgets.",
+           flood_disconnects.load());
     out += "# HELP gloamtide_errors_total Error messages sent, by code.\n# TYPE gloamtide_errors_total "
            "counter\n";
     for (std::size_t i = 0; i <= gt::err::ALL.size(); ++i) {

@@ -24,6 +24,8 @@ struct Metrics {
     std::atomic<std::uint64_t> voice_dropped{0};
     std::atomic<std::uint64_t> http_requests{0};
     std::atomic<std::uint64_t> slow_disconnects{0};
+    std::atomic<std::uint64_t> connections_refused{0}; // over an address's or the server's connection caps
+    std::atomic<std::uint64_t> flood_disconnects{0};   // closed for sending far beyond their budgets
     // One counter per known error code, and a last one for any other code.
     std::atomic<std::uint64_t> errors[gt::err::ALL.size() + 1] = {};
 

@@ -39,6 +39,15 @@ PlayerId bot_id(std::uint64_t n) {
 
 } // namespace
 
+void Outbox::send_all(const std::vector<PlayerId>& to, const std::string& json_text) {
+    for (const auto& player : to)
+        send(player, json_text);
+}
+
+void Outbox::refuse(const PlayerId& to, std::string_view code) {
+    send(to, error_message(code));
+}
+
 // Where a room is listed: by language among the public lobbies with a free seat (quick play), and
 // among all public rooms with a free seat (the room list). Keys sort the fullest first.
 struct Listing {
@@ -49,11 +58,11 @@ struct Listing {
 };
 
 struct Engine::Impl {
-    Impl(Outbox& o, const Clock& c, EngineOptions opts)
+    Impl(Outbox& o, const Clock& c, EngineOptions opts, SecureRandom secure)
         : out(o)
         , clock(c)
         , rng(opts.seed)
-        , context{o, rng, opts, [this] { return bot_id(++bots_made); }} {}
+        , context{o, rng, opts, [this] { return bot_id(++bots_made); }, std::move(secure)} {}
 
     Outbox& out;
     const Clock& clock;
@@ -75,7 +84,7 @@ struct Engine::Impl {
 
     std::int64_t now() const { return clock.now_ms(); }
 
-    void refuse(const PlayerId& player, std::string_view code) { out.send(player, error_message(code)); }
+    void refuse(const PlayerId& player, std::string_view code) { out.refuse(player, code); }
 
     Identity identity_of(const PlayerId& player) const {
         const auto it = identities.find(player);
@@ -151,7 +160,8 @@ struct Engine::Impl {
     // --- seating ----------------------------------------------------------------------------------
 
     Room& make_room(bool is_public, bool quick, const std::string& lang) {
-        auto code = make_room_code(rng, [this](const std::string& c) { return rooms.count(c) > 0; });
+        auto code =
+            make_room_code(context.secret_rng(), [this](const std::string& c) { return rooms.count(c) > 0; });
         auto room = std::make_unique<Room>(context, code, is_public, quick, lang);
         Room& ref = *room;
         rooms.emplace(code, std::move(room));
@@ -292,8 +302,8 @@ struct Engine::Impl {
     }
 };
 
-Engine::Engine(Outbox& out, const Clock& clock, EngineOptions options)
-    : impl_(std::make_unique<Impl>(out, clock, options)) {}
+Engine::Engine(Outbox& out, const Clock& clock, EngineOptions options, SecureRandom secure_random)
+    : impl_(std::make_unique<Impl>(out, clock, options, std::move(secure_random))) {}
 
 Engine::~Engine() = default;
 
@@ -357,6 +367,11 @@ void Engine::reconnected(const PlayerId& player) {
 void Engine::remove(const PlayerId& player) {
     impl_->leave(player, true, impl_->now());
     impl_->identities.erase(player);
+}
+
+bool Engine::has_room(std::string_view code) const {
+    const std::string normal = normalise_room_code(code);
+    return !normal.empty() && impl_->rooms.contains(normal);
 }
 
 bool Engine::has_seat(const PlayerId& player) const {

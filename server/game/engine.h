@@ -7,6 +7,7 @@
 #include <boost/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,6 +60,11 @@ public:
     // One JSON text message to one player (room, left, rooms, chat, react, error). Players whose
     // connection dropped are sent nothing until `reconnected`; bots are never sent anything.
     virtual void send(const PlayerId& to, std::string json_text) = 0;
+    // The same text to several players (table chat, reactions): where the transport allows, one buffer
+    // serves them all. By default, one send each.
+    virtual void send_all(const std::vector<PlayerId>& to, const std::string& json_text);
+    // A refusal of the player's request: an `error` with its code. By default, a send.
+    virtual void refuse(const PlayerId& to, std::string_view code);
     // Who hears this speaker's voice from now on; empty means the speaker may not talk now.
     // Given again whole whenever it changes, and empty when the player leaves their room.
     virtual void set_voice_route(const PlayerId& speaker, std::vector<PlayerId> listeners) = 0;
@@ -78,6 +84,11 @@ struct EngineOptions {
     std::uint64_t seed = 0;
 };
 
+// Secure random numbers (the system's generator). Each deal of roles and each room code draws from a
+// generator seeded afresh from it, so that what the seeded generator shows (bot timings and names) tells
+// nothing about them. Empty: the seeded generator deals too (tests that replay a game).
+using SecureRandom = std::function<std::uint64_t()>;
+
 // Where a player sits, for friends who may want to join them.
 struct RoomInfo {
     std::string code; // "" when the player is in no room
@@ -94,7 +105,7 @@ struct EngineStats {
 
 class Engine {
 public:
-    Engine(Outbox& out, const Clock& clock, EngineOptions options);
+    Engine(Outbox& out, const Clock& clock, EngineOptions options, SecureRandom secure_random = {});
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -115,6 +126,8 @@ public:
     // The player is gone for good (signed in elsewhere, account deleted): leave at once.
     void remove(const PlayerId& player);
     bool has_seat(const PlayerId& player) const;
+    // Is there a room with this code, typed in any case?
+    bool has_room(std::string_view code) const;
     std::string room_of(const PlayerId& player) const; // room code or ""
     RoomInfo room_info(const PlayerId& player) const;
 

@@ -15,7 +15,7 @@ namespace gt::game {
 namespace json = boost::json;
 
 void Room::start_game(std::int64_t now) {
-    const auto roles = deal_roles(state_.seated(), state_.mafia, ctx_.rng);
+    const auto roles = deal_roles(state_.seated(), state_.mafia, ctx_.secret_rng());
     state_.with_bots = false;
     state_.departed.clear();
     state_.last_night.reset();
@@ -51,8 +51,10 @@ void Room::begin_night(std::int64_t now) {
     state_.deadline = after(Timings::night_ms(state_.pace), now);
     state_.speaker.clear();
     state_.turn_deadline = 0;
-    for (auto& s : state_.seats)
+    for (auto& s : state_.seats) {
         s.target.reset();
+        s.dusk_muted = s.muted;
+    }
     schedule_bots(now);
     changed_ = true;
 }
@@ -83,7 +85,7 @@ std::string_view Room::act(const PlayerId& player, const json::object& message, 
     if (actor->role == Role::detective && t == actor) return gt::err::BAD_TARGET;
     actor->target = target;
     actor->target_seq = ++choice_seq_;
-    changed_ = true;
+    changed_for_night_of(*actor);
     if (night_complete()) end_night(now);
     return {};
 }

@@ -161,22 +161,24 @@ std::string_view Room::start(const PlayerId& player, std::int64_t now) {
 std::string_view Room::mute(const PlayerId& player, const json::object& message) {
     const auto* v = message.if_contains("on");
     if (v == nullptr || !v->is_bool()) return gt::err::BAD_VALUE;
-    state_.find(player)->muted = v->as_bool();
-    changed_ = true;
+    Seat& seat = *state_.find(player);
+    seat.muted = v->as_bool();
+    if (state_.in_game() && state_.phase == Phase::night && seat.playing)
+        changed_for_night_of(seat);
+    else
+        changed_ = true;
     return {};
 }
 
 std::string_view Room::chat(const PlayerId& player, const json::object& message) {
     const auto* v = message.if_contains("text");
     if (v == nullptr || !v->is_string()) return gt::err::BAD_VALUE;
-    const auto text = trim(v->get_string());
+    const std::string text = gt::text::clean_line(v->get_string());
     const auto length = utf8_length(text);
     if (length == 0 || length > CHAT_MAX_CHARS) return gt::err::BAD_VALUE;
     const Seat& from = *state_.find(player);
     if (!may_talk(state_, from)) return gt::err::CANT_TALK_NOW;
-    const std::string line = chat_message(from, text, team_channel(state_, from));
-    for (const Seat* to : audience(state_, from))
-        if (!to->bot) ctx_.out.send(to->id, line);
+    tell_audience(from, chat_message(from, text, team_channel(state_, from)));
     return {};
 }
 
@@ -185,10 +187,15 @@ std::string_view Room::react(const PlayerId& player, const json::object& message
     if (!e || *e < 0 || *e > 6) return gt::err::BAD_VALUE;
     const Seat& from = *state_.find(player);
     if (!may_talk(state_, from)) return gt::err::CANT_TALK_NOW;
-    const std::string line = react_message(from.id, *e);
-    for (const Seat* to : audience(state_, from))
-        if (!to->bot) ctx_.out.send(to->id, line);
+    tell_audience(from, react_message(from.id, *e));
     return {};
+}
+
+void Room::tell_audience(const Seat& from, const std::string& line) {
+    std::vector<PlayerId> to;
+    for (const Seat* seat : audience(state_, from))
+        if (!seat->bot) to.push_back(seat->id);
+    ctx_.out.send_all(to, line);
 }
 
 void Room::disconnected(const PlayerId& player, std::int64_t now) {
@@ -306,13 +313,22 @@ void Room::tick(std::int64_t now) {
     }
 }
 
+void Room::changed_for_night_of(const Seat& seat) {
+    for (const auto& s : state_.seats)
+        if (shares_night(s, seat)) changed_for_.push_back(s.id);
+}
+
 void Room::publish(std::int64_t now) {
     settle_lobby(now);
-    if (!changed_) return;
+    if (!changed_ && changed_for_.empty()) return;
+    const bool everyone = changed_;
+    std::vector<PlayerId> owed = std::move(changed_for_);
+    changed_for_.clear();
     changed_ = false;
     for (auto& s : state_.seats) {
         if (s.bot) continue;
-        if (s.connected) ctx_.out.send(s.id, room_text(state_, s, now));
+        const bool due = everyone || std::find(owed.begin(), owed.end(), s.id) != owed.end();
+        if (s.connected && due) ctx_.out.send(s.id, room_text(state_, s, now));
         auto listeners = voice_listeners(state_, s);
         if (!s.route_given || listeners != s.route) {
             s.route = listeners;

@@ -23,6 +23,22 @@ struct RoomContext {
     std::mt19937_64& rng;
     EngineOptions options;
     std::function<PlayerId()> next_bot_id;
+    SecureRandom secure_random;
+    std::mt19937_64 dealing{};
+
+    // For roles and room codes: see SecureRandom.
+    std::mt19937_64& secret_rng() {
+        if (!secure_random) return rng;
+        std::vector<std::uint32_t> words;
+        for (int i = 0; i < 4; ++i) {
+            const std::uint64_t value = secure_random();
+            words.push_back(static_cast<std::uint32_t>(value));
+            words.push_back(static_cast<std::uint32_t>(value >> 32));
+        }
+        std::seed_seq seeds(words.begin(), words.end());
+        dealing.seed(seeds);
+        return dealing;
+    }
 };
 
 class Room {
@@ -69,6 +85,8 @@ public:
 
 private:
     std::int64_t after(std::int64_t ms, std::int64_t now) const;
+    // One chat line or reaction to everyone who may hear `from`, as one shared text.
+    void tell_audience(const Seat& from, const std::string& line);
     Seat* playing_seat(const PlayerId& id);
     void hand_over_host(std::size_t from_index);
     void settle_lobby(std::int64_t now);
@@ -95,6 +113,10 @@ private:
     void after_departure(std::int64_t now);
     void on_deadline(std::int64_t now);
 
+    // Something that only `seat` and those who share its night may see has changed: only they get a record,
+    // so the others cannot tell when or how often it happens.
+    void changed_for_night_of(const Seat& seat);
+
     void schedule_bots(std::int64_t now);
     void bot_move(Seat& bot, std::int64_t now);
 
@@ -102,6 +124,7 @@ private:
     RoomState state_;
     std::uint64_t choice_seq_ = 0;
     bool changed_ = true;
+    std::vector<PlayerId> changed_for_; // seats owed a record although `changed_` is false
 };
 
 } // namespace gt::game

@@ -45,6 +45,7 @@ struct Seat {
     bool ready = false;
     bool connected = true;
     bool muted = false;
+    bool dusk_muted = false;  // `muted` as the night began: what seats outside the team see until day
     bool waiting = false;     // joined during a game; plays from the next one
     std::int64_t gone_at = 0; // when a dropped connection loses the seat; 0 while connected
 

@@ -12,6 +12,11 @@ bool role_visible(const RoomState& room, const Seat& viewer, const Seat& seat) {
     return viewer.playing && viewer.role == Role::mafia && seat.role == Role::mafia;
 }
 
+bool shares_night(const Seat& viewer, const Seat& seat) {
+    if (&viewer == &seat) return true;
+    return viewer.playing && seat.playing && viewer.role == Role::mafia && seat.role == Role::mafia;
+}
+
 namespace {
 
 json::object player_entry(const RoomState& room, const Seat& viewer, const Seat& seat, bool game_view,
@@ -24,7 +29,9 @@ json::object player_entry(const RoomState& room, const Seat& viewer, const Seat&
     e["ready"] = seat.ready;
     e["alive"] = game_view ? seat.alive : true;
     e["connected"] = seat.connected;
-    e["muted"] = seat.muted;
+    // A microphone opened at night would give a mafia member away to everyone outside the team.
+    const bool night = game_view && room.phase == Phase::night;
+    e["muted"] = night && !shares_night(viewer, seat) ? seat.dusk_muted : seat.muted;
     if (game_view && role_visible(room, viewer, seat)) e["role"] = role_name(seat.role);
     e["country"] = seat.profile.country;
     e["gender"] = seat.profile.gender;

@@ -15,6 +15,8 @@ namespace gt::game {
 
 // May `viewer` see the role of `seat` now?
 bool role_visible(const RoomState& room, const Seat& viewer, const Seat& seat);
+// May `viewer` follow what `seat` does at night (its picks, its microphone)? Itself and its mafia team.
+bool shares_night(const Seat& viewer, const Seat& seat);
 
 // The whole `room` message for one seat, its memory drawn from `sp`.
 boost::json::object room_record(const RoomState& room, const Seat& viewer, std::int64_t now,

@@ -20,7 +20,9 @@ SignInResult sign_in(gt::storage::Storage& storage, const SignIn& request) {
     SignInResult result;
     try {
         auto found = storage.find_account(request.account);
-        if (!found) {
+        if (!found && request.may_create && !request.may_create()) {
+            result.status = SignInResult::Status::too_many_new;
+        } else if (!found) {
             gt::storage::Account account;
             account.id = request.account;
             account.salt = gt::auth::new_salt();

@@ -8,6 +8,7 @@
 #include <boost/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,10 +20,19 @@ struct SignIn {
     gt::storage::Profile profile;
     gt::storage::Privacy privacy;
     std::int64_t now_ms = 0;
+    // Asked on the storage thread before a new account is made; false refuses it (too many from the
+    // address). Empty: always allowed.
+    std::function<bool()> may_create;
 };
 
 struct SignInResult {
-    enum class Status { ok, created, wrong_secret, storage_error } status = Status::storage_error;
+    enum class Status {
+        ok,
+        created,
+        wrong_secret,
+        too_many_new,
+        storage_error
+    } status = Status::storage_error;
     gt::storage::Account account; // salt and hash cleared
     boost::json::object progress;
 };

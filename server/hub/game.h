@@ -23,6 +23,8 @@ public:
     virtual void reconnected(const PlayerId& player) = 0;
     virtual void remove(const PlayerId& player) = 0;
     virtual bool has_seat(const PlayerId& player) const = 0;
+    // Is there a room with this code (as a player would type it)?
+    virtual bool has_room(std::string_view code) const = 0;
     virtual void advance() = 0;
     virtual gt::game::EngineStats stats() const = 0;
     // Where the player sits; an empty code when nowhere.

@@ -17,6 +17,7 @@ namespace {
 
 constexpr std::int64_t SWEEP_EVERY_MS = 5000;
 constexpr std::int64_t SEASON_CHECK_EVERY_MS = 60'000;
+constexpr std::int64_t MS_PER_DAY = 86'400'000;
 
 std::string_view type_of(const json::object& message) {
     const json::value* t = message.if_contains("t");
@@ -37,7 +38,11 @@ Hub::Hub(gt::storage::Storage& storage, Executors executors, gt::core::Metrics& 
     , metrics_(metrics)
     , now_ms_(std::move(now_ms))
     , options_(options)
-    , failed_auth_(options.failed_auth) {}
+    , failed_auth_(options.failed_auth)
+    , failed_codes_(options.failed_codes_per_address)
+    , friend_requests_(options.friend_requests)
+    , invitations_sent_(options.invitations)
+    , new_accounts_(options.new_accounts) {}
 
 Hub::~Hub() {
     *alive_ = false;
@@ -66,7 +71,7 @@ void Hub::open(std::uint64_t connection, std::shared_ptr<Peer> peer, std::string
     session.peer = std::move(peer);
     session.address = std::move(address);
     session.player = fresh_player_id();
-    session.direct_messages = limits::TokenBucket(options_.direct_messages);
+    session.failed_codes = limits::TokenBucket(options_.failed_codes_per_connection);
     std::string token = gt::auth::new_token();
     players_[session.player] = {token, ""};
     by_token_[token] = session.player;
@@ -93,23 +98,27 @@ void Hub::dispatch(Session& session, const json::object& message) {
     if (type == gt::msg::AUTH) return start_auth(session, message);
     if (type == gt::msg::RESUME) return resume(session, message);
     if (game_ && game_->handles(type)) {
+        // Rooms are for players who signed in: an address that guesses private codes is then an account,
+        // and its failures count against it. Like any request for an account, a room action sent before
+        // the sign-in waits for it.
+        if (session.account.empty()) return wait_for_sign_in(session, message);
+        if (type == gt::msg::JOIN && !may_try_code(session, message)) return;
         game_->handle(session.player, message);
         return;
     }
     if (!gt::msg::is_client_type(type)) return send_error(session, gt::err::BAD_VALUE);
     // Everything else belongs to an account. A client asks for its lists as soon as it connects, before
     // its sign-in has gone out: such requests wait for the connection's first sign-in.
-    if (session.account.empty()) {
-        if (!session.sign_in_settled) return wait_for_sign_in(session, message);
-        return send_error(session, gt::err::NOT_SIGNED_IN);
-    }
+    if (session.account.empty()) return wait_for_sign_in(session, message);
     if (type == gt::msg::PRIVACY) return privacy(session, message);
     if (type == gt::msg::LINK_START) return link_start(session, message);
     social(session, type, message);
 }
 
 void Hub::wait_for_sign_in(Session& session, const json::object& message) {
-    if (session.early.size() >= options_.early_max) return send_error(session, gt::err::NOT_SIGNED_IN);
+    // Once a sign-in has failed here, or the queue is full, there is nothing to wait for.
+    if (session.sign_in_settled || session.early.size() >= options_.early_max)
+        return send_error(session, gt::err::NOT_SIGNED_IN);
     session.early.emplace_back(now_ms_(), message);
     early_waiting_.insert(session.connection);
 }
@@ -119,7 +128,8 @@ void Hub::run_early(std::uint64_t connection) {
         Session* session = find(connection);
         if (!session || session->busy || session->early.empty()) return;
         json::object next = std::move(session->early.front().second);
-        session->early.pop_front();
+        session->early.erase(session->early.begin()); // early_max at most
+        if (session->early.empty()) session->early.shrink_to_fit();
         dispatch(*session, next);
     }
 }
@@ -130,7 +140,7 @@ void Hub::sign_in_refused(Session& session, std::string_view code) {
     session.sign_in_settled = true;
     for (std::size_t n = session.early.size(); n > 0; --n)
         send_error(session, gt::err::NOT_SIGNED_IN);
-    session.early.clear();
+    session.early = {};
 }
 
 void Hub::expire_early() {
@@ -139,14 +149,28 @@ void Hub::expire_early() {
         Session* session = find(*it);
         while (session && !session->early.empty() &&
                now - session->early.front().first >= options_.early_wait_ms) {
-            session->early.pop_front();
+            session->early.erase(session->early.begin());
             send_error(*session, gt::err::NOT_SIGNED_IN);
         }
+        if (session && session->early.empty()) session->early.shrink_to_fit();
         if (!session || session->early.empty())
             it = early_waiting_.erase(it);
         else
             ++it;
     }
+}
+
+bool Hub::may_try_code(Session& session, const json::object& message) {
+    std::int64_t now = now_ms_();
+    if (!session.failed_codes.available(now) || !failed_codes_.allowed(session.address, now)) {
+        send_error(session, gt::err::NOT_ALLOWED);
+        return false;
+    }
+    if (!game_->has_room(string_field(message, "code"))) {
+        session.failed_codes.take(now);
+        failed_codes_.failed(session.address, now);
+    }
+    return true;
 }
 
 void Hub::start_auth(Session& session, const json::object& message) {
@@ -162,8 +186,16 @@ void Hub::start_auth(Session& session, const json::object& message) {
         return sign_in_refused(session, gt::err::AUTH_FAILED);
     }
     SignIn request{gt::auth::lower_ascii(account), std::string(secret), profile_from(message),
-                   privacy_from(message), gt::core::wall_ms()};
+                   privacy_from(message),          gt::core::wall_ms(), {}};
     if (restored_at_.contains(request.account)) request.profile = {}; // keeps what is stored
+    request.may_create = [this, address = session.address] {
+        std::int64_t now = now_ms_();
+        if (now - new_accounts_swept_ms_ >= SWEEP_EVERY_MS) {
+            new_accounts_swept_ms_ = now;
+            new_accounts_.sweep(now);
+        }
+        return new_accounts_.take(address, now);
+    };
     session.busy = true;
     std::uint64_t connection = session.connection;
     std::string address = session.address;
@@ -186,6 +218,9 @@ void Hub::finish_auth(std::uint64_t connection, const SignInResult& result, cons
         gt::core::log_event("sign-in failed for account " + short_account(result.account.id) + " from " +
                             address);
         sign_in_refused(*session, gt::err::AUTH_FAILED);
+    } else if (result.status == Status::too_many_new) {
+        gt::core::log_event("new account refused: too many from " + address);
+        sign_in_refused(*session, gt::err::NOT_ALLOWED);
     } else if (result.status == Status::storage_error) {
         sign_in_refused(*session, gt::err::STORAGE_ERROR);
     } else {
@@ -240,7 +275,8 @@ void Hub::replay_held(std::uint64_t connection) {
         Session* session = find(connection);
         if (!session || session->busy || session->held.empty()) return;
         json::object next = std::move(session->held.front());
-        session->held.pop_front();
+        session->held.erase(session->held.begin()); // a few dozen at most (held_max)
+        if (session->held.empty()) session->held.shrink_to_fit();
         dispatch(*session, next);
     }
 }
@@ -365,7 +401,16 @@ void Hub::tick() {
 }
 
 void Hub::sweep() {
-    failed_auth_.sweep(now_ms_());
+    std::int64_t now = now_ms_();
+    for (limits::AddressLimiter* limiter :
+         {&failed_auth_, &failed_codes_, &friend_requests_, &invitations_sent_})
+        limiter->sweep(now);
+    std::int64_t today = gt::core::wall_ms() / MS_PER_DAY;
+    std::erase_if(allowances_, [now, today](const auto& entry) {
+        return entry.second.day != today && entry.second.sends.full(now);
+    });
+    std::erase_if(counted_invites_,
+                  [this](const auto& entry) { return !game_ || !game_->has_room(entry.second); });
     forget_stale_links();
     // A dropped player whose seat has gone (grace over, game left) can no longer resume.
     std::vector<PlayerId> gone;
@@ -373,6 +418,26 @@ void Hub::sweep() {
         if (!connection_of_.contains(player) && !(game_ && game_->has_seat(player))) gone.push_back(player);
     for (const auto& player : gone)
         retire(player);
+}
+
+bool Hub::may_send_direct(const std::string& account, std::size_t picture_bytes) {
+    auto [it, fresh] =
+        allowances_.try_emplace(account, Allowance{limits::TokenBucket(options_.direct_messages)});
+    (void)fresh;
+    Allowance& allowance = it->second;
+    std::int64_t today = gt::core::wall_ms() / MS_PER_DAY;
+    if (allowance.day != today) {
+        allowance.day = today;
+        allowance.picture_bytes = 0;
+    }
+    if (allowance.picture_bytes + picture_bytes > options_.picture_bytes_per_day) return false;
+    if (!allowance.sends.take(now_ms_())) return false;
+    allowance.picture_bytes += picture_bytes;
+    return true;
+}
+
+bool Hub::pair_allowed(limits::AddressLimiter& limiter, const std::string& from, const std::string& to) {
+    return limiter.take(from + ">" + to, now_ms_());
 }
 
 void Hub::send_json(Session& session, const json::object& message) {
@@ -385,14 +450,18 @@ void Hub::send_error(Session& session, std::string_view code) {
 }
 
 void Hub::send(const PlayerId& to, std::string json_text) {
-    // Count the engine's refusals by code without parsing every room record.
-    if (json_text.find("\"error\"") != std::string::npos) {
-        boost::system::error_code ec;
-        json::value value = json::parse(json_text, ec);
-        if (!ec && value.is_object() && type_of(value.as_object()) == gt::msg::ERROR)
-            metrics_.count_error(string_field(value.as_object(), "code"));
-    }
     if (Session* session = session_of_player(to)) session->peer->send_text(std::move(json_text));
+}
+
+void Hub::send_all(const std::vector<PlayerId>& to, const std::string& json_text) {
+    auto shared = std::make_shared<const std::string>(json_text);
+    for (const auto& player : to)
+        if (Session* session = session_of_player(player)) session->peer->send_shared(shared);
+}
+
+void Hub::refuse(const PlayerId& to, std::string_view code) {
+    if (Session* session = session_of_player(to)) return send_error(*session, code);
+    metrics_.count_error(code); // counted even when nobody is there to hear it
 }
 
 void Hub::set_voice_route(const PlayerId& speaker, std::vector<PlayerId> listeners) {

@@ -20,7 +20,6 @@
 #include <boost/json.hpp>
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,11 +43,19 @@ struct HubOptions {
     std::int64_t presence_poll_ms = 1000;    // how often rooms are looked at for presence changes
     // Seasons close by the calendar: every `season_days` days after the first start (0: never by itself).
     int season_days = 30;
-    limits::Rate direct_messages{10, 1};   // per connection: ten at once, then one a second
-    bool google_sign_in = false;           // a Google client id is configured
-    std::int64_t link_window_ms = 600'000; // a link_start's nonce is good this long
-    // Account requests on a connection that has not signed in yet wait for its first sign-in: this many,
-    // this long.
+    // Per account, across reconnects: ten at once, then one a second; pictures up to a number of bytes a day.
+    limits::Rate direct_messages{10, 1};
+    std::size_t picture_bytes_per_day = 25u << 20;
+    // Room codes that lead nowhere, per connection and per address: trying all codes takes months.
+    limits::Rate failed_codes_per_connection{5, 1.0 / 60};
+    limits::Rate failed_codes_per_address{20, 1.0 / 60};
+    limits::Rate new_accounts{10, 10.0 / 3600}; // per address: ten, then ten an hour
+    // Per pair of accounts, so that nobody can be buried in notices.
+    limits::Rate friend_requests{2, 1.0 / 3600}; // two, then one an hour
+    limits::Rate invitations{3, 1.0 / 60};       // three, then one a minute
+    bool google_sign_in = false;                 // a Google client id is configured
+    std::int64_t link_window_ms = 600'000;       // a link_start's nonce is good this long
+    // Requests on a connection that has not signed in yet wait for its first sign-in: this many, this long.
     std::size_t early_max = 16;
     std::int64_t early_wait_ms = 10'000;
 };
@@ -79,6 +86,8 @@ public:
 
     // gt::game::Outbox
     void send(const PlayerId& to, std::string json_text) override;
+    void send_all(const std::vector<PlayerId>& to, const std::string& json_text) override;
+    void refuse(const PlayerId& to, std::string_view code) override;
     void set_voice_route(const PlayerId& speaker, std::vector<PlayerId> listeners) override;
     void game_finished(const gt::game::GameResult& result) override;
 
@@ -98,13 +107,13 @@ private:
         std::string account;
         gt::game::Identity identity;
         gt::storage::Privacy privacy;
-        std::string room;                    // the room code presence last saw
-        limits::TokenBucket direct_messages; // msg_send and img_send
-        gt::storage::Profile profile;        // as signed in; used to seat the player after an approved join
-        bool busy = false;                   // a sign-in is running; later messages wait in `held`
-        std::deque<boost::json::object> held;
+        std::string room;                      // the room code presence last saw
+        limits::TokenBucket failed_codes;      // joins by a code that leads nowhere
+        gt::storage::Profile profile;          // as signed in; used to seat the player after an approved join
+        bool busy = false;                     // a sign-in is running; later messages wait in `held`
+        std::vector<boost::json::object> held; // unlike a deque, empty costs nothing
         bool sign_in_settled = false; // a sign-in has succeeded or failed here; nothing waits for one now
-        std::deque<std::pair<std::int64_t, boost::json::object>> early; // arrival and request, before it
+        std::vector<std::pair<std::int64_t, boost::json::object>> early; // arrival and request, before it
     };
     // A Google link under way, by its nonce.
     struct PendingLink {
@@ -119,6 +128,12 @@ private:
     };
 
     void dispatch(Session& session, const boost::json::object& message);
+    // False (and refused) when the connection or its address has run out of wrong room codes.
+    bool may_try_code(Session& session, const boost::json::object& message);
+    // Takes one from an account's budget of direct messages and picture bytes; false when it is spent.
+    bool may_send_direct(const std::string& account, std::size_t picture_bytes);
+    // One from the pair's budget in `limiter`; false when it is spent.
+    bool pair_allowed(limits::AddressLimiter& limiter, const std::string& from, const std::string& to);
     void start_auth(Session& session, const boost::json::object& message);
     void finish_auth(std::uint64_t connection, const SignInResult& result, const std::string& address);
     void resume(Session& session, const boost::json::object& message);
@@ -190,6 +205,20 @@ private:
     HubOptions options_;
     Game* game_ = nullptr;
     limits::AddressLimiter failed_auth_;
+    limits::AddressLimiter failed_codes_;
+    limits::AddressLimiter friend_requests_;
+    limits::AddressLimiter invitations_sent_;
+    // Touched only on the storage thread, inside sign-ins: there they are checked and taken in one order.
+    limits::AddressLimiter new_accounts_;
+    std::int64_t new_accounts_swept_ms_ = 0;
+    struct Allowance {
+        limits::TokenBucket sends;
+        std::int64_t day = 0; // the UTC day `picture_bytes` counts
+        std::size_t picture_bytes = 0;
+    };
+    std::unordered_map<std::string, Allowance> allowances_; // by account
+    // Invitations already counted toward progress: by inviter, friend and room, with the room's code.
+    std::unordered_map<std::string, std::string> counted_invites_;
     std::int64_t last_sweep_ms_ = 0;
     // Shared with jobs in flight so that a job finishing after the hub is gone does nothing.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -106,6 +106,8 @@ void Hub::when_friends(const std::string& me, const std::string& other, std::fun
 void Hub::invite(Session& session, const std::string& friend_account) {
     update_presence(session);
     if (session.room.empty()) return send_error(session, gt::err::NOT_IN_ROOM);
+    if (!pair_allowed(invitations_sent_, session.account, friend_account))
+        return send_error(session, gt::err::NOT_ALLOWED);
     when_friends(session.account, friend_account, [this, friend_account](Session& me) {
         const gt::social::Whereabouts* mine = presence_.find(me.account);
         Session* invited = session_of_account(friend_account);
@@ -113,7 +115,9 @@ void Hub::invite(Session& session, const std::string& friend_account) {
         // A friend who hides being online is offline here too, or the answer would give them away.
         if (!invited || !presence_.visible(friend_account)) return send_error(me, gt::err::FRIEND_OFFLINE);
         const std::string code = mine->room.code;
-        count_invite(me.account);
+        // Progress counts each friend once per room, however often they are asked.
+        if (counted_invites_.try_emplace(me.account + ">" + friend_account + ">" + code, code).second)
+            count_invite(me.account);
         if (mine->room.host == me.player || mine->room.is_public) {
             send_json(*invited, {{"t", "invite"}, {"from", person(me)}, {"code", code}});
             return;

@@ -8,6 +8,7 @@
 #include "gloamtide/protocol.h"
 #include "social/messages.h"
 #include "social/photos.h"
+#include "social/pictures.h"
 
 #include "auth/credentials.h"
 
@@ -25,7 +26,8 @@ bool Hub::messaging(Session& session, std::string_view type, const json::object&
         json::value ref = message.contains("ref") ? message.at("ref") : json::value("");
         std::string to = account_field(message, "to");
         bool picture = type == gt::msg::IMG_SEND;
-        bool allowed = session.direct_messages.take(now_ms_());
+        std::size_t bytes = picture ? gt::social::base64_size(string_field(message, "data")) : 0;
+        bool allowed = to.empty() || may_send_direct(me, bytes);
         if (to.empty() || !allowed) {
             send_error(session, allowed ? gt::err::BAD_VALUE : gt::err::NOT_ALLOWED);
             if (picture) send_json(session, {{"t", "img_failed"}, {"ref", ref}});

@@ -26,6 +26,8 @@ struct VoiceRoute {
 class Peer : public VoiceSink {
 public:
     virtual void send_text(std::string text) = 0;
+    // The same bytes may go to many peers: a transport that queues shared buffers takes them as they are.
+    virtual void send_shared(std::shared_ptr<const std::string> text) { send_text(*text); }
     // Sends what is queued, then closes.
     virtual void close_after_flush() = 0;
     // nullptr: the speaker may not talk now.

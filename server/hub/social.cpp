@@ -41,6 +41,9 @@ bool Hub::social(Session& session, std::string_view type, const json::object& me
         std::string q = std::string(string_field(message, "q"));
         on_storage(me, [&storage, me, q] { return FriendBook(storage).search(me, q); });
     } else if (type == gt::msg::FRIEND_REQUEST) {
+        std::string other = account_field(message, "to");
+        if (!other.empty() && !pair_allowed(friend_requests_, me, other))
+            return send_error(session, gt::err::NOT_ALLOWED), true;
         with_other("to", [](FriendBook& book, auto& a, auto& b) { return book.request(a, b); });
     } else if (type == gt::msg::FRIEND_RESPOND) {
         std::optional<bool> accept = flag_field(message, "accept");

@@ -18,6 +18,11 @@ bool TokenBucket::take(std::int64_t now_ms) {
     return true;
 }
 
+bool TokenBucket::available(std::int64_t now_ms) const {
+    TokenBucket copy = *this;
+    return copy.take(now_ms);
+}
+
 bool TokenBucket::full(std::int64_t now_ms) const {
     TokenBucket copy = *this;
     copy.refill(now_ms);
@@ -32,7 +37,15 @@ ConnectionLimiter::ConnectionLimiter(const ConnectionRates& rates)
     , voice_(rates.voice) {}
 
 Verdict ConnectionLimiter::text(std::string_view type, std::int64_t now_ms) {
-    if (!text_.take(now_ms)) return Verdict::refused;
+    if (any_text(now_ms) == Verdict::refused) return Verdict::refused;
+    return of_type(type, now_ms);
+}
+
+Verdict ConnectionLimiter::any_text(std::int64_t now_ms) {
+    return text_.take(now_ms) ? Verdict::ok : Verdict::refused;
+}
+
+Verdict ConnectionLimiter::of_type(std::string_view type, std::int64_t now_ms) {
     TokenBucket* own = type == "chat"     ? &chat_
                        : type == "react"  ? &react_
                        : type == "search" ? &search_
@@ -47,15 +60,19 @@ Verdict ConnectionLimiter::voice(std::int64_t now_ms) {
 
 bool AddressLimiter::allowed(const std::string& address, std::int64_t now_ms) const {
     auto it = buckets_.find(address);
-    if (it == buckets_.end()) return true;
-    TokenBucket probe = it->second;
-    return probe.take(now_ms);
+    return it == buckets_.end() || it->second.available(now_ms);
 }
 
 void AddressLimiter::failed(const std::string& address, std::int64_t now_ms) {
     auto [it, fresh] = buckets_.try_emplace(address, rate_);
     (void)fresh;
     it->second.take(now_ms);
+}
+
+bool AddressLimiter::take(const std::string& key, std::int64_t now_ms) {
+    auto [it, fresh] = buckets_.try_emplace(key, rate_);
+    (void)fresh;
+    return it->second.take(now_ms);
 }
 
 void AddressLimiter::sweep(std::int64_t now_ms) {

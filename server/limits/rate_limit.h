@@ -21,6 +21,8 @@ public:
         , tokens_(rate.burst) {}
     // Takes one token when one is there.
     bool take(std::int64_t now_ms);
+    // True when a token is there now (nothing is taken).
+    bool available(std::int64_t now_ms) const;
     // True when the bucket has refilled completely (nothing to remember about it any more).
     bool full(std::int64_t now_ms) const;
 
@@ -47,19 +49,25 @@ public:
     explicit ConnectionLimiter(const ConnectionRates& rates = {});
     // A text message of the given type; the overall text budget and the type's own budget both apply.
     Verdict text(std::string_view type, std::int64_t now_ms);
+    // The two halves of `text`: the overall budget, which needs no parsing, and then the type's own.
+    Verdict any_text(std::int64_t now_ms);
+    Verdict of_type(std::string_view type, std::int64_t now_ms);
     Verdict voice(std::int64_t now_ms);
 
 private:
     TokenBucket text_, chat_, react_, search_, voice_;
 };
 
-// Failed sign-ins per address; an address that used its budget is refused until it refills.
+// A budget per key (an address, a pair of accounts): failed sign-ins per address, for instance, where an
+// address that used its budget is refused until it refills.
 class AddressLimiter {
 public:
     explicit AddressLimiter(Rate rate = {10, 1.0 / 30})
         : rate_(rate) {}
     bool allowed(const std::string& address, std::int64_t now_ms) const;
     void failed(const std::string& address, std::int64_t now_ms);
+    // Takes one from the key's budget when there is one; false (and nothing taken) otherwise.
+    bool take(const std::string& key, std::int64_t now_ms);
     // Forgets addresses whose budget has fully refilled.
     void sweep(std::int64_t now_ms);
     std::size_t tracked() const { return buckets_.size(); }

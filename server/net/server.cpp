@@ -4,6 +4,7 @@
 #include "core/log.h"
 #include "gloamtide/protocol.h"
 #include "gloamtide/version.h"
+#include "net/send_queue.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -12,9 +13,10 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <array>
 #include <atomic>
-#include <deque>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 namespace asio = boost::asio;
@@ -30,7 +32,23 @@ namespace {
 constexpr std::int64_t RATE_ERROR_EVERY_MS = 1000; // at most one rate-limit error per second
 constexpr std::size_t HTTP_BODY_LIMIT = 64u << 10;
 constexpr auto HTTP_TIMEOUT = std::chrono::seconds(30);
-constexpr std::size_t VOICE_INBOX_MAX = 256; // frames waiting to be queued for one listener
+constexpr std::size_t VOICE_INBOX_MAX = 256;        // frames waiting to be queued for one listener
+constexpr std::size_t SPEAKER_BUFFER_MAX = 4096;    // a speaker's read buffer; Beast reads 1536 bytes at once
+constexpr std::int64_t REFUSAL_LOG_EVERY_MS = 1000; // a flood of refusals logs one line a second
+
+std::string describe(limits::Admission admission) {
+    switch (admission) {
+    case limits::Admission::address_full:
+        return "too many open";
+    case limits::Admission::too_fast:
+        return "opening too fast";
+    case limits::Admission::server_full:
+        return "the server is full";
+    case limits::Admission::admitted:
+        break;
+    }
+    return "admitted";
+}
 
 class Connection;
 
@@ -46,18 +64,16 @@ struct Shared {
     bool stopping = false;
 };
 
-struct Outgoing {
-    std::shared_ptr<const std::string> data;
-    bool binary = false;
-};
-
 class Connection final : public hub::Peer, public std::enable_shared_from_this<Connection> {
 public:
-    Connection(tcp::socket socket, std::shared_ptr<Shared> shared, std::string address)
+    Connection(tcp::socket socket, std::shared_ptr<Shared> shared, std::string address,
+               limits::AddressGate::Ticket slot)
         : ws_(std::move(socket))
         , shared_(std::move(shared))
         , address_(std::move(address))
+        , slot_(std::move(slot))
         , limiter_(shared_->limits.rates)
+        , patience_(shared_->limits.patience)
         , id_(shared_->next_id++) {}
 
     void start(http::request<http::string_body> request) {
@@ -76,8 +92,12 @@ public:
 
     // hub::Peer, called from any thread.
     void send_text(std::string text) override {
-        auto data = std::make_shared<const std::string>(std::move(text));
-        asio::post(ws_.get_executor(), [self = shared_from_this(), data] { self->enqueue({data, false}); });
+        send_shared(std::make_shared<const std::string>(std::move(text)));
+    }
+    void send_shared(std::shared_ptr<const std::string> text) override {
+        asio::post(ws_.get_executor(), [self = shared_from_this(), text = std::move(text)] {
+            self->enqueue({text, false});
+        });
     }
     // Frames from many speakers gather in a small inbox and move to the write queue in one hop, so that a
     // busy listener costs one handler per batch rather than one per frame.
@@ -125,53 +145,103 @@ private:
         read();
     }
 
+    // Most connections are idle most of the time, so a message is read into the small `head_` first and only
+    // one longer than that goes on in `rest_`, which is freed once handled: an idle connection holds no read
+    // buffer on the heap. A speaker is the exception: after a voice frame `rest_` stays, and the next frame
+    // is read whole into it, one read per frame, until the speaker sends text again (a ping at the latest).
     void read() {
-        ws_.async_read(buffer_, beast::bind_front_handler(&Connection::on_read, shared_from_this()));
+        if (rest_.capacity() > 0)
+            ws_.async_read(rest_, beast::bind_front_handler(&Connection::on_rest, shared_from_this()));
+        else
+            ws_.async_read_some(asio::buffer(head_),
+                                beast::bind_front_handler(&Connection::on_head, shared_from_this()));
     }
 
-    void on_read(beast::error_code ec, std::size_t) {
+    void on_head(beast::error_code ec, std::size_t size) {
         if (ec) return finished();
-        if (ws_.got_text())
-            handle_text();
-        else
-            relay_voice();
-        buffer_.consume(buffer_.size());
+        if (ws_.is_message_done()) {
+            handle(std::string_view(head_.data(), size));
+            return read();
+        }
+        rest_.commit(asio::buffer_copy(rest_.prepare(size), asio::buffer(head_.data(), size)));
+        read_rest();
+    }
+
+    void read_rest() {
+        ws_.async_read_some(rest_, shared_->limits.max_message,
+                            beast::bind_front_handler(&Connection::on_rest, shared_from_this()));
+    }
+
+    void on_rest(beast::error_code ec, std::size_t) {
+        if (ec) return finished();
+        if (!ws_.is_message_done()) return read_rest();
+        handle(std::string_view(static_cast<const char*>(rest_.data().data()), rest_.size()));
+        rest_.clear();
+        if (ws_.got_text() || rest_.capacity() > SPEAKER_BUFFER_MAX)
+            rest_.shrink_to_fit(); // back to the idle size, also after a large message
         read();
     }
 
-    void handle_text() {
+    void handle(std::string_view message) {
+        if (ws_.got_text())
+            handle_text(message);
+        else
+            relay_voice(message);
+    }
+
+    void handle_text(std::string_view text) {
         ++shared_->metrics.messages_in;
-        std::string_view text(static_cast<const char*>(buffer_.data().data()), buffer_.size());
+        std::int64_t now = gt::core::steady_ms();
+        // The overall budget comes before the parse: a flood beyond it costs no parsing.
+        if (limiter_.any_text(now) == limits::Verdict::refused) return over_budget(now);
         boost::system::error_code ec;
         json::value value = json::parse(text, ec);
-        if (ec || !value.is_object()) return refuse(gt::err::BAD_VALUE);
+        if (ec || !value.is_object()) {
+            refuse(gt::err::BAD_VALUE);
+            return misbehaved(now);
+        }
         json::object& message = value.as_object();
         const json::value* type = message.if_contains("t");
         std::string_view name =
             type && type->is_string() ? std::string_view(type->as_string()) : std::string_view();
-        std::int64_t now = gt::core::steady_ms();
-        if (limiter_.text(name, now) == limits::Verdict::refused) {
-            if (now - last_rate_error_ms_ >= RATE_ERROR_EVERY_MS) {
-                last_rate_error_ms_ = now;
-                refuse(gt::err::NOT_ALLOWED);
-            }
-            return;
-        }
+        if (limiter_.of_type(name, now) == limits::Verdict::refused) return over_budget(now);
         shared_->sessions.received(id_, std::move(message));
     }
 
-    void relay_voice() {
+    void over_budget(std::int64_t now) {
+        if (now - last_rate_error_ms_ >= RATE_ERROR_EVERY_MS) {
+            last_rate_error_ms_ = now;
+            refuse(gt::err::NOT_ALLOWED);
+        }
+        misbehaved(now);
+    }
+
+    void misbehaved(std::int64_t now) {
+        if (patience_.take(now) || closed_) return;
+        ++shared_->metrics.flood_disconnects;
+        gt::core::log_event("cutting a connection from " + address_ + ": it sends far beyond its budgets");
+        // No closing handshake: it would go on reading the flood until the peer answered it.
+        closed_ = true;
+        beast::error_code ignored;
+        ws_.next_layer().close(ignored);
+    }
+
+    void relay_voice(std::string_view voice) {
         ++shared_->metrics.voice_in;
-        if (buffer_.size() != shared_->limits.voice_frame || !route_ ||
-            limiter_.voice(gt::core::steady_ms()) == limits::Verdict::refused) {
+        std::int64_t now = gt::core::steady_ms();
+        if (voice.size() != shared_->limits.voice_frame || limiter_.voice(now) == limits::Verdict::refused) {
             ++shared_->metrics.voice_dropped;
+            return misbehaved(now);
+        }
+        if (!route_) {
+            ++shared_->metrics.voice_dropped; // the speaker may not talk now: a client a moment behind
             return;
         }
         auto frame = std::make_shared<std::string>();
-        frame->reserve(8 + buffer_.size());
+        frame->reserve(8 + voice.size());
         frame->append(route_->speaker.substr(0, 8));
         frame->resize(8, ' ');
-        frame->append(static_cast<const char*>(buffer_.data().data()), buffer_.size());
+        frame->append(voice);
         std::shared_ptr<const std::string> shared_frame = std::move(frame);
         for (const auto& listener : route_->listeners)
             if (auto sink = listener.lock()) sink->deliver_voice(shared_frame);
@@ -216,22 +286,18 @@ private:
             if (queued_bytes_ > shared_->limits.voice_backlog) drop_queued_voice();
         }
         queued_bytes_ += out.data->size();
-        queue_.push_back(std::move(out));
+        queue_.push(std::move(out));
         if (!writing_) write_next();
     }
 
     void drop_queued_voice() {
-        auto first = queue_.begin();
-        if (writing_ && first != queue_.end()) ++first; // the frame being written stays
-        for (auto it = first; it != queue_.end();) {
-            if (it->binary) {
-                queued_bytes_ -= it->data->size();
-                ++shared_->metrics.voice_dropped;
-                it = queue_.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        // The frame being written stays.
+        std::size_t dropped = 0;
+        queued_bytes_ -= queue_.remove_if(writing_ ? 1 : 0, [&dropped](const Outgoing& out) {
+            dropped += out.binary;
+            return out.binary;
+        });
+        shared_->metrics.voice_dropped += dropped;
     }
 
     void write_next() {
@@ -248,7 +314,7 @@ private:
             const Outgoing& done = queue_.front();
             queued_bytes_ -= done.data->size();
             if (!done.binary) text_bytes_ -= done.data->size();
-            queue_.pop_front();
+            queue_.pop();
         }
         if (ec) return close_now();
         if (!queue_.empty()) return write_next();
@@ -287,10 +353,13 @@ private:
     websocket::stream<tcp::socket> ws_;
     std::shared_ptr<Shared> shared_;
     std::string address_;
+    limits::AddressGate::Ticket slot_; // held while the connection lives
     limits::ConnectionLimiter limiter_;
+    limits::TokenBucket patience_;
     std::uint64_t id_;
-    beast::flat_buffer buffer_;
-    std::deque<Outgoing> queue_;
+    std::array<char, 128> head_; // most requests fit
+    beast::flat_buffer rest_;
+    SendQueue queue_;
     std::size_t queued_bytes_ = 0;
     std::size_t text_bytes_ = 0;
     std::shared_ptr<const hub::VoiceRoute> route_;
@@ -309,9 +378,15 @@ private:
 // the context that accepted their socket; that context runs on one thread, so their handlers never overlap.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
-    HttpSession(tcp::socket socket, std::shared_ptr<Shared> shared)
+    // `address`: the caller's, as the per-address limits count it. `operator_port`: the operator's own
+    // listener, which serves the metrics and no WebSocket.
+    HttpSession(tcp::socket socket, std::shared_ptr<Shared> shared, std::string address,
+                limits::AddressGate::Ticket slot, bool operator_port)
         : stream_(std::move(socket))
-        , shared_(std::move(shared)) {}
+        , shared_(std::move(shared))
+        , address_(std::move(address))
+        , slot_(std::move(slot))
+        , operator_port_(operator_port) {}
 
     void start() { read(); }
 
@@ -333,11 +408,11 @@ private:
         http::request<http::string_body> request = parser_->release();
         std::string_view target(request.target().data(), request.target().size());
         std::string_view path = target.substr(0, target.find('?'));
-        if (websocket::is_upgrade(request)) {
+        if (!operator_port_ && websocket::is_upgrade(request)) {
             if (path == "/ws") {
-                std::string address = peer_address();
                 stream_.expires_never();
-                auto connection = std::make_shared<Connection>(stream_.release_socket(), shared_, address);
+                auto connection = std::make_shared<Connection>(stream_.release_socket(), shared_, address_,
+                                                               std::move(slot_));
                 connection->start(std::move(request));
                 return;
             }
@@ -349,7 +424,7 @@ private:
             // Answered once the token is checked, possibly from another thread.
             std::string content_type(request[http::field::content_type]);
             auto self = shared_from_this();
-            gt::web::post_sign_in(shared_->site, peer_address(), content_type, request.body(),
+            gt::web::post_sign_in(shared_->site, address_, content_type, request.body(),
                                   [self, version, keep_alive](gt::web::Reply reply) {
                                       asio::post(
                                           self->stream_.get_executor(),
@@ -360,13 +435,13 @@ private:
             return;
         }
         std::string_view method(request.method_string().data(), request.method_string().size());
-        write_reply(gt::web::serve(method, target, shared_->metrics, shared_->site), version, keep_alive);
-    }
-
-    std::string peer_address() {
-        beast::error_code error;
-        auto endpoint = stream_.socket().remote_endpoint(error);
-        return error ? std::string("?") : endpoint.address().to_string();
+        auto authorization = request[http::field::authorization];
+        bool for_operator = operator_port_ || gt::web::bearer_matches(std::string_view(authorization.data(),
+                                                                                       authorization.size()),
+                                                                      shared_->site.metrics_token);
+        write_reply(gt::web::serve(method, target, shared_->metrics, shared_->site,
+                                   for_operator ? gt::web::Caller::operator_ : gt::web::Caller::player),
+                    version, keep_alive);
     }
 
     void write_reply(gt::web::Reply reply, unsigned version, bool keep_alive) {
@@ -395,8 +470,11 @@ private:
 
     beast::tcp_stream stream_;
     std::shared_ptr<Shared> shared_;
+    std::string address_;
+    limits::AddressGate::Ticket slot_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
+    bool operator_port_;
 };
 
 } // namespace
@@ -404,36 +482,74 @@ private:
 struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
     Impl(std::vector<asio::io_context*> contexts, std::shared_ptr<Shared> shared)
         : contexts(std::move(contexts))
-        , acceptor(*this->contexts.front())
+        , acceptor(accept_io)
+        , operator_acceptor(accept_io)
         , shared(std::move(shared)) {}
 
     asio::io_context& next_context() { return *contexts[next++ % contexts.size()]; }
 
-    void accept() {
-        acceptor.async_accept(next_context(),
-                              [self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
-                                  if (ec == asio::error::operation_aborted || !self->acceptor.is_open())
-                                      return;
-                                  if (ec) {
-                                      // Out of descriptors or similar: pause instead of spinning on the same
-                                      // failure.
-                                      gt::core::log_event("accept failed: " + ec.message());
-                                      self->retry.expires_after(std::chrono::milliseconds(100));
-                                      self->retry.async_wait([self](beast::error_code) { self->accept(); });
-                                      return;
-                                  }
-                                  beast::error_code ignored;
-                                  socket.set_option(tcp::no_delay(true), ignored);
-                                  std::make_shared<HttpSession>(std::move(socket), self->shared)->start();
-                                  self->accept();
-                              });
+    // A connection over its address's caps is cut before it costs a read buffer or a handler.
+    void admit(tcp::socket socket, bool operator_port) {
+        beast::error_code error;
+        auto endpoint = socket.remote_endpoint(error);
+        std::string address = error ? std::string("?") : limits::address_key(endpoint.address().to_string());
+        auto verdict = gate->admit(address, gt::core::steady_ms());
+        if (verdict.admission != limits::Admission::admitted) {
+            ++shared->metrics.connections_refused;
+            if (gt::core::steady_ms() - last_refusal_log_ms >= REFUSAL_LOG_EVERY_MS) {
+                last_refusal_log_ms = gt::core::steady_ms();
+                gt::core::log_event("refusing connections from " + address + ": " +
+                                    describe(verdict.admission));
+            }
+            socket.close(error);
+            return;
+        }
+        socket.set_option(tcp::no_delay(true), error);
+        std::make_shared<HttpSession>(std::move(socket), shared, std::move(address),
+                                      std::move(verdict.ticket), operator_port)
+            ->start();
+    }
+
+    void accept() { accept_on(acceptor, retry, false); }
+
+    // Started by the first listen; runs until the accept loops end, when stop() closes the acceptors.
+    void run_accepting() {
+        if (!accept_thread.joinable()) accept_thread = std::thread([this] { accept_io.run(); });
+    }
+
+    void accept_on(tcp::acceptor& on, asio::steady_timer& pause, bool operator_port) {
+        on.async_accept(next_context(), [self = shared_from_this(), &on, &pause,
+                                         operator_port](beast::error_code ec, tcp::socket socket) {
+            if (ec == asio::error::operation_aborted || !on.is_open()) return;
+            if (ec) {
+                // Out of descriptors or similar: pause instead of spinning on the same
+                // failure.
+                gt::core::log_event("accept failed: " + ec.message());
+                pause.expires_after(std::chrono::milliseconds(100));
+                pause.async_wait([self, &on, &pause, operator_port](beast::error_code) {
+                    self->accept_on(on, pause, operator_port);
+                });
+                return;
+            }
+            self->admit(std::move(socket), operator_port);
+            self->accept_on(on, pause, operator_port);
+        });
     }
 
     std::vector<asio::io_context*> contexts;
-    std::size_t next = 0; // only touched by the accept loop
+    // Accepting, and refusing connections over the caps, has a thread of its own: a storm of connection
+    // attempts then delays no connection's traffic.
+    asio::io_context accept_io{1};
+    std::thread accept_thread;
+    std::size_t next = 0; // only touched by the accept loops, which share the accepting thread
+    std::int64_t last_refusal_log_ms = INT64_MIN / 2;
     tcp::acceptor acceptor;
     asio::steady_timer retry{acceptor.get_executor()};
+    tcp::acceptor operator_acceptor;
+    asio::steady_timer operator_retry{acceptor.get_executor()};
     std::shared_ptr<Shared> shared;
+    std::shared_ptr<limits::AddressGate> gate =
+        std::make_shared<limits::AddressGate>(shared->limits.addresses);
 };
 
 Server::Server(std::vector<asio::io_context*> contexts, Sessions& sessions, gt::core::Metrics& metrics,
@@ -445,38 +561,61 @@ Server::~Server() {
     stop();
 }
 
-std::uint16_t Server::listen(const std::string& host, std::uint16_t port) {
+namespace {
+
+std::uint16_t bind_and_listen(tcp::acceptor& acceptor, const std::string& host, std::uint16_t port) {
     beast::error_code ec;
     auto address = asio::ip::make_address(host, ec);
     if (ec) throw std::system_error(ec, "bad listen address " + host);
     tcp::endpoint endpoint(address, port);
-    auto& acceptor = impl_->acceptor;
     acceptor.open(endpoint.protocol());
     acceptor.set_option(asio::socket_base::reuse_address(true));
     acceptor.bind(endpoint, ec);
     if (ec) throw std::system_error(ec, "cannot listen on " + host + ":" + std::to_string(port));
     acceptor.listen(asio::socket_base::max_listen_connections);
-    std::uint16_t bound = acceptor.local_endpoint().port();
+    return acceptor.local_endpoint().port();
+}
+
+} // namespace
+
+std::uint16_t Server::listen(const std::string& host, std::uint16_t port) {
+    std::uint16_t bound = bind_and_listen(impl_->acceptor, host, port);
     impl_->accept();
+    impl_->run_accepting();
+    return bound;
+}
+
+std::uint16_t Server::listen_operator(const std::string& host, std::uint16_t port) {
+    std::uint16_t bound = bind_and_listen(impl_->operator_acceptor, host, port);
+    impl_->accept_on(impl_->operator_acceptor, impl_->operator_retry, true);
+    impl_->run_accepting();
     return bound;
 }
 
 void Server::stop() {
     std::vector<std::shared_ptr<Connection>> open;
+    bool first = false;
     {
         std::lock_guard lock(impl_->shared->mutex);
-        if (impl_->shared->stopping) return;
+        first = !impl_->shared->stopping;
         impl_->shared->stopping = true;
-        for (auto& [id, weak] : impl_->shared->open)
-            if (auto connection = weak.lock()) open.push_back(connection);
+        if (first)
+            for (auto& [id, weak] : impl_->shared->open)
+                if (auto connection = weak.lock()) open.push_back(connection);
     }
-    asio::post(impl_->acceptor.get_executor(), [impl = impl_] {
-        beast::error_code ignored;
-        impl->acceptor.close(ignored);
-        impl->retry.cancel();
-    });
-    for (auto& connection : open)
-        connection->shut_down();
+    if (first) {
+        asio::post(impl_->acceptor.get_executor(), [impl = impl_] {
+            beast::error_code ignored;
+            impl->acceptor.close(ignored);
+            impl->retry.cancel();
+            impl->operator_acceptor.close(ignored);
+            impl->operator_retry.cancel();
+        });
+        for (auto& connection : open)
+            connection->shut_down();
+    }
+    if (impl_->accept_thread.joinable() && impl_->accept_thread.get_id() != std::this_thread::get_id())
+        impl_->accept_thread.join();
 }
 
 } // namespace gt::net

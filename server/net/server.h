@@ -1,10 +1,12 @@
 #pragma once
 
-// One TCP port for HTTP and the WebSocket at /ws. Each connection reads, parses JSON, applies its rate
-// limits and relays voice on its own strand; what belongs to the hub is handed to `Sessions`.
+// One TCP port for HTTP and the WebSocket at /ws, and optionally one for the operator's metrics. Each
+// connection reads, parses JSON, applies its rate limits and relays voice on its own strand; what belongs to
+// the hub is handed to `Sessions`.
 
 #include "core/metrics.h"
 #include "hub/peer.h"
+#include "limits/address_gate.h"
 #include "limits/rate_limit.h"
 #include "web/routes.h"
 
@@ -26,6 +28,10 @@ struct NetLimits {
     std::size_t voice_frame = 720;          // the only voice frame size that is relayed
     std::chrono::milliseconds idle{60'000}; // a connection silent this long is closed
     limits::ConnectionRates rates;
+    // Refusals (over a budget, malformed, a voice frame of the wrong size) a connection may earn before
+    // it is closed: a flood costs the server its reading, so the flooder is sent to the handshake cap.
+    limits::Rate patience{1000, 100};
+    limits::AddressCaps addresses; // every TCP connection, HTTP or WebSocket, takes a slot
 };
 
 // Where connections report. Called from connection strands; implementations hand over to the hub's strand.
@@ -50,7 +56,9 @@ public:
     // Binds and starts accepting; returns the bound port (useful with port 0).
     // Throws std::system_error (for instance when the port is in use).
     std::uint16_t listen(const std::string& host, std::uint16_t port);
-    // Stops accepting and closes every connection.
+    // A second port for the operator: health and metrics over plain HTTP, no WebSocket.
+    std::uint16_t listen_operator(const std::string& host, std::uint16_t port);
+    // Stops accepting and closes every connection (waits for the accepting thread to end).
     void stop();
 
 private:

@@ -13,7 +13,6 @@ namespace json = boost::json;
 namespace gt::social {
 namespace {
 
-using gt::text::trim;
 using gt::text::utf8_length;
 
 } // namespace
@@ -67,10 +66,10 @@ Effects Conversations::send_text(const std::string& me, const std::string& to, s
                                  const json::value& ref, std::int64_t now_ms) {
     if (auto again = repeated(me, ref, now_ms)) return std::move(*again);
     if (auto refused = refusal(me, to); !refused.empty()) return Effects::refused(refused);
-    body = trim(body);
-    if (body.empty() || utf8_length(body) > MESSAGE_MAX_CHARS)
+    std::string clean = gt::text::clean_body(body);
+    if (clean.empty() || utf8_length(clean) > MESSAGE_MAX_CHARS)
         return Effects::refused(std::string(gt::err::BAD_VALUE));
-    return deliver({0, me, to, std::string(body), false, now_ms, false, false}, {}, ref);
+    return deliver({0, me, to, std::move(clean), false, now_ms, false, false}, {}, ref);
 }
 
 Effects Conversations::send_picture(const std::string& me, const std::string& to, std::string_view data,

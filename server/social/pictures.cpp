@@ -19,6 +19,12 @@ std::optional<std::string> base64_decode(std::string_view text) {
     return base64::decode(text, base64::Alphabet::standard);
 }
 
+std::size_t base64_size(std::string_view text) {
+    while (!text.empty() && text.back() == '=')
+        text.remove_suffix(1);
+    return text.size() / 4 * 3 + (text.size() % 4 == 0 ? 0 : text.size() % 4 - 1);
+}
+
 std::string base64_encode(std::string_view bytes) {
     std::string out;
     out.reserve((bytes.size() + 2) / 3 * 4);

@@ -15,6 +15,8 @@ inline constexpr std::size_t PHOTO_MAX = 512 * 1024;
 // Standard Base64 (padding optional, no line breaks); nullopt for anything else.
 std::optional<std::string> base64_decode(std::string_view text);
 std::string base64_encode(std::string_view bytes);
+// How many bytes `text` decodes to, without decoding it (for quotas; valid or not).
+std::size_t base64_size(std::string_view text);
 
 enum class PictureCheck { ok, not_a_picture, too_large };
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the server keeps on disk, behind one interface so that another database can take SQLite's place.
-// Implementations are used from one thread at a time (the server's storage thread).
+// Implementations may be called from several threads; each call leases one connection of its own.
 
 #include <cstdint>
 #include <optional>

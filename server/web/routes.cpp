@@ -11,7 +11,7 @@ constexpr std::string_view HTML = "text/html; charset=utf-8";
 } // namespace
 
 Reply serve(std::string_view method, std::string_view target, const gt::core::Metrics& metrics,
-            const SiteInfo& site) {
+            const SiteInfo& site, Caller caller) {
     std::string_view path = target.substr(0, target.find_first_of("?#"));
     std::string_view query = target.substr(path.size());
     query = query.substr(0, query.find('#'));
@@ -22,7 +22,7 @@ Reply serve(std::string_view method, std::string_view target, const gt::core::Me
         reply = {405, "text/plain; charset=utf-8", "method not allowed\n", true};
     } else if (path == "/healthz") {
         reply = {200, "text/plain; charset=utf-8", "ok\n"};
-    } else if (path == "/metrics") {
+    } else if (path == "/metrics" && caller == Caller::operator_) {
         reply = {200, "text/plain; version=0.0.4; charset=utf-8", metrics.prometheus()};
     } else if (path == "/privacy.html") {
         reply = {200, std::string(HTML), privacy_page()};
@@ -43,6 +43,17 @@ Reply serve(std::string_view method, std::string_view target, const gt::core::Me
     }
     if (head) reply.body.clear();
     return reply;
+}
+
+bool bearer_matches(std::string_view authorization, std::string_view token) {
+    constexpr std::string_view SCHEME = "Bearer ";
+    if (token.empty() || !authorization.starts_with(SCHEME)) return false;
+    std::string_view given = authorization.substr(SCHEME.size());
+    // Every byte is looked at whatever the first difference, so that timing tells nothing of the token.
+    unsigned char difference = given.size() == token.size() ? 0 : 1;
+    for (std::size_t i = 0; i < token.size(); ++i)
+        difference |= static_cast<unsigned char>(token[i] ^ (i < given.size() ? given[i] : 0));
+    return difference == 0;
 }
 
 } // namespace gt::web

@@ -33,16 +33,25 @@ using SignInReply = std::function<void(Reply)>;
 struct SiteInfo {
     std::string support_email;    // "" when none is configured
     std::string google_client_id; // "" when Google sign-in is not set up
+    std::string metrics_token;    // "" when /metrics is not served on the game port
     // Checks a well-formed sign-in post and answers it later; unset when Google sign-in is not set up.
     std::function<void(SignInPost, SignInReply)> sign_in;
 };
 
 inline constexpr std::string_view SIGN_IN_POST_PATH = "/signin";
 
+// The metrics are for the operator: whoever asks on the operator's own listener, or on the game port with
+// the metrics token. Players get 404, as for any page that does not exist.
+enum class Caller { player, operator_ };
+
 // `target` is the request target as sent (path and optional query). A POST to SIGN_IN_POST_PATH goes to
 // post_sign_in instead.
 Reply serve(std::string_view method, std::string_view target, const gt::core::Metrics& metrics,
-            const SiteInfo& site);
+            const SiteInfo& site, Caller caller = Caller::player);
+
+// True when `authorization` is "Bearer " and then exactly `token`, compared in constant time; an empty
+// token never matches.
+bool bearer_matches(std::string_view authorization, std::string_view token);
 
 // A POST to SIGN_IN_POST_PATH: a malformed one is answered at once, a good one goes to `site.sign_in`.
 void post_sign_in(const SiteInfo& site, std::string address, std::string_view content_type,

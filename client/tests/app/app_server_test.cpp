@@ -33,7 +33,7 @@ public:
         process_.setProcessChannelMode(QProcess::MergedChannels);
         process_.start(qEnvironmentVariable("GLOAMTIDE_SERVER"),
                        {"--listen", "127.0.0.1:0", "--data", data_.path(), "--no-bots", "--threads", "2",
-                        "--config", config.fileName()});
+                        "--metrics-listen", "off", "--config", config.fileName()});
     }
     ~Server() {
         process_.kill();

@@ -27,7 +27,7 @@ struct RealServer {
         if (!QFileInfo::exists(program)) return false;
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(program, QStringList{"--listen", "127.0.0.1:0", "--data", data.path(), "--no-bots",
-                                           "--threads", "2"} +
+                                           "--threads", "2", "--metrics-listen", "off"} +
                                    more);
         if (!process.waitForStarted(10000)) return false;
         const QRegularExpression listening(R"(listening on 127\.0\.0\.1:(\d+))");

@@ -1,6 +1,8 @@
 #include "diag/log.h"
 #include "net_rig.h"
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -230,6 +232,21 @@ TEST(NetSession, ChatMessagesCountUnreadExceptOwnAndOpenChat) {
     EXPECT_EQ(Msg::integer(net.friends()[0].toObject(), u"unread"), 0);
     EXPECT_EQ(Msg::integer(net.friends()[2].toObject(), u"unread"), 1);
     EXPECT_EQ(net.social_badge(), 2);
+}
+
+TEST(NetSession, HugeOrNegativeUnreadCountsNeitherWrapNorGoBelowNothing) {
+    NetRig rig;
+    Net& net = rig.make_connected();
+    rig.say({{"t", "friends"},
+             {"list", QJsonArray{QJsonObject{{"id", "f1"}, {"unread", 9.2e18}},
+                                 QJsonObject{{"id", "f2"}, {"unread", 9.2e18}},
+                                 QJsonObject{{"id", "f3"}, {"unread", -5}}}}});
+    rig.say({{"t", "msg"}, {"m", QJsonObject{{"sender", "f1"}, {"body", "hi"}}}});
+    rig.say({{"t", "msg"}, {"m", QJsonObject{{"sender", "f3"}, {"body", "hi"}}}});
+    rig.poll();
+    EXPECT_GT(Msg::integer(net.friends()[0].toObject(), u"unread"), 0);
+    EXPECT_EQ(Msg::integer(net.friends()[2].toObject(), u"unread"), 1);
+    EXPECT_EQ(net.social_badge(), std::numeric_limits<int>::max());
 }
 
 TEST(NetSession, FieldsOfTheWrongTypeReadAsTheirDefaults) {

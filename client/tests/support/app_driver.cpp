@@ -36,6 +36,8 @@ ServerProcess::ServerProcess(const Options& options)
     p.process.setProcessChannelMode(QProcess::MergedChannels);
     QStringList args{"--listen", "127.0.0.1:0", "--data", p.data.path(), "--threads", "2", "--timescale",
                      QString::number(options.timescale)};
+    // No operator listener: its fixed default port would clash between servers of tests run at once.
+    args << QStringLiteral("--metrics-listen") << QStringLiteral("off");
     args << (options.bots ? QStringLiteral("--bots") : QStringLiteral("--no-bots"));
     p.process.start(QStringLiteral(GLOAMTIDE_SERVER_PROGRAM), args);
     if (!p.process.waitForStarted(10000)) return;

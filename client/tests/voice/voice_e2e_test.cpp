@@ -118,7 +118,8 @@ public:
         // Ends with the test even if the test crashes.
         process_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
         process_.start(QStringLiteral(GLOAMTIDE_SERVER_BIN),
-                       {"--listen", "127.0.0.1:0", "--data", data_dir, "--timescale", "0.1", "--no-bots"});
+                       {"--listen", "127.0.0.1:0", "--data", data_dir, "--timescale", "0.1", "--no-bots",
+                        "--metrics-listen", "off"});
         if (!process_.waitForStarted(5000)) return 0;
         const QRegularExpression listening(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"));
         QElapsedTimer waited;

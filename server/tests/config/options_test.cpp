@@ -43,11 +43,20 @@ TEST(Options, CommandLineForms) {
     EXPECT_FALSE(p.options.bots);
     EXPECT_DOUBLE_EQ(p.options.timescale, 0.01);
     EXPECT_EQ(p.options.threads, 3);
+    EXPECT_TRUE(p.options.metrics_listener);
+    EXPECT_EQ(p.options.metrics_host, "127.0.0.1"); // the operator's listener stays on loopback by default
     Parsed v6 = run({"--listen", "[::1]:7701"});
     EXPECT_EQ(v6.options.host, "::1");
     EXPECT_EQ(v6.options.port, 7701);
     EXPECT_TRUE(run({"--help"}).options.help);
     EXPECT_TRUE(run({"--version"}).options.version);
+    EXPECT_FALSE(run({"--metrics-listen", "off"}).options.metrics_listener);
+    Parsed metrics = run({"--metrics-listen=[::1]:9100"});
+    EXPECT_EQ(metrics.options.metrics_host, "::1");
+    EXPECT_EQ(metrics.options.metrics_port, 9100);
+    Parsed copy = run({"--copy-data", "old.db", "postgresql:///gt"});
+    EXPECT_EQ(copy.options.copy_from, "old.db");
+    EXPECT_EQ(copy.options.copy_to, "postgresql:///gt");
 }
 
 TEST(Options, BadValuesAreReported) {
@@ -64,6 +73,9 @@ TEST(Options, BadValuesAreReported) {
         {"--listen"},
         {"stray"},
         {"--config", "/nonexistent/gt.conf"},
+        {"--copy-data", "a.db"},
+        {"--metrics-listen", "7701"},
+        {"--database", "postgresql://db/gt"}, // a URI may hold a password: the config file only
     };
     for (const auto& args : bad)
         EXPECT_NE(run(args).error, "") << args[0];
@@ -74,7 +86,11 @@ TEST(Options, ConfigFileFillsTheRestAndTheCommandLineWins) {
     {
         std::ofstream out(path);
         out << "# server settings\nlisten = 127.0.0.1:7800\nbots = false\nsupport_email = help@example.org\n"
-               "idle_timeout = 30   # seconds\nvoice_rate = 50\nseason_days = 90\n";
+               "idle_timeout = 30   # seconds\nvoice_rate = 50\nseason_days = 90\n"
+               "database = postgresql://gt@db.internal/gloamtide\ndatabase_pool = 8\n"
+               "metrics_token = 0123456789abcdef0123\n"
+               "per_address = 8\nhandshakes_per_second = 2\nmax_connections = 500\nconnection_reserve = 50\n"
+               "new_accounts_per_hour = 30\n";
     }
     Parsed p = run({"--config", path, "--listen", "127.0.0.1:7900"});
     ASSERT_EQ(p.error, "");
@@ -84,12 +100,27 @@ TEST(Options, ConfigFileFillsTheRestAndTheCommandLineWins) {
     EXPECT_EQ(p.options.idle_seconds, 30);
     EXPECT_EQ(p.options.voice_rate, 50);
     EXPECT_EQ(p.options.season_days, 90);
-    {
-        std::ofstream out(path);
-        out << "threads = many\n";
+    EXPECT_EQ(p.options.database, "postgresql://gt@db.internal/gloamtide");
+    EXPECT_EQ(p.options.database_pool, 8);
+    EXPECT_EQ(p.options.metrics_token, "0123456789abcdef0123");
+    EXPECT_EQ(p.options.per_address, 8);
+    EXPECT_EQ(p.options.handshakes_per_second, 2);
+    EXPECT_EQ(p.options.max_connections, 500);
+    EXPECT_EQ(p.options.connection_reserve, 50);
+    EXPECT_EQ(p.options.new_accounts_per_hour, 30);
+    for (const char* line : {"per_address = 0\n", "connection_reserve = 600\nmax_connections = 600\n"}) {
+        std::ofstream(path) << line;
+        EXPECT_NE(run({"--config", path}).error, "") << line;
     }
-    Parsed bad = run({"--config", path});
-    EXPECT_NE(bad.error.find(":1:"), std::string::npos) << bad.error;
+    for (const char* line : {"threads = many\n", "database = /var/lib/gt.db\n", "database_pool = 0\n",
+                             "metrics_token = short\n"}) {
+        {
+            std::ofstream out(path);
+            out << line;
+        }
+        Parsed bad = run({"--config", path});
+        EXPECT_NE(bad.error.find(":1:"), std::string::npos) << line << bad.error;
+    }
     std::remove(path.c_str());
 }
 
@@ -116,6 +147,14 @@ TEST(Options, GoogleSignInKeys) {
                             "google_keys_url = http://127.0.0.1.evil/\n", "google_issuers = ,\n"})
         EXPECT_NE(with(bad).error, "") << bad;
     std::remove(path.c_str());
+}
+
+TEST(Options, TheSampleConfigIsValid) {
+    Parsed p = run({"--config", GLOAMTIDE_SAMPLE_CONFIG});
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(p.options.host, "0.0.0.0");
+    EXPECT_EQ(p.options.metrics_host, "127.0.0.1");
+    EXPECT_EQ(p.options.database, ""); // SQLite until the operator names a database
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 namespace gt::game::testing {
 namespace {
@@ -62,6 +64,97 @@ struct Game {
     std::vector<PlayerId> mafia, citizens;
     PlayerId doctor, detective;
 };
+
+// How many room records each of the n seats has been sent so far.
+std::map<PlayerId, std::size_t> record_counts(const Table& t, int n) {
+    std::map<PlayerId, std::size_t> counts;
+    for (int i = 1; i <= n; ++i)
+        counts[pid(i)] = t.all(pid(i), "room").size();
+    return counts;
+}
+
+// The seats that got a record since `before`.
+std::set<PlayerId> told_since(const Table& t, int n, const std::map<PlayerId, std::size_t>& before) {
+    std::set<PlayerId> told;
+    for (const auto& [id, count] : record_counts(t, n))
+        if (count > before.at(id)) told.insert(id);
+    return told;
+}
+
+TEST(Game, NightPicksReachOnlyThePickerAndTheTeam) {
+    Game g(8);
+    auto& t = g.t;
+    ASSERT_EQ(g.mafia.size(), 2u);
+    const std::set<PlayerId> team(g.mafia.begin(), g.mafia.end());
+    auto before = record_counts(t, 8);
+    act(t, g.doctor, g.citizens[0]);
+    EXPECT_EQ(told_since(t, 8, before), std::set<PlayerId>{g.doctor});
+    before = record_counts(t, 8);
+    act(t, g.mafia[0], g.citizens[0]);
+    EXPECT_EQ(told_since(t, 8, before), team);
+    EXPECT_EQ(t.room(g.mafia[1]).at("you").at("mafiaTargets").at(g.mafia[0]).as_string(), g.citizens[0]);
+    // The last pick ends the night: that is news for everyone.
+    act(t, g.mafia[1], g.citizens[0]);
+    before = record_counts(t, 8);
+    act(t, g.detective, g.mafia[0]);
+    EXPECT_EQ(told_since(t, 8, before).size(), 8u);
+    EXPECT_EQ(t.phase(pid(1)), "day");
+}
+
+TEST(Game, AMicrophoneOpenedAtNightShowsOnlyToTheTeamUntilDay) {
+    Table t({false, 1.0, 11});
+    t.started(8);
+    for (int i = 1; i <= 8; ++i)
+        t.send(pid(i), json::object{{"t", "mute"}, {"on", true}});
+    t.wait(6'000);
+    ASSERT_EQ(t.phase(pid(1)), "night");
+    const auto mafia = t.with_role(8, "mafia"), citizens = t.with_role(8, "citizen");
+    const PlayerId speaker = mafia[0], mate = mafia[1], outsider = citizens[0];
+    auto muted = [&](const PlayerId& viewer) {
+        return entry(t.room(viewer), speaker)->at("muted").as_bool();
+    };
+    auto before = record_counts(t, 8);
+    t.send(speaker, json::object{{"t", "mute"}, {"on", false}});
+    EXPECT_EQ(told_since(t, 8, before), std::set<PlayerId>(mafia.begin(), mafia.end()));
+    EXPECT_FALSE(muted(mate));
+    // A record that goes to everyone still shows the outsiders the microphone as the night found it.
+    t.engine.disconnected(citizens[1]);
+    EXPECT_GT(told_since(t, 8, before).size(), 2u);
+    EXPECT_TRUE(muted(outsider));
+    EXPECT_FALSE(muted(mate));
+    t.wait(40'000);
+    ASSERT_EQ(t.phase(outsider), "day");
+    EXPECT_FALSE(muted(outsider));
+}
+
+TEST(Game, RolesAndCodesComeFromTheSecureSourceForEachDeal) {
+    // Two engines with the same seed but different secure sources deal different codes and roles.
+    auto deal = [](std::uint64_t secure_start, int& draws) {
+        auto counter = std::make_shared<std::uint64_t>(secure_start);
+        Table t({false, 1.0, 11}, [counter, &draws] {
+            ++draws;
+            return (*counter)++ * 0x9E3779B97F4A7C15ull;
+        });
+        std::string codes;
+        std::string roles;
+        for (int game = 0; game < 4; ++game) {
+            t.started(8);
+            codes += t.engine.room_of(pid(1));
+            for (int i = 1; i <= 8; ++i)
+                roles += t.role_of(pid(i)).substr(0, 2);
+            for (int i = 1; i <= 8; ++i)
+                t.send(pid(i), "leave");
+        }
+        return codes + roles;
+    };
+    int draws_a = 0, draws_b = 0;
+    const std::string a = deal(1, draws_a), b = deal(1000, draws_b);
+    EXPECT_NE(a.substr(0, 16), b.substr(0, 16));
+    EXPECT_NE(a.substr(16), b.substr(16));
+    EXPECT_EQ(draws_a, 4 * 2 * 4); // four words for each of four codes and four deals
+    int draws_again = 0;
+    EXPECT_EQ(deal(1, draws_again), a); // the source alone decides them
+}
 
 TEST(Game, PhasesRunOnTheirDeadlines) {
     Table t;
@@ -142,6 +235,44 @@ TEST(Game, NightKillAndDetectiveCheckEndTheNightEarly) {
     EXPECT_FALSE(alive(t, g.doctor, victim));
     EXPECT_EQ(entry(t.room(g.doctor), victim)->at("role").as_string(), "citizen");
     EXPECT_FALSE(t.room(victim).at("you").as_object().at("alive").as_bool());
+}
+
+TEST(Game, TheDetectiveLearnsNotMafiaOfEveryOtherRole) {
+    for (const std::string role : {"doctor", "citizen"}) {
+        Game g(5);
+        auto& t = g.t;
+        const PlayerId target = role == "doctor" ? g.doctor : g.citizens.at(0);
+        act(t, g.detective, target);
+        act(t, g.doctor, g.doctor);
+        act(t, g.mafia[0], g.citizens.back());
+        ASSERT_EQ(t.phase(g.detective), "day");
+        const auto room = t.room(g.detective);
+        const auto& checks = room.at("you").at("checks").as_array();
+        ASSERT_EQ(checks.size(), 1u) << role;
+        EXPECT_EQ(checks[0].at("target").as_string(), target);
+        EXPECT_FALSE(checks[0].at("mafia").as_bool()) << role;
+    }
+}
+
+TEST(Game, TheVoteLastsAsLongAsItsPaceSays) {
+    struct Case {
+        std::string pace;
+        std::int64_t night_ms, vote_ms;
+    };
+    for (const Case& c :
+         {Case{"short", 25'000, 20'000}, Case{"medium", 35'000, 30'000}, Case{"long", 50'000, 45'000}}) {
+        Table t;
+        t.lobby(5);
+        t.send(pid(1), json::object{{"t", "settings"}, {"pace", c.pace}});
+        t.send(pid(1), "start");
+        t.wait(6'000);
+        t.wait(c.night_ms);
+        ASSERT_EQ(t.phase(pid(1)), "day") << c.pace;
+        t.send(pid(1), json::object{{"t", "turn"}, {"action", "vote"}});
+        const auto r = t.room(pid(1));
+        ASSERT_EQ(r.at("phase").as_string(), "vote") << c.pace;
+        EXPECT_EQ(r.at("deadline").as_int64(), t.clock.now + c.vote_ms) << c.pace;
+    }
 }
 
 TEST(Game, TheDoctorSaves) {

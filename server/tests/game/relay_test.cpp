@@ -44,6 +44,25 @@ TEST(Relay, LobbyChatReachesEveryoneTrimmed) {
     EXPECT_EQ(route(t, pid(2)), everyone_but(3, pid(2)));
 }
 
+TEST(Relay, ChatLosesControlsAndUnclosedDirectionOverrides) {
+    Table t;
+    t.lobby(2);
+    t.send(pid(1), json::object{{"t", "chat"}, {"text", std::string("a\0b\x1b[2J\r\nc\u202Ed", 14)}});
+    EXPECT_EQ(t.last(pid(2), "chat").at("text").as_string(), "ab[2Jcd");
+    chat(t, pid(1), "\u202Eonly this\u202C stays");
+    EXPECT_EQ(t.last(pid(2), "chat").at("text").as_string(), "\u202Eonly this\u202C stays");
+    // A seat's name cannot turn the text around it either.
+    json::object join = profile("Ev\u202Eil\u2028\u200B");
+    join["t"] = "join";
+    join["code"] = t.engine.room_of(pid(1));
+    t.send(pid(3), join);
+    bool found = false;
+    const auto room = t.room(pid(1));
+    for (const auto& entry : room.at("players").as_array())
+        found = found || entry.at("name").as_string() == "Evil";
+    EXPECT_TRUE(found);
+}
+
 TEST(Relay, ChatLengthAndReactRange) {
     Table t;
     t.lobby(2);
@@ -82,6 +101,30 @@ TEST(Relay, NightTalkIsTheMafiaTeamAlone) {
     EXPECT_EQ(heard_chat(t, 8, "the baker"), (std::set<PlayerId>{mafia[0], mafia[1]}));
     EXPECT_TRUE(t.last(mafia[1], "chat").at("team").as_bool());
     EXPECT_EQ(route(t, mafia[0]), (std::set<PlayerId>{mafia[1]}));
+}
+
+TEST(Relay, AMafiaMemberVotedOutByDayHasNoPartInTheNightTalk) {
+    Table t;
+    t.started(8);
+    t.wait(6'000);
+    const auto mafia = t.with_role(8, "mafia");
+    ASSERT_EQ(mafia.size(), 2u);
+    t.wait(35'000); // a night without picks
+    ASSERT_EQ(t.phase(pid(1)), "day");
+    t.send(pid(1), json::object{{"t", "turn"}, {"action", "vote"}});
+    ASSERT_EQ(t.phase(pid(1)), "vote");
+    for (int i = 1; i <= 8; ++i)
+        t.send(pid(i), json::object{{"t", "vote"}, {"target", pid(i) == mafia[0] ? mafia[1] : mafia[0]}});
+    t.wait(8'000);
+    ASSERT_EQ(t.phase(mafia[1]), "night");
+    t.errors(mafia[0]);
+    chat(t, mafia[0], "they got me");
+    EXPECT_EQ(t.errors(mafia[0]), std::vector<std::string>{"cant_talk_now"});
+    EXPECT_TRUE(heard_chat(t, 8, "they got me").empty());
+    EXPECT_TRUE(route(t, mafia[0]).empty());
+    chat(t, mafia[1], "alone now");
+    // Listening is left to the dead of the team.
+    EXPECT_EQ(heard_chat(t, 8, "alone now"), (std::set<PlayerId>{mafia[0], mafia[1]}));
 }
 
 TEST(Relay, ByDayTheLivingTalkAndTheDeadListen) {

@@ -59,6 +59,22 @@ TEST(Rules, VoteCount) {
     EXPECT_EQ(count_votes(1, {}).out, "");
 }
 
+TEST(Rules, ATieOvertakenByAHigherCountPutsOutTheHighest) {
+    struct Case {
+        std::vector<std::string> votes;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{"a", "b", "c", "c"}, "c"},     // a and b tie first, then c passes both
+        {{"c", "c", "a", "b"}, "c"},     // the order of the votes does not matter
+        {{"a", "b", "b", "c", "c"}, ""}, // the highest count is itself a tie
+        {{"a", "a", "b", "b", "c", "c", "c"}, "c"},
+        {{"b", "a", "", "", "", "a"}, "a"}, // abstentions do not tie anything
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(count_votes(1, c.votes).out, c.out) << ::testing::PrintToString(c.votes);
+}
+
 TEST(Rules, WinRule) {
     EXPECT_EQ(winner_of(0, 3), "town");
     EXPECT_EQ(winner_of(1, 1), "mafia");
@@ -71,6 +87,12 @@ TEST(Rules, TimingsByPaceUnderTheTimescale) {
     EXPECT_EQ(Timings::night_ms(Pace::long_), 50'000);
     EXPECT_EQ(Timings::turn_ms(Pace::medium), 30'000);
     EXPECT_EQ(Timings::result_ms(Pace::long_), 10'000);
+    struct Vote {
+        Pace pace;
+        std::int64_t ms;
+    };
+    for (const Vote& v : {Vote{Pace::short_, 20'000}, Vote{Pace::medium, 30'000}, Vote{Pace::long_, 45'000}})
+        EXPECT_EQ(Timings::vote_ms(v.pace), v.ms) << pace_name(v.pace);
     EXPECT_EQ(scaled(30'000, 0.01), 300);
     EXPECT_EQ(scaled(30'000, 0.0), 30'000); // nonsense scales fall back to real time
     EXPECT_EQ(scaled(10, 0.0001), 1);

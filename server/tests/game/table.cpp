@@ -19,8 +19,8 @@ PlayerId pid(int n) {
     return id;
 }
 
-Table::Table(EngineOptions options)
-    : engine(out, clock, options) {}
+Table::Table(EngineOptions options, SecureRandom secure_random)
+    : engine(out, clock, options, std::move(secure_random)) {}
 
 void Table::send(const PlayerId& player, json::object message) {
     engine.handle(player, message);

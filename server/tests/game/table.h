@@ -37,7 +37,7 @@ PlayerId pid(int n);
 
 class Table {
 public:
-    explicit Table(EngineOptions options = {false, 1.0, 7});
+    explicit Table(EngineOptions options = {false, 1.0, 7}, SecureRandom secure_random = {});
 
     void send(const PlayerId& player, json::object message);
     void send(const PlayerId& player, std::string_view type) { send(player, json::object{{"t", type}}); }

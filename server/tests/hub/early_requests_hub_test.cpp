@@ -24,11 +24,13 @@ TEST_F(EarlyRequestsTest, RequestsBeforeTheSignInRunInOrderAfterIt) {
     say(1, R"({"t":"friends"})");
     say(1, R"({"t":"privacy","show_online":false,"allow_join":true})");
     say(1, R"({"t":"leaderboard","scope":"global"})");
-    say(1, R"({"t":"quick"})"); // needs no account: served at once
+    say(1, R"({"t":"quick"})"); // a room action waits as well
     settle();
-    EXPECT_EQ(a->types(), (std::vector<std::string>{"welcome", "room"}));
+    EXPECT_EQ(a->types(), (std::vector<std::string>{"welcome"}));
     sign_in(1);
-    EXPECT_EQ(after(*a, "me"), (std::vector<std::string>{"friends", "leaderboard"}));
+    // In order; the room answers at once, the lists once the storage has read them.
+    ASSERT_EQ(game_->handled.size(), 1u);
+    EXPECT_EQ(after(*a, "me"), (std::vector<std::string>{"room", "friends", "leaderboard"}));
     EXPECT_FALSE(storage_->find_account(ACCOUNT)->privacy.show_online);
     EXPECT_EQ(count(*a, "not_signed_in"), 0u);
 }
@@ -60,14 +62,18 @@ TEST_F(EarlyRequestsTest, AFailedSignInRefusesWhatWaited) {
         auto a = connect(id);
         say(id, R"({"t":"friends"})");
         say(id, R"({"t":"leaderboard","scope":"global"})");
+        say(id, R"({"t":"join","code":"ABCD"})");
         say(id, c.auth);
         settle();
-        EXPECT_EQ(after(*a, "welcome"), (std::vector<std::string>{"error", "error", "error"})) << c.what;
+        EXPECT_EQ(after(*a, "welcome"), (std::vector<std::string>{"error", "error", "error", "error"}))
+            << c.what;
         EXPECT_EQ(of_type(*a, "error").front().at("code").as_string(), "auth_failed") << c.what;
-        EXPECT_EQ(count(*a, "not_signed_in"), 2u) << c.what;
+        EXPECT_EQ(count(*a, "not_signed_in"), 3u) << c.what;
         // Nothing waits any longer on this connection.
         say(id, R"({"t":"friends"})");
-        EXPECT_EQ(count(*a, "not_signed_in"), 3u) << c.what;
+        say(id, R"({"t":"quick"})");
+        EXPECT_EQ(count(*a, "not_signed_in"), 5u) << c.what;
+        EXPECT_TRUE(game_->handled.empty()) << c.what; // no room action reached the game
         ++id;
     }
 }

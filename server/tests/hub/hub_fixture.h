@@ -24,6 +24,10 @@ namespace hub_test {
 class FakePeer : public Peer {
 public:
     void send_text(std::string text) override { received.push_back(json::parse(text).as_object()); }
+    void send_shared(std::shared_ptr<const std::string> text) override {
+        shared.push_back(text);
+        send_text(*text);
+    }
     void close_after_flush() override { closed = true; }
     void set_voice_route(std::shared_ptr<const VoiceRoute> r) override { route = std::move(r); }
     void deliver_voice(std::shared_ptr<const std::string>) override {}
@@ -36,6 +40,7 @@ public:
         return out;
     }
     std::vector<json::object> received;
+    std::vector<std::shared_ptr<const std::string>> shared; // what came as shared buffers
     bool closed = false;
     std::shared_ptr<const VoiceRoute> route;
 };
@@ -60,7 +65,7 @@ public:
             seats.insert(player);
             out_.send(player, R"({"t":"room","code":"ABCD"})");
         } else {
-            out_.send(player, R"({"t":"error","code":"cant_talk_now"})");
+            out_.refuse(player, "cant_talk_now"); // as the engine refuses
         }
     }
     void disconnected(const PlayerId& player) override { dropped.insert(player); }
@@ -70,6 +75,7 @@ public:
     }
     void remove(const PlayerId& player) override { seats.erase(player); }
     bool has_seat(const PlayerId& player) const override { return seats.contains(player); }
+    bool has_room(std::string_view code) const override { return rooms_open.contains(std::string(code)); }
     void advance() override {}
     gt::game::EngineStats stats() const override { return {1, 0, seats.size()}; }
     gt::game::RoomInfo room_info(const PlayerId& player) const override {
@@ -78,6 +84,7 @@ public:
     }
 
     std::set<PlayerId> seats, dropped;
+    std::set<std::string> rooms_open{"ABCD"}; // codes that `has_room` knows
     std::map<PlayerId, gt::game::Identity> identities;
     std::map<PlayerId, gt::game::RoomInfo> rooms;           // set by tests
     std::vector<std::pair<PlayerId, json::object>> handled; // every message given to the game

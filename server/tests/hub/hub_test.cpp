@@ -92,18 +92,34 @@ TEST_F(HubTest, MessagesDuringSignInWaitForIt) {
     EXPECT_FALSE(storage_->find_account(ACCOUNT)->privacy.show_online);
 }
 
-TEST_F(HubTest, RoomsNeedNoAccountButAccountRequestsDo) {
+TEST_F(HubTest, RoomsAndAccountRequestsNeedASignIn) {
     auto a = connect(1);
-    say(1, R"({"t":"quick","name":"Guest"})");
-    EXPECT_EQ(a->last().at("t").as_string(), "room");
-    std::size_t count = a->received.size();
-    say(1, R"({"t":"friends"})"); // waits for the sign-in
+    // Sent before the sign-in, room actions and account requests wait for it.
+    for (const char* request :
+         {R"({"t":"quick","name":"Guest"})", R"({"t":"join","code":"ABCD"})", R"({"t":"friends"})"})
+        say(1, request);
     say(1, R"({"t":"ping"})");
-    EXPECT_EQ(a->received.size(), count);
+    EXPECT_EQ(a->types(), (std::vector<std::string>{"welcome"}));
+    EXPECT_TRUE(game_->handled.empty());
     say(1, R"({"t":"no_such_type"})");
     EXPECT_EQ(a->last().at("code").as_string(), "bad_value");
     sign_in(1);
-    EXPECT_EQ(a->types().back(), "friends");
+    // Then they run, in order, for the account.
+    ASSERT_EQ(game_->handled.size(), 2u);
+    EXPECT_EQ(game_->handled[0].second.at("t").as_string(), "quick");
+    EXPECT_EQ(game_->handled[1].second.at("t").as_string(), "join");
+    auto types = a->types();
+    EXPECT_EQ(std::vector<std::string>(types.end() - 4, types.end()),
+              (std::vector<std::string>{"me", "room", "room", "friends"}));
+    // Where the sign-in failed, room actions are refused and the game never sees them.
+    auto b = connect(2);
+    sign_in(2, std::string(64, 'b'));
+    EXPECT_EQ(b->last().at("code").as_string(), "auth_failed");
+    for (const char* room_action : {R"({"t":"quick","name":"Guest"})", R"({"t":"join","code":"ABCD"})"}) {
+        say(2, room_action);
+        EXPECT_EQ(b->last().at("code").as_string(), "not_signed_in") << room_action;
+    }
+    EXPECT_EQ(game_->handled.size(), 2u);
     // Without a Google client id the link fails at once.
     say(1, R"({"t":"link_start","nonce":"0123456789abcdef0123456789abcdef"})");
     settle();
@@ -113,17 +129,45 @@ TEST_F(HubTest, RoomsNeedNoAccountButAccountRequestsDo) {
     EXPECT_EQ(metrics_.errors[11].load(), 1u); // cant_talk_now, counted by code
 }
 
+TEST_F(HubTest, OneTextForManyPlayersIsOneBuffer) {
+    auto a = connect(1), b = connect(2), c = connect(3);
+    hub_->send_all({id_of(*a), id_of(*b), "gone0000"}, R"({"t":"chat","text":"hi"})");
+    ASSERT_EQ(a->shared.size(), 1u);
+    ASSERT_EQ(b->shared.size(), 1u);
+    EXPECT_EQ(a->shared[0].get(), b->shared[0].get());
+    EXPECT_TRUE(c->shared.empty());
+    EXPECT_EQ(b->last().at("text").as_string(), "hi");
+}
+
+TEST_F(HubTest, RefusalsAreCountedWhereTheyAreMadeAndNothingElseIs) {
+    auto a = connect(1);
+    hub_->refuse(id_of(*a), "room_full");
+    EXPECT_EQ(a->last().at("code").as_string(), "room_full");
+    hub_->refuse("gone0000", "room_full"); // counted, though nobody hears it
+    // Text that merely mentions "error" (a player of that name) is not a refusal.
+    hub_->send(id_of(*a), R"({"t":"room","code":"AB12","players":[{"name":"error"}],"t2":"error"})");
+    hub_->send(id_of(*a), R"({"t":"error","code":"room_full"})");
+    std::uint64_t total = 0;
+    for (const auto& count : metrics_.errors)
+        total += count.load();
+    EXPECT_EQ(total, 2u);
+    EXPECT_NE(metrics_.prometheus().find("gloamtide_errors_total{code=\"room_full\"} 2\n"),
+              std::string::npos);
+}
+
 TEST_F(HubTest, ResumeRebindsTheSeatWithItsOriginalId) {
     auto a = connect(1);
     std::string seat = id_of(*a), token = token_of(*a);
+    sign_in(1);
     say(1, R"({"t":"quick"})");
     hub_->closed(1);
     EXPECT_TRUE(game_->dropped.contains(seat));
 
     auto b = connect(2);
+    sign_in(2);
     say(2, R"({"t":"resume","token":")" + token + R"("})");
-    ASSERT_GE(b->received.size(), 3u);
-    const json::object& again = b->received[1];
+    ASSERT_GE(b->received.size(), 4u);
+    const json::object& again = b->received[2];
     EXPECT_EQ(again.at("t").as_string(), "welcome");
     EXPECT_TRUE(again.at("resumed").as_bool());
     EXPECT_EQ(again.at("id").as_string(), seat);

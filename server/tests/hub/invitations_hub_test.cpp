@@ -45,6 +45,26 @@ TEST_F(InvitationsHubTest, HostInvitesStraightAwayAndTheInviteIsCounted) {
     EXPECT_EQ(of_type(*sara_, "progress").back().at("p").at("stats").at("invites").as_int64(), 1);
 }
 
+TEST_F(InvitationsHubTest, RepeatedInvitationsAreLimitedAndCountOncePerFriendAndRoom) {
+    sit(*sara_, *sara_);
+    game_->rooms_open.insert("ROOM");
+    for (int i = 0; i < 6; ++i)
+        tell(1, R"({"t":"invite","to":")" + account_of(2) + R"("})");
+    EXPECT_EQ(of_type(*omar_, "invite").size(), 3u);
+    EXPECT_EQ(sara_->last().at("code").as_string(), "not_allowed");
+    auto invites = [&] {
+        return of_type(*sara_, "progress").back().at("p").at("stats").at("invites").as_int64();
+    };
+    EXPECT_EQ(invites(), 1);
+    // In another room the same friend counts again.
+    game_->rooms[id_of(*sara_)] = {"MORE", id_of(*sara_), false, {}};
+    game_->rooms_open.insert("MORE");
+    now_ += 60'000;
+    tell(1, R"({"t":"invite","to":")" + account_of(2) + R"("})");
+    EXPECT_EQ(of_type(*omar_, "invite").size(), 4u);
+    EXPECT_EQ(invites(), 2);
+}
+
 TEST_F(InvitationsHubTest, InvitationIntoSomeoneElsesPrivateRoomWaitsForTheHost) {
     sit(*sara_, *lina_);
     sit(*lina_, *lina_);
@@ -163,7 +183,7 @@ TEST_F(InvitationsHubTest, JoinRequestBeyondTheWaitingLimitIsRefused) {
     std::vector<std::shared_ptr<FakePeer>> askers;
     for (int n = 10; n < 10 + 33; ++n) {
         auto id = static_cast<std::uint64_t>(n);
-        askers.push_back(connect(id));
+        askers.push_back(connect(id, "10.0.1." + std::to_string(n))); // new accounts are limited per address
         sign_in_as(id, n, "Asker" + std::to_string(n));
         tell(id, R"({"t":"friend_request","to":")" + account_of(2) + R"("})");
         tell(2, R"({"t":"friend_respond","from":")" + account_of(n) + R"(","accept":true})");

@@ -80,6 +80,13 @@ TEST_F(MessagingHubTest, ARepeatedRefIsAnsweredWithTheStoredRecord) {
     EXPECT_EQ(storage_->history(account_of(1), account_of(2), 0, 50, more).size(), 6u);
 }
 
+TEST_F(MessagingHubTest, BodiesKeepTheirLineBreaksButNoOtherControls) {
+    // JSON escapes, as a client would send them: NUL, ESC, CR LF, NEL and an unclosed override.
+    send_text(1, 2, R"(one\u0000\u001b[31m\r\ntwo\u0085\u202E)", "r1");
+    ASSERT_EQ(sara_->last().at("t").as_string(), "msg");
+    EXPECT_EQ(sara_->last().at("m").at("body").as_string(), "one[31m\ntwo");
+}
+
 TEST_F(MessagingHubTest, RefusalsOfTextAndPictures) {
     send_text(1, 2, "   ", "r1");
     EXPECT_EQ(sara_->last().at("code").as_string(), "bad_value");
@@ -150,6 +157,20 @@ TEST_F(MessagingHubTest, HistoryPagesOldestFirstAndMarksRead) {
     json::object sara_page = of_type(*sara_, "history").back();
     EXPECT_TRUE(sara_page.at("messages").as_array().back().at("read").as_bool());
     EXPECT_EQ(of_type(*omar_, "msg_read").size(), reads + 1); // Sara read Omar's messages
+}
+
+TEST_F(MessagingHubTest, AConversationOfExactlyOnePageHasNoMore) {
+    for (int i = 0; i < 30; ++i, now_ += 1000)
+        send_text(1, 2, "m" + std::to_string(i), "r" + std::to_string(i));
+    say(2, R"({"t":"msg_history","with":")" + account_of(1) + R"("})");
+    settle();
+    json::object page = of_type(*omar_, "history").back();
+    EXPECT_EQ(page.at("messages").as_array().size(), 30u);
+    EXPECT_FALSE(page.at("more").as_bool());
+    send_text(1, 2, "one more", "r30");
+    say(2, R"({"t":"msg_history","with":")" + account_of(1) + R"("})");
+    settle();
+    EXPECT_TRUE(of_type(*omar_, "history").back().at("more").as_bool());
 }
 
 TEST_F(MessagingHubTest, PicturesAreServedToTheTwoAndReportsHideThem) {

@@ -34,6 +34,20 @@ TEST_F(SocialHubTest, RequestReachesTheOtherAndAcceptingMakesFriends) {
     EXPECT_EQ(of_type(*sara, "friend_req").size(), 0u);
 }
 
+TEST_F(SocialHubTest, AcceptingOnesOwnRequestIsRefusedAndChangesNothing) {
+    auto sara = connect(1);
+    sign_in_as(1, 1, "Sara");
+    auto omar = connect(2);
+    sign_in_as(2, 2, "Omar");
+    say(1, R"({"t":"friend_request","to":")" + account_of(2) + R"("})");
+    settle();
+    say(1, R"({"t":"friend_respond","from":")" + account_of(2) + R"(","accept":true})");
+    settle();
+    EXPECT_EQ(sara->last().at("code").as_string(), "bad_value");
+    EXPECT_EQ(storage_->relation(account_of(1), account_of(2)), gt::storage::Relation::outgoing);
+    EXPECT_EQ(storage_->relation(account_of(2), account_of(1)), gt::storage::Relation::incoming);
+}
+
 TEST_F(SocialHubTest, PresenceFollowsRoomsAndPrivacy) {
     auto sara = connect(1);
     sign_in_as(1, 1, "Sara");

@@ -1,6 +1,7 @@
 // The real gloamtide-server program: options, the "listening on" line with the chosen port, and a clean
 // stop on SIGTERM.
 
+#include "server_process.h"
 #include "test_client.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,9 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,57 +19,7 @@
 
 namespace {
 
-struct Child {
-    pid_t pid = -1;
-    int err = -1; // the child's stderr
-};
-
-Child spawn(std::vector<std::string> args) {
-    int pipe_fds[2];
-    if (pipe(pipe_fds) != 0) return {};
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(pipe_fds[1], STDERR_FILENO);
-        dup2(pipe_fds[1], STDOUT_FILENO);
-        close(pipe_fds[0]);
-        close(pipe_fds[1]);
-        std::vector<char*> argv;
-        std::string program = GLOAMTIDE_SERVER_BINARY;
-        argv.push_back(program.data());
-        for (auto& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    close(pipe_fds[1]);
-    return {pid, pipe_fds[0]};
-}
-
-// Reads the child's output until `pattern` matches or the output ends.
-std::string read_until(int fd, const std::regex& pattern, std::smatch& match, std::string& all) {
-    char chunk[512];
-    while (!std::regex_search(all, match, pattern)) {
-        ssize_t n = read(fd, chunk, sizeof chunk);
-        if (n <= 0) break;
-        all.append(chunk, static_cast<std::size_t>(n));
-    }
-    return all;
-}
-
-std::string read_all(int fd) {
-    std::string all;
-    char chunk[512];
-    for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;)
-        all.append(chunk, static_cast<std::size_t>(n));
-    return all;
-}
-
-int wait_exit(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using namespace gt::testing;
 
 std::string output_of(std::vector<std::string> args, int* code) {
     Child child = spawn(std::move(args));
@@ -89,21 +42,27 @@ TEST(ServerBinary, HelpVersionAndBadOptions) {
 TEST(ServerBinary, ListensOnAChosenPortAndStopsOnSigterm) {
     auto data = std::filesystem::temp_directory_path() / "gt_server_binary_test";
     std::filesystem::remove_all(data);
-    Child child = spawn({"--listen", "127.0.0.1:0", "--data", data.string(), "--threads", "2"});
+    Child child = spawn({"--listen", "127.0.0.1:0", "--data", data.string(), "--threads", "2",
+                         "--metrics-listen", "127.0.0.1:0"});
     ASSERT_GT(child.pid, 0);
     std::string all;
-    std::smatch match;
-    read_until(child.err, std::regex("listening on 127\\.0\\.0\\.1:([0-9]+)"), match, all);
-    ASSERT_FALSE(match.empty()) << all;
-    int port = std::stoi(match[1].str());
-    EXPECT_GT(port, 0);
+    int port = listening_port(child.err, all);
+    ASSERT_GT(port, 0) << all;
     EXPECT_EQ(gt::testing::http_request(static_cast<std::uint16_t>(port), "GET", "/healthz").body, "ok\n");
+    std::smatch operator_match;
+    read_until(child.err, std::regex("metrics for the operator on 127\\.0\\.0\\.1:([0-9]+)"), operator_match,
+               all);
+    ASSERT_FALSE(operator_match.empty()) << all;
+    auto metrics = gt::testing::http_request(static_cast<std::uint16_t>(std::stoi(operator_match[1].str())),
+                                             "GET", "/metrics");
+    EXPECT_NE(metrics.body.find("gloamtide_connections"), std::string::npos) << metrics.body;
     {
         gt::testing::WsClient client(static_cast<std::uint16_t>(port));
         EXPECT_TRUE(client.wait_for("welcome"));
         kill(child.pid, SIGTERM);
         EXPECT_TRUE(client.closed_within(std::chrono::milliseconds(3000)));
     }
+    std::smatch match;
     read_until(child.err, std::regex("stopped"), match, all);
     EXPECT_NE(all.find("stopped"), std::string::npos) << all;
     close(child.err);
@@ -115,20 +74,80 @@ TEST(ServerBinary, ListensOnAChosenPortAndStopsOnSigterm) {
 TEST(ServerBinary, PortInUseExitsWithAClearMessage) {
     auto data = std::filesystem::temp_directory_path() / "gt_server_binary_busy";
     std::filesystem::remove_all(data);
-    Child first = spawn({"--listen", "127.0.0.1:0", "--data", data.string(), "--threads", "1"});
+    Child first = spawn(
+        {"--listen", "127.0.0.1:0", "--data", data.string(), "--threads", "1", "--metrics-listen", "off"});
     std::string all;
     std::smatch match;
     read_until(first.err, std::regex("listening on 127\\.0\\.0\\.1:([0-9]+)"), match, all);
     ASSERT_FALSE(match.empty()) << all;
     int code = -1;
-    std::string second =
-        output_of({"--listen", "127.0.0.1:" + match[1].str(), "--data", (data / "b").string()}, &code);
+    std::string second = output_of({"--listen", "127.0.0.1:" + match[1].str(), "--data",
+                                    (data / "b").string(), "--metrics-listen", "off"},
+                                   &code);
     EXPECT_NE(code, 0);
     EXPECT_NE(second.find("cannot listen on 127.0.0.1:" + match[1].str()), std::string::npos) << second;
     kill(first.pid, SIGTERM);
     close(first.err);
     wait_exit(first.pid);
     std::filesystem::remove_all(data);
+}
+
+TEST(ServerBinary, CopyDataCopiesIntoAnEmptyStoreOnly) {
+    auto data = std::filesystem::temp_directory_path() / "gt_server_binary_copy";
+    std::filesystem::remove_all(data);
+    Child child = spawn(
+        {"--listen", "127.0.0.1:0", "--data", data.string(), "--threads", "1", "--metrics-listen", "off"});
+    std::string all;
+    std::smatch match;
+    read_until(child.err, std::regex("listening on 127\\.0\\.0\\.1:([0-9]+)"), match, all);
+    ASSERT_FALSE(match.empty()) << all;
+    {
+        gt::testing::WsClient client(static_cast<std::uint16_t>(std::stoi(match[1].str())));
+        ASSERT_TRUE(client.wait_for("welcome"));
+        client.send({{"t", "auth"},
+                     {"account", "0123abcd-4567-89ef-0123-456789abcdef"},
+                     {"secret", std::string(64, 'a')},
+                     {"name", "Copied"}});
+        EXPECT_TRUE(client.wait_for("me"));
+    }
+    kill(child.pid, SIGTERM);
+    read_all(child.err);
+    close(child.err);
+    EXPECT_EQ(wait_exit(child.pid), 0);
+
+    std::string from = (data / "gloamtide.db").string(), to = (data / "copy.db").string();
+    int code = -1;
+    std::string out = output_of({"--copy-data", from, to}, &code);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("accounts: 1 rows"), std::string::npos) << out;
+    EXPECT_NE(out.find("progress: 1 rows"), std::string::npos) << out;
+    out = output_of({"--copy-data", from, to}, &code);
+    EXPECT_NE(code, 0);
+    EXPECT_NE(out.find("not empty"), std::string::npos) << out;
+    EXPECT_NE(output_of({"--copy-data", from}, &code).find("needs FROM and TO"), std::string::npos);
+    std::filesystem::remove_all(data);
+}
+
+// The unit as shipped, with ExecStart pointing at the binary just built, passes systemd's own check.
+TEST(ServiceUnit, VerifiesWithoutWarnings) {
+    if (access("/usr/bin/systemd-analyze", X_OK) != 0) GTEST_SKIP() << "systemd-analyze is not installed";
+    std::ifstream in(GLOAMTIDE_SERVICE_UNIT);
+    std::stringstream unit;
+    unit << in.rdbuf();
+    std::string text = std::regex_replace(unit.str(), std::regex("/usr/local/bin/gloamtide-server"),
+                                          std::string(GLOAMTIDE_SERVER_BINARY));
+    ASSERT_NE(text.find("ExecStart=" + std::string(GLOAMTIDE_SERVER_BINARY)), std::string::npos);
+    auto dir = std::filesystem::temp_directory_path() / ("gt_unit_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::string file = (dir / "gloamtide-server.service").string();
+    std::ofstream(file) << text;
+
+    Child child = spawn_program("/usr/bin/systemd-analyze", {"verify", file});
+    std::string output = read_all(child.err);
+    close(child.err);
+    EXPECT_EQ(wait_exit(child.pid), 0) << output;
+    EXPECT_EQ(output, ""); // no warning of any kind
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

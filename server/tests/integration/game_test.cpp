@@ -1,3 +1,4 @@
+#include "scripted_game.h"
 #include "server_fixture.h"
 
 #include <map>
@@ -9,7 +10,7 @@ using namespace gt::testing;
 namespace {
 
 std::string str(const json::value* v) {
-    return v && v->is_string() ? std::string(v->as_string()) : std::string();
+    return ScriptedGame::str(v);
 }
 
 const std::string ACCOUNTS[] = {
@@ -19,18 +20,7 @@ const std::string ACCOUNTS[] = {
     "00000000-0000-4000-8000-000000000004",
 };
 
-// One scripted player: reads its records and makes the plain moves that move a game on.
-struct Player {
-    std::unique_ptr<WsClient> client;
-    std::string id;
-    std::string token;
-    json::object room;
-    bool readied = false;
-    int acted_round = -1, voted_round = -1, skipped_round = -1;
-    std::optional<json::object> progress;
-    std::string winner;
-    bool leak = false;
-};
+using Player = ScriptedPlayer;
 
 class GameTest : public ServerFixture {
     void adjust(gt::config::Options& options) override {
@@ -51,79 +41,7 @@ protected:
         return p;
     }
 
-    static const json::array& players(const json::object& room) {
-        static const json::array none;
-        const json::value* list = room.if_contains("players");
-        return list && list->is_array() ? list->as_array() : none;
-    }
-    static bool alive(const json::value& entry) {
-        const json::value* a = entry.as_object().if_contains("alive");
-        return !a || !a->is_bool() || a->as_bool();
-    }
-
-    // Plays `p`'s next move for the record it holds.
-    void move(Player& p) {
-        const json::object& room = p.room;
-        std::string phase = str(room.if_contains("phase"));
-        int round = room.contains("round") ? static_cast<int>(room.at("round").to_number<std::int64_t>()) : 0;
-        const json::object* you = room.contains("you") ? &room.at("you").as_object() : nullptr;
-        std::string my_role = you ? str(you->if_contains("role")) : "";
-        bool me_alive = !you || !you->contains("alive") || you->at("alive").as_bool();
-        bool host = false;
-        for (const auto& entry : players(room))
-            if (str(entry.as_object().if_contains("id")) == p.id)
-                host = entry.as_object().contains("host") && entry.at("host").as_bool();
-
-        // Nothing hidden: before the end, a living player's role shows only to its owner or to fellow mafia.
-        if (phase != "ended" && phase != "lobby") {
-            for (const auto& entry : players(room)) {
-                std::string role = str(entry.as_object().if_contains("role"));
-                std::string id = str(entry.as_object().if_contains("id"));
-                if (!role.empty() && id != p.id && alive(entry) && !(my_role == "mafia" && role == "mafia"))
-                    p.leak = true;
-            }
-        }
-
-        if (phase == "lobby" && !p.readied) {
-            p.readied = true;
-            p.client->send({{"t", "ready"}, {"value", true}});
-        } else if (phase == "lobby" && host) {
-            bool everyone = players(room).size() >= 4;
-            for (const auto& entry : players(room))
-                everyone =
-                    everyone && ((entry.as_object().contains("ready") && entry.at("ready").as_bool()) ||
-                                 str(entry.as_object().if_contains("id")) == p.id);
-            if (everyone && !started_) {
-                started_ = true;
-                p.client->send({{"t", "start"}});
-            }
-        } else if (phase == "night" && me_alive && my_role == "mafia" && p.acted_round != round) {
-            for (const auto& entry : players(room)) {
-                if (alive(entry) && str(entry.as_object().if_contains("role")) != "mafia") {
-                    p.acted_round = round;
-                    p.client->send({{"t", "act"}, {"target", entry.at("id")}});
-                    break;
-                }
-            }
-        } else if (phase == "day" && me_alive && p.skipped_round != round) {
-            p.skipped_round = round;
-            p.client->send(host ? json::object{{"t", "turn"}, {"action", "vote"}}
-                                : json::object{{"t", "skip"}});
-        } else if (phase == "vote" && me_alive && p.voted_round != round) {
-            for (const auto& entry : players(room)) {
-                std::string id = str(entry.as_object().if_contains("id"));
-                if (alive(entry) && id != p.id) {
-                    p.voted_round = round;
-                    p.client->send({{"t", "vote"}, {"target", id}});
-                    break;
-                }
-            }
-        } else if (phase == "ended") {
-            p.winner = str(room.if_contains("winner"));
-        }
-    }
-
-    bool started_ = false;
+    ScriptedGame game_;
 };
 
 TEST_F(GameTest, WholeGameOverWebSockets) {
@@ -143,26 +61,7 @@ TEST_F(GameTest, WholeGameOverWebSockets) {
         table[n].client->send({{"t", "join"}, {"code", lower}, {"name", "P" + std::to_string(n)}});
     }
 
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
-    auto done = [&] {
-        for (const auto& p : table)
-            if (!p.progress) return false;
-        return true;
-    };
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-        for (auto& p : table) {
-            while (auto message = p.client->next(5ms)) {
-                std::string type = str(message->if_contains("t"));
-                if (type == "room") {
-                    p.room = std::move(*message);
-                    move(p);
-                } else if (type == "progress") {
-                    p.progress = std::move(*message);
-                }
-            }
-        }
-    }
-    ASSERT_TRUE(done()) << "the game did not finish";
+    ASSERT_TRUE(game_.play_until_progress(table, std::chrono::seconds(40))) << "the game did not finish";
     int winners = 0;
     for (const auto& p : table) {
         EXPECT_FALSE(p.leak) << p.id << " saw a hidden role";
@@ -196,6 +95,20 @@ TEST_F(GameTest, VoiceIsRelayedWithTheSpeakersId) {
     EXPECT_EQ(heard->substr(0, 8), a.id);
     EXPECT_EQ(heard->substr(8), frame);
     EXPECT_FALSE(a.client->next_binary(100ms)); // nobody hears themselves
+
+    // Frame after frame, text between them, and frames again: each arrives whole and in order.
+    for (int round = 0; round < 3; ++round) {
+        for (char mark : {'x', 'y'}) {
+            a.client->send_binary(std::string(720, mark));
+            auto next = b.client->next_binary(3000ms);
+            ASSERT_TRUE(next);
+            EXPECT_EQ(next->substr(8), std::string(720, mark)) << round;
+        }
+        a.client->send({{"t", "no_such_type"}});
+        auto refused = a.client->wait_for("error");
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->at("code").as_string(), "bad_value");
+    }
 }
 
 class FloodTest : public ServerFixture {
@@ -207,10 +120,14 @@ class FloodTest : public ServerFixture {
 
 TEST_F(FloodTest, SlowListenerLosesVoiceButKeepsItsConnection) {
     auto speaker = connect();
+    speaker->send(auth_message(ACCOUNT_A, SECRET_A, "S"));
+    ASSERT_TRUE(speaker->wait_for("me"));
     speaker->send({{"t", "create"}, {"isPublic", false}, {"name", "S"}});
     auto room = speaker->wait_for("room");
     ASSERT_TRUE(room);
     auto listener = connect();
+    listener->send(auth_message(ACCOUNT_B, SECRET_B, "L"));
+    ASSERT_TRUE(listener->wait_for("me"));
     listener->send({{"t", "join"}, {"code", room->at("code")}, {"name", "L"}});
     ASSERT_TRUE(listener->wait_for("room"));
     ASSERT_TRUE(speaker->wait_for("room"));

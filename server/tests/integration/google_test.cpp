@@ -10,6 +10,7 @@ namespace {
 
 const std::string N1 = "11111111111111111111111111111111";
 const std::string N2 = "22222222222222222222222222222222";
+const HttpHeaders FORM = {{"Content-Type", "application/x-www-form-urlencoded"}};
 
 class GoogleTest : public ServerFixture {
 protected:
@@ -17,6 +18,7 @@ protected:
         options.google_client_id = FAKE_CLIENT_ID;
         options.google_keys_url = issuer_.keys_url();
         options.google_issuers = {FAKE_ISSUER};
+        options.handshakes_per_second = 1000; // the posts below come faster than any player connects
     }
 
     // Signs in and starts a link with `nonce`.
@@ -35,8 +37,7 @@ protected:
         EXPECT_TRUE(client.wait_for("error"));
     }
     HttpResult post(const std::string& nonce, const std::string& token) {
-        return http_request(port_, "POST", "/signin", "application/x-www-form-urlencoded",
-                            "n=" + nonce + "&credential=" + token);
+        return http_request(port_, "POST", "/signin", FORM, "n=" + nonce + "&credential=" + token);
     }
     bool google_flag(const std::string& account, const std::string& secret) {
         auto client = connect();
@@ -135,10 +136,11 @@ TEST_F(GoogleTest, PostsWithoutALinkOrOutOfShapeAreTurnedAway) {
     auto a = linking(ACCOUNT_A, SECRET_A, "Nour", N1);
     std::string token = issuer_.token(issuer_.claims(N2, "google-1"));
     EXPECT_EQ(post(N2, token).status, 410); // no game started this link
-    EXPECT_EQ(http_request(port_, "POST", "/signin", "text/plain", "n=" + N1 + "&credential=" + token).status,
+    EXPECT_EQ(http_request(port_, "POST", "/signin", {{"Content-Type", "text/plain"}},
+                           "n=" + N1 + "&credential=" + token)
+                  .status,
               400);
-    EXPECT_EQ(http_request(port_, "POST", "/signin", "application/x-www-form-urlencoded", "n=" + N1).status,
-              400);
+    EXPECT_EQ(http_request(port_, "POST", "/signin", FORM, "n=" + N1).status, 400);
     EXPECT_EQ(post("<script>", token).status, 400);
     // A huge body: refused without reaching the link.
     HttpResult huge = post(N1, std::string(40'000, 'a'));
@@ -177,10 +179,7 @@ TEST_F(UnconfiguredGoogleTest, PageAndLinkSayItIsNotSetUp) {
     HttpResult page = http_request(port_, "GET", "/signin.html?n=" + N1);
     EXPECT_EQ(page.status, 503);
     EXPECT_NE(page.body.find("not set up on this server"), std::string::npos);
-    EXPECT_EQ(http_request(port_, "POST", "/signin", "application/x-www-form-urlencoded",
-                           "n=" + N1 + "&credential=a.b.c")
-                  .status,
-              503);
+    EXPECT_EQ(http_request(port_, "POST", "/signin", FORM, "n=" + N1 + "&credential=a.b.c").status, 503);
     auto client = connect();
     client->send(auth_message(ACCOUNT_A, SECRET_A, "Nour"));
     ASSERT_TRUE(client->wait_for("me"));

@@ -1,14 +1,21 @@
 #pragma once
 
 // Starts a whole server on 127.0.0.1 with a free port and a fresh data directory, and stops it after.
+// Built with GLOAMTIDE_TEST_POSTGRES, the server keeps its data in a fresh database of a private
+// PostgreSQL cluster instead of SQLite (and the tests are skipped when PostgreSQL is not installed).
 
 #include "app/server_app.h"
 #include "core/log.h"
 #include "test_client.h"
 
+#ifdef GLOAMTIDE_TEST_POSTGRES
+#include "postgres_cluster.h"
+#endif
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 
 namespace gt::testing {
 
@@ -29,8 +36,14 @@ protected:
     void SetUp() override {
         gt::core::set_log_enabled(false);
         data_ = std::filesystem::temp_directory_path() /
-                ("gt_server_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                ("gt_server_" + std::to_string(getpid()) + "_" +
+                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(data_);
+#ifdef GLOAMTIDE_TEST_POSTGRES
+        cluster_ = PostgresCluster::shared();
+        if (!cluster_) GTEST_SKIP() << postgres_skip_message();
+        database_ = cluster_->create_database();
+#endif
         start_server();
     }
     void TearDown() override {
@@ -45,6 +58,8 @@ protected:
         options.host = "127.0.0.1";
         options.port = 0;
         options.data = data_;
+        options.database = database_;
+        options.metrics_port = 0;
         options.threads = 2;
         options.timescale = 0.01;
         adjust(options);
@@ -75,6 +90,10 @@ protected:
     }
 
     std::filesystem::path data_;
+    std::string database_; // "" for SQLite in data_
+#ifdef GLOAMTIDE_TEST_POSTGRES
+    std::shared_ptr<PostgresCluster> cluster_;
+#endif
     std::unique_ptr<gt::app::ServerApp> app_;
     std::uint16_t port_ = 0;
 };

@@ -1,5 +1,8 @@
 #include "server_fixture.h"
 
+#include <thread>
+#include <vector>
+
 namespace json = boost::json;
 using namespace gt::testing;
 
@@ -18,9 +21,33 @@ TEST_F(SessionTest, HttpPagesHealthAndMetrics) {
     EXPECT_EQ(http_request(port_, "GET", "/nothing").status, 404);
     EXPECT_EQ(http_request(port_, "DELETE", "/rules.html").status, 405);
     auto client = connect();
-    HttpResult metrics = http_request(port_, "GET", "/metrics");
+    EXPECT_EQ(http_request(port_, "GET", "/metrics").status, 404); // the game port keeps them for itself
+    std::uint16_t operator_port = app_->metrics_port();
+    ASSERT_NE(operator_port, 0);
+    HttpResult metrics = http_request(operator_port, "GET", "/metrics");
     EXPECT_NE(metrics.body.find("gloamtide_connections 1\n"), std::string::npos) << metrics.body;
     EXPECT_NE(metrics.body.find("gloamtide_voice_frames_in_total"), std::string::npos);
+    EXPECT_EQ(http_request(operator_port, "GET", "/healthz").body, "ok\n");
+    EXPECT_ANY_THROW(WsClient{operator_port}); // no game on the operator's port
+}
+
+class MetricsTokenTest : public ServerFixture {
+    void adjust(gt::config::Options& options) override {
+        options.metrics_listener = false;
+        options.metrics_token = "operator-token-0123456789";
+    }
+};
+
+TEST_F(MetricsTokenTest, TheTokenOpensMetricsOnTheGamePort) {
+    EXPECT_EQ(app_->metrics_port(), 0);
+    EXPECT_EQ(http_request(port_, "GET", "/metrics").status, 404);
+    EXPECT_EQ(
+        http_request(port_, "GET", "/metrics", {{"Authorization", "Bearer wrong-token-0123456789"}}).status,
+        404);
+    HttpResult metrics =
+        http_request(port_, "GET", "/metrics", {{"Authorization", "Bearer operator-token-0123456789"}});
+    EXPECT_EQ(metrics.status, 200);
+    EXPECT_NE(metrics.body.find("gloamtide_connections"), std::string::npos);
 }
 
 TEST_F(SessionTest, WelcomeThenSignInAnswersMe) {
@@ -43,6 +70,20 @@ TEST_F(SessionTest, WelcomeThenSignInAnswersMe) {
     EXPECT_EQ(refused->at("code").as_string(), "auth_failed");
 }
 
+// Messages of every length around the connection's first read, and long ones that arrive in many frames,
+// are read whole, one answer each, and the connection goes on with short ones after them.
+TEST_F(SessionTest, MessagesOfAnyLengthAreReadWhole) {
+    auto client = connect();
+    for (std::size_t pad : {0, 738, 739, 740, 5000, 300000, 3}) { // 739: exactly the first read
+        client->send({{"t", "no_such_type"}, {"pad", std::string(pad, 'x')}});
+        auto answer = client->next();
+        ASSERT_TRUE(answer) << pad;
+        EXPECT_EQ(answer->at("code").as_string(), "bad_value") << pad;
+    }
+    client->send(auth_message(ACCOUNT_A, SECRET_A, "Nour"));
+    EXPECT_TRUE(client->wait_for("me"));
+}
+
 TEST_F(SessionTest, SecondSignInClosesTheFirst) {
     auto first = connect();
     first->send(auth_message(ACCOUNT_A, SECRET_A, "Nour"));
@@ -59,7 +100,8 @@ TEST_F(SessionTest, SecondSignInClosesTheFirst) {
 
 TEST_F(SessionTest, AccountRequestsBeforeSignInAndBadInputGetErrors) {
     auto client = connect();
-    client->send({{"t", "friends"}}); // waits for the sign-in
+    client->send({{"t", "friends"}});                // waits for the sign-in
+    client->send({{"t", "join"}, {"code", "ABCD"}}); // rooms too: codes are guessed by accounts only
     client->send_raw_text("{not json");
     EXPECT_EQ(client->next()->at("code").as_string(), "bad_value");
     client->send_raw_text("[1,2]");
@@ -69,10 +111,11 @@ TEST_F(SessionTest, AccountRequestsBeforeSignInAndBadInputGetErrors) {
     client->send({{"t", "search"}, {"q", "ab"}});
     client->send({{"t", "auth"}, {"account", "nobody"}, {"secret", "x"}});
     std::vector<std::string> codes;
-    for (int n = 0; n < 3; ++n)
+    for (int n = 0; n < 4; ++n)
         if (auto answer = client->next()) codes.emplace_back(answer->at("code").as_string());
     // The ping had no answer; what waited for the sign-in is refused when it fails.
-    EXPECT_EQ(codes, (std::vector<std::string>{"auth_failed", "not_signed_in", "not_signed_in"}));
+    EXPECT_EQ(codes,
+              (std::vector<std::string>{"auth_failed", "not_signed_in", "not_signed_in", "not_signed_in"}));
     EXPECT_GE(app_->metrics().voice_dropped.load(), 1u);
 }
 
@@ -88,6 +131,30 @@ TEST_F(SessionTest, FloodsAreRefusedWithoutClosing) {
     }
     EXPECT_TRUE(refused);
     EXPECT_FALSE(client->closed_within(50ms));
+}
+
+TEST_F(SessionTest, AConnectionFloodingFarBeyondItsBudgetsIsClosed) {
+    auto texter = connect();
+    auto voice = connect();
+    auto bystander = connect();
+    // The server may close them before the last message is written.
+    try {
+        for (int i = 0; i < 3000; ++i) // twenty a second are allowed; this is thousands at once
+            texter->send({{"t", "ping"}});
+    } catch (const std::exception&) {
+    }
+    try {
+        for (int i = 0; i < 3000; ++i)
+            voice->send_binary(std::string(10, 'v')); // never a voice frame
+    } catch (const std::exception&) {
+    }
+    EXPECT_TRUE(texter->closed_within(5000ms));
+    EXPECT_TRUE(voice->closed_within(5000ms));
+    EXPECT_EQ(app_->metrics().flood_disconnects.load(), 2u);
+    bystander->send({{"t", "no_such_type"}});
+    auto answer = bystander->next();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->at("code").as_string(), "bad_value");
 }
 
 TEST_F(SessionTest, OversizedMessageClosesWith1009) {
@@ -138,3 +205,53 @@ TEST_F(IdleTest, SilentConnectionIsClosed) {
 }
 
 } // namespace
+
+class AddressCapTest : public ServerFixture {
+    void adjust(gt::config::Options& options) override {
+        options.per_address = 3;
+        options.handshakes_per_second = 1000;
+    }
+};
+
+TEST_F(AddressCapTest, OneAddressCannotHoldMoreThanItsShareOfConnections) {
+    std::vector<std::unique_ptr<WsClient>> held;
+    for (int i = 0; i < 3; ++i)
+        held.push_back(connect());
+    EXPECT_ANY_THROW(WsClient refused(port_)); // cut before the handshake
+    EXPECT_GE(app_->metrics().connections_refused.load(), 1u);
+    // The held ones are served as before, and a closed one frees its slot.
+    held[0]->send({{"t", "no_such_type"}});
+    auto answer = held[0]->next();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->at("code").as_string(), "bad_value");
+    held.pop_back();
+    std::unique_ptr<WsClient> again;
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!again && std::chrono::steady_clock::now() < deadline) {
+        try {
+            again = std::make_unique<WsClient>(port_);
+        } catch (const std::exception&) {
+            std::this_thread::yield();
+        }
+    }
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->next()->at("t").as_string(), "welcome");
+}
+
+class HandshakeRateTest : public ServerFixture {
+    void adjust(gt::config::Options& options) override { options.handshakes_per_second = 1; }
+};
+
+TEST_F(HandshakeRateTest, AnAddressOpeningConnectionsTooFastIsCut) {
+    int opened = 0, cut = 0;
+    for (int i = 0; i < 30; ++i) {
+        try {
+            WsClient client(port_);
+            ++opened;
+        } catch (const std::exception&) {
+            ++cut;
+        }
+    }
+    EXPECT_LE(opened, 22); // twenty at once, and one a second after
+    EXPECT_GE(cut, 8);
+}

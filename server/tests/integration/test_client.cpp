@@ -6,7 +6,11 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <atomic>
+#include <cstdlib>
 #include <deque>
+#include <fstream>
+#include <unistd.h>
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -16,6 +20,40 @@ namespace json = boost::json;
 using tcp = asio::ip::tcp;
 
 namespace gt::testing {
+namespace {
+
+// With GLOAMTIDE_TRAFFIC_DIR set, every client keeps what it sent and received there, one text message a
+// line ("B" and hex for binary frames): the seeds of the fuzzers' corpora (bench/fuzz/seed_corpora).
+class TrafficLog {
+public:
+    TrafficLog() {
+        const char* dir = std::getenv("GLOAMTIDE_TRAFFIC_DIR");
+        if (!dir || !*dir) return;
+        static std::atomic<int> clients{0};
+        std::string stem = std::string(dir) + "/" + std::to_string(getpid()) + "-" + std::to_string(clients++);
+        sent_.open(stem + ".sent");
+        received_.open(stem + ".recv");
+    }
+    void sent(const std::string& data, bool binary) { line(sent_, data, binary); }
+    void received(const std::string& data, bool binary) { line(received_, data, binary); }
+
+private:
+    static void line(std::ofstream& out, const std::string& data, bool binary) {
+        if (!out.is_open()) return;
+        if (!binary) {
+            out << data << '\n';
+            return;
+        }
+        static constexpr char HEX[] = "0123456789abcdef";
+        out << 'B';
+        for (unsigned char c : data)
+            out << HEX[c >> 4] << HEX[c & 15];
+        out << '\n';
+    }
+    std::ofstream sent_, received_;
+};
+
+} // namespace
 
 struct WsClient::Impl {
     asio::io_context io;
@@ -26,6 +64,7 @@ struct WsClient::Impl {
     bool reading = false;
     bool ended = false;
     int close_code = 0;
+    TrafficLog traffic;
 
     void start_read() {
         if (reading || ended) return;
@@ -39,6 +78,7 @@ struct WsClient::Impl {
             }
             std::string data = beast::buffers_to_string(buffer.data());
             buffer.consume(buffer.size());
+            traffic.received(data, !ws.got_text());
             if (ws.got_text())
                 texts.push_back(json::parse(data).as_object());
             else
@@ -74,11 +114,13 @@ void WsClient::send(const json::object& message) {
 }
 
 void WsClient::send_raw_text(const std::string& text) {
+    impl_->traffic.sent(text, false);
     impl_->ws.text(true);
     impl_->ws.write(asio::buffer(text));
 }
 
 void WsClient::send_binary(const std::string& bytes) {
+    impl_->traffic.sent(bytes, true);
     impl_->ws.binary(true);
     impl_->ws.write(asio::buffer(bytes));
 }
@@ -119,13 +161,14 @@ bool WsClient::closed_within(std::chrono::milliseconds timeout, int* code) {
 }
 
 HttpResult http_request(std::uint16_t port, const std::string& method, const std::string& target,
-                        const std::string& content_type, const std::string& body) {
+                        const HttpHeaders& headers, const std::string& body) {
     asio::io_context io;
     tcp::socket socket(io);
     socket.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
     http::request<http::string_body> request(http::string_to_verb(method), target, 11);
     request.set(http::field::host, "127.0.0.1");
-    if (!content_type.empty()) request.set(http::field::content_type, content_type);
+    for (const auto& [name, value] : headers)
+        request.set(name, value);
     request.body() = body;
     request.prepare_payload();
     request.keep_alive(false);

@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace gt::testing {
 
@@ -45,8 +47,12 @@ struct HttpResult {
     std::string body;
 };
 
-// A body, when given, goes with its content type. Throws when the server closes without an answer.
+// Header name and value pairs sent with a request.
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+// A body, when given, goes with a Content-Type among `headers`. Throws when the server closes without an
+// answer.
 HttpResult http_request(std::uint16_t port, const std::string& method, const std::string& target,
-                        const std::string& content_type = "", const std::string& body = "");
+                        const HttpHeaders& headers = {}, const std::string& body = "");
 
 } // namespace gt::testing

@@ -73,6 +73,20 @@ TEST(Progress, ExperienceCarriesOverAndLevelUpUnlocks) {
     EXPECT_TRUE(has(message.at("p").at("frames"), "bronze"));
 }
 
+TEST(Progress, ExactlyTheExperienceALevelNeedsLevelsUpWithNothingOver) {
+    for (int level : {1, 2, 7}) {
+        json::object r = new_record();
+        r["level"] = level;
+        r["xp_in"] = xp_need(level) - 60; // the next game brings 60
+        r = normalised(r);
+        Update update = apply_game(r, played(true, true));
+        EXPECT_TRUE(update.level_up) << level;
+        EXPECT_EQ(update.record.at("level").as_int64(), level + 1);
+        EXPECT_EQ(update.record.at("xp_in").as_int64(), 0) << level;
+        EXPECT_EQ(update.record.at("xp_need").as_int64(), xp_need(level + 1));
+    }
+}
+
 TEST(Progress, SeveralLevelsAtOnceUnlockEverythingBetween) {
     json::object r = new_record();
     r["xp_in"] = 1000; // enough for several levels after the next game

@@ -1,21 +1,17 @@
-#include "storage/sqlite_storage.h"
+#include "store_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-namespace fs = std::filesystem;
 using namespace gt::storage;
+using gt::testing::Backend;
 
 namespace {
 
-class SocialStorageTest : public ::testing::Test {
+class SocialStorageTest : public gt::testing::StoreTest {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("gt_social_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        StoreTest::SetUp();
+        if (IsSkipped()) return;
         open();
         for (const char* id : {"a", "b", "c"}) {
             Account account;
@@ -28,18 +24,19 @@ protected:
     }
     void TearDown() override {
         storage_.reset();
-        fs::remove_all(dir_);
+        StoreTest::TearDown();
     }
     void open() {
         storage_.reset();
-        storage_ = open_sqlite(dir_ / "server.db");
+        storage_ = open_store();
     }
 
-    fs::path dir_;
     std::unique_ptr<Storage> storage_;
 };
+INSTANTIATE_TEST_SUITE_P(Backends, SocialStorageTest, ::testing::Values(Backend::sqlite, Backend::postgres),
+                         gt::testing::backend_name);
 
-TEST_F(SocialStorageTest, RelationsAreWrittenOnBothSidesAndSurviveARestart) {
+TEST_P(SocialStorageTest, RelationsAreWrittenOnBothSidesAndSurviveARestart) {
     storage_->set_relation("a", "b", Relation::outgoing);
     EXPECT_EQ(storage_->relation("a", "b"), Relation::outgoing);
     EXPECT_EQ(storage_->relation("b", "a"), Relation::incoming);
@@ -53,7 +50,7 @@ TEST_F(SocialStorageTest, RelationsAreWrittenOnBothSidesAndSurviveARestart) {
     EXPECT_THROW(storage_->set_relation("a", "missing", Relation::outgoing), StorageError);
 }
 
-TEST_F(SocialStorageTest, BlockEndsTheRelationAndHidesFromSearchBothWays) {
+TEST_P(SocialStorageTest, BlockEndsTheRelationAndHidesFromSearchBothWays) {
     storage_->set_relation("a", "b", Relation::friends);
     storage_->block("a", "b", 5);
     EXPECT_EQ(storage_->relation("b", "a"), Relation::none);
@@ -65,7 +62,7 @@ TEST_F(SocialStorageTest, BlockEndsTheRelationAndHidesFromSearchBothWays) {
     EXPECT_EQ(storage_->search("b", "NAME_", 0, 20).size(), 2u);
 }
 
-TEST_F(SocialStorageTest, UnreadCountsWhatTheFriendSentAndReadingClearsIt) {
+TEST_P(SocialStorageTest, UnreadCountsWhatTheFriendSentAndReadingClearsIt) {
     storage_->set_relation("a", "b", Relation::friends);
     for (int i = 0; i < 3; ++i)
         storage_->add_message({0, "b", "a", "hi", false, 1, false, false}, "");
@@ -76,7 +73,7 @@ TEST_F(SocialStorageTest, UnreadCountsWhatTheFriendSentAndReadingClearsIt) {
     EXPECT_EQ(storage_->friend_rows("b").at(0).unread, 1);
 }
 
-TEST_F(SocialStorageTest, SearchFoldsCaseBeyondAscii) {
+TEST_P(SocialStorageTest, SearchFoldsCaseBeyondAscii) {
     storage_->update_profile("a", {"Özlem", "f", "TR", 1});
     storage_->update_profile("b", {"Сергей", "m", "RU", 1});
     for (const char* q : {"öz", "ÖZL", "özlem"})
@@ -87,7 +84,7 @@ TEST_F(SocialStorageTest, SearchFoldsCaseBeyondAscii) {
     EXPECT_TRUE(storage_->search("c", "сергей", tag + 1, 20).empty());
 }
 
-TEST_F(SocialStorageTest, BoardsOrderByRatingThenWinsAndCountPlaces) {
+TEST_P(SocialStorageTest, BoardsOrderByRatingThenWinsAndCountPlaces) {
     auto standing = [](int rp, int wins) {
         Standing s;
         s.rp = rp;

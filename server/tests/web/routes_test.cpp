@@ -36,13 +36,36 @@ TEST_F(RoutesTest, HealthAndMetrics) {
     metrics.voice_out += 7;
     metrics.count_error("room_full");
     metrics.count_error("no_such_code");
-    Reply reply = serve("GET", "/metrics", metrics, site);
+    EXPECT_EQ(serve("GET", "/metrics", metrics, site).status, 404); // not for players
+    Reply reply = serve("GET", "/metrics", metrics, site, Caller::operator_);
     EXPECT_EQ(reply.status, 200);
     EXPECT_NE(reply.body.find("gloamtide_connections 3\n"), std::string::npos);
     EXPECT_NE(reply.body.find("gloamtide_voice_frames_out_total 7\n"), std::string::npos);
     EXPECT_NE(reply.body.find("gloamtide_errors_total{code=\"room_full\"} 1\n"), std::string::npos);
     EXPECT_NE(reply.body.find("gloamtide_errors_total{code=\"other\"} 1\n"), std::string::npos);
     EXPECT_NE(reply.body.find("# TYPE gloamtide_rooms gauge"), std::string::npos);
+}
+
+TEST(BearerToken, OnlyTheExactTokenMatches) {
+    const std::string token = "c0ffee-operator-token";
+    struct Case {
+        std::string header;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"Bearer " + token, true},
+        {"Bearer " + token + "x", false},
+        {"Bearer c0ffee", false},
+        {"bearer " + token, false},
+        {token, false},
+        {"Basic " + token, false},
+        {"Bearer  " + token, false},
+        {"", false},
+        {"Bearer ", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(bearer_matches(c.header, token), c.matches) << c.header;
+    EXPECT_FALSE(bearer_matches("Bearer ", "")); // no token configured: nobody gets in
 }
 
 TEST_F(RoutesTest, UnknownPathsAndMethods) {

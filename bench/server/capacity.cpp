@@ -1,0 +1,403 @@
+// Capacity of one server: whole games through the real protocol, every seat played by this program.
+//
+//  rooms:  for each step, ROOMS rooms of 15 signed-in players play at the server's pace; one player per room
+//          talks (a voice frame every 60 ms) and the table chats (a line a second per room). Every chat line
+//          and voice frame carries its send time; the receivers report the p99 delivery latency. The answer
+//          is the most rooms whose p99 stays within 5 ms. Run against a server at --timescale 1.
+//  games:  GAMES rooms of 15 play game after game for SECONDS; reports whole games finished per second, and
+//          how many of their progress records came back (each written to storage before it is sent). Run
+//          against a server at a small --timescale, so that the engine and the storage are what is measured.
+
+#include "bench_client.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int SEATS = 15;
+constexpr double LATENCY_LIMIT_MS = 5.0;
+int START_SPREAD_MS = 5000; // hosts start within this long of their table being ready
+
+std::int64_t now_us() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
+}
+
+std::string str(const json::object& o, std::string_view key) {
+    const json::value* v = o.if_contains(key);
+    return v && v->is_string() ? std::string(v->as_string()) : std::string();
+}
+
+// What every client adds to; read after a step.
+struct Tally {
+    std::mutex mutex;
+    std::vector<std::int64_t> chat_us, voice_us;
+    std::atomic<bool> measuring{false};
+    std::atomic<std::uint64_t> games{0}, progress{0}, refused{0};
+    void latency(std::vector<std::int64_t>& into, std::int64_t us) {
+        if (!measuring) return;
+        std::lock_guard lock(mutex);
+        into.push_back(us);
+    }
+};
+
+double percentile_ms(std::vector<std::int64_t> values, int percent) {
+    if (values.empty()) return 0;
+    std::size_t at = values.size() * static_cast<std::size_t>(percent) / 100;
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(at), values.end());
+    return static_cast<double>(values[at]) / 1000.0;
+}
+
+// One seat: plays the plain moves that carry a game to its end, as every player of a room does.
+class Player : public std::enable_shared_from_this<Player> {
+public:
+    Player(asio::io_context& io, Tally& tally, bool host)
+        : ws_(io)
+        , start_timer_(io)
+        , random_(std::random_device{}())
+        , tally_(tally)
+        , host_(host) {}
+
+    void open(int port, const std::string& account, const std::string& name) {
+        beast::get_lowest_layer(ws_).connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
+        beast::get_lowest_layer(ws_).socket().set_option(tcp::no_delay(true));
+        ws_.handshake("127.0.0.1:" + std::to_string(port), "/ws");
+        id_ = str(read_until("welcome"), "id");
+        write_now({{"t", "auth"}, {"account", account}, {"secret", std::string(64, 'c')}, {"name", name}});
+        read_until("me");
+    }
+    std::string create() {
+        write_now({{"t", "create"}, {"isPublic", false}, {"name", "host"}});
+        room_ = read_until("room");
+        return str(room_, "code");
+    }
+    void join(const std::string& code) {
+        write_now({{"t", "join"}, {"code", code}, {"name", "guest"}});
+        room_ = read_until("room");
+    }
+    void start() {
+        asio::post(ws_.get_executor(), [self = shared_from_this()] {
+            self->move();
+            self->read();
+        });
+    }
+    void say() {
+        asio::post(ws_.get_executor(), [self = shared_from_this()] {
+            self->send(
+                json::serialize(json::object{{"t", "chat"}, {"text", "at " + std::to_string(now_us())}}),
+                false);
+        });
+    }
+    void talk() {
+        asio::post(ws_.get_executor(), [self = shared_from_this()] {
+            std::string frame(720, '\0');
+            std::int64_t stamp = now_us();
+            std::memcpy(frame.data(), &stamp, sizeof stamp);
+            self->send(std::move(frame), true);
+        });
+    }
+    void close() {
+        asio::post(ws_.get_executor(), [self = shared_from_this()] {
+            beast::error_code ignored;
+            beast::get_lowest_layer(self->ws_).socket().close(ignored);
+        });
+    }
+
+private:
+    json::object read_until(std::string_view type) {
+        for (;;) {
+            buffer_.clear();
+            ws_.read(buffer_);
+            if (!ws_.got_text()) continue;
+            json::value value = json::parse(beast::buffers_to_string(buffer_.data()));
+            if (str(value.as_object(), "t") == type) return value.as_object();
+            if (str(value.as_object(), "t") == "error")
+                throw std::runtime_error("refused: " + json::serialize(value));
+        }
+    }
+    void write_now(const json::object& message) {
+        ws_.text(true);
+        ws_.write(asio::buffer(json::serialize(message)));
+    }
+
+    void read() {
+        buffer_.clear();
+        ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+            if (ec) return;
+            self->received();
+            self->read();
+        });
+    }
+
+    void received() {
+        std::string_view data(static_cast<const char*>(buffer_.data().data()), buffer_.size());
+        if (!ws_.got_text()) {
+            std::int64_t stamp = 0;
+            if (data.size() >= 8 + sizeof stamp) std::memcpy(&stamp, data.data() + 8, sizeof stamp);
+            tally_.latency(tally_.voice_us, now_us() - stamp);
+            return;
+        }
+        json::object message = json::parse(data).as_object();
+        std::string type = str(message, "t");
+        if (type == "room") {
+            room_ = std::move(message);
+            move();
+        } else if (type == "chat") {
+            std::string text = str(message, "text");
+            if (text.rfind("at ", 0) == 0)
+                tally_.latency(tally_.chat_us, now_us() - std::stoll(text.substr(3)));
+        } else if (type == "progress") {
+            ++tally_.progress;
+        } else if (type == "error") {
+            ++tally_.refused;
+        }
+    }
+
+    const json::array& seats() const {
+        static const json::array none;
+        const json::value* list = room_.if_contains("players");
+        return list && list->is_array() ? list->as_array() : none;
+    }
+    static bool alive(const json::value& seat) {
+        const json::value* a = seat.as_object().if_contains("alive");
+        return !a || !a->is_bool() || a->as_bool();
+    }
+    // The first living seat that `pick` accepts.
+    template <typename Pick> std::string target(Pick pick) const {
+        for (const auto& seat : seats())
+            if (alive(seat) && pick(seat.as_object())) return str(seat.as_object(), "id");
+        return {};
+    }
+
+    void move() {
+        std::string phase = str(room_, "phase");
+        std::int64_t round = room_.contains("round") ? room_.at("round").to_number<std::int64_t>() : 0;
+        const json::value* you = room_.if_contains("you");
+        std::string role = you && you->is_object() ? str(you->as_object(), "role") : "";
+        bool me_alive = !you || !you->is_object() || !you->as_object().contains("alive") ||
+                        you->as_object().at("alive").as_bool();
+        if (phase != phase_) {
+            if (phase == "ended" && host_) ++tally_.games;
+            if (phase == "lobby") {
+                readied_ = started_ = false;
+                acted_.clear(); // rounds count from 1 again in the next game
+            }
+            phase_ = phase;
+        }
+        if (phase == "lobby") {
+            if (!readied_ && !host_) {
+                readied_ = true;
+                send(json::serialize(json::object{{"t", "ready"}, {"value", true}}), false);
+            }
+            if (host_ && !started_ && seats().size() == SEATS) {
+                bool everyone = true;
+                for (const auto& seat : seats())
+                    everyone =
+                        everyone && (str(seat.as_object(), "id") == id_ ||
+                                     (seat.as_object().contains("ready") && seat.at("ready").as_bool()));
+                if (everyone) {
+                    // Tables start at scattered moments, as real ones do, so that their phases do not
+                    // all change in the same instant.
+                    started_ = true;
+                    start_timer_.expires_after(std::chrono::milliseconds(
+                        std::uniform_int_distribution<int>(0, START_SPREAD_MS)(random_)));
+                    start_timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+                        if (!ec) self->send(json::serialize(json::object{{"t", "start"}}), false);
+                    });
+                }
+            }
+            return;
+        }
+        if (!me_alive || acted_ == phase + std::to_string(round)) return;
+        std::string pick;
+        if (phase == "night" && role == "mafia")
+            pick = target([](const json::object& s) { return str(s, "role") != "mafia"; });
+        else if (phase == "night" && (role == "doctor" || role == "detective"))
+            pick = target([this](const json::object& s) { return str(s, "id") != id_; });
+        else if (phase == "vote")
+            pick = target([this](const json::object& s) { return str(s, "id") != id_; });
+        if (phase == "day") {
+            acted_ = phase + std::to_string(round);
+            send(json::serialize(host_ ? json::object{{"t", "turn"}, {"action", "vote"}}
+                                       : json::object{{"t", "skip"}}),
+                 false);
+        } else if (!pick.empty()) {
+            acted_ = phase + std::to_string(round);
+            send(json::serialize(json::object{{"t", phase == "night" ? "act" : "vote"}, {"target", pick}}),
+                 false);
+        }
+    }
+
+    void send(std::string bytes, bool binary) {
+        if (queue_.size() >= 256) return; // this program is the bottleneck; do not pile up
+        queue_.push_back({std::move(bytes), binary});
+        if (!writing_) write_next();
+    }
+    void write_next() {
+        writing_ = true;
+        ws_.binary(queue_.front().second);
+        ws_.async_write(asio::buffer(queue_.front().first),
+                        [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                            self->writing_ = false;
+                            self->queue_.erase(self->queue_.begin());
+                            if (!ec && !self->queue_.empty()) self->write_next();
+                        });
+    }
+
+    websocket::stream<beast::tcp_stream> ws_;
+    asio::steady_timer start_timer_;
+    std::mt19937 random_;
+    Tally& tally_;
+    bool host_;
+    std::string id_;
+    beast::flat_buffer buffer_;
+    json::object room_;
+    std::string phase_, acted_;
+    bool readied_ = false, started_ = false;
+    std::vector<std::pair<std::string, bool>> queue_;
+    bool writing_ = false;
+};
+
+using Table = std::vector<std::shared_ptr<Player>>;
+
+// Seats `rooms` tables of 15, each player with an account of its own, and lets them play.
+std::vector<Table> seat_tables(int port, int rooms, gt::bench::Pool& contexts, Tally& tally,
+                               std::uint64_t run) {
+    std::vector<Table> tables(static_cast<std::size_t>(rooms));
+    std::atomic<int> next{0};
+    std::vector<std::thread> setup;
+    for (int t = 0; t < 8; ++t)
+        setup.emplace_back([&] {
+            for (int r = next++; r < rooms; r = next++) {
+                Table& table = tables[static_cast<std::size_t>(r)];
+                std::string code;
+                for (int seat = 0; seat < SEATS; ++seat) {
+                    auto player = std::make_shared<Player>(contexts.next(), tally, seat == 0);
+                    char account[40];
+                    std::snprintf(account, sizeof account, "%08llx-0000-4000-8000-%012d",
+                                  static_cast<unsigned long long>(run & 0xffffffff), r * SEATS + seat);
+                    player->open(port, account, "P" + std::to_string(seat));
+                    if (seat == 0)
+                        code = player->create();
+                    else
+                        player->join(code);
+                    table.push_back(player);
+                }
+            }
+        });
+    for (auto& thread : setup)
+        thread.join();
+    for (auto& table : tables)
+        for (auto& player : table)
+            player->start();
+    return tables;
+}
+
+void close_all(std::vector<Table>& tables) {
+    for (auto& table : tables)
+        for (auto& player : table)
+            player->close();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+}
+
+int run_rooms(int port, const std::vector<int>& steps, double seconds) {
+    gt::bench::Pool contexts(6);
+    std::uint64_t run = std::random_device{}();
+    std::vector<Table> tables;
+    int best = 0;
+    // Tallies live as long as the tables that report to them.
+    std::vector<std::unique_ptr<Tally>> tallies;
+    std::printf("%8s %10s %16s %16s %10s\n", "rooms", "players", "chat p99 (ms)", "voice p99 (ms)",
+                "refused");
+    for (int rooms : steps) {
+        close_all(tables); // each step starts from fresh tables and fresh accounts
+        tallies.push_back(std::make_unique<Tally>());
+        Tally& tally = *tallies.back();
+        tables = seat_tables(port, rooms, contexts, tally, run + static_cast<std::uint64_t>(rooms));
+        std::this_thread::sleep_for(std::chrono::milliseconds(START_SPREAD_MS + 1000)); // games under way
+        tally.measuring = true;
+        auto end = Clock::now() + std::chrono::duration<double>(seconds);
+        int tick = 0;
+        while (Clock::now() < end) {
+            for (std::size_t r = 0; r < tables.size(); ++r) {
+                tables[r][0]->talk();
+                if (tick % 16 == static_cast<int>(r % 16))
+                    tables[r][static_cast<std::size_t>(tick / 16 % SEATS)]->say();
+            }
+            ++tick;
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        }
+        tally.measuring = false;
+        double chat = percentile_ms(tally.chat_us, 99), voice = percentile_ms(tally.voice_us, 99);
+        std::printf("%8d %10d %9.2f %6.2f %9.2f %6.2f %10llu\n", rooms, rooms * SEATS,
+                    percentile_ms(tally.chat_us, 50), chat, percentile_ms(tally.voice_us, 50), voice,
+                    static_cast<unsigned long long>(tally.refused.load()));
+        std::fflush(stdout);
+        if (chat > LATENCY_LIMIT_MS || voice > LATENCY_LIMIT_MS || tally.chat_us.empty()) break;
+        best = rooms;
+    }
+    close_all(tables);
+    std::printf("rooms of 15 held with p99 within %.0f ms: %d\n", LATENCY_LIMIT_MS, best);
+    return 0;
+}
+
+int run_games(int port, int rooms, double seconds) {
+    gt::bench::Pool contexts(6);
+    Tally tally;
+    auto tables = seat_tables(port, rooms, contexts, tally, std::random_device{}());
+    auto begin = Clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
+    std::uint64_t games = tally.games, progress = tally.progress;
+    close_all(tables);
+    std::printf(
+        "%d rooms of 15 for %.0f s: %llu whole games, %.1f games/s; %llu progress records stored and sent "
+        "(%.0f/s)\n",
+        rooms, elapsed, static_cast<unsigned long long>(games), static_cast<double>(games) / elapsed,
+        static_cast<unsigned long long>(progress), static_cast<double>(progress) / elapsed);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int port = 0, games = 0;
+    double seconds = 10;
+    std::vector<int> steps = {25, 50, 100, 200, 400};
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string key = argv[i], value = argv[i + 1];
+        if (key == "--port")
+            port = std::stoi(value);
+        else if (key == "--games") {
+            games = std::stoi(value);
+            START_SPREAD_MS = 0; // game after game, as fast as the timers allow
+        } else if (key == "--seconds")
+            seconds = std::stod(value);
+        else if (key == "--steps") {
+            steps.clear();
+            for (std::size_t at = 0; at < value.size();) {
+                std::size_t comma = value.find(',', at);
+                steps.push_back(std::stoi(value.substr(at, comma - at)));
+                at = comma == std::string::npos ? value.size() : comma + 1;
+            }
+        }
+    }
+    if (port == 0) {
+        std::fprintf(stderr,
+                     "usage: gloamtide_capacity_bench --port PORT [--steps 25,50,100 | --games ROOMS] "
+                     "[--seconds 10]\n");
+        return 2;
+    }
+    try {
+        return games > 0 ? run_games(port, games, seconds) : run_rooms(port, steps, seconds);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "benchmark failed: %s\n", e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,123 @@
+#include "storage/postgres_storage.h"
+
+#include "storage/postgres_database.h"
+#include "storage/sql_storage.h"
+
+namespace gt::storage {
+namespace {
+
+// The same steps as SQLite's, version for version, in PostgreSQL's types: BIGINT where SQLite's INTEGER
+// holds milliseconds or ids, BYTEA for blobs, and the "C" collation on the columns that are sorted or
+// compared, so that orders and prefixes are byte-wise as in SQLite whatever the database's locale.
+constexpr Migrations MIGRATIONS = {
+    R"sql(
+CREATE TABLE accounts (
+  id TEXT COLLATE "C" PRIMARY KEY,
+  salt BYTEA NOT NULL,
+  secret_hash BYTEA NOT NULL,
+  name TEXT NOT NULL DEFAULT '',
+  gender TEXT NOT NULL DEFAULT '',
+  country TEXT NOT NULL DEFAULT '',
+  avatar INTEGER NOT NULL DEFAULT 0,
+  tag INTEGER NOT NULL,
+  show_online INTEGER NOT NULL DEFAULT 1,
+  allow_join INTEGER NOT NULL DEFAULT 1,
+  photo TEXT NOT NULL DEFAULT '',
+  google INTEGER NOT NULL DEFAULT 0,
+  created_ms BIGINT NOT NULL,
+  UNIQUE (name, tag)
+);
+CREATE TABLE progress (
+  account_id TEXT COLLATE "C" PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE,
+  record TEXT NOT NULL
+);
+)sql",
+    R"sql(
+ALTER TABLE accounts ADD COLUMN name_key TEXT COLLATE "C" NOT NULL DEFAULT '';
+UPDATE accounts SET name_key = lower(name);
+CREATE INDEX accounts_name_key ON accounts(name_key, tag);
+CREATE INDEX accounts_country ON accounts(country);
+ALTER TABLE progress ADD COLUMN level INTEGER NOT NULL DEFAULT 1;
+ALTER TABLE progress ADD COLUMN rp INTEGER NOT NULL DEFAULT 1000;
+ALTER TABLE progress ADD COLUMN rank INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE progress ADD COLUMN wins INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE progress ADD COLUMN matches INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE progress ADD COLUMN ranked_games INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE progress ADD COLUMN season_games INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE progress ADD COLUMN frame TEXT NOT NULL DEFAULT '';
+ALTER TABLE progress ADD COLUMN title TEXT NOT NULL DEFAULT '';
+CREATE INDEX progress_board ON progress(rp DESC, wins DESC, account_id) WHERE ranked_games > 0;
+CREATE INDEX progress_season_board ON progress(rp DESC, wins DESC, account_id) WHERE season_games > 0;
+CREATE TABLE friend_links (
+  account_id TEXT COLLATE "C" NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  other_id TEXT COLLATE "C" NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  status TEXT NOT NULL,
+  PRIMARY KEY (account_id, other_id)
+);
+CREATE INDEX friend_links_other ON friend_links(other_id);
+CREATE TABLE blocks (
+  blocker_id TEXT COLLATE "C" NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  blocked_id TEXT COLLATE "C" NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  created_ms BIGINT NOT NULL,
+  PRIMARY KEY (blocker_id, blocked_id)
+);
+CREATE INDEX blocks_blocked ON blocks(blocked_id);
+CREATE TABLE reports (
+  id BIGSERIAL PRIMARY KEY,
+  reporter_id TEXT COLLATE "C" NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  reported_id TEXT COLLATE "C" NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  reason TEXT NOT NULL,
+  message_id BIGINT NOT NULL DEFAULT 0,
+  created_ms BIGINT NOT NULL
+);
+CREATE INDEX reports_reporter ON reports(reporter_id);
+CREATE INDEX reports_reported ON reports(reported_id);
+CREATE TABLE messages (
+  id BIGSERIAL PRIMARY KEY,
+  sender_id TEXT COLLATE "C" NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  receiver_id TEXT COLLATE "C" NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  body TEXT NOT NULL,
+  image BYTEA,
+  created_ms BIGINT NOT NULL,
+  read INTEGER NOT NULL DEFAULT 0,
+  hidden INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX messages_pair ON messages(sender_id, receiver_id, id);
+CREATE INDEX messages_unread ON messages(receiver_id, sender_id, read);
+CREATE TABLE photos (
+  account_id TEXT COLLATE "C" PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE,
+  data BYTEA NOT NULL
+);
+CREATE TABLE settings (
+  key TEXT COLLATE "C" PRIMARY KEY,
+  value TEXT NOT NULL
+);
+)sql",
+    R"sql(
+ALTER TABLE progress ADD COLUMN country TEXT NOT NULL DEFAULT '';
+UPDATE progress SET country = (SELECT country FROM accounts WHERE accounts.id = progress.account_id);
+CREATE INDEX progress_country_board ON progress(country, rp DESC, wins DESC, account_id) WHERE ranked_games > 0;
+)sql",
+    R"sql(
+SELECT 1;
+)sql",
+    // The Google account a player linked: one account per Google account.
+    R"sql(
+ALTER TABLE accounts ADD COLUMN google_subject TEXT COLLATE "C";
+CREATE UNIQUE INDEX accounts_google_subject ON accounts(google_subject) WHERE google_subject IS NOT NULL;
+)sql",
+};
+
+} // namespace
+
+std::shared_ptr<Pool> connect_postgres_store(const std::string& conninfo, std::size_t pool_size) {
+    auto pool = std::make_shared<Pool>([conninfo] { return connect_postgres(conninfo); }, pool_size);
+    migrate(*pool->lease(), MIGRATIONS);
+    return pool;
+}
+
+std::unique_ptr<Storage> open_postgres(const std::string& conninfo, std::size_t pool_size) {
+    return open_sql_storage(connect_postgres_store(conninfo, pool_size));
+}
+
+} // namespace gt::storage
