@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+
+// The client's one way of turning picture bytes from outside (the network, a picked file) into a
+// picture, and of making the JPEG it sends back.
+namespace pictures {
+
+// Pictures with more pixels than this are refused before decoding.
+constexpr qint64 MAX_PIXELS = 40'000'000;
+
+// The format its signature names: "jpeg", "png", "webp", or "" for anything else (fewer than 8 bytes).
+QByteArray format_of(const QByteArray& bytes);
+
+// Decodes by signature only (no sniffing of other formats), stood upright by its orientation tag,
+// and scaled while decoding so that its longest side is at most max_side (0: no limit). A null
+// picture for bytes that are not one of the three formats, do not decode, or are too large.
+QImage decode(const QByteArray& bytes, int max_side = 0);
+
+// The size that fits `size` within a longest side of `side`, each side cut to a whole number
+// (never below 1); `size` itself when it already fits.
+QSize fit_within(QSize size, int side);
+
+// Opaque 8-bit RGB, transparent areas laid on white.
+QImage flatten(const QImage& picture);
+
+// JPEG bytes of the flattened picture at a quality from 0 to 1.
+QByteArray jpeg(const QImage& picture, double quality);
+
+} // namespace pictures
