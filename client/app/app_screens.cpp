@@ -2,12 +2,33 @@
 // them only through the screen set.
 #include "app/screen_set.h"
 
+#include "app/how_to_play.h"
+#include "app/settings_panel.h"
 #include "app/welcome_screen.h"
+#include "rooms/home_screen.h"
+#include "rooms/lobby_screen.h"
+#include "rooms/other_pages.h"
 #include "social/profile_setup.h"
+
+namespace {
+
+// The pages other folders build for the home and lobby screens; each line placed here shows its
+// tab or button (the friends sheet and the player file join them the same way).
+OtherPages other_pages() {
+    OtherPages pages;
+    pages.settings = [] { return new SettingsPanel; };
+    pages.how_to_play = [] { return new HowToPlay; };
+    return pages;
+}
+
+} // namespace
 
 ScreenSet app_screens() {
     ScreenSet set;
     set.welcome = [] { return new WelcomeScreen; };
     set.profile = [](bool editing) { return new ProfileSetup(editing); };
+    const OtherPages pages = other_pages();
+    set.home = [pages] { return new HomeScreen(pages); };
+    set.lobby = [pages] { return new LobbyScreen(pages); };
     return set;
 }

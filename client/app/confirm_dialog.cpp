@@ -1,11 +1,9 @@
 #include "app/confirm_dialog.h"
 
-#include "app/dim_layer.h"
 #include "loc/strings.h"
 #include "ui/button.h"
 #include "ui/deco_frame.h"
 #include "ui/glyph.h"
-#include "ui/sky.h"
 #include "ui/ui.h"
 
 #include <QHBoxLayout>
@@ -52,23 +50,12 @@ QWidget* rule() {
 
 ConfirmDialog::ConfirmDialog(const QString& title, const QString& message, const QString& stay_text,
                              const QString& go_text, Action go, QWidget* parent)
-    : Overlay(parent)
+    : PopupDialog(22, QMargins(12, 12, 12, 12), true, parent)
     , go_action_(std::move(go)) {
-    new gt::ui::PhaseSky(QStringLiteral("menu"), this);
-    new DimLayer(0.25, [this] { remove(); }, this);
-
-    auto* centre = new QVBoxLayout(this);
-    centre->setContentsMargins(12, 12, 12, 12);
-    auto* frame = new gt::ui::DecoFrame(22);
-    frame->set_blur(true);
-    frame->setMinimumWidth(316);
-    frame->setMaximumWidth(460);
-    frame->setObjectName(QStringLiteral("confirm_card"));
-    centre->addWidget(frame, 0, Qt::AlignCenter);
-    card_ = frame;
-
-    auto* col = new QVBoxLayout(frame);
-    col->setContentsMargins(0, 0, 0, 0);
+    frame()->setMinimumWidth(316);
+    frame()->setMaximumWidth(460);
+    frame()->setObjectName(QStringLiteral("confirm_card"));
+    QVBoxLayout* col = this->col();
     col->setSpacing(0);
     col->addWidget(new ExitBadge, 0, Qt::AlignHCenter);
     col->addSpacing(12);
@@ -98,7 +85,10 @@ ConfirmDialog::ConfirmDialog(const QString& title, const QString& message, const
     connect(stay, &QPushButton::clicked, this, [this] { remove(); });
     connect(go_button, &QPushButton::clicked, this, &ConfirmDialog::go_);
     col->addLayout(row);
-    UI::pop_in(frame);
+}
+
+QWidget* ConfirmDialog::card() const {
+    return frame();
 }
 
 void ConfirmDialog::go_() {
@@ -118,9 +108,6 @@ ConfirmDialog* ConfirmDialog::leave(Action on_leave) {
 }
 
 ConfirmDialog* ConfirmDialog::open_in(QWidget* host, ConfirmDialog* dialog) {
-    dialog->setParent(host);
-    dialog->setGeometry(host->rect());
-    dialog->show();
-    dialog->raise();
+    PopupDialog::open_in(host, dialog);
     return dialog;
 }

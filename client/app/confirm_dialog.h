@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/overlay.h"
+#include "app/popup_dialog.h"
 
 #include <QString>
 
@@ -8,7 +8,7 @@
 
 // The modal two-button question that guards every irreversible step. A press outside its card, the
 // stay button or the back request removes it (staying); the go button removes it, then acts.
-class ConfirmDialog : public gt::ui::Overlay {
+class ConfirmDialog : public PopupDialog {
     Q_OBJECT
 public:
     using Action = std::function<void()>;
@@ -21,11 +21,10 @@ public:
     // Adds a dialog above everything in `host` and shows it.
     static ConfirmDialog* open_in(QWidget* host, ConfirmDialog* dialog);
 
-    QWidget* card() const { return card_; }
+    QWidget* card() const;
 
 private:
     void go_();
 
     Action go_action_;
-    QWidget* card_ = nullptr;
 };

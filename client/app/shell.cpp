@@ -90,6 +90,9 @@ Shell::Shell(ScreenSet screens, QWidget* parent)
 
 Shell::~Shell() {
     if (watching_) qApp->removeEventFilter(this);
+    // The window's filter goes first: the window still sends events while the widget is taken
+    // apart, and they must not reach a shell that is half gone.
+    delete window_input_;
 }
 
 void Shell::start() {
@@ -560,7 +563,8 @@ bool Shell::event(QEvent* event) {
     // The double-tap filter sits on the window itself, which exists once the shell is shown.
     if (event->type() == QEvent::Show && !window_filtered_ && window()->windowHandle()) {
         window_filtered_ = true;
-        window()->windowHandle()->installEventFilter(new WindowInput(this));
+        window_input_ = new WindowInput(this);
+        window()->windowHandle()->installEventFilter(window_input_);
         // Drag scrolling sees what the double-tap filter lets through, in this order.
         gt::ui::DragScroll::set_dispatched_by_owner(true);
     }

@@ -96,6 +96,7 @@ private:
     bool started_ = false;
     bool watching_ = false;
     bool window_filtered_ = false;
+    QObject* window_input_ = nullptr;
 
     qint64 last_tap_ms_ = -1000;
     QPointF last_tap_pos_{-999, -999};

@@ -21,6 +21,10 @@ FrameClock& FrameClock::instance() {
     return *the_frame_clock;
 }
 
+bool FrameClock::exists() {
+    return the_frame_clock != nullptr;
+}
+
 void FrameClock::start() {
     timer_.start();
 }

@@ -18,6 +18,8 @@ public:
     ~FrameClock() override;
 
     static FrameClock& instance();
+    // Whether a frame clock exists now (tools that draw without a frame loop have none).
+    static bool exists();
 
     void start();
     void stop();

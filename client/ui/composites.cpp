@@ -29,6 +29,9 @@ QHBoxLayout* row_in(QWidget* w, int gap) {
 
 QLabel* line_label(const QString& text, int size, const QColor& color) {
     QLabel* l = UI::label(text, size, color);
+    // Inside a button the theme's button colour would reach the label through the palette; its
+    // own rule keeps the button kind's ink.
+    l->setStyleSheet(QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb)));
     l->setWordWrap(false);
     l->setAlignment(Qt::AlignVCenter);
     l->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -29,6 +29,7 @@ StateList all_states() {
     StateList states;
     shell_states(states);
     app_states(states);
+    rooms_states(states);
     return states;
 }
 

@@ -76,4 +76,5 @@ using StateList = QList<ScreenState>;
 
 // Each area adds its states in its own file (shell_states.cpp, ...).
 void shell_states(StateList& out);
+void rooms_states(StateList& out);
 void app_states(StateList& out);

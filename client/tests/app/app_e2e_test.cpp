@@ -50,6 +50,8 @@ bool befriend(AppDriver& app, ScriptedPlayer& samir) {
 
 // Opens the whole account sheet over the current screen, as the home screen's menu does.
 AccountSheet* open_account_sheet(AppDriver& app) {
+    // Over the screen that stays: the home screen, once the opening screens have made way for it.
+    if (!app.wait_screen(Screen::Kind::Home)) return nullptr;
     auto* sheet = new AccountSheet;
     Sheet::show_over(sheet, app.shell().current());
     return app.wait_for(QStringLiteral("sign_out")) ? sheet : nullptr;
@@ -114,6 +116,9 @@ private slots:
         QVERIFY(friend_sees(w.samir, me, [](const QJsonObject& e) {
             return Msg::str(e, u"join") == QLatin1String("direct");
         }));
+        // The room's lobby replaced the home screen and the sheet over it: open it over the lobby.
+        QVERIFY(w.app.wait_screen(Screen::Kind::Lobby));
+        Sheet::show_over(new AccountSheet, w.app.shell().current());
         QVERIFY(w.app.click(QStringLiteral("allow_join")));
         QVERIFY(friend_sees(
             w.samir, me, [](const QJsonObject& e) { return Msg::str(e, u"join") == QLatin1String("ask"); }));

@@ -1,0 +1,299 @@
+#include "rooms/lobby_parts.h"
+
+#include "app/dim_layer.h"
+#include "loc/strings.h"
+#include "rooms/friend_button_ui.h"
+#include "rooms/room_state.h"
+#include "ui/avatar.h"
+#include "ui/button.h"
+#include "ui/deco_frame.h"
+#include "ui/elided_label.h"
+#include "ui/glyph.h"
+#include "ui/palette.h"
+#include "ui/transform_effect.h"
+#include "ui/ui.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using gt::ui::UI;
+
+namespace {
+
+constexpr QColor LIGHT_GOLD = gt::ui::rgb(0xf0d58c);
+constexpr QColor NAME_INK = gt::ui::rgb(0xf2e3bd);
+constexpr QColor READY_GREEN = gt::ui::rgb(0x7fd18b);
+
+// The fields an avatar is drawn from: a change of any of them makes the avatar again.
+bool same_portrait(const QJsonObject& a, const QJsonObject& b) {
+    for (const char* key : {"id", "name", "gender", "avatar", "frame", "level", "photo", "account", "alive"})
+        if (a.value(key) != b.value(key)) return false;
+    return true;
+}
+
+QPropertyAnimation* tween(QObject* target, const char* property, double from, double to, int ms,
+                          QEasingCurve::Type ease) {
+    auto* a = new QPropertyAnimation(target, property);
+    a->setStartValue(from);
+    a->setEndValue(to);
+    a->setDuration(ms);
+    a->setEasingCurve(ease);
+    return a;
+}
+
+} // namespace
+
+// ---- LobbySeat ----
+
+LobbySeat::LobbySeat(QWidget* parent)
+    : QWidget(parent) {
+    setFixedSize(W, H);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 16, 0, 4);
+    col->setSpacing(2);
+    crown_ = new gt::ui::Glyph(QStringLiteral("crown"), 18, this);
+    crown_->set_color(LIGHT_GOLD);
+    crown_->setGeometry((W - 18) / 2, 0, 18, 18);
+    crown_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    col->addSpacing(AVATAR);
+    name_ = new gt::ui::ElidedLabel(QString());
+    name_->setTextFormat(Qt::PlainText);
+    name_->setFont(UI::typed_font(13));
+    name_->setFixedWidth(NAME_W);
+    name_->setAlignment(Qt::AlignCenter);
+    name_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    col->addWidget(name_, 0, Qt::AlignHCenter);
+    tag_ = UI::label("", 12, LIGHT_GOLD, true);
+    tag_->setObjectName(QStringLiteral("seat_tag"));
+    tag_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    col->addWidget(tag_);
+    col->addStretch(1);
+}
+
+QString LobbySeat::id() const {
+    return RoomState::id_of(entry_);
+}
+
+void LobbySeat::set_entry(const QJsonObject& entry, bool own) {
+    const bool remake = !avatar_ || !same_portrait(entry, entry_);
+    entry_ = entry;
+    own_ = own;
+    setObjectName(QStringLiteral("seat_") + id());
+    if (remake) remake_avatar_();
+    // An effect only while the player is away: every effect costs a snapshot per paint.
+    if (!RoomState::connected_of(entry)) {
+        gt::ui::TransformEffect::of(avatar_)->set_opacity(0.45);
+    } else if (avatar_->graphicsEffect()) {
+        gt::ui::TransformEffect::of(avatar_)->set_opacity(1.0);
+        gt::ui::TransformEffect::drop_when_at_rest(avatar_);
+    }
+
+    const QString name = RoomState::name_of_entry(entry);
+    if (name_->text() != name) name_->setText(name);
+    QPalette pal = name_->palette();
+    pal.setColor(QPalette::WindowText, own ? LIGHT_GOLD : NAME_INK);
+    name_->setPalette(pal);
+
+    const Loc& loc = Loc::instance();
+    const bool host = RoomState::host_of(entry);
+    const QString tag = host ? loc.t("host") : RoomState::ready_of(entry) ? loc.t("ready") : QString();
+    if (tag_->text() != tag) tag_->setText(tag);
+    pal = tag_->palette();
+    pal.setColor(QPalette::WindowText, host ? LIGHT_GOLD : READY_GREEN);
+    tag_->setPalette(pal);
+    crown_->setVisible(host);
+    setCursor(opens_card() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void LobbySeat::remake_avatar_() {
+    delete avatar_;
+    avatar_ = UI::player_avatar(entry_);
+    avatar_->setParent(this);
+    avatar_->set_ornate(true);
+    avatar_->setGeometry((W - AVATAR) / 2, 16, AVATAR, AVATAR);
+    avatar_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    avatar_->show();
+}
+
+QString LobbySeat::tag_text() const {
+    return tag_->text();
+}
+
+bool LobbySeat::crowned() const {
+    return !crown_->isHidden();
+}
+
+bool LobbySeat::opens_card() const {
+    return !own_ && !RoomState::account_of(entry_).isEmpty();
+}
+
+void LobbySeat::grow_in() {
+    auto* effect = gt::ui::TransformEffect::of(this);
+    effect->set_opacity(0.0);
+    effect->set_scale(0.5);
+    auto* group = new QParallelAnimationGroup(this);
+    group->addAnimation(tween(effect, "opacity", 0.0, 1.0, GROW_FADE_MS, QEasingCurve::OutCubic));
+    group->addAnimation(tween(effect, "scale", 0.5, 1.0, GROW_SCALE_MS, QEasingCurve::OutBack));
+    connect(group, &QAbstractAnimation::finished, this,
+            [this] { gt::ui::TransformEffect::drop_when_at_rest(this); });
+    animation_ = group;
+    group->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void LobbySeat::leave(QObject* context, std::function<void()> done) {
+    if (animation_) animation_->stop();
+    leaving_ = true;
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* effect = gt::ui::TransformEffect::of(this);
+    auto* group = new QParallelAnimationGroup(this);
+    group->addAnimation(tween(effect, "opacity", effect->opacity(), 0.0, LEAVE_MS, QEasingCurve::InCubic));
+    group->addAnimation(tween(effect, "scale", effect->scale(), 0.6, LEAVE_MS, QEasingCurve::InCubic));
+    // The animation is the seat's child and the handler is bound to the context: neither a freed
+    // seat nor a freed screen is ever reached from the fade's end.
+    connect(group, &QAbstractAnimation::finished, context, std::move(done));
+    animation_ = group;
+    group->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void LobbySeat::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    UI::seat_card(p, QRectF(6, 24, W - 12, H - 28));
+}
+
+void LobbySeat::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && opens_card() &&
+        !leaving_)
+        emit opened(entry_);
+}
+
+// ---- EmptySeat ----
+
+namespace {
+
+class PlusButton : public QPushButton {
+public:
+    PlusButton() {
+        setFixedSize(30, 30);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(LIGHT_GOLD, 1.5));
+        p.setBrush(isDown() ? gt::ui::darkened(gt::ui::rgb(0x6e1218), 0.2) : gt::ui::rgb(0x6e1218));
+        p.drawEllipse(QRectF(1, 1, 28, 28));
+        p.setPen(QPen(LIGHT_GOLD, 2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(15, 9), QPointF(15, 21));
+        p.drawLine(QPointF(9, 15), QPointF(21, 15));
+    }
+};
+
+} // namespace
+
+EmptySeat::EmptySeat(std::function<void()> on_invite, QWidget* parent)
+    : QWidget(parent) {
+    setFixedSize(LobbySeat::W, LobbySeat::H);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 16 + LobbySeat::AVATAR + 4, 0, 4);
+    col->setSpacing(2);
+    invite_ = new PlusButton;
+    invite_->setObjectName(QStringLiteral("invite_seat"));
+    invite_->setVisible(bool(on_invite));
+    connect(invite_, &QPushButton::clicked, this, [on_invite] {
+        if (on_invite) on_invite();
+    });
+    col->addWidget(invite_, 0, Qt::AlignHCenter);
+    auto* hint = UI::label(Loc::instance().t("invite_friends"), 11, gt::ui::at(LIGHT_GOLD, 0.7), true);
+    hint->setVisible(bool(on_invite));
+    col->addWidget(hint);
+    col->addStretch(1);
+}
+
+void EmptySeat::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 90));
+    p.drawRoundedRect(QRectF(2, 12, width() - 4, height() - 14), 10, 10);
+    const QPointF c(width() / 2.0, 16 + LobbySeat::AVATAR / 2.0);
+    QColor gold = LIGHT_GOLD;
+    gold.setAlphaF(0.45);
+    p.setPen(QPen(gold, 1.2, Qt::SolidLine, Qt::FlatCap));
+    p.setBrush(Qt::NoBrush);
+    // Twenty dashes, each half of its twentieth of the circle (Qt's arcs count in 1/16 degree).
+    for (int i = 0; i < 20; ++i)
+        p.drawArc(QRectF(c.x() - 32, c.y() - 32, 64, 64), int(i * 18 * 16), int(9 * 16));
+    QColor faint = LIGHT_GOLD;
+    faint.setAlphaF(0.28);
+    p.setPen(Qt::NoPen);
+    p.setBrush(faint);
+    p.translate(c);
+    p.drawPolygon(QPolygonF({{-22, 26}, {-16, 12}, {0, 9}, {16, 12}, {22, 26}}));
+    p.drawEllipse(QPointF(0, 2), 9, 8);
+    p.drawPolygon(QPolygonF({{-12, -6}, {-10, -20}, {0, -24}, {10, -20}, {12, -6}}));
+    p.drawEllipse(QPointF(0, -6), 20, 4);
+}
+
+// ---- PlayerCard ----
+
+PlayerCard::PlayerCard(const QJsonObject& entry, QWidget* parent)
+    : Overlay(parent) {
+    setObjectName(QStringLiteral("player_card"));
+    new DimLayer(0.7, [this] { remove(); }, this);
+    auto* centre = new QVBoxLayout(this);
+    auto* frame = new gt::ui::DecoFrame(18);
+    frame->set_blur(true);
+    frame->setFixedWidth(260);
+    frame->setObjectName(QStringLiteral("player_card_frame"));
+    centre->addWidget(frame, 0, Qt::AlignCenter);
+    auto* col = new QVBoxLayout(frame);
+    col->setSpacing(10);
+    auto* avatar = UI::player_avatar(entry);
+    avatar->setFixedSize(96, 96);
+    col->addWidget(avatar, 0, Qt::AlignHCenter);
+    auto* name = UI::label(RoomState::name_of_entry(entry), 20, UI::ACCENT, true);
+    name->setTextFormat(Qt::PlainText);
+    col->addWidget(name);
+    friend_ = friend_button::make(RoomState::account_of(entry), QSize(200, 40), false);
+    friend_->setObjectName(QStringLiteral("card_friend"));
+    col->addWidget(friend_, 0, Qt::AlignHCenter);
+    auto* done = UI::button(Loc::instance().t("done"), "ghost");
+    done->setObjectName(QStringLiteral("card_done"));
+    UI::compact(done, QSize(200, 40), 15);
+    connect(done, &QPushButton::clicked, this, [this] { remove(); });
+    col->addWidget(done, 0, Qt::AlignHCenter);
+    UI::pop_in(frame);
+}
+
+// ---- WoodBoard ----
+
+WoodBoard::WoodBoard(QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("board"));
+}
+
+void WoodBoard::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
+    QLinearGradient wood(r.topLeft(), r.bottomRight());
+    wood.setColorAt(0, gt::ui::rgb(0x4a2f1c));
+    wood.setColorAt(1, gt::ui::rgb(0x2c1a0f));
+    p.setPen(QPen(gt::ui::rgb(0x1a0f08), 3));
+    p.setBrush(wood);
+    p.drawRoundedRect(r, 14, 14);
+    // A few grain lines across the planks.
+    p.setPen(QPen(QColor(0, 0, 0, 40), 1));
+    for (double y = r.top() + 37; y < r.bottom() - 10; y += 53)
+        p.drawLine(QPointF(r.left() + 10, y), QPointF(r.right() - 10, y + 4));
+}

@@ -1,0 +1,166 @@
+// The rooms screens: the home screen and its room sheets, the lobby as host and as guest, the
+// player card and the players sheet.
+#include "screen_rig.h"
+
+#include "app/shell.h"
+#include "app/sheet.h"
+#include "net/net.h"
+#include "rooms/home_screen.h"
+#include "rooms/lobby_parts.h"
+#include "rooms/lobby_screen.h"
+#include "rooms/players_sheet.h"
+#include "ui/animation_clock.h"
+
+#include <QJsonArray>
+#include <QPushButton>
+
+namespace {
+
+constexpr const char* ME = "p1abcdef";
+
+void settle(ScreenRig& rig) {
+    gt::ui::AnimationClock::shared().set_instant(true);
+    rig.advance(2.0 / 60.0);
+    gt::ui::AnimationClock::shared().set_instant(false);
+}
+
+void home(ScreenRig& rig) {
+    rig.sign_in();
+    rig.shell().show_home();
+    settle(rig);
+}
+
+void press(ScreenRig& rig, const QString& name) {
+    if (auto* b = rig.shell().current()->findChild<QPushButton*>(name)) b->click();
+    settle(rig);
+}
+
+QJsonObject seat(int i, const QString& id, const QString& name) {
+    static const char* const genders[] = {"f", "m", ""};
+    return {{"id", id},         {"name", name},   {"account", QStringLiteral("acc-%1").arg(id)},
+            {"gender", genders[i % 3]}, {"avatar", (i * 4) % 16}, {"level", i * 6},
+            {"country", "jo"}};
+}
+
+// A lobby of n players (the player first), `max` seats; the player hosts or the first other does.
+QJsonObject lobby(int n, int max, bool host, const QJsonObject& extra = {}) {
+    static const QStringList names = {"Layla", "Omar", "Mira", "Yusuf", "Sana", "A rather long player name",
+                                      "Karim", "Noor", "Hadi", "Rana", "Zaid", "Dalia", "Tarek", "Hala", "Fadi"};
+    QJsonArray players;
+    for (int i = 0; i < n; ++i) {
+        QJsonObject p = seat(i, i == 0 ? QString(ME) : QStringLiteral("b%1").arg(i, 7, 10, QLatin1Char('0')),
+                             names[i % names.size()]);
+        p["host"] = host ? i == 0 : i == 1;
+        if (i == 2) p["connected"] = false;
+        if (i == 3 || i == 4) p["ready"] = true;
+        if (i == 4) p["frame"] = "gold_laurel";
+        if (i == 0) p["account"] = "";
+        players.append(p);
+    }
+    QJsonObject room{{"t", "room"}, {"code", "QWRT"}, {"phase", "lobby"}, {"players", players}, {"max", max},
+                     {"isPublic", true}, {"pace", "medium"}, {"mafia", 0}, {"mafiaMax", 2}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        room.insert(it.key(), it.value());
+    return room;
+}
+
+void in_lobby(ScreenRig& rig, const QJsonObject& room) {
+    rig.sign_in();
+    rig.say(room);
+    settle(rig);
+    rig.advance(0.5);
+}
+
+void card_for(ScreenRig& rig, const QString& status) {
+    if (!status.isEmpty())
+        rig.say({{"t", "friends"}, {"list", QJsonArray{QJsonObject{{"id", "acc-b0000001"}, {"status", status}}}}});
+    in_lobby(rig, lobby(4, 8, true));
+    auto* lobby_screen = qobject_cast<LobbyScreen*>(rig.shell().current_screen());
+    if (!lobby_screen) return;
+    if (LobbySeat* s = lobby_screen->seats().value("b0000001")) emit s->opened(s->entry());
+    settle(rig);
+}
+
+QJsonArray some_rooms(int n) {
+    static const char* const langs[] = {"ar", "en", "de", "fr", "tr"};
+    QJsonArray rooms;
+    for (int i = 0; i < n; ++i)
+        rooms.append(QJsonObject{{"code", QStringLiteral("R%1XY").arg(i)},
+                                 {"name", QStringLiteral("Night table %1").arg(i + 1)},
+                                 {"pace", i % 2 ? "short" : "long"},
+                                 {"openTalk", i % 3 == 0},
+                                 {"lang", langs[i % 5]},
+                                 {"players", 2 + i % 12},
+                                 {"max", 15}});
+    return rooms;
+}
+
+} // namespace
+
+void rooms_states(StateList& out) {
+    out << ScreenState{"home", "home", [](ScreenRig& rig) {
+                           rig.say({{"t", "friends"},
+                                    {"list", QJsonArray{QJsonObject{{"id", "a1"}, {"status", "incoming"}},
+                                                        QJsonObject{{"id", "a2"}, {"status", "friend"}, {"online", true}}}}});
+                           home(rig);
+                       }};
+    for (const char* tab : {"friends", "file", "settings"})
+        out << ScreenState{"home", QStringLiteral("tab_%1").arg(tab), [tab](ScreenRig& rig) {
+                               home(rig);
+                               if (auto* h = qobject_cast<HomeScreen*>(rig.shell().current_screen())) h->select(tab);
+                               settle(rig);
+                           }};
+    out << ScreenState{"home", "quick_play_waiting", [](ScreenRig& rig) {
+                           home(rig);
+                           press(rig, "play");
+                       }};
+    out << ScreenState{"home", "public_connecting", [](ScreenRig& rig) {
+                           home(rig);
+                           press(rig, "tile_public");
+                       }};
+    out << ScreenState{"home", "public_empty", [](ScreenRig& rig) {
+                           home(rig);
+                           press(rig, "tile_public");
+                           rig.say({{"t", "rooms"}, {"rooms", QJsonArray{}}});
+                       }};
+    out << ScreenState{"home", "public_full", [](ScreenRig& rig) {
+                           home(rig);
+                           press(rig, "tile_public");
+                           rig.say({{"t", "rooms"}, {"rooms", some_rooms(12)}});
+                       }};
+    out << ScreenState{"home", "private", [](ScreenRig& rig) {
+                           home(rig);
+                           press(rig, "tile_private");
+                       }};
+
+    out << ScreenState{"lobby", "host_6_of_8", [](ScreenRig& rig) { in_lobby(rig, lobby(6, 8, true)); }};
+    out << ScreenState{"lobby", "guest_auto_start",
+                       [](ScreenRig& rig) { in_lobby(rig, lobby(6, 8, false, {{"autoStartAt", 1}})); }};
+    out << ScreenState{"lobby", "guest_waiting",
+                       [](ScreenRig& rig) { in_lobby(rig, lobby(6, 8, false, {{"waiting", true}})); }};
+    out << ScreenState{"lobby", "one_player", [](ScreenRig& rig) { in_lobby(rig, lobby(1, 15, true)); }};
+    out << ScreenState{"lobby", "fifteen_players", [](ScreenRig& rig) { in_lobby(rig, lobby(15, 15, true)); }};
+    out << ScreenState{"lobby", "card_add", [](ScreenRig& rig) { card_for(rig, ""); }};
+    out << ScreenState{"lobby", "card_friends", [](ScreenRig& rig) { card_for(rig, "friend"); }};
+    out << ScreenState{"lobby", "card_sent", [](ScreenRig& rig) { card_for(rig, "incoming"); }};
+
+    out << ScreenState{"players", "every_button", [](ScreenRig& rig) {
+                           rig.say({{"t", "friends"},
+                                    {"list", QJsonArray{QJsonObject{{"id", "acc-b0000001"}, {"status", "friend"}},
+                                                        QJsonObject{{"id", "acc-b0000003"}, {"status", "outgoing"}},
+                                                        QJsonObject{{"id", "acc-b0000004"}, {"status", "incoming"}}}}});
+                           QJsonObject room = lobby(6, 8, true);
+                           QJsonArray players = room["players"].toArray();
+                           QJsonObject me = players[0].toObject();
+                           me["account"] = rig.net().account();
+                           me["title"] = "street_suspect";
+                           players[0] = me;
+                           QJsonObject guest = players[5].toObject();
+                           guest["account"] = "";
+                           players[5] = guest;
+                           room["players"] = players;
+                           in_lobby(rig, room);
+                           Sheet::show_over(new PlayersSheet, rig.shell().current_screen());
+                           settle(rig);
+                       }};
+}
