@@ -53,8 +53,10 @@ CountryPicker::CountryPicker(const QString& chosen, std::function<void(const QSt
         line->setContentsMargins(8, 2, 8, 2);
         line->setSpacing(10);
         line->addWidget(Flags::icon(code, FLAG_HEIGHT));
-        QLabel* name = UI::label(Flags::name_of(code), 15, code == chosen ? UI::ACCENT : UI::TEXT);
+        QLabel* name = UI::label(Flags::name_of(code), 15);
         name->setTextFormat(Qt::PlainText);
+        // The row's style sheet would override a palette colour.
+        name->setStyleSheet(QStringLiteral("color: %1;").arg((code == chosen ? UI::ACCENT : UI::TEXT).name()));
         name->setAttribute(Qt::WA_TransparentForMouseEvents);
         line->addWidget(name, 1);
         connect(row, &QPushButton::clicked, this, [this, code, on_choose] {

@@ -142,7 +142,7 @@ ProfileSetup::ProfileSetup(bool edit, QWidget* parent)
     row->setSpacing(18);
     row->addStretch(1);
     row->addWidget(build_form_(), 5);
-    row->addWidget(build_photo_card_(), 3);
+    row->addWidget(build_photo_card_(), 4);
     row->addStretch(1);
     refresh_genders_();
     refresh_portraits_();
@@ -199,9 +199,9 @@ QWidget* ProfileSetup::build_form_() {
     col->addWidget(caption("country"));
     country_ = UI::button(QString(), QStringLiteral("ghost"));
     country_->setObjectName(QStringLiteral("country"));
-    country_->setMinimumHeight(42);
+    country_->setMinimumHeight(44);
     country_row_ = new QHBoxLayout(country_);
-    country_row_->setContentsMargins(12, 4, 12, 4);
+    country_row_->setContentsMargins(12, 0, 12, 0);
     country_row_->setSpacing(8);
     connect(country_, &QPushButton::clicked, this, &ProfileSetup::open_country_picker_);
     col->addWidget(country_);
@@ -256,11 +256,11 @@ QWidget* ProfileSetup::build_photo_card_() {
     buttons->setSpacing(6);
     KitButton* upload = UI::icon_button(QStringLiteral("plus"), text("upload_photo"), QStringLiteral("ghost"), 16);
     upload->setObjectName(QStringLiteral("upload_photo"));
-    UI::compact(upload, QSize(0, 36), 13);
+    UI::compact(upload, QSize(0, 36), 12);
     connect(upload, &QPushButton::clicked, this, &ProfileSetup::pick_file_);
     remove_ = UI::icon_button(QStringLiteral("x"), text("remove_photo"), QStringLiteral("ghost"), 16);
     remove_->setObjectName(QStringLiteral("remove_photo"));
-    UI::compact(remove_, QSize(0, 36), 13);
+    UI::compact(remove_, QSize(0, 36), 12);
     remove_->setVisible(!net.my_photo().isEmpty());
     connect(remove_, &QPushButton::clicked, this, &ProfileSetup::remove_photo_);
     buttons->addStretch(1);

@@ -78,3 +78,4 @@ using StateList = QList<ScreenState>;
 void shell_states(StateList& out);
 void rooms_states(StateList& out);
 void app_states(StateList& out);
+void social_states(StateList& out);
