@@ -1,0 +1,105 @@
+// The profile set-up in the real client against the real server, driven like a person: the guest
+// path to a finished profile, and a profile with a photo that another player then receives.
+#include "app/shell.h"
+#include "net/message.h"
+#include "net/net.h"
+#include "social/photo_crop.h"
+#include "social/photos.h"
+#include "social/profile_setup.h"
+#include "ui/avatar.h"
+#include "support/app_driver.h"
+#include "support/scripted_player.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+constexpr int WAIT_MS = AppDriver::TIMEOUT_MS;
+
+QJsonObject result_for(const QJsonObject& search, const QString& account) {
+    for (const QJsonValue& v : Msg::list(search, u"results"))
+        if (Msg::str(v.toObject(), u"id") == account) return v.toObject();
+    return {};
+}
+
+// Guest on the welcome screen, then on to the profile set-up, filled in: name, portrait, country.
+bool fill_profile(AppDriver& app, const QString& name) {
+    if (!app.wait_screen(Screen::Kind::Welcome) || !app.click(QStringLiteral("guest"))) return false;
+    if (!app.wait_screen(Screen::Kind::Profile)) return false;
+    return app.type(QStringLiteral("name"), name) && app.click(QStringLiteral("portrait_4")) &&
+           app.click(QStringLiteral("country")) && app.type(QStringLiteral("country_search"), QStringLiteral("Jordan")) &&
+           app.click(QStringLiteral("country_jo"));
+}
+
+QString picture_file(const QTemporaryDir& dir) {
+    QImage image(900, 600, QImage::Format_RGB32);
+    image.fill(QColor(0x2a, 0x4d, 0x8f));
+    QPainter(&image).fillRect(300, 150, 300, 300, Qt::yellow);
+    const QString path = dir.path() + QStringLiteral("/me.jpg");
+    QImageWriter(path, "jpeg").write(image);
+    return path;
+}
+
+} // namespace
+
+class SocialEndToEnd : public QObject {
+    Q_OBJECT
+private slots:
+    void a_guest_makes_a_profile_that_the_server_then_shows_to_others() {
+        AppDriver::Options options;
+        options.bots = false;
+        AppDriver app(options);
+        QVERIFY2(app.server().running(), qPrintable(app.server().output()));
+        QVERIFY2(fill_profile(app, QStringLiteral("Nadia")), qPrintable(app.log_lines().join('\n')));
+        QVERIFY(app.click(QStringLiteral("save")));
+        QVERIFY2(app.wait_screen(Screen::Kind::Home), qPrintable(app.log_lines().join('\n')));
+        QVERIFY(app.net().profile_done());
+        QCOMPARE(app.net().gender(), QString("f"));
+        QCOMPARE(app.net().avatar(), 4);
+        QVERIFY(app.wait([&] { return app.net().my_tag() > 0; }));
+
+        ScriptedPlayer samir(app.server().url(), QStringLiteral("Samir"));
+        QVERIFY(samir.sign_in(WAIT_MS));
+        const QString account = app.net().account();
+        samir.send({{"t", "search"}, {"q", QStringLiteral("Nadia#%1").arg(app.net().my_tag())}});
+        const QJsonObject found = result_for(
+            samir.wait_for("search", WAIT_MS, [&](const QJsonObject& m) { return !result_for(m, account).isEmpty(); }),
+            account);
+        QCOMPARE(Msg::str(found, u"name"), QString("Nadia"));
+        QCOMPARE(Msg::str(found, u"country"), QString("jo"));
+    }
+
+    void a_profile_made_with_a_photo_sends_it_after_the_sign_in_and_others_receive_it() {
+        AppDriver::Options options;
+        options.bots = false;
+        AppDriver app(options);
+        QVERIFY2(app.server().running(), qPrintable(app.server().output()));
+        QVERIFY2(fill_profile(app, QStringLiteral("Karim")), qPrintable(app.log_lines().join('\n')));
+        // The file picker is the platform's; the screen takes over from the picked path.
+        QTemporaryDir dir;
+        auto* screen = qobject_cast<ProfileSetup*>(app.shell().current());
+        QVERIFY(screen);
+        screen->use_picked_file(picture_file(dir));
+        QVERIFY(app.click(QStringLiteral("use_photo")));
+        QVERIFY(app.wait([&] { return screen->preview()->has_photo(); }));
+        QVERIFY(app.click(QStringLiteral("gender_m")));
+        QVERIFY(app.click(QStringLiteral("save")));
+        QVERIFY2(app.wait([&] { return !app.net().my_photo().isEmpty(); }), qPrintable(app.log_lines().join('\n')));
+        QVERIFY(app.net().pending_photo().isEmpty());
+
+        ScriptedPlayer samir(app.server().url(), QStringLiteral("Samir"));
+        QVERIFY(samir.sign_in(WAIT_MS));
+        samir.send({{"t", "photo_get"}, {"account", app.net().account()}});
+        const QJsonObject photo = samir.wait_for("photo", WAIT_MS);
+        QCOMPARE(Msg::str(photo, u"ver"), app.net().my_photo());
+        const QImage received = Photos::load_image(QByteArray::fromBase64(Msg::str(photo, u"data").toLatin1()));
+        QCOMPARE(received.size(), QSize(256, 256));
+    }
+};
+
+QTEST_MAIN(SocialEndToEnd)
+#include "social_e2e_test.moc"
