@@ -8,6 +8,7 @@
 #include "rooms/home_screen.h"
 #include "rooms/lobby_screen.h"
 #include "rooms/other_pages.h"
+#include "social/friends_sheet.h"
 #include "social/profile_setup.h"
 
 namespace {
@@ -16,6 +17,7 @@ namespace {
 // tab or button (the friends sheet and the player file join them the same way).
 OtherPages other_pages() {
     OtherPages pages;
+    pages.friends = [] { return new FriendsSheet; };
     pages.settings = [] { return new SettingsPanel; };
     pages.how_to_play = [] { return new HowToPlay; };
     return pages;
