@@ -204,6 +204,7 @@ QHBoxLayout* FriendsSheet::add_row_(const QJsonObject& entry, const QString& sta
     name_line->setSpacing(6);
     QLabel* name = UI::label(Msg::str(entry, u"name"), 16);
     name->setTextFormat(Qt::PlainText);
+    name->setWordWrap(false);
     name_line->addWidget(name);
     name_line->addWidget(Flags::icon(Msg::str(entry, u"country"), 14));
     const int level = int(Msg::integer(entry, u"level"));
@@ -227,6 +228,7 @@ QHBoxLayout* FriendsSheet::add_row_(const QJsonObject& entry, const QString& sta
         }
         QLabel* label = UI::label(status, 13, status_color);
         label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(false);
         status_line->addWidget(label);
         status_line->addStretch(1);
         text->addLayout(status_line);

@@ -5,11 +5,14 @@
 #include "app/shell.h"
 #include "loc/strings.h"
 #include "net/net.h"
+#include "rooms/home_screen.h"
 #include "social/country_picker.h"
+#include "social/friends_sheet.h"
 #include "social/photo_crop.h"
 #include "social/profile_setup.h"
 #include "ui/animation_clock.h"
 
+#include <QJsonArray>
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
@@ -60,9 +63,98 @@ void crop(ScreenRig& rig, int w, int h, bool zoomed) {
     settle(rig);
 }
 
+QJsonObject person(const char* id, const char* name, const char* status, const char* state, const char* country,
+                   int level, const char* gender = "f") {
+    QJsonObject e{{"id", id}, {"name", QString::fromUtf8(name)}, {"gender", gender}, {"avatar", gender[0] == 'f' ? 4 : 7},
+                  {"country", country}, {"level", level}};
+    if (status[0]) e.insert("status", status);
+    if (state[0]) {
+        e.insert("state", state);
+        e.insert("online", QString::fromLatin1(state) != QLatin1String("offline"));
+    }
+    return e;
+}
+
+QJsonArray full_list() {
+    QJsonObject sara = person("acc-a1", "Sara", "friend", "available", "sa", 12);
+    sara.insert("unread", 150);
+    QJsonObject omar = person("acc-a2", "Omar", "friend", "playing", "eg", 4, "m");
+    omar.insert("join", "direct");
+    QJsonObject lina = person("acc-a3", "لينا", "friend", "playing", "lb", 0);
+    lina.insert("join", "ask");
+    return {sara, omar, lina, person("acc-a4", "Karim", "friend", "offline", "ma", 30, "m"),
+            person("acc-a5", "Averyveryverylongnameforarow", "friend", "", "", 1, "m"),
+            person("acc-r1", "Yusuf", "incoming", "available", "tr", 8, "m"), person("acc-r2", "Mona", "outgoing", "", "jo", 0)};
+}
+
+// The home screen's friends tab, with the lists the server sent.
+FriendsSheet* friends_tab(ScreenRig& rig, const QJsonArray& list, const QJsonArray& blocked, const char* tab, bool in_room = false) {
+    rig.sign_in();
+    if (in_room)
+        rig.say({{"t", "room"}, {"code", "KQ7M"}, {"phase", "lobby"},
+                 {"players", QJsonArray{QJsonObject{{"id", "p1abcdef"}, {"name", "Layla"}, {"account", rig.net().account()}}}}});
+    rig.say({{"t", "friends"}, {"list", list}, {"blocked", blocked}});
+    FriendsSheet* sheet = nullptr;
+    if (in_room) {
+        sheet = new FriendsSheet;
+        Sheet::show_over(sheet, rig.shell().current());
+    } else {
+        rig.shell().show_home();
+        settle(rig);
+        if (auto* h = qobject_cast<HomeScreen*>(rig.shell().current_screen())) h->select(QStringLiteral("friends"));
+        settle(rig);
+        sheet = rig.window().findChild<FriendsSheet*>();
+    }
+    settle(rig);
+    if (sheet) sheet->set_tab(QString::fromLatin1(tab));
+    settle(rig);
+    return sheet;
+}
+
+void search_results(ScreenRig& rig, FriendsSheet* sheet) {
+    QJsonObject a = person("acc-a1", "Sara", "", "available", "sa", 12);
+    a.insert("tag", 1234);
+    QJsonObject b = person("acc-r2", "Sarah", "", "", "jo", 0);
+    b.insert("tag", 77);
+    QJsonObject c = person("acc-n1", "Saranda", "", "offline", "de", 2);
+    c.insert("tag", 4410);
+    if (auto* field = sheet->findChild<QLineEdit*>(QStringLiteral("friend_search"))) field->setText(QStringLiteral("Sar"));
+    rig.say({{"t", "search"}, {"results", QJsonArray{a, b, c}}});
+    settle(rig);
+}
+
 } // namespace
 
 void social_states(StateList& out) {
+    const QString friends = QStringLiteral("friends");
+    for (const char* tab : {"friends", "requests", "add"}) {
+        out.append(ScreenState(friends, QStringLiteral("%1_empty").arg(tab), [tab](ScreenRig& rig) { friends_tab(rig, {}, {}, tab); }));
+    }
+    out.append(ScreenState(friends, QStringLiteral("friends_full"), [](ScreenRig& rig) { friends_tab(rig, full_list(), {}, "friends"); }));
+    out.append(ScreenState(friends, QStringLiteral("friends_in_room_invite"), [](ScreenRig& rig) {
+        FriendsSheet* s = friends_tab(rig, full_list(), {}, "friends", true);
+        if (auto* b = s ? s->findChild<QPushButton*>(QStringLiteral("invite_acc-a1")) : nullptr) b->click();
+        settle(rig);
+    }));
+    out.append(ScreenState(friends, QStringLiteral("requests_full_blocked"), [](ScreenRig& rig) {
+        friends_tab(rig, full_list(), QJsonArray{person("acc-x1", "Troll", "", "", "ru", 2, "m")}, "requests");
+    }));
+    out.append(ScreenState(friends, QStringLiteral("requests_blocked_only"), [](ScreenRig& rig) {
+        friends_tab(rig, {}, QJsonArray{person("acc-x1", "Troll", "", "", "ru", 2, "m")}, "requests");
+    }));
+    out.append(ScreenState(friends, QStringLiteral("add_results"), [](ScreenRig& rig) {
+        FriendsSheet* s = friends_tab(rig, full_list(), {}, "add");
+        if (!s) return;
+        search_results(rig, s);
+        if (auto* b = s->findChild<QPushButton*>(QStringLiteral("add_acc-n1"))) b->click();
+        settle(rig);
+    }));
+    out.append(ScreenState(friends, QStringLiteral("actions_card"), [](ScreenRig& rig) {
+        FriendsSheet* s = friends_tab(rig, full_list(), {}, "friends");
+        if (auto* b = s ? s->findChild<QPushButton*>(QStringLiteral("more_acc-a1")) : nullptr) b->click();
+        settle(rig);
+    }));
+
     const QString group = QStringLiteral("profile");
     out.append(ScreenState(group, QStringLiteral("create_empty"), [](ScreenRig& rig) { profile(rig, false); }));
     out.append(ScreenState(group, QStringLiteral("create_need_name"), [](ScreenRig& rig) {
