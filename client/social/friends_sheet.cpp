@@ -139,7 +139,7 @@ void FriendsSheet::rebuild_tabs_() {
         const QString name = QString::fromLatin1(tab.tab);
         KitButton* b = UI::icon_button(QString::fromLatin1(tab.glyph), t(QString::fromLatin1(tab.key)),
                                        name == tab_ ? QStringLiteral("primary") : QStringLiteral("ghost"), 18);
-        b->setObjectName(QStringLiteral("tab_") + name);
+        b->setObjectName(name + QStringLiteral("_tab"));
         UI::compact(b, QSize(0, 40), 14);
         connect(b, &QPushButton::clicked, this, [this, name] { set_tab(name); });
         if (name == QLatin1String("requests") && incoming > 0) {

@@ -44,6 +44,18 @@ QString picture_file(const QTemporaryDir& dir) {
     return path;
 }
 
+QJsonObject friend_entry(const Net& net, const QString& account) {
+    for (const QJsonValue& v : net.friends())
+        if (Msg::str(v.toObject(), u"id") == account) return v.toObject();
+    return {};
+}
+
+int tag_of(ScriptedPlayer& player) {
+    for (const QJsonObject& m : player.received())
+        if (Msg::type(m) == QLatin1String("me")) return int(Msg::integer(m, u"tag"));
+    return 0;
+}
+
 } // namespace
 
 class SocialEndToEnd : public QObject {
@@ -98,6 +110,41 @@ private slots:
         QCOMPARE(Msg::str(photo, u"ver"), app.net().my_photo());
         const QImage received = Photos::load_image(QByteArray::fromBase64(Msg::str(photo, u"data").toLatin1()));
         QCOMPARE(received.size(), QSize(256, 256));
+    }
+
+    void a_friend_found_by_code_accepts_and_the_player_joins_their_room_from_the_friends_tab() {
+        AppDriver::Options options;
+        options.profile_done = true;
+        options.bots = false;
+        AppDriver app(options);
+        QVERIFY2(app.server().running(), qPrintable(app.server().output()));
+        QVERIFY2(app.wait_screen(Screen::Kind::Home), qPrintable(app.log_lines().join('\n')));
+        QVERIFY(app.wait([&] { return app.net().my_tag() > 0; }));
+        QVERIFY(app.click(QStringLiteral("tab_friends")));
+        QVERIFY(app.wait_for(QStringLiteral("friend_code")));
+
+        ScriptedPlayer samir(app.server().url(), QStringLiteral("Samir"));
+        QVERIFY(samir.sign_in(WAIT_MS));
+        const QString code = QStringLiteral("Samir#%1").arg(tag_of(samir));
+        QVERIFY(app.click(QStringLiteral("add_tab")));
+        QVERIFY(app.type(QStringLiteral("friend_search"), code));
+        const QString add = QStringLiteral("add_") + samir.account();
+        QVERIFY2(app.click(add), qPrintable(app.log_lines().join('\n')));
+        const QJsonObject request = samir.wait_for("friend_req", WAIT_MS);
+        QVERIFY(!request.isEmpty());
+        samir.send({{"t", "friend_respond"}, {"from", app.net().account()}, {"accept", true}});
+        QVERIFY(app.wait([&] { return Msg::str(friend_entry(app.net(), samir.account()), u"status") == "friend"; }));
+        QVERIFY(app.click(QStringLiteral("friends_tab")));
+        QVERIFY(app.wait_for(QStringLiteral("row_") + samir.account()));
+
+        // Samir opens a private room; the player's friends list shows it and the player joins.
+        samir.send({{"t", "create"}, {"isPublic", false}, {"name", "Samir"}, {"lang", "en"}});
+        const QString room = Msg::str(samir.wait_for("room", WAIT_MS), u"code");
+        QCOMPARE(room.size(), 4);
+        QVERIFY(app.wait([&] { return Msg::str(friend_entry(app.net(), samir.account()), u"join") == "direct"; }));
+        QVERIFY2(app.click(QStringLiteral("join_") + samir.account()), qPrintable(app.log_lines().join('\n')));
+        QVERIFY(app.wait([&] { return Msg::str(app.net().room(), u"code") == room; }));
+        QVERIFY(app.wait_screen(Screen::Kind::Lobby));
     }
 };
 
