@@ -8,6 +8,7 @@
 #include "rooms/home_screen.h"
 #include "rooms/lobby_screen.h"
 #include "rooms/other_pages.h"
+#include "social/chat_sheet.h"
 #include "social/friends_sheet.h"
 #include "social/profile_setup.h"
 
@@ -29,6 +30,7 @@ ScreenSet app_screens() {
     ScreenSet set;
     set.welcome = [] { return new WelcomeScreen; };
     set.profile = [](bool editing) { return new ProfileSetup(editing); };
+    set.chat = [](const QJsonObject& friend_entry) { return new ChatSheet(friend_entry); };
     const OtherPages pages = other_pages();
     set.home = [pages] { return new HomeScreen(pages); };
     set.lobby = [pages] { return new LobbyScreen(pages); };

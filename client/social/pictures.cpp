@@ -69,3 +69,21 @@ QByteArray jpeg(const QImage& picture, double quality) {
 }
 
 } // namespace pictures
+
+#include "ui/lanczos.h"
+
+namespace pictures {
+
+QImage chat_scaled(const QImage& picture, int max_side) {
+    const QSize size = fit_within(picture.size(), max_side);
+    return size == picture.size() ? picture : gt::ui::lanczos_resize(picture, size);
+}
+
+QByteArray chat_jpeg(const QImage& picture, int max_side, qint64 max_bytes, double quality, double fallback_quality) {
+    const QImage scaled = chat_scaled(picture, max_side);
+    QByteArray bytes = jpeg(scaled, quality);
+    if (bytes.size() > max_bytes) bytes = jpeg(scaled, fallback_quality);
+    return bytes;
+}
+
+} // namespace pictures

@@ -30,3 +30,14 @@ QImage flatten(const QImage& picture);
 QByteArray jpeg(const QImage& picture, double quality);
 
 } // namespace pictures
+
+namespace pictures {
+
+// A picked picture made ready to send in a chat: at most `max_side` on its longest side (Lanczos),
+// JPEG at `quality`, again at `fallback_quality` when that is larger than `max_bytes`.
+QByteArray chat_jpeg(const QImage& picture, int max_side = 1024, qint64 max_bytes = 550 * 1024,
+                     double quality = 0.78, double fallback_quality = 0.55);
+// The same picture as it is sent, scaled (for showing it locally).
+QImage chat_scaled(const QImage& picture, int max_side = 1024);
+
+} // namespace pictures
