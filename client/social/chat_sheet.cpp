@@ -352,6 +352,7 @@ QWidget* ChatSheet::bubble_(const QJsonObject& record, const QImage& local, bool
     if (Msg::flag(record, u"hidden")) {
         QLabel* notice = UI::label(t("msg_hidden"), 13, UI::MUTED);
         notice->setObjectName(QStringLiteral("hidden_notice"));
+        notice->setWordWrap(false);
         line->addWidget(notice);
         if (!mine) line->addStretch(1);
         return row;
@@ -385,8 +386,11 @@ QWidget* ChatSheet::bubble_(const QJsonObject& record, const QImage& local, bool
     auto* footer = new QHBoxLayout;
     footer->setSpacing(6);
     footer->addStretch(1);
-    footer->addWidget(UI::label(chat_text::local_clock(Msg::str(record, u"created_at")), 11, mine ? UI::INK : UI::MUTED));
+    QLabel* clock = UI::label(chat_text::local_clock(Msg::str(record, u"created_at")), 11, mine ? UI::INK : UI::MUTED);
+    clock->setWordWrap(false);
+    footer->addWidget(clock);
     auto* status = UI::label(QString(), 11, ink);
+    status->setWordWrap(false);
     status->setObjectName(QStringLiteral("mark"));
     if (mine && sending) {
         status->setText(QStringLiteral("…"));

@@ -6,12 +6,16 @@
 #include "loc/strings.h"
 #include "net/net.h"
 #include "rooms/home_screen.h"
+#include "social/chat_sheet.h"
 #include "social/country_picker.h"
+#include "social/image_viewer.h"
 #include "social/friends_sheet.h"
 #include "social/photo_crop.h"
 #include "social/profile_setup.h"
 #include "ui/animation_clock.h"
 
+#include <QBuffer>
+#include <QImageWriter>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QLinearGradient>
@@ -123,6 +127,45 @@ void search_results(ScreenRig& rig, FriendsSheet* sheet) {
     settle(rig);
 }
 
+QJsonObject chat_record(qint64 id, const QString& sender, const QString& receiver, const QString& body, bool read = false) {
+    return {{"id", id}, {"sender", sender}, {"receiver", receiver}, {"body", body}, {"created_at", "2024-05-01T18:0" + QString::number(id % 10) + ":00Z"}, {"read", read}};
+}
+
+// The chat with Sara over the lobby-less home screen, before or after its first page.
+ChatSheet* chat(ScreenRig& rig, bool with_history, bool connected = true) {
+    if (connected)
+        rig.sign_in();
+    else
+        rig.make_profile();
+    rig.shell().show_home();
+    settle(rig);
+    auto* sheet = new ChatSheet(person("acc-f1", "Sara", "friend", "available", "sa", 12));
+    Sheet::show_over(sheet, rig.shell().current());
+    settle(rig);
+    if (!with_history) return sheet;
+    const QString me = rig.net().account();
+    const QString f = QStringLiteral("acc-f1");
+    QJsonObject picture = chat_record(4, f, me, "");
+    picture.insert("image", true);
+    QJsonObject hidden = chat_record(5, f, me, "");
+    hidden.insert("hidden", true);
+    rig.say({{"t", "img"}, {"id", 4}, {"data", QString::fromLatin1([] {
+                 QByteArray bytes;
+                 QBuffer buffer(&bytes);
+                 buffer.open(QIODevice::WriteOnly);
+                 QImageWriter(&buffer, "jpeg").write(sample_picture(400, 300));
+                 return bytes.toBase64();
+             }())}});
+    rig.say({{"t", "history"}, {"with", f}, {"more", true},
+             {"messages", QJsonArray{chat_record(1, f, me, "Hello! Are you playing tonight?"),
+                                     chat_record(2, me, f, "Yes, after nine.", true),
+                                     chat_record(3, f, me, "مرحبا، هل ستلعب الليلة؟"), picture, hidden,
+                                     chat_record(6, f, me, "Supercalifragilisticexpialidociousandthensomemoreletters"),
+                                     chat_record(7, me, f, "See you there")}}});
+    settle(rig);
+    return sheet;
+}
+
 } // namespace
 
 void social_states(StateList& out) {
@@ -153,6 +196,32 @@ void social_states(StateList& out) {
         FriendsSheet* s = friends_tab(rig, full_list(), {}, "friends");
         if (auto* b = s ? s->findChild<QPushButton*>(QStringLiteral("more_acc-a1")) : nullptr) b->click();
         settle(rig);
+    }));
+
+    const QString talk = QStringLiteral("chat");
+    out.append(ScreenState(talk, QStringLiteral("connecting"), [](ScreenRig& rig) { chat(rig, false, false); }));
+    out.append(ScreenState(talk, QStringLiteral("say_hello"), [](ScreenRig& rig) {
+        chat(rig, false);
+        rig.say({{"t", "history"}, {"with", "acc-f1"}, {"messages", QJsonArray{}}});
+        settle(rig);
+    }));
+    out.append(ScreenState(talk, QStringLiteral("page"), [](ScreenRig& rig) { chat(rig, true); }, {1.0}, {QStringLiteral("de")}));
+    out.append(ScreenState(talk, QStringLiteral("sending_and_failed"), [](ScreenRig& rig) {
+        ChatSheet* sheet = chat(rig, true);
+        if (auto* field = sheet->findChild<QLineEdit*>(QStringLiteral("chat_field"))) field->setText(QStringLiteral("first try"));
+        sheet->send_text();
+        rig.say({{"t", "img_failed"}, {"ref", sheet->pending().refs().value(0)}});
+        if (auto* field = sheet->findChild<QLineEdit*>(QStringLiteral("chat_field"))) field->setText(QStringLiteral("on its way"));
+        sheet->send_text();
+        rig.advance(0.2);
+        settle(rig);
+    }));
+    out.append(ScreenState(talk, QStringLiteral("viewer"), [](ScreenRig& rig) {
+        chat(rig, true);
+        auto* viewer = new ImageViewer(QPixmap::fromImage(sample_picture(800, 500)), rig.shell().current());
+        viewer->setGeometry(rig.shell().current()->rect());
+        viewer->show();
+        rig.advance(0.3);
     }));
 
     const QString group = QStringLiteral("profile");
