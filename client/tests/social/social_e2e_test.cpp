@@ -3,6 +3,7 @@
 #include "app/shell.h"
 #include "net/message.h"
 #include "net/net.h"
+#include "social/chat_sheet.h"
 #include "social/photo_crop.h"
 #include "social/photos.h"
 #include "social/profile_setup.h"
@@ -12,6 +13,11 @@
 
 #include <QBuffer>
 #include <QImageWriter>
+#include <QJsonDocument>
+#include <QAbstractButton>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,6 +60,29 @@ int tag_of(ScriptedPlayer& player) {
     for (const QJsonObject& m : player.received())
         if (Msg::type(m) == QLatin1String("me")) return int(Msg::integer(m, u"tag"));
     return 0;
+}
+
+QByteArray small_jpeg() {
+    QImage image(120, 80, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "jpeg").write(image);
+    return bytes;
+}
+
+// The stored message's row shows a picture.
+bool shows_picture(QWidget* row) {
+    if (!row) return false;
+    for (QLabel* label : row->findChildren<QLabel*>())
+        if (!label->pixmap().isNull()) return true;
+    return false;
+}
+
+QString mark_of(QWidget* row) {
+    auto* mark = row ? row->findChild<QLabel*>(QStringLiteral("mark")) : nullptr;
+    return mark ? mark->text() : QString();
 }
 
 } // namespace
@@ -145,6 +174,90 @@ private slots:
         QVERIFY2(app.click(QStringLiteral("join_") + samir.account()), qPrintable(app.log_lines().join('\n')));
         QVERIFY(app.wait([&] { return Msg::str(app.net().room(), u"code") == room; }));
         QVERIFY(app.wait_screen(Screen::Kind::Lobby));
+    }
+
+    void messages_and_pictures_go_each_way_with_read_marks_and_older_pages() {
+        AppDriver::Options options;
+        options.profile_done = true;
+        options.bots = false;
+        AppDriver app(options);
+        QVERIFY2(app.server().running(), qPrintable(app.server().output()));
+        QVERIFY2(app.wait_screen(Screen::Kind::Home), qPrintable(app.log_lines().join('\n')));
+        QVERIFY(app.wait([&] { return app.net().my_tag() > 0; }));
+        ScriptedPlayer samir(app.server().url(), QStringLiteral("Samir"));
+        QVERIFY(samir.sign_in(WAIT_MS));
+        samir.send({{"t", "friend_request"}, {"to", app.net().account()}});
+        QVERIFY(app.wait([&] { return !friend_entry(app.net(), samir.account()).isEmpty(); }));
+        app.net().send({{"t", "friend_respond"}, {"from", samir.account()}, {"accept", true}});
+        QVERIFY(app.wait([&] { return Msg::str(friend_entry(app.net(), samir.account()), u"status") == "friend"; }));
+
+        constexpr int SENT = 44;
+        // The server takes ten direct messages at once, then a few a second: each waits for its echo,
+        // sent again when the server let it go by.
+        for (int i = 1; i <= SENT; ++i) {
+            const QString body = QStringLiteral("m%1").arg(i);
+            bool stored = false;
+            for (int attempt = 0; attempt < 20 && !stored; ++attempt) {
+                samir.send({{"t", "msg_send"}, {"to", app.net().account()}, {"body", body}});
+                stored = !samir.wait_for("msg", 1500, [&](const QJsonObject& m) {
+                                   return Msg::str(Msg::object(m, u"m"), u"body") == body;
+                               }).isEmpty();
+            }
+            QVERIFY2(stored, qPrintable(body));
+        }
+        QVERIFY2(app.wait([&] { return Msg::integer(friend_entry(app.net(), samir.account()), u"unread") >= SENT; }),
+                 qPrintable(QString::number(Msg::integer(friend_entry(app.net(), samir.account()), u"unread")) + " " +
+                            QJsonDocument(friend_entry(app.net(), samir.account())).toJson()));
+
+        QVERIFY(app.click(QStringLiteral("tab_friends")));
+        // The list redraws as the server's answers come in: a button freed under the finger is pressed again.
+        QVERIFY(app.wait([&] {
+            return app.window().findChild<ChatSheet*>() || (app.click(QStringLiteral("chat_") + samir.account(), 2000) && false);
+        }));
+        ChatSheet* chat = nullptr;
+        QVERIFY(app.wait([&] { return (chat = app.window().findChild<ChatSheet*>()) && !chat->shown_ids().isEmpty(); }));
+        QCOMPARE(app.net().open_chat(), samir.account());
+        QVERIFY(!samir.wait_for("msg_read", WAIT_MS).isEmpty());
+        // Scrolled up to the top, as a person would, to reach the older button.
+        QVERIFY(app.wait([&] { return app.find(QStringLiteral("older_messages")) != nullptr; }));
+        chat->findChild<QScrollArea*>()->verticalScrollBar()->setValue(0);
+        // Pressed directly: the driver's press at the button's centre does not reach it inside the
+        // home screen's folder.
+        chat->findChild<QAbstractButton*>(QStringLiteral("older_messages"))->click();
+        QVERIFY2(app.wait([&] { return chat->shown_ids().size() == SENT; }),
+                 qPrintable(QStringLiteral("%1 shown in %2 sheets").arg(chat->shown_ids().size()).arg(app.window().findChildren<ChatSheet*>().size())));
+        QList<qint64> ids = chat->shown_ids();
+        QVERIFY(std::is_sorted(ids.begin(), ids.end()));
+
+        // A message each way, with its marks.
+        QVERIFY(app.type(QStringLiteral("chat_field"), QStringLiteral("hello Samir")));
+        QVERIFY(app.click(QStringLiteral("chat_send")));
+        const QJsonObject got = samir.wait_for("msg", WAIT_MS, [](const QJsonObject& m) {
+            return Msg::str(Msg::object(m, u"m"), u"body") == QLatin1String("hello Samir");
+        });
+        const qint64 mine = Msg::integer(Msg::object(got, u"m"), u"id");
+        QVERIFY(mine > 0);
+        QVERIFY(app.wait([&] { return mark_of(app.find(QStringLiteral("message_%1").arg(mine))) == QStringLiteral("✓"); }));
+        samir.send({{"t", "msg_history"}, {"with", app.net().account()}});
+        QVERIFY(app.wait([&] { return mark_of(app.find(QStringLiteral("message_%1").arg(mine))) == QStringLiteral("✓✓"); }));
+        samir.send({{"t", "msg_send"}, {"to", app.net().account()}, {"body", "back to you"}});
+        QVERIFY(app.wait([&] { return chat->shown_ids().size() == SENT + 2; }));
+        QCOMPARE(Msg::integer(friend_entry(app.net(), samir.account()), u"unread"), 0);
+
+        // A picture each way.
+        QTemporaryDir dir;
+        chat->send_picture_file(picture_file(dir));
+        const QJsonObject picture = samir.wait_for("msg", WAIT_MS, [](const QJsonObject& m) {
+            return Msg::flag(Msg::object(m, u"m"), u"image");
+        });
+        QVERIFY(!picture.isEmpty());
+        samir.send({{"t", "img_send"}, {"to", app.net().account()}, {"data", QString::fromLatin1(small_jpeg().toBase64())}, {"ref", "s1"}});
+        const qint64 theirs = Msg::integer(Msg::object(samir.wait_for("msg", WAIT_MS, [&](const QJsonObject& m) {
+                                               const QJsonObject r = Msg::object(m, u"m");
+                                               return Msg::flag(r, u"image") && Msg::str(r, u"sender") == samir.account();
+                                           }), u"m"), u"id");
+        QVERIFY(theirs > 0);
+        QVERIFY(app.wait([&] { return shows_picture(app.find(QStringLiteral("message_%1").arg(theirs))); }));
     }
 };
 
