@@ -4,6 +4,7 @@
 #include "loc/strings.h"
 #include "ui/palette.h"
 
+#include <QEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
@@ -91,6 +92,43 @@ IntroScreen::IntroScreen() {
     skip_->setFixedSize(110, 36);
     connect(skip_, &QPushButton::clicked, this, &IntroScreen::finish);
     set_animating(true);
+}
+
+IntroScreen::~IntroScreen() {
+    delete skirt_.data();
+}
+
+bool IntroScreen::event(QEvent* event) {
+    const bool handled = Screen::event(event);
+    switch (event->type()) {
+    case QEvent::ParentChange:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        follow_skirt_();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+void IntroScreen::follow_skirt_() {
+    QWidget* parent = parentWidget();
+    if (!parent) return;
+    if (!skirt_ || skirt_->parentWidget() != parent) {
+        delete skirt_.data();
+        skirt_ = new QWidget(parent);
+        skirt_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        skirt_->setAutoFillBackground(true);
+        QPalette pal = skirt_->palette();
+        pal.setColor(QPalette::Window, Qt::black);
+        skirt_->setPalette(pal);
+    }
+    skirt_->setGeometry(x(), y() - 40, width(), 40);
+    skirt_->setVisible(isVisible());
+    skirt_->stackUnder(this);
 }
 
 QPushButton* IntroScreen::skip_button() const {

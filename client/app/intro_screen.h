@@ -5,6 +5,7 @@
 #include "ui/particles.h"
 
 #include <QPixmap>
+#include <QPointer>
 
 class QPushButton;
 class SkipButton;
@@ -41,9 +42,12 @@ public:
     // The lockup's place for the current size.
     QRect lockup_rect() const;
 
+    ~IntroScreen() override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void paint_lockup_(QPainter& p, const QRect& r);
@@ -52,6 +56,11 @@ private:
     Light light_;
     bool done_ = false;
     SkipButton* skip_ = nullptr;
+    void follow_skirt_();
+
     QPixmap lockup_;
     QImage lockup_mask_;
+    // The black that reaches 40 above the top edge while the screen rises into place; it lives in
+    // the parent, since a control cannot paint above itself.
+    QPointer<QWidget> skirt_;
 };

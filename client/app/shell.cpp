@@ -7,6 +7,7 @@
 #include "app/message_banner.h"
 #include "app/progress_news.h"
 #include "app/reconnect_banner.h"
+#include "app/screen_veil.h"
 #include "app/toast.h"
 #include "audio/sound.h"
 #include "diag/log.h"
@@ -146,41 +147,44 @@ void Shell::start() {
 
 void Shell::set_screen_(Screen* screen) {
     Log::info(QStringLiteral("screen: %1").arg(QString::fromLatin1(screen->metaObject()->className())));
+    // A change while the last one still fades: its layers give way to this one's.
+    for (ScreenVeil* veil : findChildren<ScreenVeil*>(QString(), Qt::FindDirectChildrenOnly))
+        veil->deleteLater();
+    ScreenVeil* outgoing = nullptr;
     if (Screen* old = current_) {
         old->setAttribute(Qt::WA_TransparentForMouseEvents);
         if (QWidget* focus = QApplication::focusWidget(); focus && old->isAncestorOf(focus)) focus->clearFocus();
-        auto* fade = new QPropertyAnimation(gt::ui::TransformEffect::of(old), "opacity", old);
-        fade->setDuration(FADE_OUT_MS);
-        fade->setEndValue(0.0);
+        // The outgoing screen fades as a picture of itself; it is freed once the fade is over.
+        outgoing = new ScreenVeil(old->grab(), this);
+        outgoing->setGeometry(old->geometry());
+        old->hide();
         QPointer<Screen> gone(old);
-        connect(fade, &QAbstractAnimation::finished, this, [gone] {
+        gt::ui::AnimationClock::after(this, FADE_OUT_MS / 1000.0, [gone] {
             if (gone) gone->deleteLater();
         });
-        fade->start(QAbstractAnimation::DeleteWhenStopped);
     }
     current_ = screen;
     screen->setParent(this);
     const QRect place(0, 0, width(), std::max(1, int(std::lround(height() - kb_offset_))));
     screen->setGeometry(place.translated(0, ENTER_DROP));
-    auto* effect = gt::ui::TransformEffect::of(screen);
-    effect->set_opacity(0.0);
     screen->show();
-    auto* together = new QParallelAnimationGroup(screen);
-    auto* fade = new QPropertyAnimation(effect, "opacity", together);
-    fade->setDuration(ENTER_FADE_MS);
-    fade->setStartValue(0.0);
-    fade->setEndValue(1.0);
-    fade->setEasingCurve(QEasingCurve::OutCubic);
-    auto* move = new QPropertyAnimation(screen, "pos", together);
+    // The incoming screen rises into place while a cover of the background fades off it.
+    auto* cover = new ScreenVeil(UI::BG, this);
+    cover->setGeometry(rect());
+    cover->show();
+    cover->raise();
+    cover->fade_out(ENTER_FADE_MS, ENTER_DELAY_MS, true);
+    if (outgoing) {
+        outgoing->show();
+        outgoing->raise();
+        outgoing->fade_out(FADE_OUT_MS, 0, false);
+    }
+    auto* move = new QPropertyAnimation(screen, "pos", screen);
     move->setDuration(ENTER_MOVE_MS);
     move->setStartValue(place.topLeft() + QPoint(0, ENTER_DROP));
     move->setEndValue(place.topLeft());
     move->setEasingCurve(QEasingCurve::OutCubic);
-    together->addAnimation(fade);
-    together->addAnimation(move);
-    connect(together, &QAbstractAnimation::finished, screen,
-            [screen] { gt::ui::TransformEffect::drop_when_at_rest(screen); });
-    gt::ui::AnimationClock::start_later(together, ENTER_DELAY_MS / 1000.0);
+    gt::ui::AnimationClock::start_later(move, ENTER_DELAY_MS / 1000.0);
     // The new screen is drawn below the notifications.
     if (banner_) banner_->raise();
     if (toast_) toast_->raise();

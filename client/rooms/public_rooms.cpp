@@ -96,7 +96,6 @@ void PublicRooms::fill_() {
     const QJsonArray shown = room_list::shown(rooms_, query);
     if (drawn_ && shown == shown_rooms_) return;
     drawn_ = true;
-    shown_query_ = query;
     shown_rooms_ = shown;
     while (list_->count() > 2) {
         QLayoutItem* item = list_->takeAt(1);

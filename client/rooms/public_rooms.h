@@ -37,8 +37,7 @@ private:
 
     QJsonArray rooms_;
     bool received_ = false;
-    // The query and list last drawn: a refill that would draw the same keeps the scroll position.
-    QString shown_query_;
+    // The list last drawn: a refill that would draw the same keeps the scroll position.
     QJsonArray shown_rooms_;
     bool drawn_ = false;
     double countdown_ = 0.0;

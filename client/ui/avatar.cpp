@@ -226,6 +226,7 @@ bool Avatar::overlay_in_layer_() const {
 }
 
 void Avatar::redraw_() {
+    ++redraws_;
     // The layer covers the avatar, so repainting it repaints the portrait beneath as well.
     if (Overhang* layer = Overhang::of(this); layer && layer->active())
         layer->update();
@@ -394,6 +395,8 @@ void Avatar::set_clock(double t) {
 
 void Avatar::advance(double dt) {
     t_ += dt;
+    // An avatar scrolled out of its list keeps its clock but costs no painting.
+    if (!Overhang::in_view(this)) return;
     redraw_();
 }
 

@@ -74,6 +74,8 @@ public:
     int overhang() const;
     double clock() const { return t_; }
     void set_clock(double t);
+    // How many times the avatar asked to be painted again; lets tests see what the ticker costs.
+    int redraws() const { return redraws_; }
 
     void advance(double dt) override;
 
@@ -123,6 +125,7 @@ private:
     QPointer<PhotoSource> waiting_on_;
     int variant_ = 0;
     double t_ = 0;
+    int redraws_ = 0;
     mutable QPixmap portrait_cache_;
     mutable QPixmap rim_cache_;
 };

@@ -86,4 +86,11 @@ void Overhang::paintEvent(QPaintEvent*) {
     paint_(p);
 }
 
+bool Overhang::in_view(const QWidget* owner) {
+    if (!owner) return false;
+    if (!owner->visibleRegion().isEmpty()) return true;
+    const Overhang* layer = of(const_cast<QWidget*>(owner));
+    return layer && layer->active() && !layer->visibleRegion().isEmpty();
+}
+
 } // namespace gt::ui

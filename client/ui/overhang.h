@@ -19,6 +19,9 @@ public:
     static Overhang* of(QWidget* owner);
     // Whether an event of a control changes where or whether something that follows it is shown.
     static bool moves_follower(const QEvent* event);
+    // Whether any of the owner's painting can be seen: its own rectangle or its layer's is not
+    // scrolled or clipped out of view. Animated pictures skip their repaint while it is false.
+    static bool in_view(const QWidget* owner);
 
     int margin() const { return margin_; }
     // True while the layer is placed and shown, so the owner leaves the overlay to it.

@@ -32,7 +32,18 @@ ParticleEmitter::ParticleEmitter(const Params& params, unsigned seed)
     : params_(params)
     , random_(seed)
     , pool_(std::size_t(std::max(0, params.amount)))
-    , dot_(soft_dot(params.dot, params.color)) {}
+    , dot_(soft_dot(params.dot, params.color)) {
+    if (!params_.end_color.isValid()) return;
+    constexpr int STEPS = 8;
+    for (int i = 0; i < STEPS; ++i) {
+        const double f = double(i) / (STEPS - 1);
+        const QColor& a = params_.color;
+        const QColor& b = params_.end_color;
+        ramp_.push_back(soft_dot(params_.dot, QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * f),
+                                                               float(a.greenF() + (b.greenF() - a.greenF()) * f),
+                                                               float(a.blueF() + (b.blueF() - a.blueF()) * f))));
+    }
+}
 
 double ParticleEmitter::fade_at(double f) {
     f = std::clamp(f, 0.0, 1.0);
@@ -92,11 +103,13 @@ void ParticleEmitter::paint(QPainter& p) const {
     const double base = params_.color.alphaF();
     for (const Particle& q : pool_) {
         if (!q.alive) continue;
-        const double a = base * fade_at(q.age / params_.lifetime);
+        const double f = std::clamp(q.age / params_.lifetime, 0.0, 1.0);
+        const double a = ramp_.empty() ? base * fade_at(f) : base * (1.0 - f);
         if (a <= 0.003) continue;
         const double side = params_.dot * q.scale;
+        const QImage& dot = ramp_.empty() ? dot_ : ramp_[std::size_t(std::lround(f * double(ramp_.size() - 1)))];
         p.setOpacity(a);
-        p.drawImage(QRectF(position_.x() + q.pos.x() - side / 2, position_.y() + q.pos.y() - side / 2, side, side), dot_);
+        p.drawImage(QRectF(position_.x() + q.pos.x() - side / 2, position_.y() + q.pos.y() - side / 2, side, side), dot);
     }
     p.setOpacity(1.0);
 }

@@ -32,6 +32,9 @@ public:
         double spread_deg = 25;
         // Upward by default; radians, clockwise from the right-pointing axis.
         double direction = -1.5707963267948966;
+        // When valid, each particle's colour runs from `color` (opaque) to this colour (transparent)
+        // over its life instead of fading in and out in one colour.
+        QColor end_color;
     };
 
     explicit ParticleEmitter(const Params& params, unsigned seed = 7);
@@ -65,6 +68,8 @@ private:
     std::mt19937 random_;
     std::vector<Particle> pool_;
     QImage dot_;
+    // The dots along the colour run, when there is one.
+    std::vector<QImage> ramp_;
     QPointF position_;
     bool emitting_ = false;
     double spawn_debt_ = 0;

@@ -90,6 +90,7 @@ void RankEmblem::update_layer_() {
 }
 
 void RankEmblem::redraw_() {
+    ++redraws_;
     update();
     if (Overhang* layer = Overhang::of(this); layer && layer->active()) layer->update();
 }
@@ -118,6 +119,8 @@ void RankEmblem::set_clock(double t) {
 
 void RankEmblem::advance(double dt) {
     t_ += dt;
+    // An emblem scrolled out of its list (a ladder, a board) keeps its clock but costs no painting.
+    if (!Overhang::in_view(this)) return;
     redraw_();
 }
 

@@ -26,6 +26,8 @@ public:
     double clock() const { return t_; }
     void set_clock(double t);
     void advance(double dt) override;
+    // How many times the emblem asked to be painted again; lets tests see what the ticker costs.
+    int redraws() const { return redraws_; }
 
     // How many chevrons or stars the drawn shield carries (0 for the crowned ranks).
     static int chevrons_of(int rank);
@@ -57,6 +59,7 @@ private:
     int rank_ = 0;
     bool dim_ = false;
     double t_ = 0;
+    int redraws_ = 0;
 };
 
 } // namespace gt::ui

@@ -31,6 +31,8 @@ StateList all_states() {
     app_states(states);
     rooms_states(states);
     social_states(states);
+    progression_states(states);
+    game_states(states);
     return states;
 }
 

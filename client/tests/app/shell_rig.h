@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 // A screen of a given kind that other folders would build; records what the shell hands it.
 class TestScreen : public Screen {
     Q_OBJECT
@@ -56,7 +58,10 @@ struct ShellRig {
     QList<QPointer<TestScreen>> made;
     bool exposed = false;
 
-    explicit ShellRig(bool profile_done = false, const QString& lang = QStringLiteral("en")) {
+    // `adjust` changes the stand-in screen set before the shell is made (a test of a real screen
+    // puts its own maker in).
+    explicit ShellRig(bool profile_done = false, const QString& lang = QStringLiteral("en"),
+                      const std::function<void(ScreenSet&)>& adjust = {}) {
         clock->t = 1.0;
         ClientServices::Options options;
         options.log_dir = dir.path() + QStringLiteral("/logs");
@@ -82,7 +87,9 @@ struct ShellRig {
             n.set_profile_done(true);
         }
         n.save_settings();
-        shell = std::make_unique<Shell>(screens());
+        ScreenSet set = screens();
+        if (adjust) adjust(set);
+        shell = std::make_unique<Shell>(std::move(set));
         shell->resize(960, 540);
         shell->show();
         exposed = QTest::qWaitForWindowExposed(shell.get());

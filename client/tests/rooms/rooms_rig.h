@@ -25,7 +25,6 @@ struct RoomsRig {
     std::unique_ptr<FrameClock> frames;
 
     static constexpr const char* ME = "p1abcdef";
-    static constexpr const char* MY_ACCOUNT_KEY = "account";
 
     RoomsRig() {
         loc.set_lang_silently(QStringLiteral("en"));

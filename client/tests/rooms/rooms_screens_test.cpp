@@ -1,4 +1,5 @@
 #include "rooms_rig.h"
+#include "support/random_records.h"
 
 #include "app/sheet.h"
 #include "rooms/home_screen.h"
@@ -199,6 +200,29 @@ private slots:
     }
 
     // ---- lobby ----
+
+    void lobby_survives_random_and_malformed_records() {
+        rig->say(RoomsRig::lobby(RoomsRig::seats(3)));
+        auto lobby = shown(new LobbyScreen(all_pages()));
+        RandomRecords random(20261231);
+        for (int i = 0; i < 3000; ++i) {
+            // Mostly lobby records, so the seat grid, its fades and the host's controls are walked.
+            QJsonObject base = RoomsRig::lobby(RoomsRig::seats(1 + random.pick(8)));
+            if (random.pick(5) == 0) base.insert("phase", random.phase());
+            rig->say(random.record(base));
+            lobby->update_room(rig->net().room());
+            if (random.pick(4) == 0) rig->say(random.chat_or_react());
+            if (random.pick(50) == 0) lobby->update_room({});
+            if (i % 100 == 0) {
+                QTest::qWait(5);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+        }
+        rig->say(RoomsRig::lobby(RoomsRig::seats(3)));
+        lobby->update_room(rig->net().room());
+        QVERIFY(lobby->findChild<QPushButton*>("start"));
+    }
+
 
     void lobby_host_settings_send_and_guests_send_nothing() {
         rig->say(RoomsRig::lobby(RoomsRig::seats(3), {{"mafiaMax", 2}}));

@@ -231,7 +231,8 @@ bool AppDriver::click(QWidget* control) {
 bool AppDriver::type(const QString& field_name, const QString& text, int timeout_ms) {
     QWidget* field = wait_for(field_name, timeout_ms);
     if (!field || !click(field)) return false;
-    if (!QTest::qWaitFor([field] { return field->hasFocus(); }, timeout_ms)) field->setFocus();
+    // An offscreen window is never active, so its fields may not take focus from a click.
+    if (!QTest::qWaitFor([field] { return field->hasFocus(); }, 1000)) field->setFocus();
     QTest::keyClicks(field, text);
     return true;
 }

@@ -20,7 +20,8 @@ class ServerProcess {
 public:
     struct Options {
         bool bots = true;
-        double timescale = 20.0;
+        // The server multiplies its timers by this: a small value makes a whole game take seconds.
+        double timescale = 0.1;
     };
     explicit ServerProcess(const Options& options);
     ServerProcess();
@@ -47,7 +48,8 @@ public:
         bool profile_done = false;
         QString name = QStringLiteral("Layla");
         bool bots = true;
-        double timescale = 20.0;
+        // The server multiplies its timers by this: a small value makes a whole game take seconds.
+        double timescale = 0.1;
         // Skip the intro and loading at once (most tests start from the screen after them).
         bool skip_intro = true;
     };

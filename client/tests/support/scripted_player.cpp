@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QTimer>
 #include <QUuid>
 #include <QWebSocket>
 
@@ -13,6 +14,8 @@ struct ScriptedPlayer::Parts {
     QString secret;
     QWebSocket socket;
     QList<QJsonObject> received;
+    // Pings as a client does, so the server keeps an idle player.
+    QTimer ping;
 };
 
 ScriptedPlayer::ScriptedPlayer(const QString& url, const QString& name)
@@ -24,6 +27,9 @@ ScriptedPlayer::ScriptedPlayer(const QString& url, const QString& name)
     QObject::connect(&parts_->socket, &QWebSocket::textMessageReceived, [this](const QString& text) {
         parts_->received << QJsonDocument::fromJson(text.toUtf8()).object();
     });
+    parts_->ping.setInterval(20000);
+    QObject::connect(&parts_->ping, &QTimer::timeout, [this] { send({{"t", "ping"}}); });
+    parts_->ping.start();
 }
 
 ScriptedPlayer::~ScriptedPlayer() {

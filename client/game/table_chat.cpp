@@ -1,0 +1,83 @@
+#include "game/table_chat.h"
+
+#include "loc/strings.h"
+#include "ui/palette.h"
+#include "ui/ui.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+using gt::ui::UI;
+
+TableChat::TableChat(QWidget* parent)
+    : DecoFrame(6, 0.5, parent) {
+    set_fill(UI::GLASS_LIGHT);
+    set_blur(true);
+    list_ = new QWidget;
+    list_->setObjectName(QStringLiteral("chat_list"));
+    lines_ = new QVBoxLayout(list_);
+    lines_->setContentsMargins(4, 2, 4, 2);
+    lines_->setSpacing(2);
+    lines_->addStretch(1);
+    scroll_ = UI::scroll(list_);
+    scroll_->setMinimumHeight(60);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(6, 6, 6, 6);
+    box->addWidget(scroll_);
+    // The list scrolls to its end once the new line has been laid out.
+    connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this](int, int max) { scroll_->verticalScrollBar()->setValue(max); });
+}
+
+void TableChat::add_line(const QJsonObject& line) {
+    const bool team = line.value(QStringLiteral("team")).toBool(false);
+    QString sender = line.value(QStringLiteral("name")).toString() + QStringLiteral(":");
+    if (team) sender = Loc::instance().t(QStringLiteral("chat_team")) + QLatin1Char(' ') + sender;
+    const QString text = line.value(QStringLiteral("text")).toString();
+
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("chat_line"));
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(6);
+    auto* who = UI::label(sender, 13, team ? UI::CRIMSON : UI::ACCENT);
+    who->setTextFormat(Qt::PlainText);
+    who->setWordWrap(false);
+    who->setAlignment(Qt::AlignTop);
+    // A plain label: its paragraph direction follows the line's own characters.
+    auto* body = new QLabel(text);
+    body->setTextFormat(Qt::PlainText);
+    QFont f = body->font();
+    f.setPixelSize(13);
+    body->setFont(f);
+    QPalette pal = body->palette();
+    pal.setColor(QPalette::WindowText, UI::TEXT);
+    body->setPalette(pal);
+    body->setWordWrap(true);
+    body->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    body->setLayoutDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    body->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+    h->addWidget(who, 0);
+    h->addWidget(body, 1);
+    lines_->addWidget(row);
+    while (line_count() > MAX_LINES) {
+        QLayoutItem* oldest = lines_->takeAt(1);
+        delete oldest->widget();
+        delete oldest;
+    }
+}
+
+int TableChat::line_count() const {
+    return lines_->count() - 1;
+}
+
+QString TableChat::line_text(int i) const {
+    QLayoutItem* item = lines_->itemAt(i + 1);
+    if (!item || !item->widget()) return {};
+    const QList<QLabel*> labels = item->widget()->findChildren<QLabel*>();
+    return labels.size() == 2 ? labels[0]->text() + QLatin1Char(' ') + labels[1]->text() : QString();
+}

@@ -1,0 +1,63 @@
+#include "game/table_layer.h"
+
+#include "ui/transform_effect.h"
+
+#include <QEvent>
+#include <QPointer>
+#include <QPropertyAnimation>
+#include <QTimer>
+
+using gt::ui::TransformEffect;
+
+TableLayer::TableLayer(QWidget* parent)
+    : QWidget(parent) {
+    setAttribute(Qt::WA_StyledBackground, false);
+    if (parent) {
+        setGeometry(parent->rect());
+        parent->installEventFilter(this);
+    }
+}
+
+bool TableLayer::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TableLayer::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+        event->accept();
+        return true;
+    default:
+        return QWidget::event(event);
+    }
+}
+
+void TableLayer::close_layer() {
+    if (closing_) return;
+    closing_ = true;
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    emit closed();
+    // Qt cannot paint one graphics effect inside another: the pieces' own fades end here, and
+    // the layer fades as a whole.
+    for (QAbstractAnimation* animation : findChildren<QAbstractAnimation*>())
+        animation->stop();
+    for (QWidget* child : findChildren<QWidget*>())
+        if (child->graphicsEffect()) child->setGraphicsEffect(nullptr);
+    auto* fade = new QPropertyAnimation(TransformEffect::of(this), "opacity", this);
+    fade->setStartValue(1.0);
+    fade->setEndValue(0.0);
+    fade->setDuration(FADE_MS);
+    QPointer<TableLayer> self(this);
+    connect(fade, &QPropertyAnimation::finished, this, [self] {
+        if (self) QTimer::singleShot(0, self, [self] { self->deleteLater(); });
+    });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}

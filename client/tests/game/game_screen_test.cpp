@@ -1,0 +1,491 @@
+#include "table_rig.h"
+#include "support/random_records.h"
+
+#include "game/action_bar.h"
+#include "game/progress_track.h"
+#include "game/reactions.h"
+#include "game/seat_grid.h"
+#include "game/table_chat.h"
+#include "game/table_memory.h"
+#include "ui/avatar.h"
+#include "ui/glyph.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTest>
+
+using table_rules::PickMode;
+
+namespace {
+
+const QString ME = TableRig::ME;
+
+QJsonObject you(const QString& role, const QJsonObject& more = {}) {
+    QJsonObject y{{"role", role}};
+    for (auto it = more.begin(); it != more.end(); ++it)
+        y.insert(it.key(), it.value());
+    return y;
+}
+
+void tap(QWidget* w) {
+    QTest::mousePress(w, Qt::LeftButton, {}, w->rect().center());
+    QTest::mouseRelease(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+QStringList pickable(GameScreen& s) {
+    QStringList ids;
+    for (Seat* seat : s.grid()->seats())
+        if (seat->pickable()) ids << seat->id();
+    ids.sort();
+    return ids;
+}
+
+QPushButton* button(QWidget& s, const char* name) {
+    return s.findChild<QPushButton*>(QLatin1String(name));
+}
+
+void settle() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class GameScreenTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { TableMemory::shared().first_time("", TableMemory::Moment::Banner, ""); }
+
+    void pickable_seats_by_role_and_phase() {
+        TableRig rig;
+        QJsonArray players = TableRig::seats(5);
+        QJsonObject p3 = players[2].toObject();
+        p3.insert("alive", false);
+        players[2] = p3;
+        QJsonObject p4 = players[3].toObject();
+        p4.insert("role", "mafia");
+        players[3] = p4;
+        rig.room(nullptr, rig.record("night", you("mafia"), players));
+        auto s = rig.screen();
+        QCOMPARE(s->pick_mode(), PickMode::Act);
+        QCOMPARE(pickable(*s), (QStringList{"p2", "p5"}));
+
+        rig.room(s.get(), rig.record("night", you("doctor"), players));
+        QCOMPARE(pickable(*s), (QStringList{"p1abcdef", "p2", "p4", "p5"}));
+        rig.room(s.get(), rig.record("night", you("detective"), players));
+        QCOMPARE(pickable(*s), (QStringList{"p2", "p4", "p5"}));
+        rig.room(s.get(), rig.record("night", you("citizen"), players));
+        QVERIFY(pickable(*s).isEmpty());
+        rig.room(s.get(), rig.record("vote", you("citizen"), players));
+        QCOMPARE(pickable(*s), (QStringList{"p2", "p4", "p5"}));
+        rig.room(s.get(), rig.record("vote", you("citizen", {{"alive", false}}), players));
+        QVERIFY(pickable(*s).isEmpty());
+    }
+
+    void taps_send_the_pick_even_with_a_record_between_press_and_release() {
+        TableRig rig;
+        rig.room(nullptr, rig.record("vote", you("citizen")));
+        auto s = rig.screen();
+        Seat* seat = s->grid()->seat("p3");
+        QVERIFY(seat);
+        rig.forget_sent();
+        QTest::mousePress(seat, Qt::LeftButton, {}, seat->rect().center());
+        QJsonObject later = rig.record("vote", you("citizen"));
+        later.insert("voted", 2);
+        rig.room(s.get(), later);
+        QCOMPARE(s->grid()->seat("p3"), seat); // updated in place
+        QTest::mouseRelease(seat, Qt::LeftButton, {}, seat->rect().center());
+        const auto votes = rig.sent("vote");
+        QCOMPARE(int(votes.size()), 1);
+        QCOMPARE(votes[0].value("target").toString(), QString("p3"));
+
+        rig.forget_sent();
+        tap(s->grid()->seat(ME));
+        QVERIFY(rig.sent("vote").empty());
+    }
+
+    void a_record_redraws_only_the_seats_it_changes() {
+        TableRig rig;
+        rig.room(nullptr, rig.record("day", you("citizen")));
+        auto s = rig.screen();
+        s->grab();
+        Seat* p2 = s->grid()->seat("p2");
+        Seat* p3 = s->grid()->seat("p3");
+        const int p2_renders = p2->renders();
+        const int p3_renders = p3->renders();
+        QJsonArray players = TableRig::seats(5);
+        QJsonObject muted = players[2].toObject();
+        muted.insert("muted", true);
+        players[2] = muted;
+        rig.room(s.get(), rig.record("day", you("citizen"), players));
+        s->grab();
+        QCOMPARE(s->grid()->seat("p2"), p2);
+        QCOMPARE(p2->renders(), p2_renders);
+        QCOMPARE(p3->renders(), p3_renders + 1);
+        QVERIFY(p3->look().muted);
+
+        // A player who leaves takes only their seat with them.
+        rig.room(s.get(), rig.record("day", you("citizen"), TableRig::seats(4)));
+        QCOMPARE(s->grid()->seats().size(), 4);
+        QCOMPARE(s->grid()->seat("p2"), p2);
+    }
+
+    void host_turns_and_dead_host() {
+        TableRig rig;
+        QJsonObject rec = rig.record("day", you("citizen"), TableRig::seats(4, {{"host", true}}));
+        rec.insert("turn", QJsonObject{{"speaker", ME}, {"deadline", rig.wall + 20'000}});
+        rig.room(nullptr, rec);
+        auto s = rig.screen();
+        QCOMPARE(s->pick_mode(), PickMode::Turn);
+        QVERIFY(button(*s, "pass_turn"));
+        QVERIFY(button(*s, "start_vote"));
+        QVERIFY(!button(*s, "end_discussion"));
+        QVERIFY(button(*s, "turn_prev") && button(*s, "turn_next"));
+        rig.forget_sent();
+        tap(s->grid()->seat("p3"));
+        const auto turns = rig.sent("turn");
+        QCOMPARE(int(turns.size()), 1);
+        QCOMPARE(turns[0].value("action").toString(), QString("select"));
+        QCOMPARE(turns[0].value("target").toString(), QString("p3"));
+
+        rec.insert("you", you("citizen", {{"alive", false}}));
+        rig.room(s.get(), rec);
+        QVERIFY(button(*s, "turn_prev") && button(*s, "start_vote"));
+        rig.forget_sent();
+        tap(s->grid()->seat("p3"));
+        QVERIFY(rig.sent("turn").empty());
+    }
+
+    void guest_asks_to_end_the_discussion_once() {
+        TableRig rig;
+        rig.room(nullptr, rig.record("day", you("citizen")));
+        auto s = rig.screen();
+        QVERIFY(!button(*s, "start_vote"));
+        QPushButton* end = button(*s, "end_discussion");
+        QVERIFY(end);
+        rig.forget_sent();
+        end->click();
+        QCOMPARE(int(rig.sent("skip").size()), 1);
+        rig.room(s.get(), rig.record("day", you("citizen", {{"skipped", true}})));
+        QVERIFY(!button(*s, "end_discussion"));
+    }
+
+    void turn_bar_keeps_its_length_through_a_mid_turn_record() {
+        TableRig rig;
+        QJsonObject rec = rig.record("day", you("citizen"));
+        rec.insert("turn", QJsonObject{{"speaker", "p2"}, {"deadline", rig.wall + 20'000}});
+        rig.room(nullptr, rec);
+        auto s = rig.screen();
+        QCOMPARE(s->action_bar()->turn_bar().total_ms(), qint64(20'000));
+        rig.wall += 10'000;
+        rig.mono += 10'000;
+        rec.insert("now", rig.wall); // a mute or a ready mid-turn
+        rig.room(s.get(), rec);
+        QCOMPARE(s->action_bar()->turn_bar().total_ms(), qint64(20'000));
+        QVERIFY(qAbs(s->action_bar()->turn_track()->share() - 0.5) < 1e-6);
+    }
+
+    void vote_bar_and_abstain() {
+        TableRig rig;
+        QJsonObject rec = rig.record("vote", you("citizen"));
+        rec.insert("voted", 9);
+        rec.insert("voters", 4);
+        rig.room(nullptr, rec);
+        auto s = rig.screen();
+        QCOMPARE(s->action_bar()->vote_track()->share(), 1.0);
+        QPushButton* abstain = button(*s, "skip_vote");
+        QVERIFY(abstain);
+        rig.forget_sent();
+        abstain->click();
+        const auto votes = rig.sent("vote");
+        QCOMPARE(int(votes.size()), 1);
+        QVERIFY(votes[0].contains("target") && votes[0].value("target").isNull());
+
+        rec.insert("you", you("citizen", {{"vote", ""}}));
+        rig.room(s.get(), rec);
+        QVERIFY(!button(*s, "skip_vote"));
+        QCOMPARE(s->grid()->seat(ME)->look().badge, QString("Abstained"));
+        QVERIFY(!pickable(*s).isEmpty()); // may still vote for someone
+        rec.insert("voters", 0);
+        rec.insert("voted", 0);
+        rig.room(s.get(), rec);
+        QCOMPARE(s->action_bar()->vote_track()->share(), 0.0);
+    }
+
+    void timer_shows_the_server_clock() {
+        TableRig rig;
+        QJsonObject rec = rig.record("night", you("citizen"));
+        rec.insert("now", rig.wall + 90'000); // the server runs 90 s ahead
+        rec.insert("deadline", rig.wall + 90'000 + 65'500);
+        rig.room(nullptr, rec);
+        auto s = rig.screen();
+        QCOMPARE(s->timer_label()->text(), QString("01:06"));
+        rig.mono += 60'000;
+        rig.wall += 3'600'000; // the wall clock jumps; time runs on the monotonic clock
+        s->on_frame();
+        QCOMPARE(s->timer_label()->text(), QString("00:06"));
+        rig.mono += 60'000;
+        s->on_frame();
+        QCOMPARE(s->timer_label()->text(), QString("00:00"));
+
+        // Without `now` the deadline is read against the local clock, not as minutes from 1970.
+        rec.remove("now");
+        rec.insert("deadline", rig.wall + 30'000);
+        rig.room(s.get(), rec);
+        QCOMPARE(s->timer_label()->text(), QString("00:30"));
+        rec.insert("phase", "day");
+        rec.insert("deadline", 0);
+        rig.room(s.get(), rec);
+        QCOMPARE(s->timer_label()->text(), QString("∞"));
+    }
+
+    void role_reveal_opens_on_a_later_record_of_the_roles_phase() {
+        TableRig rig;
+        rig.room(nullptr, rig.record("roles"));
+        auto s = rig.screen();
+        QVERIFY(!s->reveal());
+        rig.room(s.get(), rig.record("roles", you("doctor")));
+        QVERIFY(s->reveal());
+        QCOMPARE(s->reveal()->role(), QString("doctor"));
+        QVERIFY(s->revealed());
+        rig.room(s.get(), rig.record("night", you("doctor")));
+        QVERIFY(!s->reveal() || s->reveal()->closing());
+    }
+
+    void mid_game_screen_never_opens_the_reveal_and_badge_reopens_it() {
+        TableRig rig;
+        rig.room(nullptr, rig.record("night", you("mafia")));
+        auto s = rig.screen();
+        QVERIFY(!s->reveal());
+        QVERIFY(s->revealed());
+        QPushButton* badge = s->findChild<QPushButton*>("role_badge_button");
+        QVERIFY(badge);
+        badge->click();
+        QVERIFY(s->reveal());
+        QCOMPARE(s->reveal()->role(), QString("mafia"));
+    }
+
+    void language_change_replays_nothing_and_keeps_the_chat() {
+        TableRig rig;
+        rig.room(nullptr, rig.record("roles", you("citizen")));
+        auto first = rig.screen();
+        QVERIFY(first->reveal());
+        rig.say({{"t", "chat"}, {"name", "a"}, {"text", "hello"}});
+        QCOMPARE(first->chat()->line_count(), 1);
+        first.reset();
+        rig.loc->set_lang_silently("ar");
+        auto second = rig.screen();
+        QVERIFY(!second->reveal());
+        QCOMPARE(second->chat()->line_count(), 1);
+        second.reset();
+
+        QJsonObject result = rig.record("result", you("citizen"));
+        result.insert("lastVote", QJsonObject{{"round", 1}, {"out", "p2"}});
+        rig.room(nullptr, result);
+        auto third = rig.screen();
+        QVERIFY(third->result());
+        QCOMPARE(third->banners_shown(), 0);
+        third.reset();
+        auto fourth = rig.screen();
+        QVERIFY(!fourth->result());
+
+        // Another room starts with an empty chat.
+        QJsonObject other = rig.record("night", you("citizen"));
+        other.insert("code", "WXYZ");
+        rig.room(nullptr, other);
+        auto fifth = rig.screen();
+        QCOMPARE(fifth->chat()->line_count(), 0);
+        QCOMPARE(fifth->banners_shown(), 1);
+    }
+
+    void result_overlay_follows_the_vote() {
+        TableRig rig;
+        QJsonObject vote = rig.record("vote", you("citizen"));
+        vote.insert("round", 2);
+        rig.room(nullptr, vote);
+        auto s = rig.screen();
+        QJsonObject ended = vote;
+        ended.insert("phase", "ended");
+        ended.insert("winner", "town");
+        ended.insert(
+            "lastVote",
+            QJsonObject{{"round", 2}, {"out", ""}, {"tally", QJsonObject{{"p2", 1}}}, {"abstained", 2}});
+        rig.room(s.get(), ended);
+        QVERIFY(s->result());
+        QVERIFY(s->result()->findChild<QLabel*>("vote_none"));
+        QVERIFY(s->result()->findChild<QLabel*>("abstained_n"));
+        QVERIFY(s->findChild<QWidget*>("win_title"));
+
+        TableRig other;
+        QJsonObject result = other.record("result", you("citizen"));
+        result.insert("code", "RSLT");
+        result.insert("lastVote", QJsonObject{{"round", 1}, {"out", "p2"}});
+        other.room(nullptr, result);
+        auto t = other.screen();
+        QVERIFY(t->result());
+        QVERIFY(t->result()->findChild<QLabel*>("result_name"));
+        QVERIFY(!t->result()->findChild<QWidget*>("turned_out")); // no role shown
+        QJsonObject end = result;
+        end.insert("phase", "ended");
+        other.room(t.get(), end);
+        QVERIFY(!t->result() || t->result()->closing());
+    }
+
+    void arabic_rows_run_right_to_left() {
+        TableRig rig("ar");
+        rig.room(nullptr, rig.record("day", you("citizen"), TableRig::seats(7)));
+        auto s = rig.screen();
+        QCOMPARE(s->grid()->cells(), (QStringList{"p5", "p4", "p3", "p2", ME, "", "", "", "p7", "p6"}));
+        QVERIFY(s->grid()->seat(ME)->x() > s->grid()->seat("p5")->x());
+    }
+
+    void who_may_write() {
+        TableRig rig;
+        rig.room(nullptr, rig.record("night", you("citizen")));
+        auto s = rig.screen();
+        QVERIFY(!s->chat_field()->isEnabled());
+        QCOMPARE(s->chat_field()->placeholderText(), rig.loc->t("mic_not_now"));
+        rig.room(s.get(), rig.record("night", you("mafia")));
+        QVERIFY(s->chat_field()->isEnabled());
+        rig.room(s.get(), rig.record("day", you("mafia", {{"alive", false}})));
+        QVERIFY(!s->chat_field()->isEnabled());
+        rig.room(s.get(), rig.record("ended", you("mafia", {{"alive", false}})));
+        QVERIFY(s->chat_field()->isEnabled());
+        QCOMPARE(s->chat_field()->placeholderText(), rig.loc->t("type_message"));
+    }
+
+    void chat_field_sends_trimmed_lines_of_at_most_200_characters() {
+        TableRig rig;
+        rig.room(nullptr, rig.record("day", you("citizen")));
+        auto s = rig.screen();
+        rig.forget_sent();
+        s->chat_field()->setText("   ");
+        QTest::keyClick(s->chat_field(), Qt::Key_Return);
+        QVERIFY(rig.sent("chat").empty());
+        s->chat_field()->setText(QString::fromUtf8("😀").repeated(250));
+        QCOMPARE(table_rules::code_points(s->chat_field()->text()), 200);
+        QVERIFY(!s->chat_field()->text().back().isHighSurrogate());
+        s->chat_field()->setText("  hi there ");
+        button(*s, "send")->click();
+        const auto chats = rig.sent("chat");
+        QCOMPARE(int(chats.size()), 1);
+        QCOMPARE(chats[0].value("text").toString(), QString("hi there"));
+        QVERIFY(s->chat_field()->text().isEmpty());
+        QCOMPARE(s->chat()->line_count(), 0); // shown only when the server sends it back
+    }
+
+    void chat_keeps_sixty_lines_and_marks_team_lines() {
+        TableRig rig;
+        rig.room(nullptr, rig.record("night", you("mafia"), TableRig::seats(5)));
+        auto s = rig.screen();
+        for (int i = 0; i < 61; ++i)
+            rig.say({{"t", "chat"}, {"name", "n"}, {"text", QString::number(i)}, {"team", i == 60}});
+        QCOMPARE(s->chat()->line_count(), 60);
+        QCOMPARE(s->chat()->line_text(0), QString("n: 1"));
+        QCOMPARE(s->chat()->line_text(59), QString("[mafia] n: 60"));
+        QCOMPARE(int(ChatHistory::shared().lines().size()), 60);
+    }
+
+    void reactions_float_only_over_seats_and_only_the_seven() {
+        TableRig rig;
+        rig.room(nullptr, rig.record("day", you("citizen")));
+        auto s = rig.screen();
+        rig.say({{"t", "react"}, {"from", "p2"}, {"e", 9}});
+        rig.say({{"t", "react"}, {"from", "nobody"}, {"e", 1}});
+        rig.say({{"t", "react"}, {"from", "p2"}, {"e", "x"}});
+        auto* layer = s->findChild<ReactionLayer*>();
+        QVERIFY(!layer || layer->in_flight() == 0);
+        rig.say({{"t", "react"}, {"from", "p2"}, {"e", 6}});
+        layer = s->findChild<ReactionLayer*>();
+        QVERIFY(layer);
+        QCOMPARE(layer->in_flight(), 1);
+        layer->advance(1.4);
+        QCOMPARE(layer->in_flight(), 0);
+
+        rig.forget_sent();
+        button(*s, "react_3")->click();
+        const auto reacts = rig.sent("react");
+        QCOMPARE(int(reacts.size()), 1);
+        QCOMPARE(reacts[0].value("e").toInt(), 3);
+    }
+
+    void mic_button_and_talking_rings() {
+        TableRig rig;
+        rig.room(nullptr, rig.record("night", you("citizen")));
+        auto s = rig.screen();
+        auto* glyph = button(*s, "mic")->findChild<gt::ui::Glyph*>();
+        QCOMPARE(glyph->kind(), QString("mic_off")); // a citizen may not talk at night
+        rig.room(s.get(), rig.record("day", you("citizen")));
+        s->on_frame();
+        QCOMPARE(glyph->kind(), QString("mic"));
+        rig.forget_sent();
+        button(*s, "mic")->click();
+        s->on_frame();
+        QCOMPARE(glyph->kind(), QString("mic_off"));
+        QCOMPARE(int(rig.sent("mute").size()), 1);
+        QVERIFY(!s->grid()->seat("p2")->avatar()->talking());
+    }
+
+    void reveal_sits_above_its_screen_and_below_the_windows_notices() {
+        TableRig rig;
+        rig.room(nullptr, rig.record("roles", you("mafia")));
+        QWidget window;
+        window.resize(960, 540);
+        auto* screen = new GameScreen({}, rig.time(), &window);
+        screen->resize(960, 540);
+        auto* toast = new QWidget(&window);
+        window.setAttribute(Qt::WA_DontShowOnScreen);
+        window.show();
+        screen->update_room(rig.net->room());
+        QVERIFY(screen->reveal());
+        QCOMPARE(screen->reveal()->parentWidget(), &window);
+        const QObjectList& order = window.children();
+        QVERIFY(order.indexOf(screen) < order.indexOf(screen->reveal()));
+        QVERIFY(order.indexOf(screen->reveal()) < order.indexOf(toast));
+        QPointer<RoleReveal> reveal = screen->reveal();
+        delete screen;
+        QVERIFY(!reveal); // it goes with its screen
+    }
+
+    void hooks_open_the_settings_and_the_players_sheet() {
+        TableRig rig;
+        rig.room(nullptr, rig.record("ended", you("citizen")));
+        QWidget* settings_over = nullptr;
+        int players = 0;
+        auto s = rig.screen({[&](QWidget* over) { settings_over = over; }, [&](QWidget*) { ++players; }});
+        button(*s, "gear")->click();
+        QCOMPARE(settings_over, static_cast<QWidget*>(s.get()));
+        button(*s, "players")->click();
+        button(*s, "add_players")->click();
+        QCOMPARE(players, 2);
+    }
+
+    void survives_random_and_malformed_records() {
+        TableRig rig;
+        rig.room(nullptr, rig.record("night", you("mafia")));
+        auto s = rig.screen();
+        RandomRecords random(20261230);
+        for (int i = 0; i < 3000; ++i) {
+            rig.room(s.get(), random.record(rig.record(random.phase())));
+            if (random.pick(4) == 0) rig.say(random.chat_or_react());
+            if (random.pick(50) == 0) s->update_room({});
+            s->on_frame();
+            if (i % 200 == 0) settle();
+        }
+        settle();
+        QVERIFY(s->grid()->seats().size() <= 100);
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    GameScreenTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "game_screen_test.moc"
