@@ -61,6 +61,12 @@ QImage Photos::load_image(const QByteArray& bytes) {
 
 QPixmap Photos::photo_texture(const QString& account, const QString& version) {
     if (account.isEmpty() || version.isEmpty()) return {};
+    // A newer version that has arrived stands in for the one the caller knows of.
+    const QString newest = newest_.value(account);
+    if (!newest.isEmpty() && newest != version) {
+        const QPixmap newer = lookup_(photo_key(account, newest), disk_safe(account) && disk_safe(newest));
+        if (!newer.isNull()) return newer;
+    }
     const QString key = photo_key(account, version);
     const QPixmap found = lookup_(key, disk_safe(account) && disk_safe(version));
     if (found.isNull() && ask_allowed_(key))
@@ -79,7 +85,24 @@ QPixmap Photos::image_texture(qint64 id) {
 
 void Photos::put_photo(const QString& account, const QString& version, const QByteArray& bytes) {
     if (account.isEmpty() || version.isEmpty()) return;
-    store_(photo_key(account, version), disk_safe(account) && disk_safe(version), bytes);
+    store_photo_(account, version, bytes);
+}
+
+bool Photos::store_photo_(const QString& account, const QString& version, const QByteArray& bytes) {
+    const bool on_disk = disk_safe(account) && disk_safe(version);
+    if (!store_(photo_key(account, version), on_disk, bytes)) return false;
+    newest_.insert(account, version);
+    if (on_disk) remove_older_files_(account, version);
+    return true;
+}
+
+void Photos::remove_older_files_(const QString& account, const QString& version) {
+    if (folder_.isEmpty()) return;
+    QDir dir(folder_);
+    const QString keep = photo_key(account, version) + QStringLiteral(".img");
+    // The account is disk-safe here, so it holds no wildcard or separator.
+    for (const QString& name : dir.entryList({QStringLiteral("p_%1_*.img").arg(account)}, QDir::Files))
+        if (name != keep) dir.remove(name);
 }
 
 void Photos::on_message_(const QJsonObject& m) {
@@ -92,8 +115,7 @@ void Photos::on_message_(const QJsonObject& m) {
         const QString account = Msg::str(m, u"account");
         const QString version = Msg::str(m, u"ver");
         if (account.isEmpty() || version.isEmpty()) return;
-        if (store_(photo_key(account, version), disk_safe(account) && disk_safe(version), bytes))
-            emit photo_ready(account);
+        if (store_photo_(account, version, bytes)) emit photo_ready(account);
     } else {
         const qint64 id = Msg::integer(m, u"id");
         if (id <= 0) return;

@@ -67,6 +67,9 @@ private:
     bool ask_allowed_(const QString& key);
     // Decodes and stores bytes; false when they do not decode.
     bool store_(const QString& key, bool on_disk, const QByteArray& bytes);
+    bool store_photo_(const QString& account, const QString& version, const QByteArray& bytes);
+    // Removes the files of that account's other photo versions.
+    void remove_older_files_(const QString& account, const QString& version);
     void remember_(const QString& key, const QPixmap& picture);
     void touch_(Held& held, const QString& key);
     QString file_of_(const QString& key) const;
@@ -78,4 +81,6 @@ private:
     std::list<QString> order_; // least recently used first
     qint64 bytes_ = 0;
     QHash<QString, double> asked_at_;
+    // The newest photo version stored for each account: a look-up for an older one shows it.
+    QHash<QString, QString> newest_;
 };

@@ -133,14 +133,26 @@ private slots:
         QVERIFY(!photos->image_texture(42).isNull());
     }
 
-    void a_newer_version_than_asked_is_stored_under_its_own_version() {
+    void a_newer_version_than_asked_is_stored_under_its_own_version_and_shown_to_the_asker() {
+        photos->put_photo("acc-1", "v1", png(8, 8, Qt::red));
+        photos->put_photo("acc-2", "v1", png());
+        QVERIFY(QFile::exists(folder() + "/p_acc-1_v1.img"));
         rig->clock->t = 10;
-        photos->photo_texture("acc-1", "v1");
-        say(photo_msg("acc-1", "v2", png()));
-        QVERIFY(photos->in_memory(Photos::photo_key("acc-1", "v2")));
-        rig->clock->t = 12;
-        QVERIFY(photos->photo_texture("acc-1", "v1").isNull());
+        QVERIFY(photos->photo_texture("acc-9", "v0").isNull());
         QCOMPARE(sent_count("photo_get"), 1);
+        // What is stored of the account already stands in for an older version asked for.
+        QCOMPARE(photos->photo_texture("acc-1", "v0").toImage().pixelColor(2, 2), QColor(Qt::red));
+        say(photo_msg("acc-1", "v2", png(8, 8, Qt::blue)));
+        QVERIFY(photos->in_memory(Photos::photo_key("acc-1", "v2")));
+        // The avatar that asked for an older version shows the newer one, without asking again.
+        rig->clock->t = 12;
+        const QPixmap shown = photos->photo_texture("acc-1", "v0");
+        QVERIFY(!shown.isNull());
+        QCOMPARE(shown.toImage().pixelColor(2, 2), QColor(Qt::blue));
+        QCOMPARE(sent_count("photo_get"), 1);
+        // The older file of that account is gone; other accounts keep theirs.
+        QCOMPARE(QDir(folder()).entryList({"p_acc-1_*"}, QDir::Files), QStringList{"p_acc-1_v2.img"});
+        QVERIFY(QFile::exists(folder() + "/p_acc-2_v1.img"));
     }
 
     void bad_answers_store_and_announce_nothing() {
