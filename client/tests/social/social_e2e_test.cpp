@@ -218,12 +218,13 @@ private slots:
         QVERIFY(app.wait([&] { return (chat = app.window().findChild<ChatSheet*>()) && !chat->shown_ids().isEmpty(); }));
         QCOMPARE(app.net().open_chat(), samir.account());
         QVERIFY(!samir.wait_for("msg_read", WAIT_MS).isEmpty());
-        // Scrolled up to the top, as a person would, to reach the older button.
-        QVERIFY(app.wait([&] { return app.find(QStringLiteral("older_messages")) != nullptr; }));
-        chat->findChild<QScrollArea*>()->verticalScrollBar()->setValue(0);
-        // Pressed directly: the driver's press at the button's centre does not reach it inside the
-        // home screen's folder.
-        chat->findChild<QAbstractButton*>(QStringLiteral("older_messages"))->click();
+        // Once the first page has scrolled to its end, scrolled up to the top, as a person would, to
+        // reach the older button.
+        QVERIFY(app.wait_for(QStringLiteral("older_messages")));
+        QScrollBar* bar = chat->findChild<QScrollArea*>()->verticalScrollBar();
+        QVERIFY(app.wait([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }));
+        bar->setValue(0);
+        QVERIFY(app.click(QStringLiteral("older_messages")));
         QVERIFY2(app.wait([&] { return chat->shown_ids().size() == SENT; }),
                  qPrintable(QStringLiteral("%1 shown in %2 sheets").arg(chat->shown_ids().size()).arg(app.window().findChildren<ChatSheet*>().size())));
         QList<qint64> ids = chat->shown_ids();
