@@ -14,6 +14,9 @@
 #include "rooms/lobby_screen.h"
 #include "rooms/other_pages.h"
 #include "rooms/players_sheet.h"
+#include "social/chat_sheet.h"
+#include "social/friends_sheet.h"
+#include "social/profile_setup.h"
 
 namespace {
 
@@ -21,6 +24,7 @@ namespace {
 // tab or button (the friends sheet joins them the same way).
 OtherPages other_pages() {
     OtherPages pages;
+    pages.friends = [] { return new FriendsSheet; };
     pages.settings = [] { return new SettingsPanel; };
     pages.how_to_play = [] { return new HowToPlay; };
     pages.file = [] { return new gt::PlayerFile; };
@@ -32,6 +36,8 @@ OtherPages other_pages() {
 ScreenSet app_screens() {
     ScreenSet set;
     set.welcome = [] { return new WelcomeScreen; };
+    set.profile = [](bool editing) { return new ProfileSetup(editing); };
+    set.chat = [](const QJsonObject& friend_entry) { return new ChatSheet(friend_entry); };
     const OtherPages pages = other_pages();
     set.home = [pages] { return new HomeScreen(pages); };
     set.lobby = [pages] { return new LobbyScreen(pages); };

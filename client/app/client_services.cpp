@@ -8,7 +8,9 @@ ClientServices::ClientServices(Options options)
     log_.write_start_line();
     options.net.clock = clock_;
     options.net.current_lang = [this] { return loc_.lang(); };
+    const QString data_dir = options.net.data_dir;
     net_ = std::make_unique<Net>(std::move(options.net));
+    photos_ = std::make_unique<Photos>(*net_, data_dir.isEmpty() ? QString() : data_dir + QStringLiteral("/media"), clock_);
     sound_ = std::make_unique<Sound>(mixer_, net_->voices_on(), [this](bool on) {
         net_->set_voices_on(on);
         net_->save_settings();

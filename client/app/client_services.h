@@ -7,13 +7,14 @@
 #include "loc/strings.h"
 #include "net/frame_clock.h"
 #include "net/net.h"
+#include "social/photos.h"
 #include "voice/voice.h"
 
 #include <memory>
 
 // The six long-lived services of the client, made in the order they depend on each other and
 // wired to the one frame loop: the log first, so every other service can write to it, then the
-// string table, Net (settings and identity), sound and voice. The application, the screen harness
+// string table, Net (settings and identity), the photo cache, sound and voice. The application, the screen harness
 // and the end-to-end tests all build the client from this one place.
 class ClientServices {
 public:
@@ -34,6 +35,7 @@ public:
     Net& net() { return *net_; }
     Sound& sound() { return *sound_; }
     Voice& voice() { return *voice_; }
+    Photos& photos() { return *photos_; }
     FrameClock& frames() { return *frames_; }
     const std::shared_ptr<MonoClock>& clock() const { return clock_; }
 
@@ -43,6 +45,7 @@ private:
     std::shared_ptr<MonoClock> clock_;
     std::unique_ptr<Net> net_;
     Mixer mixer_;
+    std::unique_ptr<Photos> photos_;
     std::unique_ptr<Sound> sound_;
     std::unique_ptr<AudioOutput> output_;
     std::unique_ptr<Voice> voice_;

@@ -30,6 +30,7 @@ StateList all_states() {
     shell_states(states);
     app_states(states);
     rooms_states(states);
+    social_states(states);
     progression_states(states);
     game_states(states);
     return states;

@@ -78,5 +78,6 @@ using StateList = QList<ScreenState>;
 void shell_states(StateList& out);
 void rooms_states(StateList& out);
 void app_states(StateList& out);
+void social_states(StateList& out);
 void progression_states(StateList& out);
 void game_states(StateList& out);

@@ -1,0 +1,56 @@
+#include "social/friend_rules.h"
+
+namespace friend_rules {
+
+namespace {
+QString str(const QJsonObject& o, const char* key) {
+    return o.value(QLatin1String(key)).toString();
+}
+} // namespace
+
+RoomAction room_action(const QJsonObject& entry, bool in_room, const QStringList& room_accounts) {
+    const QString state = str(entry, "state").isEmpty() ? QStringLiteral("offline") : str(entry, "state");
+    const bool with_me = room_accounts.contains(str(entry, "id"));
+    if (in_room && state != QLatin1String("offline") && !with_me) return RoomAction::Invite;
+    if (in_room && with_me) return RoomAction::None;
+    const QString join = str(entry, "join");
+    if (state == QLatin1String("playing") && !join.isEmpty())
+        return join == QLatin1String("direct") ? RoomAction::Join : RoomAction::AskJoin;
+    return RoomAction::None;
+}
+
+AddState add_state(const QString& id, const QJsonArray& friends) {
+    for (const QJsonValue& v : friends) {
+        const QJsonObject e = v.toObject();
+        if (str(e, "id") != id) continue;
+        return str(e, "status") == QLatin1String("friend") ? AddState::AlreadyFriends : AddState::RequestSent;
+    }
+    return AddState::Add;
+}
+
+QJsonArray with_status(const QJsonArray& friends, const QStringList& statuses, bool online_first) {
+    QJsonArray online, rest;
+    for (const QJsonValue& v : friends) {
+        const QJsonObject e = v.toObject();
+        if (!statuses.contains(str(e, "status"))) continue;
+        (online_first && e.value(QLatin1String("online")).toBool() ? online : rest).append(e);
+    }
+    for (const QJsonValue& v : rest)
+        online.append(v);
+    return online;
+}
+
+int incoming_count(const QJsonArray& friends) {
+    return int(with_status(friends, {QStringLiteral("incoming")}).size());
+}
+
+QString friend_code(const QString& name, int tag) {
+    return tag > 0 ? QStringLiteral("%1#%2").arg(name).arg(tag) : QStringLiteral("…");
+}
+
+QString search_query(const QString& text) {
+    const QString q = text.trimmed();
+    return q.size() >= SEARCH_MIN_CHARS ? q.left(SEARCH_MAX_CHARS) : QString();
+}
+
+} // namespace friend_rules

@@ -1,0 +1,89 @@
+#include "social/pictures.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+
+#include <cmath>
+
+namespace pictures {
+
+QByteArray format_of(const QByteArray& bytes) {
+    if (bytes.size() < 8) return {};
+    const auto byte = [&](int i) { return static_cast<unsigned char>(bytes[i]); };
+    if (byte(0) == 0xFF && byte(1) == 0xD8) return "jpeg";
+    if (byte(0) == 0x89 && byte(1) == 0x50) return "png";
+    if (bytes.size() >= 12 && bytes.mid(8, 4) == "WEBP") return "webp";
+    return {};
+}
+
+QSize fit_within(QSize size, int side) {
+    const int longest = std::max(size.width(), size.height());
+    if (side <= 0 || longest <= side) return size;
+    const double f = double(side) / longest;
+    return {std::max(1, int(std::floor(size.width() * f))), std::max(1, int(std::floor(size.height() * f)))};
+}
+
+QImage decode(const QByteArray& bytes, int max_side) {
+    const QByteArray format = format_of(bytes);
+    if (format.isEmpty()) return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setDecideFormatFromContent(false);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (size.isValid()) {
+        if (qint64(size.width()) * size.height() > MAX_PIXELS) return {};
+        const QSize wanted = fit_within(size, max_side);
+        if (wanted != size) reader.setScaledSize(wanted);
+    }
+    QImage image = reader.read();
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0) return {};
+    // A reader that could not tell the size first may still hand over a large picture.
+    if (max_side > 0 && std::max(image.width(), image.height()) > max_side)
+        image = image.scaled(fit_within(image.size(), max_side), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+QImage flatten(const QImage& picture) {
+    if (!picture.hasAlphaChannel()) return picture.convertToFormat(QImage::Format_RGB888);
+    QImage out(picture.size(), QImage::Format_RGB888);
+    out.fill(Qt::white);
+    QPainter p(&out);
+    p.drawImage(0, 0, picture);
+    p.end();
+    return out;
+}
+
+QByteArray jpeg(const QImage& picture, double quality) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(std::clamp(int(std::lround(quality * 100)), 0, 100));
+    if (!writer.write(flatten(picture))) return {};
+    return bytes;
+}
+
+} // namespace pictures
+
+#include "ui/lanczos.h"
+
+namespace pictures {
+
+QImage chat_scaled(const QImage& picture, int max_side) {
+    const QSize size = fit_within(picture.size(), max_side);
+    return size == picture.size() ? picture : gt::ui::lanczos_resize(picture, size);
+}
+
+QByteArray chat_jpeg(const QImage& picture, int max_side, qint64 max_bytes, double quality, double fallback_quality) {
+    const QImage scaled = chat_scaled(picture, max_side);
+    QByteArray bytes = jpeg(scaled, quality);
+    if (bytes.size() > max_bytes) bytes = jpeg(scaled, fallback_quality);
+    return bytes;
+}
+
+} // namespace pictures

@@ -1,0 +1,266 @@
+// The profile set-up in the real client against the real server, driven like a person: the guest
+// path to a finished profile, and a profile with a photo that another player then receives.
+#include "app/shell.h"
+#include "net/message.h"
+#include "net/net.h"
+#include "social/chat_sheet.h"
+#include "social/photo_crop.h"
+#include "social/photos.h"
+#include "social/profile_setup.h"
+#include "ui/avatar.h"
+#include "support/app_driver.h"
+#include "support/scripted_player.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QJsonDocument>
+#include <QAbstractButton>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+constexpr int WAIT_MS = AppDriver::TIMEOUT_MS;
+
+QJsonObject result_for(const QJsonObject& search, const QString& account) {
+    for (const QJsonValue& v : Msg::list(search, u"results"))
+        if (Msg::str(v.toObject(), u"id") == account) return v.toObject();
+    return {};
+}
+
+// Guest on the welcome screen, then on to the profile set-up, filled in: name, portrait, country.
+bool fill_profile(AppDriver& app, const QString& name) {
+    if (!app.wait_screen(Screen::Kind::Welcome) || !app.click(QStringLiteral("guest"))) return false;
+    if (!app.wait_screen(Screen::Kind::Profile)) return false;
+    return app.type(QStringLiteral("name"), name) && app.click(QStringLiteral("portrait_4")) &&
+           app.click(QStringLiteral("country")) && app.type(QStringLiteral("country_search"), QStringLiteral("Jordan")) &&
+           app.click(QStringLiteral("country_jo"));
+}
+
+QString picture_file(const QTemporaryDir& dir) {
+    QImage image(900, 600, QImage::Format_RGB32);
+    image.fill(QColor(0x2a, 0x4d, 0x8f));
+    QPainter(&image).fillRect(300, 150, 300, 300, Qt::yellow);
+    const QString path = dir.path() + QStringLiteral("/me.jpg");
+    QImageWriter(path, "jpeg").write(image);
+    return path;
+}
+
+QJsonObject friend_entry(const Net& net, const QString& account) {
+    for (const QJsonValue& v : net.friends())
+        if (Msg::str(v.toObject(), u"id") == account) return v.toObject();
+    return {};
+}
+
+int tag_of(ScriptedPlayer& player) {
+    for (const QJsonObject& m : player.received())
+        if (Msg::type(m) == QLatin1String("me")) return int(Msg::integer(m, u"tag"));
+    return 0;
+}
+
+QByteArray small_jpeg() {
+    QImage image(120, 80, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "jpeg").write(image);
+    return bytes;
+}
+
+// The stored message's row shows a picture.
+bool shows_picture(QWidget* row) {
+    if (!row) return false;
+    for (QLabel* label : row->findChildren<QLabel*>())
+        if (!label->pixmap().isNull()) return true;
+    return false;
+}
+
+QString mark_of(QWidget* row) {
+    auto* mark = row ? row->findChild<QLabel*>(QStringLiteral("mark")) : nullptr;
+    return mark ? mark->text() : QString();
+}
+
+} // namespace
+
+class SocialEndToEnd : public QObject {
+    Q_OBJECT
+private slots:
+    void a_guest_makes_a_profile_that_the_server_then_shows_to_others() {
+        AppDriver::Options options;
+        options.bots = false;
+        AppDriver app(options);
+        QVERIFY2(app.server().running(), qPrintable(app.server().output()));
+        QVERIFY2(fill_profile(app, QStringLiteral("Nadia")), qPrintable(app.log_lines().join('\n')));
+        QVERIFY(app.click(QStringLiteral("save")));
+        QVERIFY2(app.wait_screen(Screen::Kind::Home), qPrintable(app.log_lines().join('\n')));
+        QVERIFY(app.net().profile_done());
+        QCOMPARE(app.net().gender(), QString("f"));
+        QCOMPARE(app.net().avatar(), 4);
+        QVERIFY(app.wait([&] { return app.net().my_tag() > 0; }));
+
+        ScriptedPlayer samir(app.server().url(), QStringLiteral("Samir"));
+        QVERIFY(samir.sign_in(WAIT_MS));
+        const QString account = app.net().account();
+        samir.send({{"t", "search"}, {"q", QStringLiteral("Nadia#%1").arg(app.net().my_tag())}});
+        const QJsonObject found = result_for(
+            samir.wait_for("search", WAIT_MS, [&](const QJsonObject& m) { return !result_for(m, account).isEmpty(); }),
+            account);
+        QCOMPARE(Msg::str(found, u"name"), QString("Nadia"));
+        QCOMPARE(Msg::str(found, u"country"), QString("jo"));
+    }
+
+    void a_profile_made_with_a_photo_sends_it_after_the_sign_in_and_others_receive_it() {
+        AppDriver::Options options;
+        options.bots = false;
+        AppDriver app(options);
+        QVERIFY2(app.server().running(), qPrintable(app.server().output()));
+        QVERIFY2(fill_profile(app, QStringLiteral("Karim")), qPrintable(app.log_lines().join('\n')));
+        // The file picker is the platform's; the screen takes over from the picked path.
+        QTemporaryDir dir;
+        auto* screen = qobject_cast<ProfileSetup*>(app.shell().current());
+        QVERIFY(screen);
+        screen->use_picked_file(picture_file(dir));
+        QVERIFY(app.click(QStringLiteral("use_photo")));
+        QVERIFY(app.wait([&] { return screen->preview()->has_photo(); }));
+        QVERIFY(app.click(QStringLiteral("gender_m")));
+        QVERIFY(app.click(QStringLiteral("save")));
+        QVERIFY2(app.wait([&] { return !app.net().my_photo().isEmpty(); }), qPrintable(app.log_lines().join('\n')));
+        QVERIFY(app.net().pending_photo().isEmpty());
+
+        ScriptedPlayer samir(app.server().url(), QStringLiteral("Samir"));
+        QVERIFY(samir.sign_in(WAIT_MS));
+        samir.send({{"t", "photo_get"}, {"account", app.net().account()}});
+        const QJsonObject photo = samir.wait_for("photo", WAIT_MS);
+        QCOMPARE(Msg::str(photo, u"ver"), app.net().my_photo());
+        const QImage received = Photos::load_image(QByteArray::fromBase64(Msg::str(photo, u"data").toLatin1()));
+        QCOMPARE(received.size(), QSize(256, 256));
+    }
+
+    void a_friend_found_by_code_accepts_and_the_player_joins_their_room_from_the_friends_tab() {
+        AppDriver::Options options;
+        options.profile_done = true;
+        options.bots = false;
+        AppDriver app(options);
+        QVERIFY2(app.server().running(), qPrintable(app.server().output()));
+        QVERIFY2(app.wait_screen(Screen::Kind::Home), qPrintable(app.log_lines().join('\n')));
+        QVERIFY(app.wait([&] { return app.net().my_tag() > 0; }));
+        QVERIFY(app.click(QStringLiteral("tab_friends")));
+        QVERIFY(app.wait_for(QStringLiteral("friend_code")));
+
+        ScriptedPlayer samir(app.server().url(), QStringLiteral("Samir"));
+        QVERIFY(samir.sign_in(WAIT_MS));
+        const QString code = QStringLiteral("Samir#%1").arg(tag_of(samir));
+        QVERIFY(app.click(QStringLiteral("add_tab")));
+        QVERIFY(app.type(QStringLiteral("friend_search"), code));
+        const QString add = QStringLiteral("add_") + samir.account();
+        QVERIFY2(app.click(add), qPrintable(app.log_lines().join('\n')));
+        const QJsonObject request = samir.wait_for("friend_req", WAIT_MS);
+        QVERIFY(!request.isEmpty());
+        samir.send({{"t", "friend_respond"}, {"from", app.net().account()}, {"accept", true}});
+        QVERIFY(app.wait([&] { return Msg::str(friend_entry(app.net(), samir.account()), u"status") == "friend"; }));
+        QVERIFY(app.click(QStringLiteral("friends_tab")));
+        QVERIFY(app.wait_for(QStringLiteral("row_") + samir.account()));
+
+        // Samir opens a private room; the player's friends list shows it and the player joins.
+        samir.send({{"t", "create"}, {"isPublic", false}, {"name", "Samir"}, {"lang", "en"}});
+        const QString room = Msg::str(samir.wait_for("room", WAIT_MS), u"code");
+        QCOMPARE(room.size(), 4);
+        QVERIFY(app.wait([&] { return Msg::str(friend_entry(app.net(), samir.account()), u"join") == "direct"; }));
+        QVERIFY2(app.click(QStringLiteral("join_") + samir.account()), qPrintable(app.log_lines().join('\n')));
+        QVERIFY(app.wait([&] { return Msg::str(app.net().room(), u"code") == room; }));
+        QVERIFY(app.wait_screen(Screen::Kind::Lobby));
+    }
+
+    void messages_and_pictures_go_each_way_with_read_marks_and_older_pages() {
+        AppDriver::Options options;
+        options.profile_done = true;
+        options.bots = false;
+        AppDriver app(options);
+        QVERIFY2(app.server().running(), qPrintable(app.server().output()));
+        QVERIFY2(app.wait_screen(Screen::Kind::Home), qPrintable(app.log_lines().join('\n')));
+        QVERIFY(app.wait([&] { return app.net().my_tag() > 0; }));
+        ScriptedPlayer samir(app.server().url(), QStringLiteral("Samir"));
+        QVERIFY(samir.sign_in(WAIT_MS));
+        samir.send({{"t", "friend_request"}, {"to", app.net().account()}});
+        QVERIFY(app.wait([&] { return !friend_entry(app.net(), samir.account()).isEmpty(); }));
+        app.net().send({{"t", "friend_respond"}, {"from", samir.account()}, {"accept", true}});
+        QVERIFY(app.wait([&] { return Msg::str(friend_entry(app.net(), samir.account()), u"status") == "friend"; }));
+
+        constexpr int SENT = 44;
+        // The server takes ten direct messages at once, then a few a second: each waits for its echo,
+        // sent again when the server let it go by.
+        for (int i = 1; i <= SENT; ++i) {
+            const QString body = QStringLiteral("m%1").arg(i);
+            bool stored = false;
+            for (int attempt = 0; attempt < 20 && !stored; ++attempt) {
+                samir.send({{"t", "msg_send"}, {"to", app.net().account()}, {"body", body}});
+                stored = !samir.wait_for("msg", 1500, [&](const QJsonObject& m) {
+                                   return Msg::str(Msg::object(m, u"m"), u"body") == body;
+                               }).isEmpty();
+            }
+            QVERIFY2(stored, qPrintable(body));
+        }
+        QVERIFY2(app.wait([&] { return Msg::integer(friend_entry(app.net(), samir.account()), u"unread") >= SENT; }),
+                 qPrintable(QString::number(Msg::integer(friend_entry(app.net(), samir.account()), u"unread")) + " " +
+                            QJsonDocument(friend_entry(app.net(), samir.account())).toJson()));
+
+        QVERIFY(app.click(QStringLiteral("tab_friends")));
+        // The list redraws as the server's answers come in: a button freed under the finger is pressed again.
+        QVERIFY(app.wait([&] {
+            return app.window().findChild<ChatSheet*>() || (app.click(QStringLiteral("chat_") + samir.account(), 2000) && false);
+        }));
+        ChatSheet* chat = nullptr;
+        QVERIFY(app.wait([&] { return (chat = app.window().findChild<ChatSheet*>()) && !chat->shown_ids().isEmpty(); }));
+        QCOMPARE(app.net().open_chat(), samir.account());
+        QVERIFY(!samir.wait_for("msg_read", WAIT_MS).isEmpty());
+        // Once the first page has scrolled to its end, scrolled up to the top, as a person would, to
+        // reach the older button.
+        QVERIFY(app.wait_for(QStringLiteral("older_messages")));
+        QScrollBar* bar = chat->findChild<QScrollArea*>()->verticalScrollBar();
+        QVERIFY(app.wait([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }));
+        bar->setValue(0);
+        QVERIFY(app.click(QStringLiteral("older_messages")));
+        QVERIFY2(app.wait([&] { return chat->shown_ids().size() == SENT; }),
+                 qPrintable(QStringLiteral("%1 shown in %2 sheets").arg(chat->shown_ids().size()).arg(app.window().findChildren<ChatSheet*>().size())));
+        QList<qint64> ids = chat->shown_ids();
+        QVERIFY(std::is_sorted(ids.begin(), ids.end()));
+
+        // A message each way, with its marks.
+        QVERIFY(app.type(QStringLiteral("chat_field"), QStringLiteral("hello Samir")));
+        QVERIFY(app.click(QStringLiteral("chat_send")));
+        const QJsonObject got = samir.wait_for("msg", WAIT_MS, [](const QJsonObject& m) {
+            return Msg::str(Msg::object(m, u"m"), u"body") == QLatin1String("hello Samir");
+        });
+        const qint64 mine = Msg::integer(Msg::object(got, u"m"), u"id");
+        QVERIFY(mine > 0);
+        QVERIFY(app.wait([&] { return mark_of(app.find(QStringLiteral("message_%1").arg(mine))) == QStringLiteral("✓"); }));
+        samir.send({{"t", "msg_history"}, {"with", app.net().account()}});
+        QVERIFY(app.wait([&] { return mark_of(app.find(QStringLiteral("message_%1").arg(mine))) == QStringLiteral("✓✓"); }));
+        samir.send({{"t", "msg_send"}, {"to", app.net().account()}, {"body", "back to you"}});
+        QVERIFY(app.wait([&] { return chat->shown_ids().size() == SENT + 2; }));
+        QCOMPARE(Msg::integer(friend_entry(app.net(), samir.account()), u"unread"), 0);
+
+        // A picture each way.
+        QTemporaryDir dir;
+        chat->send_picture_file(picture_file(dir));
+        const QJsonObject picture = samir.wait_for("msg", WAIT_MS, [](const QJsonObject& m) {
+            return Msg::flag(Msg::object(m, u"m"), u"image");
+        });
+        QVERIFY(!picture.isEmpty());
+        samir.send({{"t", "img_send"}, {"to", app.net().account()}, {"data", QString::fromLatin1(small_jpeg().toBase64())}, {"ref", "s1"}});
+        const qint64 theirs = Msg::integer(Msg::object(samir.wait_for("msg", WAIT_MS, [&](const QJsonObject& m) {
+                                               const QJsonObject r = Msg::object(m, u"m");
+                                               return Msg::flag(r, u"image") && Msg::str(r, u"sender") == samir.account();
+                                           }), u"m"), u"id");
+        QVERIFY(theirs > 0);
+        QVERIFY(app.wait([&] { return shows_picture(app.find(QStringLiteral("message_%1").arg(theirs))); }));
+    }
+};
+
+QTEST_MAIN(SocialEndToEnd)
+#include "social_e2e_test.moc"

@@ -1,0 +1,240 @@
+// The friends sheet's rules and the sheet itself over a stand-in shell, on a fake-socket Net.
+#include "app/app_rig.h"
+
+#include "net/message.h"
+#include "social/friend_actions.h"
+#include "social/friend_rules.h"
+#include "social/friends_sheet.h"
+#include "ui/badge.h"
+
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace rules = friend_rules;
+
+namespace {
+
+QJsonObject entry(const QString& id, const QString& status, const QString& state = "available", const QString& join = "") {
+    QJsonObject e{{"id", id}, {"name", "N" + id}, {"status", status}, {"gender", "f"}, {"avatar", 2}, {"country", "jo"}, {"level", 3}};
+    if (!state.isEmpty()) e.insert("state", state);
+    if (!join.isEmpty()) e.insert("join", join);
+    e.insert("online", state != "offline" && !state.isEmpty());
+    return e;
+}
+
+} // namespace
+
+class FriendsTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<AppRig> rig;
+
+    FriendsSheet* open() {
+        auto* sheet = new FriendsSheet;
+        Sheet::show_over(sheet, rig->screen());
+        AppRig::settle();
+        return sheet;
+    }
+    QJsonObject last_sent() { return rig->net_rig.sent().back(); }
+    QAbstractButton* button(const QString& name) { return rig->find<QAbstractButton>(name); }
+    void friends(const QJsonArray& list, const QJsonArray& blocked = {}) {
+        rig->say({{"t", "friends"}, {"list", list}, {"blocked", blocked}});
+        AppRig::settle();
+    }
+
+private slots:
+    void init() { rig = std::make_unique<AppRig>(); }
+    void cleanup() { rig.reset(); }
+
+    void the_room_button_follows_the_room_and_the_friends_state() {
+        struct Case {
+            const char* name;
+            QJsonObject entry;
+            bool in_room;
+            QStringList room;
+            rules::RoomAction expected;
+        };
+        const QList<Case> cases = {
+            {"available, not with me", entry("a", "friend"), true, {"me"}, rules::RoomAction::Invite},
+            {"already in my room", entry("a", "friend", "playing", "direct"), true, {"me", "a"}, rules::RoomAction::None},
+            {"offline in a room", entry("a", "friend", "offline"), true, {"me"}, rules::RoomAction::None},
+            {"no state counts as offline", entry("a", "friend", ""), true, {"me"}, rules::RoomAction::None},
+            {"playing, direct", entry("a", "friend", "playing", "direct"), false, {}, rules::RoomAction::Join},
+            {"playing, ask", entry("a", "friend", "playing", "ask"), false, {}, rules::RoomAction::AskJoin},
+            {"playing, no join", entry("a", "friend", "playing"), false, {}, rules::RoomAction::None},
+            {"available outside a room", entry("a", "friend", "available", "direct"), false, {}, rules::RoomAction::None},
+        };
+        for (const Case& c : cases)
+            QVERIFY2(rules::room_action(c.entry, c.in_room, c.room) == c.expected, c.name);
+    }
+
+    void small_rules() {
+        const QJsonArray list = {entry("a", "friend"), entry("b", "outgoing"), entry("c", "incoming")};
+        QVERIFY(rules::add_state("a", list) == rules::AddState::AlreadyFriends);
+        QVERIFY(rules::add_state("b", list) == rules::AddState::RequestSent);
+        QVERIFY(rules::add_state("c", list) == rules::AddState::RequestSent);
+        QVERIFY(rules::add_state("z", list) == rules::AddState::Add);
+        QCOMPARE(rules::incoming_count(list), 1);
+        QCOMPARE(rules::friend_code("Sara", 1234), QString("Sara#1234"));
+        QCOMPARE(rules::friend_code("Sara", 0), QString("…"));
+        QCOMPARE(rules::search_query(" S "), QString());
+        QCOMPARE(rules::search_query(" Sa "), QString("Sa"));
+        QCOMPARE(rules::search_query(QString(100, 'x')).size(), rules::SEARCH_MAX_CHARS);
+    }
+
+    void opening_asks_for_the_list_and_online_friends_come_first() {
+        FriendsSheet* sheet = open();
+        QCOMPARE(Msg::type(last_sent()), QString("friends"));
+        QVERIFY(rig->find("empty_hint", sheet));
+        QJsonObject busy = entry("b", "friend", "playing");
+        busy.insert("unread", 150);
+        friends({entry("o", "friend", "offline"), busy, entry("r", "incoming")});
+        QVERIFY(!rig->find("empty_hint", sheet));
+        QVERIFY(rig->find("row_b", sheet));
+        QVERIFY(rig->find("row_o", sheet));
+        QVERIFY(!rig->find("row_r", sheet));
+        QVERIFY(rig->find("row_b", sheet)->y() < rig->find("row_o", sheet)->y());
+        auto* unread = sheet->findChild<gt::ui::Badge*>("unread_b");
+        QVERIFY(unread);
+        QCOMPARE(unread->shown_text(), QString("99"));
+        auto* requests = sheet->findChild<gt::ui::Badge*>("requests_badge");
+        QVERIFY(requests);
+        QCOMPARE(requests->shown_text(), QString("1"));
+    }
+
+    void the_code_is_copied_only_once_the_tag_is_known() {
+        rig->net().set_player_name("Sara");
+        FriendsSheet* sheet = open();
+        QCOMPARE(sheet->findChild<QLabel*>("friend_code")->text(), QString("…"));
+        QVERIFY(!button("copy_code")->isEnabled());
+        rig->say({{"t", "me"}, {"tag", 1234}});
+        AppRig::settle();
+        QCOMPARE(sheet->findChild<QLabel*>("friend_code")->text(), QString("Sara#1234"));
+        QVERIFY(button("copy_code")->isEnabled());
+        QVERIFY(rig->click("copy_code"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("Sara#1234"));
+    }
+
+    void the_requests_tab_with_only_blocked_players_shows_no_empty_hint() {
+        FriendsSheet* sheet = open();
+        friends({}, {QJsonObject{{"id", "x"}, {"name", "Bad"}}});
+        sheet->set_tab("requests");
+        AppRig::settle();
+        QVERIFY(!rig->find("empty_hint", sheet));
+        QVERIFY(rig->click("unblock_x"));
+        QCOMPARE(Msg::type(last_sent()), QString("unblock"));
+        friends({}, {});
+        QVERIFY(rig->find("empty_hint", sheet));
+    }
+
+    void an_incoming_request_is_answered() {
+        FriendsSheet* sheet = open();
+        sheet->set_tab("requests");
+        friends({entry("r", "incoming"), entry("s", "outgoing")});
+        QVERIFY(rig->click("accept_r"));
+        QCOMPARE(last_sent().value("from").toString(), QString("r"));
+        QCOMPARE(last_sent().value("accept").toBool(), true);
+        QVERIFY(rig->click("decline_r"));
+        QCOMPARE(last_sent().value("accept").toBool(false), false);
+        QVERIFY(!button("accept_s"));
+    }
+
+    void an_invitation_button_is_new_again_after_a_redraw() {
+        rig->say(room_msg("lobby", QJsonArray{QJsonObject{{"id", "p1abcdef"}, {"account", rig->net().account()}}}));
+        open();
+        friends({entry("a", "friend")});
+        QVERIFY(rig->click("invite_a"));
+        QCOMPARE(Msg::type(last_sent()), QString("invite"));
+        QCOMPARE(button("invite_a")->text(), rig->t("invited"));
+        QVERIFY(!button("invite_a")->isEnabled());
+        rig->say({{"t", "msg"}, {"m", QJsonObject{{"sender", "a"}, {"receiver", rig->net().account()}, {"body", "hi"}}}});
+        AppRig::settle();
+        QVERIFY(button("invite_a")->isEnabled());
+        QCOMPARE(button("invite_a")->text(), rig->t("invite"));
+    }
+
+    void offline_the_buttons_stay_and_the_player_is_told() {
+        rig->say(room_msg("lobby", QJsonArray{}));
+        open();
+        friends({entry("a", "friend")});
+        rig->net_rig.close();
+        QVERIFY(!rig->net().connected());
+        const int sent = int(rig->net_rig.sent(*rig->net_rig.wires.front()).size());
+        QVERIFY(rig->click("invite_a"));
+        QCOMPARE(button("invite_a")->text(), rig->t("invite"));
+        QVERIFY(button("invite_a")->isEnabled());
+        QCOMPARE(rig->shell.toasts.last(), rig->t("offline_banner"));
+        QVERIFY(rig->click("more_a"));
+        QVERIFY(rig->click("action_report_spam"));
+        AppRig::settle();
+        QVERIFY(!rig->shell.toasts.contains(rig->t("report_sent")));
+        QCOMPARE(int(rig->net_rig.sent(*rig->net_rig.wires.front()).size()), sent);
+    }
+
+    void join_or_ask_outside_a_room() {
+        open();
+        friends({entry("d", "friend", "playing", "direct"), entry("k", "friend", "playing", "ask")});
+        QCOMPARE(button("join_d")->text(), rig->t("join"));
+        QCOMPARE(button("join_k")->text(), rig->t("ask_join"));
+        QVERIFY(rig->click("join_k"));
+        QCOMPARE(last_sent().value("id").toString(), QString("k"));
+        QCOMPARE(button("join_k")->text(), rig->t("asked"));
+    }
+
+    void search_sends_from_two_letters_and_results_show_the_relation() {
+        FriendsSheet* sheet = open();
+        friends({entry("a", "friend"), entry("b", "outgoing")});
+        sheet->set_tab("add");
+        AppRig::settle();
+        auto* field = rig->find<QLineEdit>("friend_search");
+        QVERIFY(field);
+        QCOMPARE(field->maxLength(), rules::SEARCH_MAX_CHARS);
+        const int before = int(rig->sent_types().count("search"));
+        field->setText("S");
+        QCOMPARE(int(rig->sent_types().count("search")), before);
+        field->setText("Sa");
+        field->setText("Sar");
+        QCOMPARE(int(rig->sent_types().count("search")), before + 2);
+        QCOMPARE(last_sent().value("q").toString(), QString("Sar"));
+        QJsonObject a = entry("a", ""), b = entry("b", ""), c = entry("c", "");
+        a.insert("tag", 11);
+        c.insert("tag", 13);
+        rig->say({{"t", "search"}, {"results", QJsonArray{a, b, c}}});
+        AppRig::settle();
+        QCOMPARE(button("add_a")->text(), rig->t("friends_already"));
+        QVERIFY(!button("add_a")->isEnabled());
+        QCOMPARE(button("add_b")->text(), rig->t("request_sent"));
+        QVERIFY(button("add_c")->isEnabled());
+        QVERIFY(rig->click("add_c"));
+        QCOMPARE(Msg::type(last_sent()), QString("friend_request"));
+        QCOMPARE(button("add_c")->text(), rig->t("request_sent"));
+        // The results survive a shorter query and a trip to another tab.
+        field->setText("S");
+        sheet->set_tab("friends");
+        sheet->set_tab("add");
+        AppRig::settle();
+        QCOMPARE(sheet->results().size(), 3);
+        QVERIFY(button("add_c"));
+    }
+
+    void the_actions_card_acts_after_closing() {
+        open();
+        friends({entry("a", "friend")});
+        QVERIFY(rig->click("more_a"));
+        QVERIFY(rig->find("action_remove_friend"));
+        QVERIFY(rig->click("action_report_abuse"));
+        QCOMPARE(last_sent().value("reason").toString(), QString("abuse"));
+        QCOMPARE(rig->shell.toasts.last(), rig->t("report_sent"));
+        AppRig::settle();
+        QVERIFY(!rig->find("friend_actions"));
+        QVERIFY(rig->click("more_a"));
+        QVERIFY(rig->click("action_block"));
+        QCOMPARE(Msg::type(last_sent()), QString("block"));
+    }
+};
+
+QTEST_MAIN(FriendsTest)
+#include "social_friends_test.moc"
