@@ -85,6 +85,18 @@ QString mark_of(QWidget* row) {
     return mark ? mark->text() : QString();
 }
 
+// The player finds Samir by his code on the add tab and asks; Samir accepts; the friends tab
+// then lists him. The player is on the home screen's friends tab when this starts.
+bool befriend_by_code(AppDriver& app, ScriptedPlayer& samir) {
+    const QString code = QStringLiteral("Samir#%1").arg(tag_of(samir));
+    if (!app.click(QStringLiteral("add_tab")) || !app.type(QStringLiteral("friend_search"), code)) return false;
+    if (!app.click(QStringLiteral("add_") + samir.account())) return false;
+    if (samir.wait_for("friend_req", WAIT_MS).isEmpty()) return false;
+    samir.send({{"t", "friend_respond"}, {"from", app.net().account()}, {"accept", true}});
+    if (!app.wait([&] { return Msg::str(friend_entry(app.net(), samir.account()), u"status") == "friend"; })) return false;
+    return app.click(QStringLiteral("friends_tab")) && app.wait_for(QStringLiteral("row_") + samir.account());
+}
+
 } // namespace
 
 class SocialEndToEnd : public QObject {
@@ -154,17 +166,7 @@ private slots:
 
         ScriptedPlayer samir(app.server().url(), QStringLiteral("Samir"));
         QVERIFY(samir.sign_in(WAIT_MS));
-        const QString code = QStringLiteral("Samir#%1").arg(tag_of(samir));
-        QVERIFY(app.click(QStringLiteral("add_tab")));
-        QVERIFY(app.type(QStringLiteral("friend_search"), code));
-        const QString add = QStringLiteral("add_") + samir.account();
-        QVERIFY2(app.click(add), qPrintable(app.log_lines().join('\n')));
-        const QJsonObject request = samir.wait_for("friend_req", WAIT_MS);
-        QVERIFY(!request.isEmpty());
-        samir.send({{"t", "friend_respond"}, {"from", app.net().account()}, {"accept", true}});
-        QVERIFY(app.wait([&] { return Msg::str(friend_entry(app.net(), samir.account()), u"status") == "friend"; }));
-        QVERIFY(app.click(QStringLiteral("friends_tab")));
-        QVERIFY(app.wait_for(QStringLiteral("row_") + samir.account()));
+        QVERIFY2(befriend_by_code(app, samir), qPrintable(app.log_lines().join('\n')));
 
         // Samir opens a private room; the player's friends list shows it and the player joins.
         samir.send({{"t", "create"}, {"isPublic", false}, {"name", "Samir"}, {"lang", "en"}});
@@ -174,6 +176,36 @@ private slots:
         QVERIFY2(app.click(QStringLiteral("join_") + samir.account()), qPrintable(app.log_lines().join('\n')));
         QVERIFY(app.wait([&] { return Msg::str(app.net().room(), u"code") == room; }));
         QVERIFY(app.wait_screen(Screen::Kind::Lobby));
+    }
+
+    void a_blocked_friend_leaves_the_list_and_can_no_longer_write() {
+        AppDriver::Options options;
+        options.profile_done = true;
+        options.bots = false;
+        AppDriver app(options);
+        QVERIFY2(app.wait_screen(Screen::Kind::Home), qPrintable(app.log_lines().join('\n')));
+        QVERIFY(app.wait([&] { return app.net().my_tag() > 0; }));
+        QVERIFY(app.click(QStringLiteral("tab_friends")));
+        ScriptedPlayer samir(app.server().url(), QStringLiteral("Samir"));
+        QVERIFY(samir.sign_in(WAIT_MS));
+        QVERIFY2(befriend_by_code(app, samir), qPrintable(app.log_lines().join('\n')));
+
+        // The row's actions card: block.
+        QVERIFY(app.click(QStringLiteral("more_") + samir.account()));
+        QVERIFY(app.click(QStringLiteral("action_block")));
+        QVERIFY(app.wait([&] {
+            for (const QJsonValue& v : app.net().blocked())
+                if (Msg::str(v.toObject(), u"id") == samir.account()) return true;
+            return false;
+        }));
+        QVERIFY(app.wait([&] { return Msg::str(friend_entry(app.net(), samir.account()), u"status") != "friend"; }));
+        // What Samir writes now is refused.
+        samir.send({{"t", "msg_send"}, {"to", app.net().account()}, {"body", "still there?"}, {"ref", "r1"}});
+        const QJsonObject refused = samir.wait_for("error", WAIT_MS, [](const QJsonObject& m) {
+            const QString code = Msg::str(m, u"code");
+            return code == "blocked" || code == "not_friends";
+        });
+        QVERIFY2(!refused.isEmpty(), "Samir's message to the player who blocked him is refused");
     }
 
     void messages_and_pictures_go_each_way_with_read_marks_and_older_pages() {
