@@ -1,5 +1,6 @@
 #include "game/table_layer.h"
 
+#include "ui/overlay.h"
 #include "ui/transform_effect.h"
 
 #include <QEvent>
@@ -24,20 +25,11 @@ bool TableLayer::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TableLayer::event(QEvent* event) {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
+    if (gt::ui::Overlay::is_pointer_event(event)) {
         event->accept();
         return true;
-    default:
-        return QWidget::event(event);
     }
+    return QWidget::event(event);
 }
 
 void TableLayer::close_layer() {

@@ -78,7 +78,7 @@ bool Overlay::close_top(const QWidget* root) {
     return false;
 }
 
-bool Overlay::event(QEvent* event) {
+bool Overlay::is_pointer_event(const QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
@@ -88,16 +88,20 @@ bool Overlay::event(QEvent* event) {
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
-        if (!is_member(this)) break; // an embedded page lets presses through to its owner
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Overlay::event(QEvent* event) {
+    // An embedded page lets presses through to its owner.
+    if (is_pointer_event(event) && is_member(this)) {
         QWidget::event(event);
         event->accept();
         return true;
-    case QEvent::ParentChange:
-        follow_parent_();
-        break;
-    default:
-        break;
     }
+    if (event->type() == QEvent::ParentChange) follow_parent_();
     return QWidget::event(event);
 }
 

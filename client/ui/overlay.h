@@ -29,6 +29,8 @@ public:
     // Members of the group under root that are not being freed, in drawing order (depth first).
     static QList<QWidget*> members(const QWidget* root);
     static bool is_member(const QObject* control);
+    // Presses, releases, moves, wheel and touches: what a modal layer keeps from falling through.
+    static bool is_pointer_event(const QEvent* event);
     static bool is_closing(const QObject* control);
     // Marks any control of the group as being freed, hides it and frees it at the end of the frame.
     static void remove(QWidget* control);
