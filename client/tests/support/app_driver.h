@@ -53,7 +53,8 @@ public:
         // Skip the intro and loading at once (most tests start from the screen after them).
         bool skip_intro = true;
     };
-    static constexpr int TIMEOUT_MS = 20000;
+    // Generous: a busy two-core machine may take many seconds for what takes one here.
+    static constexpr int TIMEOUT_MS = 45000;
 
     explicit AppDriver(const Options& options);
     AppDriver();
