@@ -7,6 +7,7 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -119,15 +120,26 @@ private slots:
         FrameClock frames(*clock);
         frames.start();
         QNetworkAccessManager web;
-        // What the sign-in page does once Google has answered: post the token with the page's nonce.
+        // What the sign-in page does once Google has answered: post a token with the page's nonce.
+        // The link_start that Net sent may still be on its way to the server, whose page then says
+        // the link is unknown; the player signs in again (a fresh token: a token is taken once).
         auto post_token = [&](const QUrl& page, const std::string& subject) {
             const QString nonce = QUrlQuery(page).queryItemValue("n");
-            const std::string token = issuer.token(issuer.claims(nonce.toStdString(), subject));
-            QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/signin").arg(server.port)));
-            request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
-            QNetworkReply* reply =
-                web.post(request, "n=" + nonce.toUtf8() + "&credential=" + QByteArray::fromStdString(token));
-            QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+            QElapsedTimer trying;
+            trying.start();
+            int status = 0;
+            while (status != 200 && trying.elapsed() < 15000) {
+                const std::string token = issuer.token(issuer.claims(nonce.toStdString(), subject));
+                QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/signin").arg(server.port)));
+                request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+                QNetworkReply* reply =
+                    web.post(request, "n=" + nonce.toUtf8() + "&credential=" + QByteArray::fromStdString(token));
+                QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 15000);
+                status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+                reply->deleteLater();
+                if (status != 200) QTest::qWait(100);
+            }
+            QCOMPARE(status, 200);
         };
         struct Device {
             QTemporaryDir data;
