@@ -85,6 +85,20 @@ QString mark_of(QWidget* row) {
     return mark ? mark->text() : QString();
 }
 
+// A player whose profile is done, against a server without practice players.
+AppDriver::Options player_with_a_profile() {
+    AppDriver::Options options;
+    options.profile_done = true;
+    options.bots = false;
+    return options;
+}
+
+// The server runs, the player is on the home screen and signed in (the tag has come).
+bool at_home_with_a_tag(AppDriver& app) {
+    return app.server().running() && app.wait_screen(Screen::Kind::Home) &&
+           app.wait([&] { return app.net().my_tag() > 0; });
+}
+
 // The player finds Samir by his code on the add tab and asks; Samir accepts; the friends tab
 // then lists him. The player is on the home screen's friends tab when this starts.
 bool befriend_by_code(AppDriver& app, ScriptedPlayer& samir) {
@@ -154,13 +168,8 @@ private slots:
     }
 
     void a_friend_found_by_code_accepts_and_the_player_joins_their_room_from_the_friends_tab() {
-        AppDriver::Options options;
-        options.profile_done = true;
-        options.bots = false;
-        AppDriver app(options);
-        QVERIFY2(app.server().running(), qPrintable(app.server().output()));
-        QVERIFY2(app.wait_screen(Screen::Kind::Home), qPrintable(app.log_lines().join('\n')));
-        QVERIFY(app.wait([&] { return app.net().my_tag() > 0; }));
+        AppDriver app(player_with_a_profile());
+        QVERIFY2(at_home_with_a_tag(app), qPrintable(app.server().output() + app.log_lines().join('\n')));
         QVERIFY(app.click(QStringLiteral("tab_friends")));
         QVERIFY(app.wait_for(QStringLiteral("friend_code")));
 
@@ -179,12 +188,8 @@ private slots:
     }
 
     void a_blocked_friend_leaves_the_list_and_can_no_longer_write() {
-        AppDriver::Options options;
-        options.profile_done = true;
-        options.bots = false;
-        AppDriver app(options);
-        QVERIFY2(app.wait_screen(Screen::Kind::Home), qPrintable(app.log_lines().join('\n')));
-        QVERIFY(app.wait([&] { return app.net().my_tag() > 0; }));
+        AppDriver app(player_with_a_profile());
+        QVERIFY2(at_home_with_a_tag(app), qPrintable(app.server().output() + app.log_lines().join('\n')));
         QVERIFY(app.click(QStringLiteral("tab_friends")));
         ScriptedPlayer samir(app.server().url(), QStringLiteral("Samir"));
         QVERIFY(samir.sign_in(WAIT_MS));
@@ -209,13 +214,8 @@ private slots:
     }
 
     void messages_and_pictures_go_each_way_with_read_marks_and_older_pages() {
-        AppDriver::Options options;
-        options.profile_done = true;
-        options.bots = false;
-        AppDriver app(options);
-        QVERIFY2(app.server().running(), qPrintable(app.server().output()));
-        QVERIFY2(app.wait_screen(Screen::Kind::Home), qPrintable(app.log_lines().join('\n')));
-        QVERIFY(app.wait([&] { return app.net().my_tag() > 0; }));
+        AppDriver app(player_with_a_profile());
+        QVERIFY2(at_home_with_a_tag(app), qPrintable(app.server().output() + app.log_lines().join('\n')));
         ScriptedPlayer samir(app.server().url(), QStringLiteral("Samir"));
         QVERIFY(samir.sign_in(WAIT_MS));
         samir.send({{"t", "friend_request"}, {"to", app.net().account()}});
