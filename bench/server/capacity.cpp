@@ -9,6 +9,7 @@
 //          against a server at a small --timescale, so that the engine and the storage are what is measured.
 
 #include "bench_client.h"
+#include "bench_options.h"
 
 #include <algorithm>
 #include <atomic>
@@ -370,24 +371,17 @@ int main(int argc, char** argv) {
     int port = 0, games = 0;
     double seconds = 10;
     std::vector<int> steps = {25, 50, 100, 200, 400};
-    for (int i = 1; i + 1 < argc; i += 2) {
-        std::string key = argv[i], value = argv[i + 1];
-        if (key == "--port")
-            port = std::stoi(value);
-        else if (key == "--games") {
-            games = std::stoi(value);
-            START_SPREAD_MS = 0; // game after game, as fast as the timers allow
-        } else if (key == "--seconds")
-            seconds = std::stod(value);
-        else if (key == "--steps") {
-            steps.clear();
-            for (std::size_t at = 0; at < value.size();) {
-                std::size_t comma = value.find(',', at);
-                steps.push_back(std::stoi(value.substr(at, comma - at)));
-                at = comma == std::string::npos ? value.size() : comma + 1;
-            }
-        }
-    }
+    using gt::bench::into;
+    const gt::bench::OptionReader read_games = [&games](const std::string& text) {
+        games = gt::bench::number_of<int>(text);
+        START_SPREAD_MS = 0; // game after game, as fast as the timers allow
+    };
+    if (!gt::bench::read_options(argc, argv,
+                                 {{"--port", into(port)},
+                                  {"--games", read_games},
+                                  {"--seconds", into(seconds)},
+                                  {"--steps", gt::bench::list_into(steps)}}))
+        return 2;
     if (port == 0) {
         std::fprintf(stderr,
                      "usage: gloamtide_capacity_bench --port PORT [--steps 25,50,100 | --games ROOMS] "

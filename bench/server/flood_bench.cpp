@@ -5,6 +5,7 @@
 // rooms' latency and losses in both runs, what the abusers achieved and what the server counted.
 
 #include "bench_client.h"
+#include "bench_options.h"
 
 #include <boost/beast/http.hpp>
 
@@ -274,23 +275,14 @@ void print(const char* name, const RoomFigures& f) {
 
 int main(int argc, char** argv) {
     Config config;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        std::string key = argv[i], value = argv[i + 1];
-        if (key == "--port")
-            config.port = std::stoi(value);
-        else if (key == "--rooms")
-            config.rooms = std::stoi(value);
-        else if (key == "--seats")
-            config.seats = std::stoi(value);
-        else if (key == "--seconds")
-            config.seconds = std::stod(value);
-        else if (key == "--threads")
-            config.threads = std::stoi(value);
-        else {
-            std::fprintf(stderr, "unknown option %s\n", key.c_str());
-            return 2;
-        }
-    }
+    using gt::bench::into;
+    if (!gt::bench::read_options(argc, argv,
+                                 {{"--port", into(config.port)},
+                                  {"--rooms", into(config.rooms)},
+                                  {"--seats", into(config.seats)},
+                                  {"--seconds", into(config.seconds)},
+                                  {"--threads", into(config.threads)}}))
+        return 2;
     if (!config.port) {
         std::fprintf(stderr, "usage: gloamtide_flood_bench --port PORT [--rooms 100 --seats 15 --seconds 10 "
                              "--threads 6]\n");

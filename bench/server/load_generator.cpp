@@ -7,6 +7,7 @@
 //  idle:  IDLE connections that signed in and then stay silent; the server's resident memory per connection.
 
 #include "bench_client.h"
+#include "bench_options.h"
 
 #include <cstdio>
 
@@ -140,38 +141,19 @@ IdleFigures idle(const Config& config, int port, int pid, const char* name) {
 
 int main(int argc, char** argv) {
     Config config;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        std::string key = argv[i], value = argv[i + 1];
-        if (key == "--ours")
-            config.ours = std::stoi(value);
-        else if (key == "--ours-pid")
-            config.ours_pid = std::stoi(value);
-        else if (key == "--baseline")
-            config.baseline = std::stoi(value);
-        else if (key == "--baseline-pid")
-            config.baseline_pid = std::stoi(value);
-        else if (key == "--rooms")
-            config.rooms = std::stoi(value);
-        else if (key == "--seats")
-            config.seats = std::stoi(value);
-        else if (key == "--idle")
-            config.idle = std::stoi(value);
-        else if (key == "--seconds")
-            config.seconds = std::stod(value);
-        else if (key == "--threads")
-            config.threads = std::stoi(value);
-        else if (key == "--steps") {
-            config.steps.clear();
-            for (std::size_t at = 0; at < value.size();) {
-                std::size_t comma = value.find(',', at);
-                config.steps.push_back(std::stod(value.substr(at, comma - at)));
-                at = comma == std::string::npos ? value.size() : comma + 1;
-            }
-        } else {
-            std::fprintf(stderr, "unknown option %s\n", key.c_str());
-            return 2;
-        }
-    }
+    using gt::bench::into;
+    if (!gt::bench::read_options(argc, argv,
+                                 {{"--ours", into(config.ours)},
+                                  {"--ours-pid", into(config.ours_pid)},
+                                  {"--baseline", into(config.baseline)},
+                                  {"--baseline-pid", into(config.baseline_pid)},
+                                  {"--rooms", into(config.rooms)},
+                                  {"--seats", into(config.seats)},
+                                  {"--idle", into(config.idle)},
+                                  {"--seconds", into(config.seconds)},
+                                  {"--threads", into(config.threads)},
+                                  {"--steps", gt::bench::list_into(config.steps)}}))
+        return 2;
     if (!config.ours || !config.baseline) {
         std::fprintf(
             stderr,
