@@ -1,6 +1,6 @@
 #include "app/server_app.h"
 
-#include "app/engine_game.h"
+#include "app/engine_adapter.h"
 #include "app/google_desk.h"
 #include "auth/credentials.h"
 
@@ -32,15 +32,17 @@ constexpr auto STOP_GRACE = std::chrono::seconds(2);
 using Guard = asio::executor_work_guard<asio::io_context::executor_type>;
 
 // Hands connection events to the game thread.
-class HubGate final : public gt::net::Sessions {
+class HubGate final : public gt::net::ConnectionEvents {
 public:
     HubGate(gt::hub::Hub& hub, asio::io_context& game_io)
         : hub_(hub)
         , game_io_(game_io) {}
-    void opened(std::uint64_t id, std::shared_ptr<gt::hub::Peer> peer, std::string address) override {
-        asio::post(game_io_, [this, id, peer = std::move(peer), address = std::move(address)]() mutable {
-            hub_.open(id, std::move(peer), std::move(address));
-        });
+    void opened(std::uint64_t id, std::shared_ptr<gt::hub::Connection> connection,
+                std::string address) override {
+        asio::post(game_io_,
+                   [this, id, connection = std::move(connection), address = std::move(address)]() mutable {
+                       hub_.open(id, std::move(connection), std::move(address));
+                   });
     }
     void received(std::uint64_t id, boost::json::object message) override {
         asio::post(game_io_, [this, id, message = std::move(message)]() mutable {
@@ -86,7 +88,7 @@ struct ServerApp::Impl {
         , tick_timer(game_io)
         , signals(game_io)
         , game(hub, clock, engine_options(), secure_random) {
-        hub.set_game(&game);
+        hub.set_engine(&game);
         for (auto& io : net_ios)
             net_guards.push_back(asio::make_work_guard(*io));
     }
@@ -209,7 +211,7 @@ struct ServerApp::Impl {
     asio::steady_timer tick_timer;
     asio::signal_set signals;
     WallClock clock;
-    EngineGame game;
+    EngineAdapter game;
     std::vector<std::thread> threads;
     std::thread storage_thread;
     std::chrono::steady_clock::time_point stop_deadline;

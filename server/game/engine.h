@@ -2,7 +2,7 @@
 
 // The game engine: every room, seat, phase, deadline, role, pick, vote and bot. Pure logic without
 // networking or storage, driven by messages, an injected clock and seeded randomness. It is not
-// thread-safe: the server runs it on one strand and calls nothing on it from elsewhere.
+// thread-safe: the server runs it on the game thread and calls nothing on it from elsewhere.
 
 #include <boost/json.hpp>
 

@@ -50,9 +50,9 @@ GoogleLinkResult link_or_restore(gt::storage::Storage& storage, const std::strin
     return result;
 }
 
-void Hub::link_start(Session& session, const json::object& message) {
+void Hub::link_start(ConnectionState& conn, const json::object& message) {
     auto failed = [&](std::string_view code) {
-        send_json(session, {{"t", gt::msg::LINK_FAILED}, {"code", code}});
+        send_json(conn, {{"t", gt::msg::LINK_FAILED}, {"code", code}});
     };
     if (!options_.google_sign_in) return failed(gt::err::GOOGLE_FAILED);
     std::string nonce = nonce_field(message);
@@ -61,20 +61,20 @@ void Hub::link_start(Session& session, const json::object& message) {
     if (known != links_.end()) {
         // A nonce belongs to the account that sent it first; the same game after a reconnection takes it
         // over on its new connection.
-        if (known->second.account != session.account) return failed(gt::err::GOOGLE_FAILED);
-        known->second.connection = session.connection;
+        if (known->second.account != conn.account) return failed(gt::err::GOOGLE_FAILED);
+        known->second.connection = conn.connection;
         return;
     }
-    auto earlier = link_of_account_.find(session.account);
+    auto earlier = link_of_account_.find(conn.account);
     if (earlier != link_of_account_.end()) links_.erase(earlier->second);
-    links_[nonce] = {session.account, session.connection, now_ms_()};
-    link_of_account_[session.account] = nonce;
+    links_[nonce] = {conn.account, conn.connection, now_ms_()};
+    link_of_account_[conn.account] = nonce;
 }
 
-Hub::Session* Hub::link_session(const PendingLink& link) {
-    Session* session = find(link.connection);
-    if (session && session->account == link.account) return session;
-    return session_of_account(link.account);
+Hub::ConnectionState* Hub::link_connection(const PendingLink& link) {
+    ConnectionState* conn = find(link.connection);
+    if (conn && conn->account == link.account) return conn;
+    return connection_of_account(link.account);
 }
 
 void Hub::google_checked(const std::string& nonce, const std::string& subject,
@@ -88,10 +88,10 @@ void Hub::google_checked(const std::string& nonce, const std::string& subject,
         return done(LinkOutcome::no_link);
     }
     PendingLink link = it->second;
-    Session* session = link_session(link);
+    ConnectionState* conn = link_connection(link);
     if (subject.empty()) {
-        if (session) send_json(*session, {{"t", gt::msg::LINK_FAILED}, {"code", gt::err::GOOGLE_FAILED}});
-    } else if (!session) {
+        if (conn) send_json(*conn, {{"t", gt::msg::LINK_FAILED}, {"code", gt::err::GOOGLE_FAILED}});
+    } else if (!conn) {
         // Kept: the game may reconnect and the player try the page again.
         return done(LinkOutcome::offline);
     }
@@ -110,25 +110,25 @@ void Hub::google_checked(const std::string& nonce, const std::string& subject,
 void Hub::finish_link(const std::string& account, std::uint64_t connection, const GoogleLinkResult& result,
                       const std::function<void(LinkOutcome)>& done) {
     using Status = GoogleLinkResult::Status;
-    Session* session = link_session({account, connection, 0});
+    ConnectionState* conn = link_connection({account, connection, 0});
     switch (result.status) {
     case Status::no_account:
         return done(LinkOutcome::no_link);
     case Status::storage_error:
-        if (session) send_json(*session, {{"t", gt::msg::LINK_FAILED}, {"code", gt::err::STORAGE_ERROR}});
+        if (conn) send_json(*conn, {{"t", gt::msg::LINK_FAILED}, {"code", gt::err::STORAGE_ERROR}});
         return done(LinkOutcome::storage_error);
     case Status::linked:
         gt::core::log_event("account " + account.substr(0, 8) + " linked to a Google account");
         // A game that went away meanwhile learns it from the next `me`.
-        if (session) send_json(*session, {{"t", gt::msg::LINKED}});
+        if (conn) send_json(*conn, {{"t", gt::msg::LINKED}});
         return done(LinkOutcome::linked);
     case Status::restored:
         gt::core::log_event("account " + result.account.substr(0, 8) + " restored on the connection of " +
                             account.substr(0, 8));
         // Gone before the answer: the secret is lost with it, and the next restore makes another.
-        if (!session) return done(LinkOutcome::offline);
+        if (!conn) return done(LinkOutcome::offline);
         restored_at_[result.account] = now_ms_();
-        send_json(*session,
+        send_json(*conn,
                   {{"t", gt::msg::ACCOUNT_RESTORE}, {"account", result.account}, {"secret", result.secret}});
         return done(LinkOutcome::restored);
     }

@@ -48,12 +48,12 @@ Hub::~Hub() {
     *alive_ = false;
 }
 
-Hub::Session* Hub::find(std::uint64_t connection) {
-    auto it = sessions_.find(connection);
-    return it == sessions_.end() ? nullptr : &it->second;
+Hub::ConnectionState* Hub::find(std::uint64_t connection) {
+    auto it = connections_.find(connection);
+    return it == connections_.end() ? nullptr : &it->second;
 }
 
-Hub::Session* Hub::session_of_player(const PlayerId& player) {
+Hub::ConnectionState* Hub::connection_of_player(const PlayerId& player) {
     auto it = connection_of_.find(player);
     return it == connection_of_.end() ? nullptr : find(it->second);
 }
@@ -65,130 +65,129 @@ PlayerId Hub::fresh_player_id() const {
     }
 }
 
-void Hub::open(std::uint64_t connection, std::shared_ptr<Peer> peer, std::string address) {
-    Session& session = sessions_[connection];
-    session.connection = connection;
-    session.peer = std::move(peer);
-    session.address = std::move(address);
-    session.player = fresh_player_id();
-    session.failed_codes = limits::TokenBucket(options_.failed_codes_per_connection);
+void Hub::open(std::uint64_t connection, std::shared_ptr<Connection> link, std::string address) {
+    ConnectionState& conn = connections_[connection];
+    conn.connection = connection;
+    conn.link = std::move(link);
+    conn.address = std::move(address);
+    conn.player = fresh_player_id();
+    conn.failed_codes = limits::TokenBucket(options_.failed_codes_per_connection);
     std::string token = gt::auth::new_token();
-    players_[session.player] = {token, ""};
-    by_token_[token] = session.player;
-    connection_of_[session.player] = connection;
-    send_json(session, {{"t", "welcome"}, {"id", session.player}, {"token", token}, {"resumed", false}});
+    players_[conn.player] = {token, ""};
+    by_token_[token] = conn.player;
+    connection_of_[conn.player] = connection;
+    send_json(conn, {{"t", "welcome"}, {"id", conn.player}, {"token", token}, {"resumed", false}});
 }
 
 void Hub::message(std::uint64_t connection, json::object message) {
-    Session* session = find(connection);
-    if (!session) return;
-    if (session->busy) {
-        if (session->held.size() < options_.held_max)
-            session->held.push_back(std::move(message));
+    ConnectionState* conn = find(connection);
+    if (!conn) return;
+    if (conn->busy) {
+        if (conn->held.size() < options_.held_max)
+            conn->held.push_back(std::move(message));
         else
-            send_error(*session, gt::err::NOT_ALLOWED);
+            send_error(*conn, gt::err::NOT_ALLOWED);
         return;
     }
-    dispatch(*session, message);
+    dispatch(*conn, message);
 }
 
-void Hub::dispatch(Session& session, const json::object& message) {
+void Hub::dispatch(ConnectionState& conn, const json::object& message) {
     std::string_view type = type_of(message);
     if (type == gt::msg::PING) return;
-    if (type == gt::msg::AUTH) return start_auth(session, message);
-    if (type == gt::msg::RESUME) return resume(session, message);
-    if (game_ && game_->handles(type)) {
+    if (type == gt::msg::AUTH) return start_auth(conn, message);
+    if (type == gt::msg::RESUME) return resume(conn, message);
+    if (engine_ && engine_->handles(type)) {
         // Rooms are for players who signed in: an address that guesses private codes is then an account,
         // and its failures count against it. Like any request for an account, a room action sent before
         // the sign-in waits for it.
-        if (session.account.empty()) return wait_for_sign_in(session, message);
-        if (type == gt::msg::JOIN && !may_try_code(session, message)) return;
-        game_->handle(session.player, message);
+        if (conn.account.empty()) return wait_for_sign_in(conn, message);
+        if (type == gt::msg::JOIN && !may_try_code(conn, message)) return;
+        engine_->handle(conn.player, message);
         return;
     }
-    if (!gt::msg::is_client_type(type)) return send_error(session, gt::err::BAD_VALUE);
+    if (!gt::msg::is_client_type(type)) return send_error(conn, gt::err::BAD_VALUE);
     // Everything else belongs to an account. A client asks for its lists as soon as it connects, before
     // its sign-in has gone out: such requests wait for the connection's first sign-in.
-    if (session.account.empty()) return wait_for_sign_in(session, message);
-    if (type == gt::msg::PRIVACY) return privacy(session, message);
-    if (type == gt::msg::LINK_START) return link_start(session, message);
-    social(session, type, message);
+    if (conn.account.empty()) return wait_for_sign_in(conn, message);
+    if (type == gt::msg::PRIVACY) return privacy(conn, message);
+    if (type == gt::msg::LINK_START) return link_start(conn, message);
+    social(conn, type, message);
 }
 
-void Hub::wait_for_sign_in(Session& session, const json::object& message) {
+void Hub::wait_for_sign_in(ConnectionState& conn, const json::object& message) {
     // Once a sign-in has failed here, or the queue is full, there is nothing to wait for.
-    if (session.sign_in_settled || session.early.size() >= options_.early_max)
-        return send_error(session, gt::err::NOT_SIGNED_IN);
-    session.early.emplace_back(now_ms_(), message);
-    early_waiting_.insert(session.connection);
+    if (conn.sign_in_settled || conn.early.size() >= options_.early_max)
+        return send_error(conn, gt::err::NOT_SIGNED_IN);
+    conn.early.emplace_back(now_ms_(), message);
+    early_waiting_.insert(conn.connection);
 }
 
 void Hub::run_early(std::uint64_t connection) {
     for (;;) {
-        Session* session = find(connection);
-        if (!session || session->busy || session->early.empty()) return;
-        json::object next = std::move(session->early.front().second);
-        session->early.erase(session->early.begin()); // early_max at most
-        if (session->early.empty()) session->early.shrink_to_fit();
-        dispatch(*session, next);
+        ConnectionState* conn = find(connection);
+        if (!conn || conn->busy || conn->early.empty()) return;
+        json::object next = std::move(conn->early.front().second);
+        conn->early.erase(conn->early.begin()); // early_max at most
+        if (conn->early.empty()) conn->early.shrink_to_fit();
+        dispatch(*conn, next);
     }
 }
 
-void Hub::sign_in_refused(Session& session, std::string_view code) {
-    send_error(session, code);
-    if (!session.account.empty()) return;
-    session.sign_in_settled = true;
-    for (std::size_t n = session.early.size(); n > 0; --n)
-        send_error(session, gt::err::NOT_SIGNED_IN);
-    session.early = {};
+void Hub::sign_in_refused(ConnectionState& conn, std::string_view code) {
+    send_error(conn, code);
+    if (!conn.account.empty()) return;
+    conn.sign_in_settled = true;
+    for (std::size_t n = conn.early.size(); n > 0; --n)
+        send_error(conn, gt::err::NOT_SIGNED_IN);
+    conn.early = {};
 }
 
 void Hub::expire_early() {
     std::int64_t now = now_ms_();
     for (auto it = early_waiting_.begin(); it != early_waiting_.end();) {
-        Session* session = find(*it);
-        while (session && !session->early.empty() &&
-               now - session->early.front().first >= options_.early_wait_ms) {
-            session->early.erase(session->early.begin());
-            send_error(*session, gt::err::NOT_SIGNED_IN);
+        ConnectionState* conn = find(*it);
+        while (conn && !conn->early.empty() && now - conn->early.front().first >= options_.early_wait_ms) {
+            conn->early.erase(conn->early.begin());
+            send_error(*conn, gt::err::NOT_SIGNED_IN);
         }
-        if (session && session->early.empty()) session->early.shrink_to_fit();
-        if (!session || session->early.empty())
+        if (conn && conn->early.empty()) conn->early.shrink_to_fit();
+        if (!conn || conn->early.empty())
             it = early_waiting_.erase(it);
         else
             ++it;
     }
 }
 
-bool Hub::may_try_code(Session& session, const json::object& message) {
+bool Hub::may_try_code(ConnectionState& conn, const json::object& message) {
     std::int64_t now = now_ms_();
-    if (!session.failed_codes.available(now) || !failed_codes_.allowed(session.address, now)) {
-        send_error(session, gt::err::NOT_ALLOWED);
+    if (!conn.failed_codes.available(now) || !failed_codes_.allowed(conn.address, now)) {
+        send_error(conn, gt::err::NOT_ALLOWED);
         return false;
     }
-    if (!game_->has_room(string_field(message, "code"))) {
-        session.failed_codes.take(now);
-        failed_codes_.failed(session.address, now);
+    if (!engine_->has_room(string_field(message, "code"))) {
+        conn.failed_codes.take(now);
+        failed_codes_.failed(conn.address, now);
     }
     return true;
 }
 
-void Hub::start_auth(Session& session, const json::object& message) {
+void Hub::start_auth(ConnectionState& conn, const json::object& message) {
     std::int64_t now = now_ms_();
-    if (!failed_auth_.allowed(session.address, now)) {
-        gt::core::log_event("sign-in refused: too many failures from " + session.address);
-        return sign_in_refused(session, gt::err::AUTH_FAILED);
+    if (!failed_auth_.allowed(conn.address, now)) {
+        gt::core::log_event("sign-in refused: too many failures from " + conn.address);
+        return sign_in_refused(conn, gt::err::AUTH_FAILED);
     }
     std::string_view account = string_field(message, "account");
     std::string_view secret = string_field(message, "secret");
     if (!gt::auth::valid_account_id(account) || !gt::auth::valid_secret(secret)) {
-        failed_auth_.failed(session.address, now);
-        return sign_in_refused(session, gt::err::AUTH_FAILED);
+        failed_auth_.failed(conn.address, now);
+        return sign_in_refused(conn, gt::err::AUTH_FAILED);
     }
     SignIn request{gt::auth::lower_ascii(account), std::string(secret), profile_from(message),
                    privacy_from(message),          gt::core::wall_ms(), {}};
     if (restored_at_.contains(request.account)) request.profile = {}; // keeps what is stored
-    request.may_create = [this, address = session.address] {
+    request.may_create = [this, address = conn.address] {
         std::int64_t now = now_ms_();
         if (now - new_accounts_swept_ms_ >= SWEEP_EVERY_MS) {
             new_accounts_swept_ms_ = now;
@@ -196,9 +195,9 @@ void Hub::start_auth(Session& session, const json::object& message) {
         }
         return new_accounts_.take(address, now);
     };
-    session.busy = true;
-    std::uint64_t connection = session.connection;
-    std::string address = session.address;
+    conn.busy = true;
+    std::uint64_t connection = conn.connection;
+    std::string address = conn.address;
     auto alive = alive_;
     executors_.storage([this, alive, connection, address, request = std::move(request)] {
         SignInResult result = sign_in(storage_, request);
@@ -211,59 +210,59 @@ void Hub::start_auth(Session& session, const json::object& message) {
 void Hub::finish_auth(std::uint64_t connection, const SignInResult& result, const std::string& address) {
     using Status = SignInResult::Status;
     if (result.status == Status::wrong_secret) failed_auth_.failed(address, now_ms_());
-    Session* session = find(connection);
-    if (!session) return;
-    session->busy = false;
+    ConnectionState* conn = find(connection);
+    if (!conn) return;
+    conn->busy = false;
     if (result.status == Status::wrong_secret) {
         gt::core::log_event("sign-in failed for account " + short_account(result.account.id) + " from " +
                             address);
-        sign_in_refused(*session, gt::err::AUTH_FAILED);
+        sign_in_refused(*conn, gt::err::AUTH_FAILED);
     } else if (result.status == Status::too_many_new) {
         gt::core::log_event("new account refused: too many from " + address);
-        sign_in_refused(*session, gt::err::NOT_ALLOWED);
+        sign_in_refused(*conn, gt::err::NOT_ALLOWED);
     } else if (result.status == Status::storage_error) {
-        sign_in_refused(*session, gt::err::STORAGE_ERROR);
+        sign_in_refused(*conn, gt::err::STORAGE_ERROR);
     } else {
         const std::string& account = result.account.id;
         auto other = by_account_.find(account);
         if (other != by_account_.end() && other->second != connection) {
             // The newer sign-in wins. The older seat is kept like a dropped one, so that the same device
             // coming back on a new connection can still resume it.
-            if (Session* older = find(other->second)) {
+            if (ConnectionState* older = find(other->second)) {
                 send_error(*older, gt::err::SIGNED_IN_ELSEWHERE);
-                older->peer->close_after_flush();
+                older->link->close_after_flush();
                 gt::core::log_event("account " + short_account(account) + " signed in elsewhere; closing " +
                                     older->player);
-                drop_session(other->second, true);
+                drop_connection(other->second, true);
             }
         }
-        session = find(connection);
-        if (!session) return;
-        if (!session->account.empty() && session->account != account) {
-            by_account_.erase(session->account);
+        conn = find(connection);
+        if (!conn) return;
+        if (!conn->account.empty() && conn->account != account) {
+            by_account_.erase(conn->account);
             --metrics_.signed_in;
         }
-        if (session->account != account) ++metrics_.signed_in;
-        session->account = account;
+        if (conn->account != account) ++metrics_.signed_in;
+        conn->account = account;
         by_account_[account] = connection;
-        players_[session->player].account = account;
-        session->identity = {account, level_of(result.progress), worn(result.progress, "frame"),
-                             worn(result.progress, "title"), result.account.photo};
-        session->privacy = result.account.privacy;
-        session->profile = result.account.profile;
+        players_[conn->player].account = account;
+        conn->identity = {account, level_of(result.progress), worn(result.progress, "frame"),
+                          worn(result.progress, "title"), result.account.photo};
+        conn->privacy = result.account.privacy;
+        conn->profile = result.account.profile;
         gt::core::log_event(std::string(result.status == Status::created ? "new account " : "signed in ") +
-                            short_account(account) + " as " + session->player);
-        send_json(*session, {{"t", "me"},
-                             {"tag", result.account.tag},
-                             {"progress", result.progress},
-                             {"google", result.account.google},
-                             {"name", result.account.profile.name},
-                             {"gender", result.account.profile.gender},
-                             {"country", result.account.profile.country},
-                             {"photo", result.account.photo}});
-        if (game_) game_->set_identity(session->player, session->identity);
-        update_presence(*session);
-        session->sign_in_settled = true;
+                            short_account(account) + " as " + conn->player);
+        send_json(*conn, {{"t", "me"},
+                          {"tag", result.account.tag},
+                          {"progress", result.progress},
+                          {"google", result.account.google},
+                          {"name", result.account.profile.name},
+                          {"gender", result.account.profile.gender},
+                          {"country", result.account.profile.country},
+                          {"photo", result.account.photo}});
+        if (engine_) engine_->set_identity(conn->player, conn->identity);
+        update_presence(*conn);
+        conn->sign_in_settled = true;
         restored_at_.erase(account);
         run_early(connection);
     }
@@ -272,59 +271,58 @@ void Hub::finish_auth(std::uint64_t connection, const SignInResult& result, cons
 
 void Hub::replay_held(std::uint64_t connection) {
     for (;;) {
-        Session* session = find(connection);
-        if (!session || session->busy || session->held.empty()) return;
-        json::object next = std::move(session->held.front());
-        session->held.erase(session->held.begin()); // a few dozen at most (held_max)
-        if (session->held.empty()) session->held.shrink_to_fit();
-        dispatch(*session, next);
+        ConnectionState* conn = find(connection);
+        if (!conn || conn->busy || conn->held.empty()) return;
+        json::object next = std::move(conn->held.front());
+        conn->held.erase(conn->held.begin()); // a few dozen at most (held_max)
+        if (conn->held.empty()) conn->held.shrink_to_fit();
+        dispatch(*conn, next);
     }
 }
 
-void Hub::resume(Session& session, const json::object& message) {
-    auto failed = [&] { send_json(session, {{"t", "resume_failed"}}); };
+void Hub::resume(ConnectionState& conn, const json::object& message) {
+    auto failed = [&] { send_json(conn, {{"t", "resume_failed"}}); };
     auto token = by_token_.find(std::string(string_field(message, "token")));
-    if (token == by_token_.end() || token->second == session.player || !game_ ||
-        !game_->has_seat(token->second))
+    if (token == by_token_.end() || token->second == conn.player || !engine_ ||
+        !engine_->has_seat(token->second))
         return failed();
     PlayerId seat = token->second;
     PlayerInfo info = players_[seat];
     // A seat that belongs to an account goes back only to a connection signed in to that account.
-    if (!info.account.empty() && info.account != session.account) return failed();
+    if (!info.account.empty() && info.account != conn.account) return failed();
 
-    if (Session* holder = session_of_player(seat)) {
+    if (ConnectionState* holder = connection_of_player(seat)) {
         // The seat's old connection is still open (a half-dead socket): this one takes over.
         std::uint64_t old = holder->connection;
-        holder->peer->close_after_flush();
-        drop_session(old, true);
+        holder->link->close_after_flush();
+        drop_connection(old, true);
     }
-    PlayerId fresh = session.player;
-    game_->remove(fresh);
+    PlayerId fresh = conn.player;
+    engine_->remove(fresh);
     retire(fresh);
 
-    session.player = seat;
-    connection_of_[seat] = session.connection;
-    if (!session.account.empty()) players_[seat].account = session.account;
+    conn.player = seat;
+    connection_of_[seat] = conn.connection;
+    if (!conn.account.empty()) players_[seat].account = conn.account;
     gt::core::log_event("resumed " + seat + " on a new connection");
-    send_json(session, {{"t", "welcome"}, {"id", seat}, {"token", info.token}, {"resumed", true}});
-    if (!session.account.empty()) game_->set_identity(seat, session.identity);
-    game_->reconnected(seat);
+    send_json(conn, {{"t", "welcome"}, {"id", seat}, {"token", info.token}, {"resumed", true}});
+    if (!conn.account.empty()) engine_->set_identity(seat, conn.identity);
+    engine_->reconnected(seat);
     // Routes were built for the old connection: rebuild the seat's own and every route it listens on.
     for (const auto& [speaker, listeners] : routes_)
         if (speaker == seat || std::find(listeners.begin(), listeners.end(), seat) != listeners.end())
             push_route(speaker);
 }
 
-void Hub::privacy(Session& session, const json::object& message) {
+void Hub::privacy(ConnectionState& conn, const json::object& message) {
     // A switch left out stays as it is; a malformed one must not quietly show the player online.
     for (std::string_view key : {"show_online", "allow_join"})
-        if (message.contains(key) && !flag_field(message, key))
-            return send_error(session, gt::err::BAD_VALUE);
-    gt::storage::Privacy privacy{bool_field(message, "show_online", session.privacy.show_online),
-                                 bool_field(message, "allow_join", session.privacy.allow_join)};
-    session.privacy = privacy;
-    update_presence(session);
-    std::string account = session.account;
+        if (message.contains(key) && !flag_field(message, key)) return send_error(conn, gt::err::BAD_VALUE);
+    gt::storage::Privacy privacy{bool_field(message, "show_online", conn.privacy.show_online),
+                                 bool_field(message, "allow_join", conn.privacy.allow_join)};
+    conn.privacy = privacy;
+    update_presence(conn);
+    std::string account = conn.account;
     executors_.storage([this, account, privacy] {
         try {
             storage_.set_privacy(account, privacy);
@@ -335,35 +333,35 @@ void Hub::privacy(Session& session, const json::object& message) {
 }
 
 void Hub::closed(std::uint64_t connection) {
-    drop_session(connection, true);
+    drop_connection(connection, true);
 }
 
-void Hub::drop_session(std::uint64_t connection, bool keep_seat) {
-    auto it = sessions_.find(connection);
-    if (it == sessions_.end()) return;
-    Session session = std::move(it->second);
-    sessions_.erase(it);
-    auto live = connection_of_.find(session.player);
+void Hub::drop_connection(std::uint64_t connection, bool keep_seat) {
+    auto it = connections_.find(connection);
+    if (it == connections_.end()) return;
+    ConnectionState conn = std::move(it->second);
+    connections_.erase(it);
+    auto live = connection_of_.find(conn.player);
     if (live != connection_of_.end() && live->second == connection) connection_of_.erase(live);
-    if (!session.account.empty()) {
-        auto bound = by_account_.find(session.account);
+    if (!conn.account.empty()) {
+        auto bound = by_account_.find(conn.account);
         if (bound != by_account_.end() && bound->second == connection) by_account_.erase(bound);
         --metrics_.signed_in;
-        if (!by_account_.contains(session.account)) {
-            pushed_at_.erase(session.account);
+        if (!by_account_.contains(conn.account)) {
+            pushed_at_.erase(conn.account);
             // Nobody can answer for an account that has gone; its askers may ask again.
-            forget_waiting(session.account);
-            if (presence_.erase(session.account)) presence_changed(session.account);
+            forget_waiting(conn.account);
+            if (presence_.erase(conn.account)) presence_changed(conn.account);
         }
     }
     // The game keeps a dropped seat for its grace time and forgets a player without one.
-    if (game_) {
+    if (engine_) {
         if (keep_seat)
-            game_->disconnected(session.player);
+            engine_->disconnected(conn.player);
         else
-            game_->remove(session.player);
+            engine_->remove(conn.player);
     }
-    if (!game_ || !game_->has_seat(session.player)) retire(session.player);
+    if (!engine_ || !engine_->has_seat(conn.player)) retire(conn.player);
 }
 
 void Hub::retire(const PlayerId& player) {
@@ -377,9 +375,9 @@ void Hub::retire(const PlayerId& player) {
 }
 
 void Hub::tick() {
-    if (game_) {
-        game_->advance();
-        auto stats = game_->stats();
+    if (engine_) {
+        engine_->advance();
+        auto stats = engine_->stats();
         metrics_.rooms = static_cast<std::int64_t>(stats.rooms);
         metrics_.games = static_cast<std::int64_t>(stats.games);
     }
@@ -410,12 +408,13 @@ void Hub::sweep() {
         return entry.second.day != today && entry.second.sends.full(now);
     });
     std::erase_if(counted_invites_,
-                  [this](const auto& entry) { return !game_ || !game_->has_room(entry.second); });
+                  [this](const auto& entry) { return !engine_ || !engine_->has_room(entry.second); });
     forget_stale_links();
     // A dropped player whose seat has gone (grace over, game left) can no longer resume.
     std::vector<PlayerId> gone;
     for (const auto& [player, info] : players_)
-        if (!connection_of_.contains(player) && !(game_ && game_->has_seat(player))) gone.push_back(player);
+        if (!connection_of_.contains(player) && !(engine_ && engine_->has_seat(player)))
+            gone.push_back(player);
     for (const auto& player : gone)
         retire(player);
 }
@@ -440,27 +439,27 @@ bool Hub::pair_allowed(limits::AddressLimiter& limiter, const std::string& from,
     return limiter.take(from + ">" + to, now_ms_());
 }
 
-void Hub::send_json(Session& session, const json::object& message) {
-    session.peer->send_text(json::serialize(message));
+void Hub::send_json(ConnectionState& conn, const json::object& message) {
+    conn.link->send_text(json::serialize(message));
 }
 
-void Hub::send_error(Session& session, std::string_view code) {
+void Hub::send_error(ConnectionState& conn, std::string_view code) {
     metrics_.count_error(code);
-    send_json(session, {{"t", "error"}, {"code", code}});
+    send_json(conn, {{"t", "error"}, {"code", code}});
 }
 
 void Hub::send(const PlayerId& to, std::string json_text) {
-    if (Session* session = session_of_player(to)) session->peer->send_text(std::move(json_text));
+    if (ConnectionState* conn = connection_of_player(to)) conn->link->send_text(std::move(json_text));
 }
 
 void Hub::send_all(const std::vector<PlayerId>& to, const std::string& json_text) {
     auto shared = std::make_shared<const std::string>(json_text);
     for (const auto& player : to)
-        if (Session* session = session_of_player(player)) session->peer->send_shared(shared);
+        if (ConnectionState* conn = connection_of_player(player)) conn->link->send_shared(shared);
 }
 
 void Hub::refuse(const PlayerId& to, std::string_view code) {
-    if (Session* session = session_of_player(to)) return send_error(*session, code);
+    if (ConnectionState* conn = connection_of_player(to)) return send_error(*conn, code);
     metrics_.count_error(code); // counted even when nobody is there to hear it
 }
 
@@ -473,19 +472,19 @@ void Hub::set_voice_route(const PlayerId& speaker, std::vector<PlayerId> listene
 }
 
 void Hub::push_route(const PlayerId& speaker) {
-    Session* session = session_of_player(speaker);
-    if (!session) return;
+    ConnectionState* conn = connection_of_player(speaker);
+    if (!conn) return;
     auto it = routes_.find(speaker);
     if (it == routes_.end()) {
-        session->peer->set_voice_route(nullptr);
+        conn->link->set_voice_route(nullptr);
         return;
     }
     auto route = std::make_shared<VoiceRoute>();
     route->speaker = speaker;
     for (const auto& listener : it->second)
-        if (Session* target = session_of_player(listener); target && listener != speaker)
-            route->listeners.push_back(target->peer);
-    session->peer->set_voice_route(std::move(route));
+        if (ConnectionState* target = connection_of_player(listener); target && listener != speaker)
+            route->listeners.push_back(target->link);
+    conn->link->set_voice_route(std::move(route));
 }
 
 void Hub::game_finished(const gt::game::GameResult& result) {
@@ -509,13 +508,13 @@ void Hub::game_finished(const gt::game::GameResult& result) {
 
 void Hub::deliver_progress(const std::vector<ProgressResult>& updates) {
     for (const auto& progress : updates) {
-        Session* session = session_of_account(progress.account);
-        if (!session) continue;
-        send_json(*session, progress.message);
-        session->identity.level = progress.level;
-        session->identity.frame = progress.frame;
-        session->identity.title = progress.title;
-        if (game_) game_->set_identity(session->player, session->identity);
+        ConnectionState* conn = connection_of_account(progress.account);
+        if (!conn) continue;
+        send_json(*conn, progress.message);
+        conn->identity.level = progress.level;
+        conn->identity.frame = progress.frame;
+        conn->identity.title = progress.title;
+        if (engine_) engine_->set_identity(conn->player, conn->identity);
     }
     // Levels and frames show in friends' lists.
     for (const auto& progress : updates)

@@ -1,15 +1,15 @@
 #pragma once
 
-// Sessions and accounts, and the one place where client messages meet the game. Every member function runs
-// on the hub's strand (one at a time); the hub never blocks on storage: sign-ins and finished games go to
-// the storage thread through `Executors` and come back to the strand with their results.
+// Connections and accounts, and the one place where client messages meet the game. Every member function runs
+// on the game thread (one at a time); the hub never blocks on storage: sign-ins and finished games go to
+// the storage thread through `Executors` and come back to the game thread with their results.
 
 #include "core/metrics.h"
 #include "game/engine.h"
 #include "hub/accounts.h"
-#include "hub/game.h"
+#include "hub/connection.h"
+#include "hub/engine_port.h"
 #include "hub/google_link.h"
-#include "hub/peer.h"
 #include "hub/progress_book.h"
 #include "limits/rate_limit.h"
 #include "social/effects.h"
@@ -33,7 +33,7 @@ using Job = std::function<void()>;
 
 struct Executors {
     std::function<void(Job)> storage; // runs a job on the storage thread
-    std::function<void(Job)> hub;     // runs a job on the hub's strand
+    std::function<void(Job)> hub;     // runs a job on the game thread
 };
 
 struct HubOptions {
@@ -75,10 +75,10 @@ public:
         std::function<std::int64_t()> now_ms, HubOptions options = {});
     ~Hub() override;
 
-    void set_game(Game* game) { game_ = game; }
+    void set_engine(EnginePort* engine) { engine_ = engine; }
 
     // A new connection: it gets `welcome` at once.
-    void open(std::uint64_t connection, std::shared_ptr<Peer> peer, std::string address);
+    void open(std::uint64_t connection, std::shared_ptr<Connection> link, std::string address);
     void message(std::uint64_t connection, boost::json::object message);
     void closed(std::uint64_t connection);
     // Runs the game's due work and housekeeping; call every 50 ms or so.
@@ -91,17 +91,17 @@ public:
     void set_voice_route(const PlayerId& speaker, std::vector<PlayerId> listeners) override;
     void game_finished(const gt::game::GameResult& result) override;
 
-    std::size_t live_sessions() const { return sessions_.size(); }
+    std::size_t live_connections() const { return connections_.size(); }
 
     // The sign-in page's token for the link `nonce` has been checked: `subject` is the Google account, ""
-    // when the token was refused. `done` hears the outcome on the hub's strand.
+    // when the token was refused. `done` hears the outcome on the game thread.
     void google_checked(const std::string& nonce, const std::string& subject,
                         std::function<void(LinkOutcome)> done);
 
 private:
-    struct Session {
+    struct ConnectionState {
         std::uint64_t connection = 0;
-        std::shared_ptr<Peer> peer;
+        std::shared_ptr<Connection> link;
         std::string address;
         PlayerId player;
         std::string account;
@@ -127,83 +127,85 @@ private:
         std::string account;
     };
 
-    void dispatch(Session& session, const boost::json::object& message);
+    void dispatch(ConnectionState& conn, const boost::json::object& message);
     // False (and refused) when the connection or its address has run out of wrong room codes.
-    bool may_try_code(Session& session, const boost::json::object& message);
+    bool may_try_code(ConnectionState& conn, const boost::json::object& message);
     // Takes one from an account's budget of direct messages and picture bytes; false when it is spent.
     bool may_send_direct(const std::string& account, std::size_t picture_bytes);
     // One from the pair's budget in `limiter`; false when it is spent.
     bool pair_allowed(limits::AddressLimiter& limiter, const std::string& from, const std::string& to);
-    void start_auth(Session& session, const boost::json::object& message);
+    void start_auth(ConnectionState& conn, const boost::json::object& message);
     void finish_auth(std::uint64_t connection, const SignInResult& result, const std::string& address);
-    void resume(Session& session, const boost::json::object& message);
+    void resume(ConnectionState& conn, const boost::json::object& message);
     void replay_held(std::uint64_t connection);
-    void sign_in_refused(Session& session, std::string_view code);
-    void wait_for_sign_in(Session& session, const boost::json::object& message);
+    void sign_in_refused(ConnectionState& conn, std::string_view code);
+    void wait_for_sign_in(ConnectionState& conn, const boost::json::object& message);
     void run_early(std::uint64_t connection);
     void expire_early();
-    void privacy(Session& session, const boost::json::object& message);
+    void privacy(ConnectionState& conn, const boost::json::object& message);
 
-    // Social requests (hub/social.cpp): the work runs on the storage thread, its effects back on the strand.
-    bool social(Session& session, std::string_view type, const boost::json::object& message);
+    // Social requests (hub/social.cpp): the work runs on the storage thread, its effects back on the game
+    // thread.
+    bool social(ConnectionState& conn, std::string_view type, const boost::json::object& message);
     void on_storage(std::string account, std::function<gt::social::Effects()> work,
                     std::function<void(const gt::social::Effects&)> after = {});
-    bool messaging(Session& session, std::string_view type, const boost::json::object& message);
+    bool messaging(ConnectionState& conn, std::string_view type, const boost::json::object& message);
     void photo_changed(const std::string& account, const gt::social::Effects& effects);
-    void delete_account(Session& session);
+    void delete_account(ConnectionState& conn);
     void signed_out(const std::string& account);
 
     // Invitations and join requests (hub/invitations.cpp).
-    bool invitations(Session& session, std::string_view type, const boost::json::object& message);
+    bool invitations(ConnectionState& conn, std::string_view type, const boost::json::object& message);
     // The account has gone: nothing waits for its answer, and its own questions are withdrawn.
     void forget_waiting(const std::string& account);
-    void invite(Session& session, const std::string& friend_account);
-    void join_friend(Session& session, const std::string& friend_account);
-    void answer_invite(Session& session, const std::string& invited, bool accept);
-    void answer_join(Session& session, const std::string& requester, bool accept, bool as_host);
-    // Checks friendship on the storage thread, then runs `then` on the strand when the two are friends;
+    void invite(ConnectionState& conn, const std::string& friend_account);
+    void join_friend(ConnectionState& conn, const std::string& friend_account);
+    void answer_invite(ConnectionState& conn, const std::string& invited, bool accept);
+    void answer_join(ConnectionState& conn, const std::string& requester, bool accept, bool as_host);
+    // Checks friendship on the storage thread, then runs `then` on the game thread when the two are friends;
     // otherwise sends the refusal (blocked or not_friends).
-    void when_friends(const std::string& me, const std::string& other, std::function<void(Session&)> then);
-    void seat_in(Session& session, const std::string& code);
+    void when_friends(const std::string& me, const std::string& other,
+                      std::function<void(ConnectionState&)> then);
+    void seat_in(ConnectionState& conn, const std::string& code);
     void count_invite(const std::string& account);
-    boost::json::object person(const Session& session) const;
+    boost::json::object person(const ConnectionState& conn) const;
     void apply(const gt::social::Effects& effects);
     void send_to_account(const std::string& account, const boost::json::object& message);
     void push_friends(const std::string& account);
     void presence_changed(const std::string& account);
-    void update_presence(Session& session);
+    void update_presence(ConnectionState& conn);
     void poll_presence();
     void flush_friend_pushes();
     void entered_room(const std::string& account, const gt::game::RoomInfo& room);
-    Session* session_of_account(const std::string& account);
+    ConnectionState* connection_of_account(const std::string& account);
     void deliver_progress(const std::vector<ProgressResult>& updates);
-    void equip_request(Session& session, const boost::json::object& message);
-    void leaderboard(Session& session, const boost::json::object& message);
+    void equip_request(ConnectionState& conn, const boost::json::object& message);
+    void leaderboard(ConnectionState& conn, const boost::json::object& message);
     void check_season();
 
     // The Google link (hub/google_link.cpp).
-    void link_start(Session& session, const boost::json::object& message);
+    void link_start(ConnectionState& conn, const boost::json::object& message);
     void finish_link(const std::string& account, std::uint64_t connection, const GoogleLinkResult& result,
                      const std::function<void(LinkOutcome)>& done);
-    Session* link_session(const PendingLink& link);
+    ConnectionState* link_connection(const PendingLink& link);
     void forget_stale_links();
 
-    void send_json(Session& session, const boost::json::object& message);
-    void send_error(Session& session, std::string_view code);
-    void drop_session(std::uint64_t connection, bool keep_seat);
+    void send_json(ConnectionState& conn, const boost::json::object& message);
+    void send_error(ConnectionState& conn, std::string_view code);
+    void drop_connection(std::uint64_t connection, bool keep_seat);
     void retire(const PlayerId& player);
     void push_route(const PlayerId& speaker);
     void sweep();
     PlayerId fresh_player_id() const;
-    Session* find(std::uint64_t connection);
-    Session* session_of_player(const PlayerId& player);
+    ConnectionState* find(std::uint64_t connection);
+    ConnectionState* connection_of_player(const PlayerId& player);
 
     gt::storage::Storage& storage_;
     Executors executors_;
     gt::core::Metrics& metrics_;
     std::function<std::int64_t()> now_ms_;
     HubOptions options_;
-    Game* game_ = nullptr;
+    EnginePort* engine_ = nullptr;
     limits::AddressLimiter failed_auth_;
     limits::AddressLimiter failed_codes_;
     limits::AddressLimiter friend_requests_;
@@ -223,7 +225,7 @@ private:
     // Shared with jobs in flight so that a job finishing after the hub is gone does nothing.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
-    std::unordered_map<std::uint64_t, Session> sessions_;
+    std::unordered_map<std::uint64_t, ConnectionState> connections_;
     std::unordered_map<PlayerId, std::uint64_t> connection_of_;
     std::unordered_map<PlayerId, PlayerInfo> players_;
     std::unordered_map<std::string, PlayerId> by_token_;

@@ -51,36 +51,37 @@ void Hub::forget_waiting(const std::string& account) {
     }
 }
 
-json::object Hub::person(const Session& session) const {
-    return {{"id", session.account}, {"name", session.profile.name}, {"gender", session.profile.gender}};
+json::object Hub::person(const ConnectionState& conn) const {
+    return {{"id", conn.account}, {"name", conn.profile.name}, {"gender", conn.profile.gender}};
 }
 
-bool Hub::invitations(Session& session, std::string_view type, const json::object& message) {
+bool Hub::invitations(ConnectionState& conn, std::string_view type, const json::object& message) {
     if (type == gt::msg::INVITE || type == gt::msg::JOIN_FRIEND) {
         std::string other = account_field(message, type == gt::msg::INVITE ? "to" : "id");
-        if (other.empty() || other == session.account)
-            send_error(session, gt::err::BAD_VALUE);
+        if (other.empty() || other == conn.account)
+            send_error(conn, gt::err::BAD_VALUE);
         else if (type == gt::msg::INVITE)
-            invite(session, other);
+            invite(conn, other);
         else
-            join_friend(session, other);
+            join_friend(conn, other);
     } else if (type == gt::msg::INVITE_ANSWER || type == gt::msg::JOIN_ANSWER ||
                type == gt::msg::HOST_ANSWER) {
         // An answer that says neither yes nor no leaves the question waiting.
         std::optional<bool> accept = flag_field(message, "accept");
         if (!accept)
-            send_error(session, gt::err::BAD_VALUE);
+            send_error(conn, gt::err::BAD_VALUE);
         else if (type == gt::msg::INVITE_ANSWER)
-            answer_invite(session, account_field(message, "to"), *accept);
+            answer_invite(conn, account_field(message, "to"), *accept);
         else
-            answer_join(session, account_field(message, "from"), *accept, type == gt::msg::HOST_ANSWER);
+            answer_join(conn, account_field(message, "from"), *accept, type == gt::msg::HOST_ANSWER);
     } else {
         return false;
     }
     return true;
 }
 
-void Hub::when_friends(const std::string& me, const std::string& other, std::function<void(Session&)> then) {
+void Hub::when_friends(const std::string& me, const std::string& other,
+                       std::function<void(ConnectionState&)> then) {
     auto alive = alive_;
     executors_.storage([this, alive, me, other, then = std::move(then)] {
         std::string refusal;
@@ -95,22 +96,22 @@ void Hub::when_friends(const std::string& me, const std::string& other, std::fun
         }
         executors_.hub([this, alive, me, refusal, then] {
             if (!*alive) return;
-            Session* session = session_of_account(me);
-            if (!session) return;
-            if (!refusal.empty()) return send_error(*session, refusal);
-            then(*session);
+            ConnectionState* conn = connection_of_account(me);
+            if (!conn) return;
+            if (!refusal.empty()) return send_error(*conn, refusal);
+            then(*conn);
         });
     });
 }
 
-void Hub::invite(Session& session, const std::string& friend_account) {
-    update_presence(session);
-    if (session.room.empty()) return send_error(session, gt::err::NOT_IN_ROOM);
-    if (!pair_allowed(invitations_sent_, session.account, friend_account))
-        return send_error(session, gt::err::NOT_ALLOWED);
-    when_friends(session.account, friend_account, [this, friend_account](Session& me) {
+void Hub::invite(ConnectionState& conn, const std::string& friend_account) {
+    update_presence(conn);
+    if (conn.room.empty()) return send_error(conn, gt::err::NOT_IN_ROOM);
+    if (!pair_allowed(invitations_sent_, conn.account, friend_account))
+        return send_error(conn, gt::err::NOT_ALLOWED);
+    when_friends(conn.account, friend_account, [this, friend_account](ConnectionState& me) {
         const gt::social::Whereabouts* mine = presence_.find(me.account);
-        Session* invited = session_of_account(friend_account);
+        ConnectionState* invited = connection_of_account(friend_account);
         if (!mine || mine->room.code.empty()) return send_error(me, gt::err::NOT_IN_ROOM);
         // A friend who hides being online is offline here too, or the answer would give them away.
         if (!invited || !presence_.visible(friend_account)) return send_error(me, gt::err::FRIEND_OFFLINE);
@@ -122,7 +123,7 @@ void Hub::invite(Session& session, const std::string& friend_account) {
             send_json(*invited, {{"t", "invite"}, {"from", person(me)}, {"code", code}});
             return;
         }
-        Session* host = session_of_player(mine->room.host);
+        ConnectionState* host = connection_of_player(mine->room.host);
         if (!host || host->account.empty()) return send_error(me, gt::err::NEED_HOST);
         if (!remember(invites_for_host_, host->account, friend_account, {me.account, code}))
             return send_error(me, gt::err::NOT_ALLOWED);
@@ -133,21 +134,21 @@ void Hub::invite(Session& session, const std::string& friend_account) {
     });
 }
 
-void Hub::answer_invite(Session& session, const std::string& invited, bool accept) {
-    auto waiting = take(invites_for_host_, session.account, invited);
-    if (!waiting) return send_error(session, gt::err::BAD_VALUE);
-    Session* inviter = session_of_account(waiting->asker);
+void Hub::answer_invite(ConnectionState& conn, const std::string& invited, bool accept) {
+    auto waiting = take(invites_for_host_, conn.account, invited);
+    if (!waiting) return send_error(conn, gt::err::BAD_VALUE);
+    ConnectionState* inviter = connection_of_account(waiting->asker);
     if (!accept) {
         if (inviter) send_error(*inviter, gt::err::INVITE_DECLINED);
         return;
     }
-    Session* friend_session = session_of_account(invited);
-    if (friend_session && inviter)
-        send_json(*friend_session, {{"t", "invite"}, {"from", person(*inviter)}, {"code", waiting->code}});
+    ConnectionState* friend_conn = connection_of_account(invited);
+    if (friend_conn && inviter)
+        send_json(*friend_conn, {{"t", "invite"}, {"from", person(*inviter)}, {"code", waiting->code}});
 }
 
-void Hub::join_friend(Session& session, const std::string& friend_account) {
-    when_friends(session.account, friend_account, [this, friend_account](Session& me) {
+void Hub::join_friend(ConnectionState& conn, const std::string& friend_account) {
+    when_friends(conn.account, friend_account, [this, friend_account](ConnectionState& me) {
         if (!presence_.visible(friend_account)) return send_error(me, gt::err::FRIEND_OFFLINE);
         const gt::social::Whereabouts* where = presence_.find(friend_account);
         if (where->room.code.empty()) return send_error(me, gt::err::FRIEND_UNAVAILABLE);
@@ -156,21 +157,21 @@ void Hub::join_friend(Session& session, const std::string& friend_account) {
         case gt::social::JoinWay::direct:
             return seat_in(me, code);
         case gt::social::JoinWay::friend_: {
-            Session* friend_session = session_of_account(friend_account);
+            ConnectionState* friend_conn = connection_of_account(friend_account);
             if (!remember(joins_for_friend_, friend_account, me.account, {me.account, code}))
                 return send_error(me, gt::err::NOT_ALLOWED);
-            send_json(*friend_session, {{"t", "join_request"}, {"from", person(me)}});
+            send_json(*friend_conn, {{"t", "join_request"}, {"from", person(me)}});
             send_json(me, {{"t", "join_requested"}, {"host", false}});
             return;
         }
         case gt::social::JoinWay::host: {
-            Session* host = session_of_player(where->room.host);
-            Session* friend_session = session_of_account(friend_account);
-            if (!host || host->account.empty() || !friend_session) return send_error(me, gt::err::NEED_HOST);
+            ConnectionState* host = connection_of_player(where->room.host);
+            ConnectionState* friend_conn = connection_of_account(friend_account);
+            if (!host || host->account.empty() || !friend_conn) return send_error(me, gt::err::NEED_HOST);
             if (!remember(joins_for_host_, host->account, me.account, {me.account, code}))
                 return send_error(me, gt::err::NOT_ALLOWED);
             send_json(*host,
-                      {{"t", "join_ask_host"}, {"from", person(me)}, {"via", friend_session->profile.name}});
+                      {{"t", "join_ask_host"}, {"from", person(me)}, {"via", friend_conn->profile.name}});
             send_json(me, {{"t", "join_requested"}, {"host", true}});
             return;
         }
@@ -180,40 +181,40 @@ void Hub::join_friend(Session& session, const std::string& friend_account) {
     });
 }
 
-void Hub::answer_join(Session& session, const std::string& requester, bool accept, bool as_host) {
-    auto waiting = take(as_host ? joins_for_host_ : joins_for_friend_, session.account, requester);
-    if (!waiting) return send_error(session, gt::err::BAD_VALUE);
-    Session* asker = session_of_account(requester);
+void Hub::answer_join(ConnectionState& conn, const std::string& requester, bool accept, bool as_host) {
+    auto waiting = take(as_host ? joins_for_host_ : joins_for_friend_, conn.account, requester);
+    if (!waiting) return send_error(conn, gt::err::BAD_VALUE);
+    ConnectionState* asker = connection_of_account(requester);
     if (!asker) return;
     if (!accept) return send_error(*asker, gt::err::JOIN_DECLINED);
     // The friend agreed; a private room that someone else hosts still needs its host.
-    update_presence(session);
-    const gt::social::Whereabouts* where = presence_.find(session.account);
+    update_presence(conn);
+    const gt::social::Whereabouts* where = presence_.find(conn.account);
     // The friend has left the room since: there is nothing of theirs to join any more.
     if (!as_host && (!where || where->room.code != waiting->code))
         return send_error(*asker, gt::err::FRIEND_UNAVAILABLE);
-    if (!as_host && where->room.host != session.player && !where->room.is_public) {
-        Session* host = session_of_player(where->room.host);
+    if (!as_host && where->room.host != conn.player && !where->room.is_public) {
+        ConnectionState* host = connection_of_player(where->room.host);
         if (!host || host->account.empty()) return send_error(*asker, gt::err::NEED_HOST);
         if (!remember(joins_for_host_, host->account, requester, *waiting))
             return send_error(*asker, gt::err::NOT_ALLOWED);
-        send_json(*host, {{"t", "join_ask_host"}, {"from", person(*asker)}, {"via", session.profile.name}});
+        send_json(*host, {{"t", "join_ask_host"}, {"from", person(*asker)}, {"via", conn.profile.name}});
         send_json(*asker, {{"t", "join_requested"}, {"host", true}});
         return;
     }
     seat_in(*asker, waiting->code);
 }
 
-void Hub::seat_in(Session& session, const std::string& code) {
-    if (!game_) return send_error(session, gt::err::ROOM_NOT_FOUND);
-    const auto& p = session.profile;
-    game_->handle(session.player, {{"t", "join"},
-                                   {"code", code},
-                                   {"name", p.name},
-                                   {"gender", p.gender},
-                                   {"country", p.country},
-                                   {"avatar", p.avatar}});
-    update_presence(session);
+void Hub::seat_in(ConnectionState& conn, const std::string& code) {
+    if (!engine_) return send_error(conn, gt::err::ROOM_NOT_FOUND);
+    const auto& p = conn.profile;
+    engine_->handle(conn.player, {{"t", "join"},
+                                  {"code", code},
+                                  {"name", p.name},
+                                  {"gender", p.gender},
+                                  {"country", p.country},
+                                  {"avatar", p.avatar}});
+    update_presence(conn);
 }
 
 void Hub::count_invite(const std::string& account) {

@@ -17,10 +17,10 @@ namespace json = boost::json;
 namespace gt::hub {
 namespace {} // namespace
 
-bool Hub::messaging(Session& session, std::string_view type, const json::object& message) {
+bool Hub::messaging(ConnectionState& conn, std::string_view type, const json::object& message) {
     using gt::social::Conversations;
     using gt::social::PhotoBook;
-    const std::string me = session.account;
+    const std::string me = conn.account;
     auto& storage = storage_;
     if (type == gt::msg::MSG_SEND || type == gt::msg::IMG_SEND) {
         json::value ref = message.contains("ref") ? message.at("ref") : json::value("");
@@ -29,8 +29,8 @@ bool Hub::messaging(Session& session, std::string_view type, const json::object&
         std::size_t bytes = picture ? gt::social::base64_size(string_field(message, "data")) : 0;
         bool allowed = to.empty() || may_send_direct(me, bytes);
         if (to.empty() || !allowed) {
-            send_error(session, allowed ? gt::err::BAD_VALUE : gt::err::NOT_ALLOWED);
-            if (picture) send_json(session, {{"t", "img_failed"}, {"ref", ref}});
+            send_error(conn, allowed ? gt::err::BAD_VALUE : gt::err::NOT_ALLOWED);
+            if (picture) send_json(conn, {{"t", "img_failed"}, {"ref", ref}});
             return true;
         }
         std::int64_t now = gt::core::wall_ms();
@@ -50,7 +50,7 @@ bool Hub::messaging(Session& session, std::string_view type, const json::object&
         std::int64_t before = id_field(message, "before");
         // `before` is sent only for an older page; one that is no message id must not read as the newest.
         if (with.empty() || (message.contains("before") && before == 0))
-            return send_error(session, gt::err::BAD_VALUE), true;
+            return send_error(conn, gt::err::BAD_VALUE), true;
         on_storage(me,
                    [&storage, me, with, before] { return Conversations(storage).history(me, with, before); });
     } else if (type == gt::msg::REPORT_MSG) {
@@ -65,7 +65,7 @@ bool Hub::messaging(Session& session, std::string_view type, const json::object&
         on_storage(me, [&storage, me, id] { return Conversations(storage).picture(me, id); });
     } else if (type == gt::msg::PHOTO_GET) {
         std::string account = account_field(message, "account");
-        if (account.empty()) return send_error(session, gt::err::BAD_VALUE), true;
+        if (account.empty()) return send_error(conn, gt::err::BAD_VALUE), true;
         on_storage(me, [&storage, me, account] { return PhotoBook(storage).get(me, account); });
     } else if (type == gt::msg::PHOTO_SET || type == gt::msg::PHOTO_REMOVE) {
         std::string data =
@@ -78,7 +78,7 @@ bool Hub::messaging(Session& session, std::string_view type, const json::object&
             },
             [this, me](const gt::social::Effects& effects) { photo_changed(me, effects); });
     } else if (type == gt::msg::ACCOUNT_DELETE) {
-        delete_account(session);
+        delete_account(conn);
     } else {
         return false;
     }
@@ -87,18 +87,18 @@ bool Hub::messaging(Session& session, std::string_view type, const json::object&
 
 void Hub::photo_changed(const std::string& account, const gt::social::Effects& effects) {
     if (!effects.error.empty()) return;
-    Session* session = session_of_account(account);
-    if (!session) return;
+    ConnectionState* conn = connection_of_account(account);
+    if (!conn) return;
     for (const auto& [to, message] : effects.sends)
         if (to == account && message.at("t") == "me_photo")
-            session->identity.photo = std::string(message.at("photo").as_string());
-    if (game_) game_->set_identity(session->player, session->identity);
+            conn->identity.photo = std::string(message.at("photo").as_string());
+    if (engine_) engine_->set_identity(conn->player, conn->identity);
     presence_changed(account);
 }
 
-void Hub::delete_account(Session& session) {
-    std::string account = session.account;
-    std::uint64_t connection = session.connection;
+void Hub::delete_account(ConnectionState& conn) {
+    std::string account = conn.account;
+    std::uint64_t connection = conn.connection;
     auto alive = alive_;
     executors_.storage([this, alive, account, connection] {
         // Everyone whose list names the account: friends, both ends of requests, and those who blocked it.
@@ -116,19 +116,19 @@ void Hub::delete_account(Session& session) {
         }
         executors_.hub([this, alive, account, connection, friends = std::move(friends), ok] {
             if (!*alive) return;
-            Session* session = find(connection);
+            ConnectionState* conn = find(connection);
             if (!ok) {
-                if (session) send_error(*session, gt::err::STORAGE_ERROR);
+                if (conn) send_error(*conn, gt::err::STORAGE_ERROR);
                 return;
             }
             gt::core::log_event("deleted account " + account.substr(0, 8));
-            if (session && session->account == account) {
-                send_json(*session, {{"t", "account_deleted"}});
-                if (game_) game_->remove(session->player);
-                session->account.clear();
-                session->identity = {};
-                session->room.clear();
-                players_[session->player].account.clear();
+            if (conn && conn->account == account) {
+                send_json(*conn, {{"t", "account_deleted"}});
+                if (engine_) engine_->remove(conn->player);
+                conn->account.clear();
+                conn->identity = {};
+                conn->room.clear();
+                players_[conn->player].account.clear();
             }
             signed_out(account);
             for (const auto& other : friends)

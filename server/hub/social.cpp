@@ -16,18 +16,18 @@ namespace json = boost::json;
 namespace gt::hub {
 namespace {} // namespace
 
-Hub::Session* Hub::session_of_account(const std::string& account) {
+Hub::ConnectionState* Hub::connection_of_account(const std::string& account) {
     auto bound = by_account_.find(account);
     return bound == by_account_.end() ? nullptr : find(bound->second);
 }
 
-bool Hub::social(Session& session, std::string_view type, const json::object& message) {
+bool Hub::social(ConnectionState& conn, std::string_view type, const json::object& message) {
     using gt::social::FriendBook;
-    const std::string me = session.account;
+    const std::string me = conn.account;
     auto& storage = storage_;
     auto with_other = [&](std::string_view key, auto operation) {
         std::string other = account_field(message, key);
-        if (other.empty()) return send_error(session, gt::err::BAD_VALUE);
+        if (other.empty()) return send_error(conn, gt::err::BAD_VALUE);
         on_storage(me, [&storage, me, other, operation] {
             FriendBook book(storage);
             return operation(book, me, other);
@@ -43,11 +43,11 @@ bool Hub::social(Session& session, std::string_view type, const json::object& me
     } else if (type == gt::msg::FRIEND_REQUEST) {
         std::string other = account_field(message, "to");
         if (!other.empty() && !pair_allowed(friend_requests_, me, other))
-            return send_error(session, gt::err::NOT_ALLOWED), true;
+            return send_error(conn, gt::err::NOT_ALLOWED), true;
         with_other("to", [](FriendBook& book, auto& a, auto& b) { return book.request(a, b); });
     } else if (type == gt::msg::FRIEND_RESPOND) {
         std::optional<bool> accept = flag_field(message, "accept");
-        if (!accept) return send_error(session, gt::err::BAD_VALUE), true;
+        if (!accept) return send_error(conn, gt::err::BAD_VALUE), true;
         with_other("from", [accept = *accept](FriendBook& book, auto& a, auto& b) {
             return book.respond(a, b, accept);
         });
@@ -64,24 +64,24 @@ bool Hub::social(Session& session, std::string_view type, const json::object& me
         with_other("id", [now, reason](FriendBook& book, auto& a, auto& b) {
             return book.report(a, b, reason, now);
         });
-    } else if (messaging(session, type, message) || invitations(session, type, message)) {
+    } else if (messaging(conn, type, message) || invitations(conn, type, message)) {
     } else if (type == gt::msg::EQUIP) {
-        equip_request(session, message);
+        equip_request(conn, message);
     } else if (type == gt::msg::LEADERBOARD) {
-        leaderboard(session, message);
+        leaderboard(conn, message);
     } else {
         return false;
     }
     return true;
 }
 
-void Hub::equip_request(Session& session, const json::object& message) {
+void Hub::equip_request(ConnectionState& conn, const json::object& message) {
     auto alive = alive_;
     // Both slots are always sent; a missing or malformed one must not take off what is worn.
     std::optional<std::string_view> frame_field = text_field(message, "frame"),
                                     title_field = text_field(message, "title");
-    if (!frame_field || !title_field) return send_error(session, gt::err::BAD_VALUE);
-    std::string me = session.account, frame = std::string(*frame_field), title = std::string(*title_field);
+    if (!frame_field || !title_field) return send_error(conn, gt::err::BAD_VALUE);
+    std::string me = conn.account, frame = std::string(*frame_field), title = std::string(*title_field);
     executors_.storage([this, alive, me, frame, title] {
         EquipResult result;
         try {
@@ -93,7 +93,7 @@ void Hub::equip_request(Session& session, const json::object& message) {
         executors_.hub([this, alive, me, result = std::move(result)] {
             if (!*alive) return;
             if (!result.error.empty()) {
-                if (Session* session = session_of_account(me)) send_error(*session, result.error);
+                if (ConnectionState* conn = connection_of_account(me)) send_error(*conn, result.error);
                 return;
             }
             deliver_progress({result.progress});
@@ -101,7 +101,7 @@ void Hub::equip_request(Session& session, const json::object& message) {
     });
 }
 
-void Hub::leaderboard(Session& session, const json::object& message) {
+void Hub::leaderboard(ConnectionState& conn, const json::object& message) {
     using gt::storage::BoardScope;
     std::string scope = std::string(string_field(message, "scope"));
     BoardScope board_scope;
@@ -114,8 +114,8 @@ void Hub::leaderboard(Session& session, const json::object& message) {
     else if (scope == "friends")
         board_scope = BoardScope::friends;
     else
-        return send_error(session, gt::err::BAD_VALUE);
-    std::string me = session.account;
+        return send_error(conn, gt::err::BAD_VALUE);
+    std::string me = conn.account;
     auto& storage = storage_;
     on_storage(me, [&storage, me, scope, board_scope] {
         gt::social::Effects effects;
@@ -169,7 +169,8 @@ void Hub::on_storage(std::string account, std::function<gt::social::Effects()> w
             executors_.hub([this, alive, account, after, effects = std::move(effects)] {
                 if (!*alive) return;
                 if (!effects.error.empty())
-                    if (Session* session = session_of_account(account)) send_error(*session, effects.error);
+                    if (ConnectionState* conn = connection_of_account(account))
+                        send_error(*conn, effects.error);
                 apply(effects);
                 if (after) after(effects);
             });
@@ -185,7 +186,7 @@ void Hub::apply(const gt::social::Effects& effects) {
 }
 
 void Hub::send_to_account(const std::string& account, const json::object& message) {
-    if (Session* session = session_of_account(account)) send_json(*session, message);
+    if (ConnectionState* conn = connection_of_account(account)) send_json(*conn, message);
 }
 
 void Hub::push_friends(const std::string& account) {
@@ -239,23 +240,23 @@ void Hub::presence_changed(const std::string& account) {
     });
 }
 
-void Hub::update_presence(Session& session) {
-    if (session.account.empty()) return;
+void Hub::update_presence(ConnectionState& conn) {
+    if (conn.account.empty()) return;
     gt::social::Whereabouts where;
-    where.player = session.player;
-    where.show_online = session.privacy.show_online;
-    where.allow_join = session.privacy.allow_join;
-    if (game_) where.room = game_->room_info(session.player);
-    bool entered = !where.room.code.empty() && where.room.code != session.room;
-    session.room = where.room.code;
+    where.player = conn.player;
+    where.show_online = conn.privacy.show_online;
+    where.allow_join = conn.privacy.allow_join;
+    if (engine_) where.room = engine_->room_info(conn.player);
+    bool entered = !where.room.code.empty() && where.room.code != conn.room;
+    conn.room = where.room.code;
     gt::game::RoomInfo room = where.room;
-    if (presence_.set(session.account, std::move(where))) presence_changed(session.account);
-    if (entered) entered_room(session.account, room);
+    if (presence_.set(conn.account, std::move(where))) presence_changed(conn.account);
+    if (entered) entered_room(conn.account, room);
 }
 
 void Hub::poll_presence() {
-    for (auto& [connection, session] : sessions_)
-        update_presence(session);
+    for (auto& [connection, conn] : connections_)
+        update_presence(conn);
 }
 
 void Hub::entered_room(const std::string& account, const gt::game::RoomInfo& room) {

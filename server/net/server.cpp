@@ -8,7 +8,6 @@
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
@@ -50,24 +49,25 @@ std::string describe(limits::Admission admission) {
     return "admitted";
 }
 
-class Connection;
+class WebSocketConnection;
 
 // What the listener and every connection share. Connections register here only when they open and close.
 struct Shared {
-    Sessions& sessions;
+    ConnectionEvents& events;
     gt::core::Metrics& metrics;
     gt::web::SiteInfo site;
     NetLimits limits;
     std::atomic<std::uint64_t> next_id{1};
     std::mutex mutex;
-    std::unordered_map<std::uint64_t, std::weak_ptr<Connection>> open;
+    std::unordered_map<std::uint64_t, std::weak_ptr<WebSocketConnection>> open;
     bool stopping = false;
 };
 
-class Connection final : public hub::Peer, public std::enable_shared_from_this<Connection> {
+class WebSocketConnection final : public hub::Connection,
+                                  public std::enable_shared_from_this<WebSocketConnection> {
 public:
-    Connection(tcp::socket socket, std::shared_ptr<Shared> shared, std::string address,
-               limits::AddressGate::Ticket slot)
+    WebSocketConnection(tcp::socket socket, std::shared_ptr<Shared> shared, std::string address,
+                        limits::AddressGate::Ticket slot)
         : ws_(std::move(socket))
         , shared_(std::move(shared))
         , address_(std::move(address))
@@ -87,10 +87,11 @@ public:
         }));
         ws_.read_message_max(shared_->limits.max_message);
         ws_.auto_fragment(false);
-        ws_.async_accept(request, beast::bind_front_handler(&Connection::on_accept, shared_from_this()));
+        ws_.async_accept(request,
+                         beast::bind_front_handler(&WebSocketConnection::on_accept, shared_from_this()));
     }
 
-    // hub::Peer, called from any thread.
+    // hub::Connection, called from any thread.
     void send_text(std::string text) override {
         send_shared(std::make_shared<const std::string>(std::move(text)));
     }
@@ -141,7 +142,7 @@ private:
         ++shared_->metrics.connections;
         ++shared_->metrics.connections_total;
         opened_ = true;
-        shared_->sessions.opened(id_, shared_from_this(), address_);
+        shared_->events.opened(id_, shared_from_this(), address_);
         read();
     }
 
@@ -151,10 +152,11 @@ private:
     // is read whole into it, one read per frame, until the speaker sends text again (a ping at the latest).
     void read() {
         if (rest_.capacity() > 0)
-            ws_.async_read(rest_, beast::bind_front_handler(&Connection::on_rest, shared_from_this()));
+            ws_.async_read(rest_,
+                           beast::bind_front_handler(&WebSocketConnection::on_rest, shared_from_this()));
         else
             ws_.async_read_some(asio::buffer(head_),
-                                beast::bind_front_handler(&Connection::on_head, shared_from_this()));
+                                beast::bind_front_handler(&WebSocketConnection::on_head, shared_from_this()));
     }
 
     void on_head(beast::error_code ec, std::size_t size) {
@@ -169,7 +171,7 @@ private:
 
     void read_rest() {
         ws_.async_read_some(rest_, shared_->limits.max_message,
-                            beast::bind_front_handler(&Connection::on_rest, shared_from_this()));
+                            beast::bind_front_handler(&WebSocketConnection::on_rest, shared_from_this()));
     }
 
     void on_rest(beast::error_code ec, std::size_t) {
@@ -205,7 +207,7 @@ private:
         std::string_view name =
             type && type->is_string() ? std::string_view(type->as_string()) : std::string_view();
         if (limiter_.of_type(name, now) == limits::Verdict::refused) return over_budget(now);
-        shared_->sessions.received(id_, std::move(message));
+        shared_->events.received(id_, std::move(message));
     }
 
     void over_budget(std::int64_t now) {
@@ -305,7 +307,7 @@ private:
         const Outgoing& front = queue_.front();
         ws_.binary(front.binary);
         ws_.async_write(asio::buffer(*front.data),
-                        beast::bind_front_handler(&Connection::on_write, shared_from_this()));
+                        beast::bind_front_handler(&WebSocketConnection::on_write, shared_from_this()));
     }
 
     void on_write(beast::error_code ec, std::size_t) {
@@ -346,7 +348,7 @@ private:
             std::lock_guard lock(shared_->mutex);
             shared_->open.erase(id_);
         }
-        shared_->sessions.closed(id_);
+        shared_->events.closed(id_);
     }
 
     // A plain socket under the WebSocket: its own timeouts cover the idle rule, and it relays faster.
@@ -374,14 +376,15 @@ private:
     bool reported_ = false;
 };
 
-// Plain HTTP until a request asks for the WebSocket at /ws. Sessions and connections run on the executor of
-// the context that accepted their socket; that context runs on one thread, so their handlers never overlap.
-class HttpSession : public std::enable_shared_from_this<HttpSession> {
+// Plain HTTP until a request asks for the WebSocket at /ws. ConnectionEvents and connections run on the
+// executor of the context that accepted their socket; that context runs on one thread, so their handlers
+// never overlap.
+class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 public:
     // `address`: the caller's, as the per-address limits count it. `operator_port`: the operator's own
     // listener, which serves the metrics and no WebSocket.
-    HttpSession(tcp::socket socket, std::shared_ptr<Shared> shared, std::string address,
-                limits::AddressGate::Ticket slot, bool operator_port)
+    HttpConnection(tcp::socket socket, std::shared_ptr<Shared> shared, std::string address,
+                   limits::AddressGate::Ticket slot, bool operator_port)
         : stream_(std::move(socket))
         , shared_(std::move(shared))
         , address_(std::move(address))
@@ -396,7 +399,7 @@ private:
         parser_->body_limit(HTTP_BODY_LIMIT);
         stream_.expires_after(HTTP_TIMEOUT);
         http::async_read(stream_, buffer_, *parser_,
-                         beast::bind_front_handler(&HttpSession::on_read, shared_from_this()));
+                         beast::bind_front_handler(&HttpConnection::on_read, shared_from_this()));
     }
 
     void on_read(beast::error_code ec, std::size_t) {
@@ -411,8 +414,8 @@ private:
         if (!operator_port_ && websocket::is_upgrade(request)) {
             if (path == "/ws") {
                 stream_.expires_never();
-                auto connection = std::make_shared<Connection>(stream_.release_socket(), shared_, address_,
-                                                               std::move(slot_));
+                auto connection = std::make_shared<WebSocketConnection>(stream_.release_socket(), shared_,
+                                                                        address_, std::move(slot_));
                 connection->start(std::move(request));
                 return;
             }
@@ -505,8 +508,8 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
             return;
         }
         socket.set_option(tcp::no_delay(true), error);
-        std::make_shared<HttpSession>(std::move(socket), shared, std::move(address),
-                                      std::move(verdict.ticket), operator_port)
+        std::make_shared<HttpConnection>(std::move(socket), shared, std::move(address),
+                                         std::move(verdict.ticket), operator_port)
             ->start();
     }
 
@@ -552,10 +555,10 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
         std::make_shared<limits::AddressGate>(shared->limits.addresses);
 };
 
-Server::Server(std::vector<asio::io_context*> contexts, Sessions& sessions, gt::core::Metrics& metrics,
+Server::Server(std::vector<asio::io_context*> contexts, ConnectionEvents& events, gt::core::Metrics& metrics,
                gt::web::SiteInfo site, NetLimits limits)
     : impl_(std::make_shared<Impl>(std::move(contexts),
-                                   std::make_shared<Shared>(sessions, metrics, std::move(site), limits))) {}
+                                   std::make_shared<Shared>(events, metrics, std::move(site), limits))) {}
 
 Server::~Server() {
     stop();
@@ -593,7 +596,7 @@ std::uint16_t Server::listen_operator(const std::string& host, std::uint16_t por
 }
 
 void Server::stop() {
-    std::vector<std::shared_ptr<Connection>> open;
+    std::vector<std::shared_ptr<WebSocketConnection>> open;
     bool first = false;
     {
         std::lock_guard lock(impl_->shared->mutex);

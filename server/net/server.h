@@ -1,11 +1,11 @@
 #pragma once
 
 // One TCP port for HTTP and the WebSocket at /ws, and optionally one for the operator's metrics. Each
-// connection reads, parses JSON, applies its rate limits and relays voice on its own strand; what belongs to
-// the hub is handed to `Sessions`.
+// connection reads, parses JSON, applies its rate limits and relays voice on its own network thread; what
+// belongs to the hub is handed to `ConnectionEvents`.
 
 #include "core/metrics.h"
-#include "hub/peer.h"
+#include "hub/connection.h"
 #include "limits/address_gate.h"
 #include "limits/rate_limit.h"
 #include "web/routes.h"
@@ -34,11 +34,12 @@ struct NetLimits {
     limits::AddressCaps addresses; // every TCP connection, HTTP or WebSocket, takes a slot
 };
 
-// Where connections report. Called from connection strands; implementations hand over to the hub's strand.
-class Sessions {
+// Where connections report. Called from network threads; implementations hand over to the game thread.
+class ConnectionEvents {
 public:
-    virtual ~Sessions() = default;
-    virtual void opened(std::uint64_t id, std::shared_ptr<hub::Peer> peer, std::string address) = 0;
+    virtual ~ConnectionEvents() = default;
+    virtual void opened(std::uint64_t id, std::shared_ptr<hub::Connection> connection,
+                        std::string address) = 0;
     virtual void received(std::uint64_t id, boost::json::object message) = 0;
     virtual void closed(std::uint64_t id) = 0;
 };
@@ -46,9 +47,10 @@ public:
 class Server {
 public:
     // Connections are spread over `contexts` in turn. Each context is meant to run on one thread: a
-    // connection then needs no strand, and the threads never contend for one shared handler queue.
-    Server(std::vector<boost::asio::io_context*> contexts, Sessions& sessions, gt::core::Metrics& metrics,
-           gt::web::SiteInfo site, NetLimits limits = {});
+    // connection then needs no lock for its own state, and the threads never contend for one shared handler
+    // queue.
+    Server(std::vector<boost::asio::io_context*> contexts, ConnectionEvents& events,
+           gt::core::Metrics& metrics, gt::web::SiteInfo site, NetLimits limits = {});
     ~Server();
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;

@@ -1,6 +1,6 @@
 #pragma once
 
-// Who is online, where they sit and what their friends may see of it. Lives on the hub's strand.
+// Who is online, where they sit and what their friends may see of it. Lives on the game thread.
 
 #include "game/engine.h"
 

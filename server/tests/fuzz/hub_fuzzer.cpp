@@ -4,7 +4,7 @@
 //   "X" then "0".."5"    that connection closes and a new one takes its place
 // Anything else is skipped. Every storage job runs at once, as the storage thread would, between lines.
 
-#include "app/engine_game.h"
+#include "app/engine_adapter.h"
 #include "core/log.h"
 #include "hub/hub.h"
 #include "storage/sqlite_storage.h"
@@ -22,7 +22,7 @@ namespace json = boost::json;
 
 namespace {
 
-class Peer final : public gt::hub::Peer {
+class Connection final : public gt::hub::Connection {
 public:
     void send_text(std::string text) override { sent += text.size(); }
     void close_after_flush() override {}
@@ -40,7 +40,8 @@ public:
 constexpr int CONNECTIONS = 6;
 
 std::filesystem::path database() {
-    std::filesystem::path dir = std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+    std::filesystem::path dir =
+        std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
     return dir / ("gt_hub_fuzz_" + std::to_string(getpid()) + ".db");
 }
 
@@ -64,8 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ManualClock clock;
         std::int64_t steady = 1000;
         gt::hub::Hub hub(*storage, executors, metrics, [&] { return steady; });
-        gt::app::EngineGame game(hub, clock, {true, 0.01, 7}, {});
-        hub.set_game(&game);
+        gt::app::EngineAdapter game(hub, clock, {true, 0.01, 7}, {});
+        hub.set_engine(&game);
         auto settle = [&] {
             while (!jobs.empty()) {
                 gt::hub::Job job = std::move(jobs.front());
@@ -77,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::uint64_t next_connection = 1;
         auto open = [&](int n) {
             connection[n] = next_connection++;
-            hub.open(connection[n], std::make_shared<Peer>(), "10.0.0." + std::to_string(n));
+            hub.open(connection[n], std::make_shared<Connection>(), "10.0.0." + std::to_string(n));
         };
         for (int n = 0; n < CONNECTIONS; ++n)
             open(n);
@@ -93,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (kind >= '0' && kind < '0' + CONNECTIONS) {
                 boost::system::error_code ec;
                 json::value value = json::parse(line, ec);
-                if (!ec && value.is_object()) hub.message(connection[kind - '0'], std::move(value.as_object()));
+                if (!ec && value.is_object())
+                    hub.message(connection[kind - '0'], std::move(value.as_object()));
             } else if (kind == 'T') {
                 std::int64_t ms = 0;
                 std::from_chars(line.data(), line.data() + line.size(), ms);
@@ -101,7 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 clock.now += ms;
                 steady += ms;
                 hub.tick();
-            } else if (kind == 'X' && !line.empty() && line.front() >= '0' && line.front() < '0' + CONNECTIONS) {
+            } else if (kind == 'X' && !line.empty() && line.front() >= '0' &&
+                       line.front() < '0' + CONNECTIONS) {
                 const int n = line.front() - '0';
                 hub.closed(connection[n]);
                 open(n);

@@ -6,12 +6,12 @@ using namespace hub_test;
 class EarlyRequestsTest : public HubTest {
 protected:
     // The types `peer` received after its first message of type `from`.
-    static std::vector<std::string> after(const FakePeer& peer, const std::string& from) {
+    static std::vector<std::string> after(const FakeConnection& peer, const std::string& from) {
         auto types = peer.types();
         auto it = std::find(types.begin(), types.end(), from);
         return it == types.end() ? std::vector<std::string>{} : std::vector<std::string>(it + 1, types.end());
     }
-    static std::size_t count(const FakePeer& peer, std::string_view code) {
+    static std::size_t count(const FakeConnection& peer, std::string_view code) {
         std::size_t n = 0;
         for (const auto& m : of_type(peer, "error"))
             n += m.at("code").as_string() == code;

@@ -21,7 +21,7 @@ using namespace gt::hub;
 
 namespace hub_test {
 
-class FakePeer : public Peer {
+class FakeConnection : public Connection {
 public:
     void send_text(std::string text) override { received.push_back(json::parse(text).as_object()); }
     void send_shared(std::shared_ptr<const std::string> text) override {
@@ -46,9 +46,9 @@ public:
 };
 
 // Seats whoever sends `quick`; records what the hub tells it.
-class FakeGame : public Game {
+class FakeEngine : public EnginePort {
 public:
-    explicit FakeGame(gt::game::Outbox& out)
+    explicit FakeEngine(gt::game::Outbox& out)
         : out_(out) {}
     bool handles(std::string_view type) const override {
         return type == "quick" || type == "chat" || type == "join";
@@ -117,8 +117,8 @@ protected:
                             [this](Job job) { jobs_.push_back(std::move(job)); }};
         hub_ = std::make_unique<Hub>(
             *storage_, executors, metrics_, [this] { return now_; }, options);
-        game_ = std::make_unique<FakeGame>(*hub_);
-        hub_->set_game(game_.get());
+        game_ = std::make_unique<FakeEngine>(*hub_);
+        hub_->set_engine(game_.get());
     }
     ~HubTest() override {
         hub_.reset();
@@ -135,8 +135,8 @@ protected:
         }
     }
 
-    std::shared_ptr<FakePeer> connect(std::uint64_t id, std::string address = "127.0.0.1") {
-        auto peer = std::make_shared<FakePeer>();
+    std::shared_ptr<FakeConnection> connect(std::uint64_t id, std::string address = "127.0.0.1") {
+        auto peer = std::make_shared<FakeConnection>();
         hub_->open(id, peer, std::move(address));
         return peer;
     }
@@ -157,7 +157,7 @@ protected:
                     name + R"(","gender":"m","country":"DE","avatar":1)" + privacy + "}");
         settle();
     }
-    static std::vector<json::object> of_type(const FakePeer& peer, std::string_view type) {
+    static std::vector<json::object> of_type(const FakeConnection& peer, std::string_view type) {
         std::vector<json::object> out;
         for (const auto& m : peer.received)
             if (m.at("t").as_string() == type) out.push_back(m);
@@ -175,7 +175,7 @@ protected:
             if (e.at("id").as_string() == account) return e.as_object();
         return std::nullopt;
     }
-    json::object latest_friends(const FakePeer& peer) {
+    json::object latest_friends(const FakeConnection& peer) {
         auto lists = of_type(peer, "friends");
         return lists.empty() ? json::object() : lists.back();
     }
@@ -184,10 +184,10 @@ protected:
         hub_->tick();
         settle();
     }
-    static std::string id_of(const FakePeer& peer) {
+    static std::string id_of(const FakeConnection& peer) {
         return std::string(peer.received.front().at("id").as_string());
     }
-    static std::string token_of(const FakePeer& peer) {
+    static std::string token_of(const FakeConnection& peer) {
         return std::string(peer.received.front().at("token").as_string());
     }
 
@@ -197,7 +197,7 @@ protected:
     gt::core::Metrics metrics_;
     std::int64_t now_ = 1000;
     std::unique_ptr<Hub> hub_;
-    std::unique_ptr<FakeGame> game_;
+    std::unique_ptr<FakeEngine> game_;
 };
 
 } // namespace hub_test

@@ -15,7 +15,7 @@ protected:
         sign_in_as(3, 3, "Lina");
         befriend();
     }
-    void sit(const FakePeer& who, const FakePeer& host, bool is_public = false) {
+    void sit(const FakeConnection& who, const FakeConnection& host, bool is_public = false) {
         game_->rooms[id_of(who)] = {"ROOM", id_of(host), is_public, {}};
     }
     void privacy(std::uint64_t id, bool allow_join) {
@@ -29,10 +29,10 @@ protected:
         say(id, text);
         settle();
     }
-    bool seated_in_room(const FakePeer& who) {
+    bool seated_in_room(const FakeConnection& who) {
         return who.last().at("t") == "room" && who.last().at("code") == "ROOM";
     }
-    std::shared_ptr<FakePeer> sara_, omar_, lina_;
+    std::shared_ptr<FakeConnection> sara_, omar_, lina_;
 };
 
 TEST_F(InvitationsHubTest, HostInvitesStraightAwayAndTheInviteIsCounted) {
@@ -180,7 +180,7 @@ using namespace hub_test;
 TEST_F(InvitationsHubTest, JoinRequestBeyondTheWaitingLimitIsRefused) {
     sit(*omar_, *omar_);
     privacy(2, false);
-    std::vector<std::shared_ptr<FakePeer>> askers;
+    std::vector<std::shared_ptr<FakeConnection>> askers;
     for (int n = 10; n < 10 + 33; ++n) {
         auto id = static_cast<std::uint64_t>(n);
         askers.push_back(connect(id, "10.0.1." + std::to_string(n))); // new accounts are limited per address

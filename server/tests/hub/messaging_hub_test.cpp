@@ -26,7 +26,7 @@ protected:
                       gt::social::base64_encode(bytes) + R"(","ref":")" + ref + R"("})");
         settle();
     }
-    std::shared_ptr<FakePeer> sara_, omar_;
+    std::shared_ptr<FakeConnection> sara_, omar_;
 };
 
 TEST_F(MessagingHubTest, MessageIsConfirmedWithItsRefAndDeliveredWithout) {

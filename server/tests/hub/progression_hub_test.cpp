@@ -30,7 +30,7 @@ protected:
         return result;
     }
     json::object last_progress(std::size_t i) { return of_type(*peers_[i], "progress").back(); }
-    std::vector<std::shared_ptr<FakePeer>> peers_;
+    std::vector<std::shared_ptr<FakeConnection>> peers_;
 };
 
 TEST_F(ProgressionHubTest, RankedGameMovesRatingsAndRepeatGroupsEarnLess) {

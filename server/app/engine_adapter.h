@@ -1,10 +1,10 @@
 #pragma once
 
-// The game engine behind the hub's Game interface, with the wall clock that room deadlines use.
+// The game engine behind the hub's EnginePort, with the wall clock that room deadlines use.
 
 #include "core/clock.h"
 #include "game/engine.h"
-#include "hub/game.h"
+#include "hub/engine_port.h"
 
 namespace gt::app {
 
@@ -13,10 +13,10 @@ public:
     std::int64_t now_ms() const override { return gt::core::wall_ms(); }
 };
 
-class EngineGame final : public gt::hub::Game {
+class EngineAdapter final : public gt::hub::EnginePort {
 public:
-    EngineGame(gt::game::Outbox& out, const gt::game::Clock& clock, gt::game::EngineOptions options,
-               gt::game::SecureRandom secure_random)
+    EngineAdapter(gt::game::Outbox& out, const gt::game::Clock& clock, gt::game::EngineOptions options,
+                  gt::game::SecureRandom secure_random)
         : engine_(out, clock, options, std::move(secure_random)) {}
 
     bool handles(std::string_view type) const override { return gt::game::Engine::handles(type); }

@@ -13,9 +13,9 @@ namespace gt::hub {
 
 using gt::game::PlayerId;
 
-class Game {
+class EnginePort {
 public:
-    virtual ~Game() = default;
+    virtual ~EnginePort() = default;
     virtual bool handles(std::string_view type) const = 0;
     virtual void set_identity(const PlayerId& player, gt::game::Identity identity) = 0;
     virtual void handle(const PlayerId& player, const boost::json::object& message) = 0;

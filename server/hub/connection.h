@@ -1,7 +1,7 @@
 #pragma once
 
-// The hub's view of one client connection. The transport implements it; every call may come from the hub's
-// strand and must only hand the work to the connection's own strand.
+// The hub's view of one client connection. The transport implements it; every call may come from the game
+// thread and must only hand the work to the connection's network thread.
 
 #include <memory>
 #include <string>
@@ -10,7 +10,7 @@
 namespace gt::hub {
 
 // Receives relayed voice frames (already prefixed with the speaker's id). Called from other connections'
-// strands, so it must be safe to call from any thread.
+// network threads, so it must be safe to call from any thread.
 class VoiceSink {
 public:
     virtual ~VoiceSink() = default;
@@ -23,7 +23,7 @@ struct VoiceRoute {
     std::vector<std::weak_ptr<VoiceSink>> listeners;
 };
 
-class Peer : public VoiceSink {
+class Connection : public VoiceSink {
 public:
     virtual void send_text(std::string text) = 0;
     // The same bytes may go to many peers: a transport that queues shared buffers takes them as they are.
