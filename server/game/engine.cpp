@@ -1,6 +1,6 @@
 #include "engine.h"
 
-#include "profile.h"
+#include "request/profile.h"
 #include "room.h"
 #include "room_code.h"
 #include "rules.h"
@@ -35,6 +35,14 @@ PlayerId bot_id(std::uint64_t n) {
         n /= 10;
     }
     return id;
+}
+
+// A seat shows a name, so a player who sends none sits as "Player".
+Profile seat_profile(const json::object& message) {
+    gt::request::Profile sent = gt::request::profile_from(message);
+    if (sent.name.empty()) sent.name = "Player";
+    return {std::move(sent.name), std::move(sent.lang), std::move(sent.gender), std::move(sent.country),
+            sent.avatar};
 }
 
 } // namespace
@@ -207,7 +215,7 @@ struct Engine::Impl {
     }
 
     void on_quick(const PlayerId& player, const json::object& m, std::int64_t now) {
-        auto profile = profile_from(m);
+        auto profile = seat_profile(m);
         if (Room* current = room_of(player);
             current != nullptr && !current->state().in_game() && current->state().is_public) {
             // Already waiting in a public lobby: that is where quick play would seat them anyway.
@@ -226,7 +234,7 @@ struct Engine::Impl {
     void on_create(const PlayerId& player, const json::object& m, std::int64_t now) {
         const auto* p = m.if_contains("isPublic");
         const bool is_public = p != nullptr && p->is_bool() && p->as_bool();
-        auto profile = profile_from(m);
+        auto profile = seat_profile(m);
         leave(player, false, now);
         Room& room = make_room(is_public, false, profile.lang);
         sit(room, player, std::move(profile));
@@ -239,7 +247,7 @@ struct Engine::Impl {
             (c != nullptr && c->is_string()) ? normalise_room_code(c->get_string()) : std::string();
         Room* room = code.empty() ? nullptr : room_by_code(code);
         if (room == nullptr) return refuse(player, gt::err::ROOM_NOT_FOUND);
-        auto profile = profile_from(m);
+        auto profile = seat_profile(m);
         if (room_of(player) == room) {
             room->update_profile(player, std::move(profile));
             room->mark_changed();

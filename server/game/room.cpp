@@ -1,18 +1,23 @@
 #include "room.h"
 
 #include "bots.h"
-#include "profile.h"
+#include "request/fields.h"
 #include "rules.h"
 #include "talk.h"
 #include "view.h"
 
 #include <gloamtide/protocol.h>
+#include <gloamtide/text.h>
 
 #include <algorithm>
 
 namespace gt::game {
 
 namespace json = boost::json;
+using gt::request::as_int;
+using gt::text::utf8_length;
+
+constexpr std::size_t CHAT_MAX_CHARS = 200;
 
 Room::Room(RoomContext& context, std::string code, bool is_public, bool quick, std::string lang)
     : ctx_(context) {

@@ -2,14 +2,15 @@
 // the checked token comes back here to link or restore over the connection that asked.
 
 #include "hub/google_link.h"
-#include "hub/fields.h"
 #include "hub/hub.h"
 
 #include "auth/credentials.h"
 #include "core/log.h"
 #include "gloamtide/protocol.h"
+#include "request/fields.h"
 
 namespace json = boost::json;
+using gt::request::string_field;
 
 namespace gt::hub {
 namespace {

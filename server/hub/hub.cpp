@@ -1,16 +1,19 @@
 #include "hub/hub.h"
-#include "hub/fields.h"
 
 #include "auth/credentials.h"
 #include "core/clock.h"
 #include "core/log.h"
 #include "gloamtide/protocol.h"
-#include "hub/profile.h"
 #include "hub/progress_book.h"
+#include "request/fields.h"
+#include "request/profile.h"
 
 #include <algorithm>
 
 namespace json = boost::json;
+using gt::request::bool_field;
+using gt::request::flag_field;
+using gt::request::string_field;
 
 namespace gt::hub {
 namespace {
@@ -27,6 +30,17 @@ std::string_view type_of(const json::object& message) {
 // Account ids are not secret, but a short form keeps the log readable.
 std::string short_account(std::string_view account) {
     return std::string(account.substr(0, 8));
+}
+
+// What an account keeps of the profile a client signs in with; the language goes with each seat instead.
+gt::storage::Profile stored_profile(const json::object& message) {
+    gt::request::Profile sent = gt::request::profile_from(message);
+    return {std::move(sent.name), std::move(sent.gender), std::move(sent.country), sent.avatar};
+}
+
+gt::storage::Privacy stored_privacy(const json::object& message) {
+    gt::request::Privacy sent = gt::request::privacy_from(message);
+    return {sent.show_online, sent.allow_join};
 }
 
 } // namespace
@@ -184,8 +198,8 @@ void Hub::start_auth(ConnectionState& conn, const json::object& message) {
         failed_auth_.failed(conn.address, now);
         return sign_in_refused(conn, gt::err::AUTH_FAILED);
     }
-    SignIn request{gt::auth::lower_ascii(account), std::string(secret), profile_from(message),
-                   privacy_from(message),          gt::core::wall_ms(), {}};
+    SignIn request{gt::auth::lower_ascii(account), std::string(secret), stored_profile(message),
+                   stored_privacy(message),        gt::core::wall_ms(), {}};
     if (restored_at_.contains(request.account)) request.profile = {}; // keeps what is stored
     request.may_create = [this, address = conn.address] {
         std::int64_t now = now_ms_();

@@ -2,7 +2,6 @@
 // the room host approves invitations by others into a private room and joins that the friend cannot grant;
 // a friend who does not let friends join directly decides on each request.
 
-#include "hub/fields.h"
 #include "hub/hub.h"
 
 #include "auth/credentials.h"
@@ -11,8 +10,11 @@
 #include "hub/accounts.h"
 #include "progression/progress.h"
 #include "progression/unlocks.h"
+#include "request/fields.h"
 
 namespace json = boost::json;
+using gt::request::account_field;
+using gt::request::flag_field;
 
 namespace gt::hub {
 namespace {

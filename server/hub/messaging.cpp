@@ -1,11 +1,11 @@
 // The hub's side of direct messages, pictures, photos and account deletion.
 
-#include "hub/fields.h"
 #include "hub/hub.h"
 
 #include "core/clock.h"
 #include "core/log.h"
 #include "gloamtide/protocol.h"
+#include "request/fields.h"
 #include "social/messages.h"
 #include "social/photos.h"
 #include "social/pictures.h"
@@ -13,6 +13,9 @@
 #include "auth/credentials.h"
 
 namespace json = boost::json;
+using gt::request::account_field;
+using gt::request::id_field;
+using gt::request::string_field;
 
 namespace gt::hub {
 namespace {} // namespace

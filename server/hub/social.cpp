@@ -1,17 +1,21 @@
 // The hub's side of friends and presence: requests go to the storage thread, their effects come back here,
 // and friend lists go out with presence added, coalesced per recipient.
 
-#include "hub/fields.h"
 #include "hub/hub.h"
 
 #include "auth/credentials.h"
 #include "core/clock.h"
 #include "core/log.h"
 #include "gloamtide/protocol.h"
+#include "request/fields.h"
 #include "social/entries.h"
 #include "social/friends.h"
 
 namespace json = boost::json;
+using gt::request::account_field;
+using gt::request::flag_field;
+using gt::request::string_field;
+using gt::request::text_field;
 
 namespace gt::hub {
 namespace {} // namespace

@@ -116,6 +116,13 @@ TEST(Lobby, QuickSeatsInTheFullestPublicLobbyPreferringTheLanguage) {
     EXPECT_NE(p.room(pid(7)).at("code").as_string(), p.room(pid(1)).at("code").as_string());
 }
 
+TEST(Lobby, APlayerWithoutANameSitsAsPlayer) {
+    Table t;
+    const auto code = t.lobby(2);
+    t.send(pid(3), join_msg(code, " \x01 "));
+    EXPECT_EQ(entry(t.room(pid(3)), pid(3)).at("name").as_string(), "Player");
+}
+
 TEST(Lobby, ListShowsPublicRoomsWithFreeSeats) {
     Table t;
     const auto open = t.lobby(2, true);

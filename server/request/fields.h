@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace gt::hub {
+namespace gt::request {
 
 std::string_view string_field(const boost::json::object& message, std::string_view key);
 bool bool_field(const boost::json::object& message, std::string_view key, bool fallback = false);
@@ -22,5 +22,7 @@ std::optional<std::string_view> text_field(const boost::json::object& message, s
 std::string account_field(const boost::json::object& message, std::string_view key);
 // A positive integer id; 0 when absent or anything else.
 std::int64_t id_field(const boost::json::object& message, std::string_view key);
+// A JSON number as an integer, truncated; nullopt for anything else or a value out of int range.
+std::optional<int> as_int(const boost::json::value* value);
 
-} // namespace gt::hub
+} // namespace gt::request

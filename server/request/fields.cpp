@@ -1,12 +1,14 @@
-#include "hub/fields.h"
+#include "request/fields.h"
 
 #include "auth/credentials.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace json = boost::json;
 
-namespace gt::hub {
+namespace gt::request {
 
 std::string_view string_field(const json::object& message, std::string_view key) {
     const json::value* value = message.if_contains(key);
@@ -44,4 +46,21 @@ std::int64_t id_field(const json::object& message, std::string_view key) {
     return 0;
 }
 
-} // namespace gt::hub
+std::optional<int> as_int(const json::value* value) {
+    if (value == nullptr) return std::nullopt;
+    double d = 0;
+    if (value->is_int64())
+        d = static_cast<double>(value->as_int64());
+    else if (value->is_uint64())
+        d = static_cast<double>(value->as_uint64());
+    else if (value->is_double())
+        d = value->as_double();
+    else
+        return std::nullopt;
+    if (!std::isfinite(d)) return std::nullopt;
+    d = std::trunc(d);
+    if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max()) return std::nullopt;
+    return static_cast<int>(d);
+}
+
+} // namespace gt::request
