@@ -16,14 +16,20 @@ namespace json = boost::json;
 namespace gt::hub {
 namespace {} // namespace
 
-Hub::ConnectionState* Hub::connection_of_account(const std::string& account) {
-    auto bound = by_account_.find(account);
+ConnectionState* Hub::connection_of_account(const std::string& account) {
+    auto key = account_key(account);
+    auto bound = key ? by_account_.find(*key) : by_account_.end();
     return bound == by_account_.end() ? nullptr : find(bound->second);
+}
+
+const Presence* Hub::presence_of(std::string_view account) {
+    ConnectionState* conn = connection_of_account(std::string(account));
+    return conn ? &conn->presence : nullptr;
 }
 
 bool Hub::social(ConnectionState& conn, std::string_view type, const json::object& message) {
     using gt::social::FriendBook;
-    const std::string me = conn.account;
+    const std::string me = conn.account_id();
     auto& storage = storage_;
     auto with_other = [&](std::string_view key, auto operation) {
         std::string other = account_field(message, key);
@@ -34,7 +40,7 @@ bool Hub::social(ConnectionState& conn, std::string_view type, const json::objec
         });
     };
     if (type == gt::msg::FRIENDS) {
-        pushed_at_[me] = now_ms_();
+        conn.friends_pushed_ms = now_ms_();
         push_due_.erase(me);
         push_friends(me);
     } else if (type == gt::msg::SEARCH) {
@@ -81,7 +87,7 @@ void Hub::equip_request(ConnectionState& conn, const json::object& message) {
     std::optional<std::string_view> frame_field = text_field(message, "frame"),
                                     title_field = text_field(message, "title");
     if (!frame_field || !title_field) return send_error(conn, gt::err::BAD_VALUE);
-    std::string me = conn.account, frame = std::string(*frame_field), title = std::string(*title_field);
+    std::string me = conn.account_id(), frame = std::string(*frame_field), title = std::string(*title_field);
     executors_.storage([this, alive, me, frame, title] {
         EquipResult result;
         try {
@@ -115,7 +121,7 @@ void Hub::leaderboard(ConnectionState& conn, const json::object& message) {
         board_scope = BoardScope::friends;
     else
         return send_error(conn, gt::err::BAD_VALUE);
-    std::string me = conn.account;
+    std::string me = conn.account_id();
     auto& storage = storage_;
     on_storage(me, [&storage, me, scope, board_scope] {
         gt::social::Effects effects;
@@ -181,7 +187,7 @@ void Hub::apply(const gt::social::Effects& effects) {
     for (const auto& [account, message] : effects.sends)
         send_to_account(account, message);
     for (const auto& account : effects.refresh)
-        if (by_account_.contains(account)) push_due_.insert(account);
+        if (connection_of_account(account)) push_due_.insert(account);
     flush_friend_pushes();
 }
 
@@ -201,7 +207,7 @@ void Hub::push_friends(const std::string& account) {
         }
         executors_.hub([this, alive, account, list = std::move(list)]() mutable {
             if (!*alive) return;
-            presence_.decorate(list);
+            decorate(list, [this](std::string_view friend_account) { return presence_of(friend_account); });
             send_to_account(account, list);
         });
     });
@@ -210,13 +216,16 @@ void Hub::push_friends(const std::string& account) {
 void Hub::flush_friend_pushes() {
     std::int64_t now = now_ms_();
     for (auto it = push_due_.begin(); it != push_due_.end();) {
-        auto last = pushed_at_.find(*it);
-        if (last != pushed_at_.end() && now - last->second < options_.friends_push_gap_ms) {
+        ConnectionState* conn = connection_of_account(*it);
+        if (conn && conn->friends_pushed_ms != ConnectionState::NEVER &&
+            now - conn->friends_pushed_ms < options_.friends_push_gap_ms) {
             ++it;
             continue;
         }
-        pushed_at_[*it] = now;
-        push_friends(*it);
+        if (conn) { // nobody to tell otherwise
+            conn->friends_pushed_ms = now;
+            push_friends(*it);
+        }
         it = push_due_.erase(it);
     }
 }
@@ -234,24 +243,30 @@ void Hub::presence_changed(const std::string& account) {
         executors_.hub([this, alive, friends = std::move(friends)] {
             if (!*alive) return;
             for (const auto& other : friends)
-                if (by_account_.contains(other)) push_due_.insert(other);
+                if (connection_of_account(other)) push_due_.insert(other);
             flush_friend_pushes();
         });
     });
 }
 
 void Hub::update_presence(ConnectionState& conn) {
-    if (conn.account.empty()) return;
-    gt::social::Whereabouts where;
-    where.player = conn.player;
-    where.show_online = conn.privacy.show_online;
-    where.allow_join = conn.privacy.allow_join;
-    if (engine_) where.room = engine_->room_info(conn.player);
-    bool entered = !where.room.code.empty() && where.room.code != conn.room;
-    conn.room = where.room.code;
-    gt::game::RoomInfo room = where.room;
-    if (presence_.set(conn.account, std::move(where))) presence_changed(conn.account);
-    if (entered) entered_room(conn.account, room);
+    if (!conn.signed_in) return;
+    gt::game::RoomInfo room = engine_ ? engine_->room_info(conn.player_id()) : gt::game::RoomInfo{};
+    Presence seen;
+    seen.show_online = conn.privacy.show_online;
+    seen.allow_join = conn.privacy.allow_join;
+    seen.room = room.code;
+    if (auto host = player_key(room.host)) seen.host = *host;
+    seen.hosting = !room.code.empty() && seen.host == conn.player;
+    seen.is_public = room.is_public;
+    bool entered = !seen.room.empty() && seen.room != conn.presence.room;
+    bool changed = visible_change(conn.presence, seen);
+    conn.presence = std::move(seen);
+    if (changed || entered) {
+        std::string account = conn.account_id();
+        if (changed) presence_changed(account);
+        if (entered) entered_room(account, room);
+    }
 }
 
 void Hub::poll_presence() {

@@ -58,6 +58,8 @@ public:
     }
     void handle(const PlayerId& player, const json::object& message) override {
         handled.emplace_back(player, message);
+        auto known = identities.find(player);
+        identity_at_request.push_back(known == identities.end() ? "" : known->second.account);
         if (message.at("t").as_string() == "join") {
             seats.insert(player);
             out_.send(player, json::serialize(json::object{{"t", "room"}, {"code", message.at("code")}}));
@@ -88,6 +90,7 @@ public:
     std::map<PlayerId, gt::game::Identity> identities;
     std::map<PlayerId, gt::game::RoomInfo> rooms;           // set by tests
     std::vector<std::pair<PlayerId, json::object>> handled; // every message given to the game
+    std::vector<std::string> identity_at_request;           // the account it knew for each, "" for none
 
 private:
     gt::game::Outbox& out_;
