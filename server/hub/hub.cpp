@@ -259,11 +259,7 @@ void Hub::finish_auth(std::uint64_t connection, const SignInResult& result, cons
         }
         conn = find(connection);
         if (!conn) return;
-        if (conn->signed_in && conn->account != *key) {
-            by_account_.erase(conn->account);
-            --metrics_.signed_in;
-            conn->signed_in = false;
-        }
+        if (conn->signed_in && conn->account != *key) leave_account(*conn);
         if (!conn->signed_in) ++metrics_.signed_in;
         conn->account = *key;
         conn->signed_in = true;
@@ -289,6 +285,18 @@ void Hub::finish_auth(std::uint64_t connection, const SignInResult& result, cons
         run_early(connection);
     }
     replay_held(connection);
+}
+
+// Another sign-in on the connection: the account it leaves goes offline as if its connection had closed.
+void Hub::leave_account(ConnectionState& conn) {
+    std::string earlier = conn.account_id();
+    bool was_visible = conn.presence.show_online;
+    conn.signed_in = false;
+    conn.account = {};
+    conn.presence = {};
+    conn.friends_pushed_ms = ConnectionState::NEVER;
+    signed_out(earlier);
+    if (was_visible) presence_changed(earlier);
 }
 
 void Hub::replay_held(std::uint64_t connection) {

@@ -125,6 +125,7 @@ private:
     void finish_auth(std::uint64_t connection, const SignInResult& result, const std::string& address);
     void resume(ConnectionState& conn, const boost::json::object& message);
     void replay_held(std::uint64_t connection);
+    void leave_account(ConnectionState& conn);
     void sign_in_refused(ConnectionState& conn, std::string_view code);
     void wait_for_sign_in(ConnectionState& conn, const boost::json::object& message);
     void run_early(std::uint64_t connection);

@@ -102,6 +102,31 @@ TEST_F(SocialHubTest, PresenceFollowsRoomsAndPrivacy) {
     EXPECT_EQ(entry_for(latest_friends(*sara), account_of(2))->at("state").as_string(), "offline");
 }
 
+TEST_F(SocialHubTest, SigningInToAnotherAccountOnTheConnectionSignsTheFirstOut) {
+    auto sara = connect(1);
+    sign_in_as(1, 1, "Sara");
+    auto omar = connect(2);
+    sign_in_as(2, 2, "Omar");
+    befriend();
+    tick_past_gap();
+    ASSERT_TRUE(entry_for(latest_friends(*sara), account_of(2))->at("online").as_bool());
+
+    sign_in_as(2, 3, "Lina"); // the same connection, another account
+    tick_past_gap();
+    auto seen = entry_for(latest_friends(*sara), account_of(2));
+    EXPECT_EQ(seen->at("state").as_string(), "offline");
+    EXPECT_FALSE(seen->at("online").as_bool());
+    EXPECT_EQ(metrics_.signed_in.load(), 2);
+    EXPECT_FALSE(omar->closed);
+
+    // The first account is free to come back anywhere, and is seen again.
+    connect(4);
+    sign_in_as(4, 2, "Omar");
+    tick_past_gap();
+    EXPECT_TRUE(entry_for(latest_friends(*sara), account_of(2))->at("online").as_bool());
+    EXPECT_FALSE(omar->closed); // it holds another account: nothing to take over
+}
+
 TEST_F(SocialHubTest, ABusyFriendIsCoalescedIntoOnePushPerGap) {
     auto sara = connect(1);
     sign_in_as(1, 1, "Sara");
