@@ -431,9 +431,9 @@ void Hub::tick() {
         metrics_.games = static_cast<std::int64_t>(stats.games);
     }
     std::int64_t now = now_ms_();
-    if (now - last_presence_poll_ms_ >= options_.presence_poll_ms) {
+    if (now > last_presence_poll_ms_) {
+        poll_presence(now - last_presence_poll_ms_);
         last_presence_poll_ms_ = now;
-        poll_presence();
     }
     flush_friend_pushes();
     expire_early();

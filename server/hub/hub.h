@@ -162,7 +162,8 @@ private:
     void push_friends(const std::string& account);
     void presence_changed(const std::string& account);
     void update_presence(ConnectionState& conn);
-    void poll_presence();
+    // Looks at the share of connections due after `elapsed_ms`: all of them once per presence_poll_ms.
+    void poll_presence(std::int64_t elapsed_ms);
     const Presence* presence_of(std::string_view account);
     // The game hears who the player is before it first hears from them; later changes follow.
     void give_identity(ConnectionState& conn);
@@ -229,6 +230,9 @@ private:
 
     std::unordered_set<std::string> push_due_; // accounts whose friend list must go out again
     std::int64_t last_presence_poll_ms_ = 0;
+    // Presence looks at connections bucket by bucket; a round starts again when the buckets change.
+    std::size_t presence_bucket_ = 0;
+    std::size_t presence_buckets_ = 0;
     std::int64_t last_season_check_ms_ = 0;
 
     std::unordered_set<std::uint64_t> early_waiting_; // connections with requests in `early`

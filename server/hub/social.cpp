@@ -269,9 +269,23 @@ void Hub::update_presence(ConnectionState& conn) {
     }
 }
 
-void Hub::poll_presence() {
-    for (auto& [connection, conn] : connections_)
-        update_presence(conn);
+void Hub::poll_presence(std::int64_t elapsed_ms) {
+    // A share of the buckets each tick, so that one tick's work does not grow with the whole server.
+    std::size_t buckets = connections_.bucket_count();
+    if (buckets != presence_buckets_) {
+        presence_buckets_ = buckets;
+        presence_bucket_ = 0;
+    }
+    std::int64_t period = std::max<std::int64_t>(options_.presence_poll_ms, 1);
+    std::size_t share = buckets;
+    if (elapsed_ms < period)
+        share =
+            static_cast<std::size_t>((static_cast<std::int64_t>(buckets) * elapsed_ms + period - 1) / period);
+    for (std::size_t n = 0; n < share; ++n) {
+        for (auto it = connections_.begin(presence_bucket_); it != connections_.end(presence_bucket_); ++it)
+            update_presence(it->second);
+        presence_bucket_ = (presence_bucket_ + 1) % buckets;
+    }
 }
 
 void Hub::entered_room(const std::string& account, const gt::game::RoomInfo& room) {

@@ -81,6 +81,7 @@ public:
     void advance() override {}
     gt::game::EngineStats stats() const override { return {1, 0, seats.size()}; }
     gt::game::RoomInfo room_info(const PlayerId& player) const override {
+        ++looked_at[player];
         auto it = rooms.find(player);
         return it == rooms.end() ? gt::game::RoomInfo{} : it->second;
     }
@@ -91,6 +92,7 @@ public:
     std::map<PlayerId, gt::game::RoomInfo> rooms;           // set by tests
     std::vector<std::pair<PlayerId, json::object>> handled; // every message given to the game
     std::vector<std::string> identity_at_request;           // the account it knew for each, "" for none
+    mutable std::map<PlayerId, int> looked_at;              // room_info calls, by player
 
 private:
     gt::game::Outbox& out_;
