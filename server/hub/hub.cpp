@@ -17,7 +17,6 @@ namespace {
 
 constexpr std::int64_t SWEEP_EVERY_MS = 5000;
 constexpr std::int64_t SEASON_CHECK_EVERY_MS = 60'000;
-constexpr std::int64_t MS_PER_DAY = 86'400'000;
 
 std::string_view type_of(const json::object& message) {
     const json::value* t = message.if_contains("t");
@@ -268,6 +267,7 @@ void Hub::finish_auth(std::uint64_t connection, const SignInResult& result, cons
                        worn(result.progress, "title"), result.account.photo};
         conn->privacy = result.account.privacy;
         conn->profile = ProfileInPlace(result.account.profile);
+        count_stored_pictures(account, result.picture_day, result.picture_bytes);
         gt::core::log_event(std::string(result.status == Status::created ? "new account " : "signed in ") +
                             short_account(account) + " as " + conn->player_id());
         send_json(*conn, {{"t", "me"},
@@ -452,7 +452,7 @@ void Hub::sweep() {
     for (limits::AddressLimiter* limiter :
          {&failed_auth_, &failed_codes_, &friend_requests_, &invitations_sent_})
         limiter->sweep(now);
-    std::int64_t today = gt::core::wall_ms() / MS_PER_DAY;
+    std::int64_t today = utc_day(gt::core::wall_ms());
     std::erase_if(allowances_, [now, today](const auto& entry) {
         return entry.second.day != today && entry.second.sends.full(now);
     });
@@ -467,12 +467,26 @@ void Hub::sweep() {
         retire(player);
 }
 
+Hub::Allowance& Hub::allowance_of(const std::string& account) {
+    return allowances_.try_emplace(account, Allowance{limits::TokenBucket(options_.direct_messages)})
+        .first->second;
+}
+
+void Hub::count_stored_pictures(const std::string& account, std::int64_t day, std::int64_t bytes) {
+    if (bytes <= 0) return; // nothing to remember: a fresh allowance starts at 0
+    Allowance& allowance = allowance_of(account);
+    if (allowance.day > day) return; // a new day has begun since
+    if (allowance.day < day) {
+        allowance.day = day;
+        allowance.picture_bytes = 0;
+    }
+    // What this server counted may be more than is stored (refused pictures count too), never less.
+    allowance.picture_bytes = std::max(allowance.picture_bytes, static_cast<std::size_t>(bytes));
+}
+
 bool Hub::may_send_direct(const std::string& account, std::size_t picture_bytes) {
-    auto [it, fresh] =
-        allowances_.try_emplace(account, Allowance{limits::TokenBucket(options_.direct_messages)});
-    (void)fresh;
-    Allowance& allowance = it->second;
-    std::int64_t today = gt::core::wall_ms() / MS_PER_DAY;
+    Allowance& allowance = allowance_of(account);
+    std::int64_t today = utc_day(gt::core::wall_ms());
     if (allowance.day != today) {
         allowance.day = today;
         allowance.picture_bytes = 0;

@@ -119,6 +119,8 @@ private:
     bool may_try_code(ConnectionState& conn, const boost::json::object& message);
     // Takes one from an account's budget of direct messages and picture bytes; false when it is spent.
     bool may_send_direct(const std::string& account, std::size_t picture_bytes);
+    // The picture bytes storage holds for the account's day count toward it: a restart does not renew it.
+    void count_stored_pictures(const std::string& account, std::int64_t day, std::int64_t bytes);
     // One from the pair's budget in `limiter`; false when it is spent.
     bool pair_allowed(limits::AddressLimiter& limiter, const std::string& from, const std::string& to);
     void start_auth(ConnectionState& conn, const boost::json::object& message);
@@ -215,6 +217,7 @@ private:
         std::size_t picture_bytes = 0;
     };
     std::unordered_map<std::string, Allowance> allowances_; // by account
+    Allowance& allowance_of(const std::string& account);
     // Invitations already counted toward progress: by inviter, friend and room, with the room's code.
     std::unordered_map<std::string, std::string> counted_invites_;
     std::int64_t last_sweep_ms_ = 0;
