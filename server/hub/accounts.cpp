@@ -53,6 +53,8 @@ SignInResult sign_in(gt::storage::Storage& storage, const SignIn& request) {
             }
             result.progress = parse_record(storage.load_progress(found->id));
             gt::progression::enter_season(result.progress, current_season(storage));
+            result.picture_day = utc_day(request.now_ms);
+            result.picture_bytes = storage.picture_bytes_since(found->id, result.picture_day * MS_PER_DAY);
             result.status = SignInResult::Status::ok;
             result.account = std::move(*found);
         }

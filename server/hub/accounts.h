@@ -25,6 +25,12 @@ struct SignIn {
     std::function<bool()> may_create;
 };
 
+inline constexpr std::int64_t MS_PER_DAY = 86'400'000;
+// Days since the Unix epoch, in UTC: the period of daily quotas.
+inline std::int64_t utc_day(std::int64_t wall_ms) {
+    return wall_ms / MS_PER_DAY;
+}
+
 struct SignInResult {
     enum class Status {
         ok,
@@ -35,6 +41,9 @@ struct SignInResult {
     } status = Status::storage_error;
     gt::storage::Account account; // salt and hash cleared
     boost::json::object progress;
+    // The bytes of pictures the account has stored on the UTC day of the sign-in.
+    std::int64_t picture_day = 0;
+    std::int64_t picture_bytes = 0;
 };
 
 SignInResult sign_in(gt::storage::Storage& storage, const SignIn& request);

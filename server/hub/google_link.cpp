@@ -62,19 +62,20 @@ void Hub::link_start(ConnectionState& conn, const json::object& message) {
     if (known != links_.end()) {
         // A nonce belongs to the account that sent it first; the same game after a reconnection takes it
         // over on its new connection.
-        if (known->second.account != conn.account) return failed(gt::err::GOOGLE_FAILED);
+        if (known->second.account != conn.account_id()) return failed(gt::err::GOOGLE_FAILED);
         known->second.connection = conn.connection;
         return;
     }
-    auto earlier = link_of_account_.find(conn.account);
+    std::string account = conn.account_id();
+    auto earlier = link_of_account_.find(account);
     if (earlier != link_of_account_.end()) links_.erase(earlier->second);
-    links_[nonce] = {conn.account, conn.connection, now_ms_()};
-    link_of_account_[conn.account] = nonce;
+    links_[nonce] = {account, conn.connection, now_ms_()};
+    link_of_account_[account] = nonce;
 }
 
-Hub::ConnectionState* Hub::link_connection(const PendingLink& link) {
+ConnectionState* Hub::link_connection(const PendingLink& link) {
     ConnectionState* conn = find(link.connection);
-    if (conn && conn->account == link.account) return conn;
+    if (conn && conn->account_id() == link.account) return conn;
     return connection_of_account(link.account);
 }
 

@@ -20,7 +20,6 @@ namespace {
 
 constexpr std::int64_t SWEEP_EVERY_MS = 5000;
 constexpr std::int64_t SEASON_CHECK_EVERY_MS = 60'000;
-constexpr std::int64_t MS_PER_DAY = 86'400'000;
 
 std::string_view type_of(const json::object& message) {
     const json::value* t = message.if_contains("t");
@@ -62,19 +61,31 @@ Hub::~Hub() {
     *alive_ = false;
 }
 
-Hub::ConnectionState* Hub::find(std::uint64_t connection) {
+ConnectionState* Hub::find(std::uint64_t connection) {
     auto it = connections_.find(connection);
     return it == connections_.end() ? nullptr : &it->second;
 }
 
-Hub::ConnectionState* Hub::connection_of_player(const PlayerId& player) {
-    auto it = connection_of_.find(player);
-    return it == connection_of_.end() ? nullptr : find(it->second);
+ConnectionState* Hub::connection_of_player(const PlayerKey& player) {
+    auto it = players_.find(player);
+    return it == players_.end() || !it->second.live ? nullptr : find(it->second.connection);
 }
 
-PlayerId Hub::fresh_player_id() const {
+ConnectionState* Hub::connection_of_player(std::string_view player) {
+    auto key = player_key(player);
+    return key ? connection_of_player(*key) : nullptr;
+}
+
+std::optional<AccountKey> Hub::account_of_seat(const PlayerKey& seat) {
+    if (ConnectionState* holder = connection_of_player(seat))
+        return holder->signed_in ? std::optional(holder->account) : std::nullopt;
+    auto dropped = dropped_accounts_.find(seat);
+    return dropped == dropped_accounts_.end() ? std::nullopt : std::optional(dropped->second);
+}
+
+PlayerKey Hub::fresh_player_id() const {
     for (;;) {
-        PlayerId id = gt::auth::new_player_id();
+        PlayerKey id = *player_key(gt::auth::new_player_id());
         if (!players_.contains(id)) return id;
     }
 }
@@ -85,20 +96,19 @@ void Hub::open(std::uint64_t connection, std::shared_ptr<Connection> link, std::
     conn.link = std::move(link);
     conn.address = std::move(address);
     conn.player = fresh_player_id();
-    conn.failed_codes = limits::TokenBucket(options_.failed_codes_per_connection);
     std::string token = gt::auth::new_token();
-    players_[conn.player] = {token, ""};
-    by_token_[token] = conn.player;
-    connection_of_[conn.player] = connection;
-    send_json(conn, {{"t", "welcome"}, {"id", conn.player}, {"token", token}, {"resumed", false}});
+    TokenKey token_bytes = *token_key(token);
+    players_[conn.player] = {token_bytes, connection, true};
+    by_token_[token_bytes] = conn.player;
+    send_json(conn, {{"t", "welcome"}, {"id", conn.player_id()}, {"token", token}, {"resumed", false}});
 }
 
 void Hub::message(std::uint64_t connection, json::object message) {
     ConnectionState* conn = find(connection);
     if (!conn) return;
     if (conn->busy) {
-        if (conn->held.size() < options_.held_max)
-            conn->held.push_back(std::move(message));
+        if (conn->held_count() < options_.held_max)
+            conn->queue().held.push_back(std::move(message));
         else
             send_error(*conn, gt::err::NOT_ALLOWED);
         return;
@@ -115,15 +125,16 @@ void Hub::dispatch(ConnectionState& conn, const json::object& message) {
         // Rooms are for players who signed in: an address that guesses private codes is then an account,
         // and its failures count against it. Like any request for an account, a room action sent before
         // the sign-in waits for it.
-        if (conn.account.empty()) return wait_for_sign_in(conn, message);
+        if (!conn.signed_in) return wait_for_sign_in(conn, message);
         if (type == gt::msg::JOIN && !may_try_code(conn, message)) return;
-        engine_->handle(conn.player, message);
+        give_identity(conn);
+        engine_->handle(conn.player_id(), message);
         return;
     }
     if (!gt::msg::is_client_type(type)) return send_error(conn, gt::err::BAD_VALUE);
     // Everything else belongs to an account. A client asks for its lists as soon as it connects, before
     // its sign-in has gone out: such requests wait for the connection's first sign-in.
-    if (conn.account.empty()) return wait_for_sign_in(conn, message);
+    if (!conn.signed_in) return wait_for_sign_in(conn, message);
     if (type == gt::msg::PRIVACY) return privacy(conn, message);
     if (type == gt::msg::LINK_START) return link_start(conn, message);
     social(conn, type, message);
@@ -131,56 +142,63 @@ void Hub::dispatch(ConnectionState& conn, const json::object& message) {
 
 void Hub::wait_for_sign_in(ConnectionState& conn, const json::object& message) {
     // Once a sign-in has failed here, or the queue is full, there is nothing to wait for.
-    if (conn.sign_in_settled || conn.early.size() >= options_.early_max)
+    if (conn.sign_in_settled || conn.early_count() >= options_.early_max)
         return send_error(conn, gt::err::NOT_SIGNED_IN);
-    conn.early.emplace_back(now_ms_(), message);
+    conn.queue().early.emplace_back(now_ms_(), message);
     early_waiting_.insert(conn.connection);
 }
 
 void Hub::run_early(std::uint64_t connection) {
     for (;;) {
         ConnectionState* conn = find(connection);
-        if (!conn || conn->busy || conn->early.empty()) return;
-        json::object next = std::move(conn->early.front().second);
-        conn->early.erase(conn->early.begin()); // early_max at most
-        if (conn->early.empty()) conn->early.shrink_to_fit();
+        if (!conn || conn->busy || conn->early_count() == 0) return;
+        auto& early = conn->queued->early;
+        json::object next = std::move(early.front().second);
+        early.erase(early.begin()); // early_max at most
+        conn->release_queue_if_empty();
         dispatch(*conn, next);
     }
 }
 
 void Hub::sign_in_refused(ConnectionState& conn, std::string_view code) {
     send_error(conn, code);
-    if (!conn.account.empty()) return;
+    if (conn.signed_in) return;
     conn.sign_in_settled = true;
-    for (std::size_t n = conn.early.size(); n > 0; --n)
+    for (std::size_t n = conn.early_count(); n > 0; --n)
         send_error(conn, gt::err::NOT_SIGNED_IN);
-    conn.early = {};
+    if (conn.queued) conn.queued->early = {};
+    conn.release_queue_if_empty();
 }
 
 void Hub::expire_early() {
     std::int64_t now = now_ms_();
     for (auto it = early_waiting_.begin(); it != early_waiting_.end();) {
         ConnectionState* conn = find(*it);
-        while (conn && !conn->early.empty() && now - conn->early.front().first >= options_.early_wait_ms) {
-            conn->early.erase(conn->early.begin());
+        while (conn && conn->early_count() > 0 &&
+               now - conn->queued->early.front().first >= options_.early_wait_ms) {
+            conn->queued->early.erase(conn->queued->early.begin());
             send_error(*conn, gt::err::NOT_SIGNED_IN);
         }
-        if (conn && conn->early.empty()) conn->early.shrink_to_fit();
-        if (!conn || conn->early.empty())
+        if (!conn || conn->early_count() == 0) {
+            if (conn) conn->release_queue_if_empty();
             it = early_waiting_.erase(it);
-        else
+        } else {
             ++it;
+        }
     }
 }
 
 bool Hub::may_try_code(ConnectionState& conn, const json::object& message) {
     std::int64_t now = now_ms_();
-    if (!conn.failed_codes.available(now) || !failed_codes_.allowed(conn.address, now)) {
+    bool budget_left = !conn.failed_codes || conn.failed_codes->available(now);
+    if (!budget_left || !failed_codes_.allowed(conn.address, now)) {
         send_error(conn, gt::err::NOT_ALLOWED);
         return false;
     }
     if (!engine_->has_room(string_field(message, "code"))) {
-        conn.failed_codes.take(now);
+        if (!conn.failed_codes)
+            conn.failed_codes = std::make_unique<limits::TokenBucket>(options_.failed_codes_per_connection);
+        conn.failed_codes->take(now);
         failed_codes_.failed(conn.address, now);
     }
     return true;
@@ -236,9 +254,11 @@ void Hub::finish_auth(std::uint64_t connection, const SignInResult& result, cons
         sign_in_refused(*conn, gt::err::NOT_ALLOWED);
     } else if (result.status == Status::storage_error) {
         sign_in_refused(*conn, gt::err::STORAGE_ERROR);
+    } else if (auto key = account_key(result.account.id); !key) {
+        sign_in_refused(*conn, gt::err::STORAGE_ERROR); // stored ids are all of one form
     } else {
         const std::string& account = result.account.id;
-        auto other = by_account_.find(account);
+        auto other = by_account_.find(*key);
         if (other != by_account_.end() && other->second != connection) {
             // The newer sign-in wins. The older seat is kept like a dropped one, so that the same device
             // coming back on a new connection can still resume it.
@@ -246,26 +266,24 @@ void Hub::finish_auth(std::uint64_t connection, const SignInResult& result, cons
                 send_error(*older, gt::err::SIGNED_IN_ELSEWHERE);
                 older->link->close_after_flush();
                 gt::core::log_event("account " + short_account(account) + " signed in elsewhere; closing " +
-                                    older->player);
+                                    older->player_id());
                 drop_connection(other->second, true);
             }
         }
         conn = find(connection);
         if (!conn) return;
-        if (!conn->account.empty() && conn->account != account) {
-            by_account_.erase(conn->account);
-            --metrics_.signed_in;
-        }
-        if (conn->account != account) ++metrics_.signed_in;
-        conn->account = account;
-        by_account_[account] = connection;
-        players_[conn->player].account = account;
-        conn->identity = {account, level_of(result.progress), worn(result.progress, "frame"),
-                          worn(result.progress, "title"), result.account.photo};
+        if (conn->signed_in && conn->account != *key) leave_account(*conn);
+        if (!conn->signed_in) ++metrics_.signed_in;
+        conn->account = *key;
+        conn->signed_in = true;
+        by_account_[*key] = connection;
+        conn->looks = {level_of(result.progress), worn(result.progress, "frame"),
+                       worn(result.progress, "title"), result.account.photo};
         conn->privacy = result.account.privacy;
-        conn->profile = result.account.profile;
+        conn->profile = ProfileInPlace(result.account.profile);
+        count_stored_pictures(account, result.picture_day, result.picture_bytes);
         gt::core::log_event(std::string(result.status == Status::created ? "new account " : "signed in ") +
-                            short_account(account) + " as " + conn->player);
+                            short_account(account) + " as " + conn->player_id());
         send_json(*conn, {{"t", "me"},
                           {"tag", result.account.tag},
                           {"progress", result.progress},
@@ -274,7 +292,7 @@ void Hub::finish_auth(std::uint64_t connection, const SignInResult& result, cons
                           {"gender", result.account.profile.gender},
                           {"country", result.account.profile.country},
                           {"photo", result.account.photo}});
-        if (engine_) engine_->set_identity(conn->player, conn->identity);
+        refresh_identity(*conn);
         update_presence(*conn);
         conn->sign_in_settled = true;
         restored_at_.erase(account);
@@ -283,27 +301,41 @@ void Hub::finish_auth(std::uint64_t connection, const SignInResult& result, cons
     replay_held(connection);
 }
 
+// Another sign-in on the connection: the account it leaves goes offline as if its connection had closed.
+void Hub::leave_account(ConnectionState& conn) {
+    std::string earlier = conn.account_id();
+    bool was_visible = conn.presence.show_online;
+    conn.signed_in = false;
+    conn.account = {};
+    conn.presence = {};
+    conn.friends_pushed_ms = ConnectionState::NEVER;
+    signed_out(earlier);
+    if (was_visible) presence_changed(earlier);
+}
+
 void Hub::replay_held(std::uint64_t connection) {
     for (;;) {
         ConnectionState* conn = find(connection);
-        if (!conn || conn->busy || conn->held.empty()) return;
-        json::object next = std::move(conn->held.front());
-        conn->held.erase(conn->held.begin()); // a few dozen at most (held_max)
-        if (conn->held.empty()) conn->held.shrink_to_fit();
+        if (!conn || conn->busy || conn->held_count() == 0) return;
+        auto& held = conn->queued->held;
+        json::object next = std::move(held.front());
+        held.erase(held.begin()); // a few dozen at most (held_max)
+        conn->release_queue_if_empty();
         dispatch(*conn, next);
     }
 }
 
 void Hub::resume(ConnectionState& conn, const json::object& message) {
     auto failed = [&] { send_json(conn, {{"t", "resume_failed"}}); };
-    auto token = by_token_.find(std::string(string_field(message, "token")));
-    if (token == by_token_.end() || token->second == conn.player || !engine_ ||
-        !engine_->has_seat(token->second))
+    auto token = token_key(string_field(message, "token"));
+    auto found = token ? by_token_.find(*token) : by_token_.end();
+    if (found == by_token_.end() || found->second == conn.player || !engine_ ||
+        !engine_->has_seat(player_text(found->second)))
         return failed();
-    PlayerId seat = token->second;
-    PlayerInfo info = players_[seat];
+    PlayerKey seat = found->second;
     // A seat that belongs to an account goes back only to a connection signed in to that account.
-    if (!info.account.empty() && info.account != conn.account) return failed();
+    std::optional<AccountKey> owner = account_of_seat(seat);
+    if (owner && (!conn.signed_in || *owner != conn.account)) return failed();
 
     if (ConnectionState* holder = connection_of_player(seat)) {
         // The seat's old connection is still open (a half-dead socket): this one takes over.
@@ -311,21 +343,36 @@ void Hub::resume(ConnectionState& conn, const json::object& message) {
         holder->link->close_after_flush();
         drop_connection(old, true);
     }
-    PlayerId fresh = conn.player;
-    engine_->remove(fresh);
+    PlayerKey fresh = conn.player;
+    engine_->remove(player_text(fresh));
     retire(fresh);
 
     conn.player = seat;
-    connection_of_[seat] = conn.connection;
-    if (!conn.account.empty()) players_[seat].account = conn.account;
-    gt::core::log_event("resumed " + seat + " on a new connection");
-    send_json(conn, {{"t", "welcome"}, {"id", seat}, {"token", info.token}, {"resumed", true}});
-    if (!conn.account.empty()) engine_->set_identity(seat, conn.identity);
-    engine_->reconnected(seat);
+    PlayerInfo& info = players_[seat];
+    info.connection = conn.connection;
+    info.live = true;
+    dropped_accounts_.erase(seat);
+    const std::string seat_id = player_text(seat);
+    gt::core::log_event("resumed " + seat_id + " on a new connection");
+    send_json(conn,
+              {{"t", "welcome"}, {"id", seat_id}, {"token", token_text(info.token)}, {"resumed", true}});
+    conn.identity_given = false; // it was the fresh id's
+    if (conn.signed_in) give_identity(conn);
+    engine_->reconnected(seat_id);
     // Routes were built for the old connection: rebuild the seat's own and every route it listens on.
     for (const auto& [speaker, listeners] : routes_)
-        if (speaker == seat || std::find(listeners.begin(), listeners.end(), seat) != listeners.end())
+        if (speaker == seat_id || std::find(listeners.begin(), listeners.end(), seat_id) != listeners.end())
             push_route(speaker);
+}
+
+void Hub::give_identity(ConnectionState& conn) {
+    if (!engine_ || conn.identity_given) return;
+    conn.identity_given = true;
+    engine_->set_identity(conn.player_id(), conn.identity());
+}
+
+void Hub::refresh_identity(ConnectionState& conn) {
+    if (engine_ && conn.identity_given) engine_->set_identity(conn.player_id(), conn.identity());
 }
 
 void Hub::privacy(ConnectionState& conn, const json::object& message) {
@@ -336,7 +383,7 @@ void Hub::privacy(ConnectionState& conn, const json::object& message) {
                                  bool_field(message, "allow_join", conn.privacy.allow_join)};
     conn.privacy = privacy;
     update_presence(conn);
-    std::string account = conn.account;
+    std::string account = conn.account_id();
     executors_.storage([this, account, privacy] {
         try {
             storage_.set_privacy(account, privacy);
@@ -355,37 +402,39 @@ void Hub::drop_connection(std::uint64_t connection, bool keep_seat) {
     if (it == connections_.end()) return;
     ConnectionState conn = std::move(it->second);
     connections_.erase(it);
-    auto live = connection_of_.find(conn.player);
-    if (live != connection_of_.end() && live->second == connection) connection_of_.erase(live);
-    if (!conn.account.empty()) {
+    auto player = players_.find(conn.player);
+    if (player != players_.end() && player->second.connection == connection) player->second.live = false;
+    if (conn.signed_in) {
         auto bound = by_account_.find(conn.account);
         if (bound != by_account_.end() && bound->second == connection) by_account_.erase(bound);
         --metrics_.signed_in;
+        dropped_accounts_[conn.player] = conn.account; // for a resume while the seat is kept
         if (!by_account_.contains(conn.account)) {
-            pushed_at_.erase(conn.account);
+            std::string account = conn.account_id();
             // Nobody can answer for an account that has gone; its askers may ask again.
-            forget_waiting(conn.account);
-            if (presence_.erase(conn.account)) presence_changed(conn.account);
+            forget_waiting(account);
+            if (conn.presence.show_online) presence_changed(account);
         }
     }
     // The game keeps a dropped seat for its grace time and forgets a player without one.
+    const std::string player_id = conn.player_id();
     if (engine_) {
         if (keep_seat)
-            engine_->disconnected(conn.player);
+            engine_->disconnected(player_id);
         else
-            engine_->remove(conn.player);
+            engine_->remove(player_id);
     }
-    if (!engine_ || !engine_->has_seat(conn.player)) retire(conn.player);
+    if (!engine_ || !engine_->has_seat(player_id)) retire(conn.player);
 }
 
-void Hub::retire(const PlayerId& player) {
+void Hub::retire(const PlayerKey& player) {
     auto it = players_.find(player);
     if (it != players_.end()) {
         by_token_.erase(it->second.token);
         players_.erase(it);
     }
-    connection_of_.erase(player);
-    routes_.erase(player);
+    dropped_accounts_.erase(player);
+    routes_.erase(player_text(player));
 }
 
 void Hub::tick() {
@@ -396,9 +445,9 @@ void Hub::tick() {
         metrics_.games = static_cast<std::int64_t>(stats.games);
     }
     std::int64_t now = now_ms_();
-    if (now - last_presence_poll_ms_ >= options_.presence_poll_ms) {
+    if (now > last_presence_poll_ms_) {
+        poll_presence(now - last_presence_poll_ms_);
         last_presence_poll_ms_ = now;
-        poll_presence();
     }
     flush_friend_pushes();
     expire_early();
@@ -417,7 +466,7 @@ void Hub::sweep() {
     for (limits::AddressLimiter* limiter :
          {&failed_auth_, &failed_codes_, &friend_requests_, &invitations_sent_})
         limiter->sweep(now);
-    std::int64_t today = gt::core::wall_ms() / MS_PER_DAY;
+    std::int64_t today = utc_day(gt::core::wall_ms());
     std::erase_if(allowances_, [now, today](const auto& entry) {
         return entry.second.day != today && entry.second.sends.full(now);
     });
@@ -425,20 +474,33 @@ void Hub::sweep() {
                   [this](const auto& entry) { return !engine_ || !engine_->has_room(entry.second); });
     forget_stale_links();
     // A dropped player whose seat has gone (grace over, game left) can no longer resume.
-    std::vector<PlayerId> gone;
+    std::vector<PlayerKey> gone;
     for (const auto& [player, info] : players_)
-        if (!connection_of_.contains(player) && !(engine_ && engine_->has_seat(player)))
-            gone.push_back(player);
+        if (!info.live && !(engine_ && engine_->has_seat(player_text(player)))) gone.push_back(player);
     for (const auto& player : gone)
         retire(player);
 }
 
+Hub::Allowance& Hub::allowance_of(const std::string& account) {
+    return allowances_.try_emplace(account, Allowance{limits::TokenBucket(options_.direct_messages)})
+        .first->second;
+}
+
+void Hub::count_stored_pictures(const std::string& account, std::int64_t day, std::int64_t bytes) {
+    if (bytes <= 0) return; // nothing to remember: a fresh allowance starts at 0
+    Allowance& allowance = allowance_of(account);
+    if (allowance.day > day) return; // a new day has begun since
+    if (allowance.day < day) {
+        allowance.day = day;
+        allowance.picture_bytes = 0;
+    }
+    // What this server counted may be more than is stored (refused pictures count too), never less.
+    allowance.picture_bytes = std::max(allowance.picture_bytes, static_cast<std::size_t>(bytes));
+}
+
 bool Hub::may_send_direct(const std::string& account, std::size_t picture_bytes) {
-    auto [it, fresh] =
-        allowances_.try_emplace(account, Allowance{limits::TokenBucket(options_.direct_messages)});
-    (void)fresh;
-    Allowance& allowance = it->second;
-    std::int64_t today = gt::core::wall_ms() / MS_PER_DAY;
+    Allowance& allowance = allowance_of(account);
+    std::int64_t today = utc_day(gt::core::wall_ms());
     if (allowance.day != today) {
         allowance.day = today;
         allowance.picture_bytes = 0;
@@ -525,10 +587,10 @@ void Hub::deliver_progress(const std::vector<ProgressResult>& updates) {
         ConnectionState* conn = connection_of_account(progress.account);
         if (!conn) continue;
         send_json(*conn, progress.message);
-        conn->identity.level = progress.level;
-        conn->identity.frame = progress.frame;
-        conn->identity.title = progress.title;
-        if (engine_) engine_->set_identity(conn->player, conn->identity);
+        conn->looks.level = progress.level;
+        conn->looks.frame = progress.frame;
+        conn->looks.title = progress.title;
+        refresh_identity(*conn);
     }
     // Levels and frames show in friends' lists.
     for (const auto& progress : updates)

@@ -8,12 +8,13 @@
 #include "game/engine.h"
 #include "hub/accounts.h"
 #include "hub/connection.h"
+#include "hub/connection_state.h"
 #include "hub/engine_port.h"
 #include "hub/google_link.h"
+#include "hub/keys.h"
 #include "hub/progress_book.h"
 #include "limits/rate_limit.h"
 #include "social/effects.h"
-#include "social/presence.h"
 #include "social/sent_refs.h"
 #include "storage/storage.h"
 
@@ -22,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -99,22 +101,6 @@ public:
                         std::function<void(LinkOutcome)> done);
 
 private:
-    struct ConnectionState {
-        std::uint64_t connection = 0;
-        std::shared_ptr<Connection> link;
-        std::string address;
-        PlayerId player;
-        std::string account;
-        gt::game::Identity identity;
-        gt::storage::Privacy privacy;
-        std::string room;                      // the room code presence last saw
-        limits::TokenBucket failed_codes;      // joins by a code that leads nowhere
-        gt::storage::Profile profile;          // as signed in; used to seat the player after an approved join
-        bool busy = false;                     // a sign-in is running; later messages wait in `held`
-        std::vector<boost::json::object> held; // unlike a deque, empty costs nothing
-        bool sign_in_settled = false; // a sign-in has succeeded or failed here; nothing waits for one now
-        std::vector<std::pair<std::int64_t, boost::json::object>> early; // arrival and request, before it
-    };
     // A Google link under way, by its nonce.
     struct PendingLink {
         std::string account;
@@ -123,8 +109,9 @@ private:
     };
     // Every player id in use: live connections and seats whose player dropped.
     struct PlayerInfo {
-        std::string token;
-        std::string account;
+        TokenKey token{};
+        std::uint64_t connection = 0; // when live
+        bool live = false;
     };
 
     void dispatch(ConnectionState& conn, const boost::json::object& message);
@@ -132,12 +119,15 @@ private:
     bool may_try_code(ConnectionState& conn, const boost::json::object& message);
     // Takes one from an account's budget of direct messages and picture bytes; false when it is spent.
     bool may_send_direct(const std::string& account, std::size_t picture_bytes);
+    // The picture bytes storage holds for the account's day count toward it: a restart does not renew it.
+    void count_stored_pictures(const std::string& account, std::int64_t day, std::int64_t bytes);
     // One from the pair's budget in `limiter`; false when it is spent.
     bool pair_allowed(limits::AddressLimiter& limiter, const std::string& from, const std::string& to);
     void start_auth(ConnectionState& conn, const boost::json::object& message);
     void finish_auth(std::uint64_t connection, const SignInResult& result, const std::string& address);
     void resume(ConnectionState& conn, const boost::json::object& message);
     void replay_held(std::uint64_t connection);
+    void leave_account(ConnectionState& conn);
     void sign_in_refused(ConnectionState& conn, std::string_view code);
     void wait_for_sign_in(ConnectionState& conn, const boost::json::object& message);
     void run_early(std::uint64_t connection);
@@ -174,7 +164,12 @@ private:
     void push_friends(const std::string& account);
     void presence_changed(const std::string& account);
     void update_presence(ConnectionState& conn);
-    void poll_presence();
+    // Looks at the share of connections due after `elapsed_ms`: all of them once per presence_poll_ms.
+    void poll_presence(std::int64_t elapsed_ms);
+    const Presence* presence_of(std::string_view account);
+    // The game hears who the player is before it first hears from them; later changes follow.
+    void give_identity(ConnectionState& conn);
+    void refresh_identity(ConnectionState& conn);
     void flush_friend_pushes();
     void entered_room(const std::string& account, const gt::game::RoomInfo& room);
     ConnectionState* connection_of_account(const std::string& account);
@@ -193,12 +188,15 @@ private:
     void send_json(ConnectionState& conn, const boost::json::object& message);
     void send_error(ConnectionState& conn, std::string_view code);
     void drop_connection(std::uint64_t connection, bool keep_seat);
-    void retire(const PlayerId& player);
+    void retire(const PlayerKey& player);
     void push_route(const PlayerId& speaker);
     void sweep();
-    PlayerId fresh_player_id() const;
+    PlayerKey fresh_player_id() const;
     ConnectionState* find(std::uint64_t connection);
-    ConnectionState* connection_of_player(const PlayerId& player);
+    ConnectionState* connection_of_player(const PlayerKey& player);
+    ConnectionState* connection_of_player(std::string_view player);
+    // The account a seat belongs to: its connection's, or the one it had when its connection dropped.
+    std::optional<AccountKey> account_of_seat(const PlayerKey& seat);
 
     gt::storage::Storage& storage_;
     Executors executors_;
@@ -219,6 +217,7 @@ private:
         std::size_t picture_bytes = 0;
     };
     std::unordered_map<std::string, Allowance> allowances_; // by account
+    Allowance& allowance_of(const std::string& account);
     // Invitations already counted toward progress: by inviter, friend and room, with the room's code.
     std::unordered_map<std::string, std::string> counted_invites_;
     std::int64_t last_sweep_ms_ = 0;
@@ -226,16 +225,17 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
     std::unordered_map<std::uint64_t, ConnectionState> connections_;
-    std::unordered_map<PlayerId, std::uint64_t> connection_of_;
-    std::unordered_map<PlayerId, PlayerInfo> players_;
-    std::unordered_map<std::string, PlayerId> by_token_;
-    std::unordered_map<std::string, std::uint64_t> by_account_;
+    std::unordered_map<PlayerKey, PlayerInfo, KeyHash> players_;
+    std::unordered_map<PlayerKey, AccountKey, KeyHash> dropped_accounts_; // seats of accounts, dropped
+    std::unordered_map<TokenKey, PlayerKey, KeyHash> by_token_;
+    std::unordered_map<AccountKey, std::uint64_t, KeyHash> by_account_;
     std::unordered_map<PlayerId, std::vector<PlayerId>> routes_;
 
-    gt::social::Presence presence_;
-    std::unordered_set<std::string> push_due_;                // accounts whose friend list must go out again
-    std::unordered_map<std::string, std::int64_t> pushed_at_; // when each list last went out
+    std::unordered_set<std::string> push_due_; // accounts whose friend list must go out again
     std::int64_t last_presence_poll_ms_ = 0;
+    // Presence looks at connections bucket by bucket; a round starts again when the buckets change.
+    std::size_t presence_bucket_ = 0;
+    std::size_t presence_buckets_ = 0;
     std::int64_t last_season_check_ms_ = 0;
 
     std::unordered_set<std::uint64_t> early_waiting_; // connections with requests in `early`

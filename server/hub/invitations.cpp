@@ -54,13 +54,13 @@ void Hub::forget_waiting(const std::string& account) {
 }
 
 json::object Hub::person(const ConnectionState& conn) const {
-    return {{"id", conn.account}, {"name", conn.profile.name}, {"gender", conn.profile.gender}};
+    return {{"id", conn.account_id()}, {"name", conn.profile.name}, {"gender", conn.profile.gender.view()}};
 }
 
 bool Hub::invitations(ConnectionState& conn, std::string_view type, const json::object& message) {
     if (type == gt::msg::INVITE || type == gt::msg::JOIN_FRIEND) {
         std::string other = account_field(message, type == gt::msg::INVITE ? "to" : "id");
-        if (other.empty() || other == conn.account)
+        if (other.empty() || other == conn.account_id())
             send_error(conn, gt::err::BAD_VALUE);
         else if (type == gt::msg::INVITE)
             invite(conn, other);
@@ -108,26 +108,27 @@ void Hub::when_friends(const std::string& me, const std::string& other,
 
 void Hub::invite(ConnectionState& conn, const std::string& friend_account) {
     update_presence(conn);
-    if (conn.room.empty()) return send_error(conn, gt::err::NOT_IN_ROOM);
-    if (!pair_allowed(invitations_sent_, conn.account, friend_account))
+    if (conn.presence.room.empty()) return send_error(conn, gt::err::NOT_IN_ROOM);
+    const std::string account = conn.account_id();
+    if (!pair_allowed(invitations_sent_, account, friend_account))
         return send_error(conn, gt::err::NOT_ALLOWED);
-    when_friends(conn.account, friend_account, [this, friend_account](ConnectionState& me) {
-        const gt::social::Whereabouts* mine = presence_.find(me.account);
+    when_friends(account, friend_account, [this, account, friend_account](ConnectionState& me) {
+        const Presence& mine = me.presence;
         ConnectionState* invited = connection_of_account(friend_account);
-        if (!mine || mine->room.code.empty()) return send_error(me, gt::err::NOT_IN_ROOM);
+        if (mine.room.empty()) return send_error(me, gt::err::NOT_IN_ROOM);
         // A friend who hides being online is offline here too, or the answer would give them away.
-        if (!invited || !presence_.visible(friend_account)) return send_error(me, gt::err::FRIEND_OFFLINE);
-        const std::string code = mine->room.code;
+        if (!invited || !invited->presence.show_online) return send_error(me, gt::err::FRIEND_OFFLINE);
+        const std::string code = mine.room;
         // Progress counts each friend once per room, however often they are asked.
-        if (counted_invites_.try_emplace(me.account + ">" + friend_account + ">" + code, code).second)
-            count_invite(me.account);
-        if (mine->room.host == me.player || mine->room.is_public) {
+        if (counted_invites_.try_emplace(account + ">" + friend_account + ">" + code, code).second)
+            count_invite(account);
+        if (mine.hosting || mine.is_public) {
             send_json(*invited, {{"t", "invite"}, {"from", person(me)}, {"code", code}});
             return;
         }
-        ConnectionState* host = connection_of_player(mine->room.host);
-        if (!host || host->account.empty()) return send_error(me, gt::err::NEED_HOST);
-        if (!remember(invites_for_host_, host->account, friend_account, {me.account, code}))
+        ConnectionState* host = connection_of_player(mine.host);
+        if (!host || !host->signed_in) return send_error(me, gt::err::NEED_HOST);
+        if (!remember(invites_for_host_, host->account_id(), friend_account, {account, code}))
             return send_error(me, gt::err::NOT_ALLOWED);
         send_json(me, {{"t", "invite_pending"}});
         send_json(*host, {{"t", "invite_ask"},
@@ -137,7 +138,7 @@ void Hub::invite(ConnectionState& conn, const std::string& friend_account) {
 }
 
 void Hub::answer_invite(ConnectionState& conn, const std::string& invited, bool accept) {
-    auto waiting = take(invites_for_host_, conn.account, invited);
+    auto waiting = take(invites_for_host_, conn.account_id(), invited);
     if (!waiting) return send_error(conn, gt::err::BAD_VALUE);
     ConnectionState* inviter = connection_of_account(waiting->asker);
     if (!accept) {
@@ -150,55 +151,55 @@ void Hub::answer_invite(ConnectionState& conn, const std::string& invited, bool 
 }
 
 void Hub::join_friend(ConnectionState& conn, const std::string& friend_account) {
-    when_friends(conn.account, friend_account, [this, friend_account](ConnectionState& me) {
-        if (!presence_.visible(friend_account)) return send_error(me, gt::err::FRIEND_OFFLINE);
-        const gt::social::Whereabouts* where = presence_.find(friend_account);
-        if (where->room.code.empty()) return send_error(me, gt::err::FRIEND_UNAVAILABLE);
-        const std::string code = where->room.code;
-        switch (presence_.join_way(friend_account)) {
-        case gt::social::JoinWay::direct:
+    when_friends(conn.account_id(), friend_account, [this, friend_account](ConnectionState& me) {
+        ConnectionState* friend_conn = connection_of_account(friend_account);
+        if (!friend_conn || !friend_conn->presence.show_online)
+            return send_error(me, gt::err::FRIEND_OFFLINE);
+        const Presence& where = friend_conn->presence;
+        if (where.room.empty()) return send_error(me, gt::err::FRIEND_UNAVAILABLE);
+        const std::string code = where.room;
+        const std::string account = me.account_id();
+        switch (join_way(where)) {
+        case JoinWay::direct:
             return seat_in(me, code);
-        case gt::social::JoinWay::friend_: {
-            ConnectionState* friend_conn = connection_of_account(friend_account);
-            if (!remember(joins_for_friend_, friend_account, me.account, {me.account, code}))
+        case JoinWay::friend_: {
+            if (!remember(joins_for_friend_, friend_account, account, {account, code}))
                 return send_error(me, gt::err::NOT_ALLOWED);
             send_json(*friend_conn, {{"t", "join_request"}, {"from", person(me)}});
             send_json(me, {{"t", "join_requested"}, {"host", false}});
             return;
         }
-        case gt::social::JoinWay::host: {
-            ConnectionState* host = connection_of_player(where->room.host);
-            ConnectionState* friend_conn = connection_of_account(friend_account);
-            if (!host || host->account.empty() || !friend_conn) return send_error(me, gt::err::NEED_HOST);
-            if (!remember(joins_for_host_, host->account, me.account, {me.account, code}))
+        case JoinWay::host: {
+            ConnectionState* host = connection_of_player(where.host);
+            if (!host || !host->signed_in) return send_error(me, gt::err::NEED_HOST);
+            if (!remember(joins_for_host_, host->account_id(), account, {account, code}))
                 return send_error(me, gt::err::NOT_ALLOWED);
             send_json(*host,
                       {{"t", "join_ask_host"}, {"from", person(me)}, {"via", friend_conn->profile.name}});
             send_json(me, {{"t", "join_requested"}, {"host", true}});
             return;
         }
-        case gt::social::JoinWay::none:
+        case JoinWay::none:
             return send_error(me, gt::err::FRIEND_UNAVAILABLE);
         }
     });
 }
 
 void Hub::answer_join(ConnectionState& conn, const std::string& requester, bool accept, bool as_host) {
-    auto waiting = take(as_host ? joins_for_host_ : joins_for_friend_, conn.account, requester);
+    auto waiting = take(as_host ? joins_for_host_ : joins_for_friend_, conn.account_id(), requester);
     if (!waiting) return send_error(conn, gt::err::BAD_VALUE);
     ConnectionState* asker = connection_of_account(requester);
     if (!asker) return;
     if (!accept) return send_error(*asker, gt::err::JOIN_DECLINED);
     // The friend agreed; a private room that someone else hosts still needs its host.
     update_presence(conn);
-    const gt::social::Whereabouts* where = presence_.find(conn.account);
+    const Presence& where = conn.presence;
     // The friend has left the room since: there is nothing of theirs to join any more.
-    if (!as_host && (!where || where->room.code != waiting->code))
-        return send_error(*asker, gt::err::FRIEND_UNAVAILABLE);
-    if (!as_host && where->room.host != conn.player && !where->room.is_public) {
-        ConnectionState* host = connection_of_player(where->room.host);
-        if (!host || host->account.empty()) return send_error(*asker, gt::err::NEED_HOST);
-        if (!remember(joins_for_host_, host->account, requester, *waiting))
+    if (!as_host && where.room != waiting->code) return send_error(*asker, gt::err::FRIEND_UNAVAILABLE);
+    if (!as_host && !where.hosting && !where.is_public) {
+        ConnectionState* host = connection_of_player(where.host);
+        if (!host || !host->signed_in) return send_error(*asker, gt::err::NEED_HOST);
+        if (!remember(joins_for_host_, host->account_id(), requester, *waiting))
             return send_error(*asker, gt::err::NOT_ALLOWED);
         send_json(*host, {{"t", "join_ask_host"}, {"from", person(*asker)}, {"via", conn.profile.name}});
         send_json(*asker, {{"t", "join_requested"}, {"host", true}});
@@ -210,12 +211,13 @@ void Hub::answer_join(ConnectionState& conn, const std::string& requester, bool 
 void Hub::seat_in(ConnectionState& conn, const std::string& code) {
     if (!engine_) return send_error(conn, gt::err::ROOM_NOT_FOUND);
     const auto& p = conn.profile;
-    engine_->handle(conn.player, {{"t", "join"},
-                                  {"code", code},
-                                  {"name", p.name},
-                                  {"gender", p.gender},
-                                  {"country", p.country},
-                                  {"avatar", p.avatar}});
+    give_identity(conn);
+    engine_->handle(conn.player_id(), {{"t", "join"},
+                                       {"code", code},
+                                       {"name", p.name},
+                                       {"gender", p.gender.view()},
+                                       {"country", p.country.view()},
+                                       {"avatar", static_cast<int>(p.avatar)}});
     update_presence(conn);
 }
 

@@ -23,7 +23,7 @@ namespace {} // namespace
 bool Hub::messaging(ConnectionState& conn, std::string_view type, const json::object& message) {
     using gt::social::Conversations;
     using gt::social::PhotoBook;
-    const std::string me = conn.account;
+    const std::string me = conn.account_id();
     auto& storage = storage_;
     if (type == gt::msg::MSG_SEND || type == gt::msg::IMG_SEND) {
         json::value ref = message.contains("ref") ? message.at("ref") : json::value("");
@@ -94,13 +94,13 @@ void Hub::photo_changed(const std::string& account, const gt::social::Effects& e
     if (!conn) return;
     for (const auto& [to, message] : effects.sends)
         if (to == account && message.at("t") == "me_photo")
-            conn->identity.photo = std::string(message.at("photo").as_string());
-    if (engine_) engine_->set_identity(conn->player, conn->identity);
+            conn->looks.photo = std::string(message.at("photo").as_string());
+    refresh_identity(*conn);
     presence_changed(account);
 }
 
 void Hub::delete_account(ConnectionState& conn) {
-    std::string account = conn.account;
+    std::string account = conn.account_id();
     std::uint64_t connection = conn.connection;
     auto alive = alive_;
     executors_.storage([this, alive, account, connection] {
@@ -125,31 +125,32 @@ void Hub::delete_account(ConnectionState& conn) {
                 return;
             }
             gt::core::log_event("deleted account " + account.substr(0, 8));
-            if (conn && conn->account == account) {
+            if (conn && conn->account_id() == account) {
                 send_json(*conn, {{"t", "account_deleted"}});
-                if (engine_) engine_->remove(conn->player);
-                conn->account.clear();
-                conn->identity = {};
-                conn->room.clear();
-                players_[conn->player].account.clear();
+                if (engine_) engine_->remove(conn->player_id());
+                conn->signed_in = false;
+                conn->account = {};
+                conn->identity_given = false;
+                conn->looks = {};
+                conn->presence = {};
+                conn->friends_pushed_ms = ConnectionState::NEVER;
             }
             signed_out(account);
             for (const auto& other : friends)
-                if (by_account_.contains(other)) push_due_.insert(other);
+                if (connection_of_account(other)) push_due_.insert(other);
             flush_friend_pushes();
         });
     });
 }
 
 void Hub::signed_out(const std::string& account) {
-    auto bound = by_account_.find(account);
+    auto key = account_key(account);
+    auto bound = key ? by_account_.find(*key) : by_account_.end();
     if (bound != by_account_.end()) {
         by_account_.erase(bound);
         --metrics_.signed_in;
     }
-    pushed_at_.erase(account);
     push_due_.erase(account);
-    presence_.erase(account);
     forget_waiting(account);
     if (auto link = link_of_account_.find(account); link != link_of_account_.end()) {
         links_.erase(link->second);

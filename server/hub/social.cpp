@@ -20,14 +20,20 @@ using gt::request::text_field;
 namespace gt::hub {
 namespace {} // namespace
 
-Hub::ConnectionState* Hub::connection_of_account(const std::string& account) {
-    auto bound = by_account_.find(account);
+ConnectionState* Hub::connection_of_account(const std::string& account) {
+    auto key = account_key(account);
+    auto bound = key ? by_account_.find(*key) : by_account_.end();
     return bound == by_account_.end() ? nullptr : find(bound->second);
+}
+
+const Presence* Hub::presence_of(std::string_view account) {
+    ConnectionState* conn = connection_of_account(std::string(account));
+    return conn ? &conn->presence : nullptr;
 }
 
 bool Hub::social(ConnectionState& conn, std::string_view type, const json::object& message) {
     using gt::social::FriendBook;
-    const std::string me = conn.account;
+    const std::string me = conn.account_id();
     auto& storage = storage_;
     auto with_other = [&](std::string_view key, auto operation) {
         std::string other = account_field(message, key);
@@ -38,7 +44,7 @@ bool Hub::social(ConnectionState& conn, std::string_view type, const json::objec
         });
     };
     if (type == gt::msg::FRIENDS) {
-        pushed_at_[me] = now_ms_();
+        conn.friends_pushed_ms = now_ms_();
         push_due_.erase(me);
         push_friends(me);
     } else if (type == gt::msg::SEARCH) {
@@ -85,7 +91,7 @@ void Hub::equip_request(ConnectionState& conn, const json::object& message) {
     std::optional<std::string_view> frame_field = text_field(message, "frame"),
                                     title_field = text_field(message, "title");
     if (!frame_field || !title_field) return send_error(conn, gt::err::BAD_VALUE);
-    std::string me = conn.account, frame = std::string(*frame_field), title = std::string(*title_field);
+    std::string me = conn.account_id(), frame = std::string(*frame_field), title = std::string(*title_field);
     executors_.storage([this, alive, me, frame, title] {
         EquipResult result;
         try {
@@ -119,7 +125,7 @@ void Hub::leaderboard(ConnectionState& conn, const json::object& message) {
         board_scope = BoardScope::friends;
     else
         return send_error(conn, gt::err::BAD_VALUE);
-    std::string me = conn.account;
+    std::string me = conn.account_id();
     auto& storage = storage_;
     on_storage(me, [&storage, me, scope, board_scope] {
         gt::social::Effects effects;
@@ -185,7 +191,7 @@ void Hub::apply(const gt::social::Effects& effects) {
     for (const auto& [account, message] : effects.sends)
         send_to_account(account, message);
     for (const auto& account : effects.refresh)
-        if (by_account_.contains(account)) push_due_.insert(account);
+        if (connection_of_account(account)) push_due_.insert(account);
     flush_friend_pushes();
 }
 
@@ -205,7 +211,7 @@ void Hub::push_friends(const std::string& account) {
         }
         executors_.hub([this, alive, account, list = std::move(list)]() mutable {
             if (!*alive) return;
-            presence_.decorate(list);
+            decorate(list, [this](std::string_view friend_account) { return presence_of(friend_account); });
             send_to_account(account, list);
         });
     });
@@ -214,13 +220,16 @@ void Hub::push_friends(const std::string& account) {
 void Hub::flush_friend_pushes() {
     std::int64_t now = now_ms_();
     for (auto it = push_due_.begin(); it != push_due_.end();) {
-        auto last = pushed_at_.find(*it);
-        if (last != pushed_at_.end() && now - last->second < options_.friends_push_gap_ms) {
+        ConnectionState* conn = connection_of_account(*it);
+        if (conn && conn->friends_pushed_ms != ConnectionState::NEVER &&
+            now - conn->friends_pushed_ms < options_.friends_push_gap_ms) {
             ++it;
             continue;
         }
-        pushed_at_[*it] = now;
-        push_friends(*it);
+        if (conn) { // nobody to tell otherwise
+            conn->friends_pushed_ms = now;
+            push_friends(*it);
+        }
         it = push_due_.erase(it);
     }
 }
@@ -238,29 +247,49 @@ void Hub::presence_changed(const std::string& account) {
         executors_.hub([this, alive, friends = std::move(friends)] {
             if (!*alive) return;
             for (const auto& other : friends)
-                if (by_account_.contains(other)) push_due_.insert(other);
+                if (connection_of_account(other)) push_due_.insert(other);
             flush_friend_pushes();
         });
     });
 }
 
 void Hub::update_presence(ConnectionState& conn) {
-    if (conn.account.empty()) return;
-    gt::social::Whereabouts where;
-    where.player = conn.player;
-    where.show_online = conn.privacy.show_online;
-    where.allow_join = conn.privacy.allow_join;
-    if (engine_) where.room = engine_->room_info(conn.player);
-    bool entered = !where.room.code.empty() && where.room.code != conn.room;
-    conn.room = where.room.code;
-    gt::game::RoomInfo room = where.room;
-    if (presence_.set(conn.account, std::move(where))) presence_changed(conn.account);
-    if (entered) entered_room(conn.account, room);
+    if (!conn.signed_in) return;
+    gt::game::RoomInfo room = engine_ ? engine_->room_info(conn.player_id()) : gt::game::RoomInfo{};
+    Presence seen;
+    seen.show_online = conn.privacy.show_online;
+    seen.allow_join = conn.privacy.allow_join;
+    seen.room = room.code;
+    if (auto host = player_key(room.host)) seen.host = *host;
+    seen.hosting = !room.code.empty() && seen.host == conn.player;
+    seen.is_public = room.is_public;
+    bool entered = !seen.room.empty() && seen.room != conn.presence.room;
+    bool changed = visible_change(conn.presence, seen);
+    conn.presence = std::move(seen);
+    if (changed || entered) {
+        std::string account = conn.account_id();
+        if (changed) presence_changed(account);
+        if (entered) entered_room(account, room);
+    }
 }
 
-void Hub::poll_presence() {
-    for (auto& [connection, conn] : connections_)
-        update_presence(conn);
+void Hub::poll_presence(std::int64_t elapsed_ms) {
+    // A share of the buckets each tick, so that one tick's work does not grow with the whole server.
+    std::size_t buckets = connections_.bucket_count();
+    if (buckets != presence_buckets_) {
+        presence_buckets_ = buckets;
+        presence_bucket_ = 0;
+    }
+    std::int64_t period = std::max<std::int64_t>(options_.presence_poll_ms, 1);
+    std::size_t share = buckets;
+    if (elapsed_ms < period)
+        share =
+            static_cast<std::size_t>((static_cast<std::int64_t>(buckets) * elapsed_ms + period - 1) / period);
+    for (std::size_t n = 0; n < share; ++n) {
+        for (auto it = connections_.begin(presence_bucket_); it != connections_.end(presence_bucket_); ++it)
+            update_presence(it->second);
+        presence_bucket_ = (presence_bucket_ + 1) % buckets;
+    }
 }
 
 void Hub::entered_room(const std::string& account, const gt::game::RoomInfo& room) {

@@ -82,4 +82,11 @@ std::string MessageTables::image(std::int64_t id) {
     return select.step() ? select.blob(0) : std::string();
 }
 
+std::int64_t MessageTables::picture_bytes_since(std::string_view sender, std::int64_t since_ms) {
+    Statement select(db_, "SELECT COALESCE(SUM(length(image)), 0) FROM messages "
+                          "WHERE sender_id = ?1 AND created_ms >= ?2 AND image IS NOT NULL");
+    select.bind(1, sender).bind(2, since_ms);
+    return select.step() ? select.integer(0) : 0;
+}
+
 } // namespace gt::storage

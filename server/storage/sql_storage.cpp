@@ -196,6 +196,9 @@ public:
     std::string image(std::int64_t message_id) override {
         return MessageTables(*pool_->lease()).image(message_id);
     }
+    std::int64_t picture_bytes_since(std::string_view sender, std::int64_t since_ms) override {
+        return MessageTables(*pool_->lease()).picture_bytes_since(sender, since_ms);
+    }
 
     void set_photo(std::string_view id, std::string_view version, std::string_view bytes) override {
         auto db = pool_->lease();

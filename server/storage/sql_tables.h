@@ -50,6 +50,7 @@ public:
     std::optional<ChatRecord> find(std::int64_t id);
     void hide(std::int64_t id);
     std::string image(std::int64_t id);
+    std::int64_t picture_bytes_since(std::string_view sender, std::int64_t since_ms);
 
 private:
     Database& db_;

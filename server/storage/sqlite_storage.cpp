@@ -107,6 +107,10 @@ SELECT 1;
 ALTER TABLE accounts ADD COLUMN google_subject TEXT;
 CREATE UNIQUE INDEX accounts_google_subject ON accounts(google_subject) WHERE google_subject IS NOT NULL;
 )sql",
+    // A sender's pictures by time: the day's quota is summed at every sign-in, however long the history.
+    R"sql(
+CREATE INDEX messages_pictures_sent ON messages(sender_id, created_ms) WHERE image IS NOT NULL;
+)sql",
 };
 
 std::unique_ptr<Database> connect(const std::string& file) {

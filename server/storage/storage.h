@@ -152,6 +152,8 @@ public:
     virtual void hide_message(std::int64_t id) = 0;
     // The picture of a message that is not hidden, "" otherwise.
     virtual std::string image(std::int64_t message_id) = 0;
+    // The bytes of the pictures `sender` sent from `since_ms` on that are still kept (for daily quotas).
+    virtual std::int64_t picture_bytes_since(std::string_view sender, std::int64_t since_ms) = 0;
 
     // The player's photo: `version` becomes the account's `photo`; "" removes it.
     virtual void set_photo(std::string_view id, std::string_view version, std::string_view bytes) = 0;

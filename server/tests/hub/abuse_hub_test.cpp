@@ -3,6 +3,8 @@
 
 #include "hub_fixture.h"
 
+#include "core/clock.h"
+
 #include "social/pictures.h"
 
 namespace {
@@ -124,6 +126,41 @@ TEST_F(AbuseHubTest, PictureBytesAndSendsAreCountedPerAccountAcrossReconnects) {
     say(4, R"({"t":"msg_send","to":")" + account_of(2) + R"(","body":"hi","ref":"t7"})");
     settle();
     EXPECT_EQ(third->last().at("code").as_string(), "not_allowed");
+}
+
+TEST_F(AbuseHubTest, TheDaysPictureBytesSurviveARestartAndYesterdaysDoNotCount) {
+    HubOptions options;
+    options.picture_bytes_per_day = 3000;
+    make_hub(options);
+    const std::string picture = std::string("\x89PNG\r\n\x1A\n", 8) + std::string(992, 'p'); // 1000 bytes
+    std::shared_ptr<FakeConnection> sara, omar;
+    auto start = [&] { // both signed in to a hub that has just started
+        sara = connect(1);
+        sign_in_as(1, 1, "Sara");
+        omar = connect(2);
+        sign_in_as(2, 2, "Omar");
+    };
+    auto send_picture = [&](const std::string& ref) {
+        say(1, R"({"t":"img_send","to":")" + account_of(2) + R"(","data":")" +
+                   gt::social::base64_encode(picture) + R"(","ref":")" + ref + R"("})");
+        settle();
+        return of_type(*sara, "img_failed").empty();
+    };
+    start();
+    befriend();
+    // Yesterday's pictures were yesterday's quota.
+    std::int64_t today_ms = gt::hub::utc_day(gt::core::wall_ms()) * gt::hub::MS_PER_DAY;
+    storage_->add_message({0, account_of(1), account_of(2), "", true, today_ms - 1, false, false},
+                          std::string(5000, 'y'));
+    EXPECT_TRUE(send_picture("a"));
+    EXPECT_TRUE(send_picture("b"));
+
+    make_hub(options); // a restart: a new hub over the same storage
+    start();
+    EXPECT_TRUE(send_picture("c"));
+    EXPECT_FALSE(send_picture("d"));
+    EXPECT_EQ(of_type(*sara, "error").back().at("code").as_string(), "not_allowed");
+    EXPECT_EQ(storage_->picture_bytes_since(account_of(1), today_ms), 3000);
 }
 
 TEST_F(AbuseHubTest, RepeatedFriendRequestsToOnePlayerAreLimited) {

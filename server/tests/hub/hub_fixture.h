@@ -58,6 +58,8 @@ public:
     }
     void handle(const PlayerId& player, const json::object& message) override {
         handled.emplace_back(player, message);
+        auto known = identities.find(player);
+        identity_at_request.push_back(known == identities.end() ? "" : known->second.account);
         if (message.at("t").as_string() == "join") {
             seats.insert(player);
             out_.send(player, json::serialize(json::object{{"t", "room"}, {"code", message.at("code")}}));
@@ -79,6 +81,7 @@ public:
     void advance() override {}
     gt::game::EngineStats stats() const override { return {1, 0, seats.size()}; }
     gt::game::RoomInfo room_info(const PlayerId& player) const override {
+        ++looked_at[player];
         auto it = rooms.find(player);
         return it == rooms.end() ? gt::game::RoomInfo{} : it->second;
     }
@@ -88,6 +91,8 @@ public:
     std::map<PlayerId, gt::game::Identity> identities;
     std::map<PlayerId, gt::game::RoomInfo> rooms;           // set by tests
     std::vector<std::pair<PlayerId, json::object>> handled; // every message given to the game
+    std::vector<std::string> identity_at_request;           // the account it knew for each, "" for none
+    mutable std::map<PlayerId, int> looked_at;              // room_info calls, by player
 
 private:
     gt::game::Outbox& out_;

@@ -29,7 +29,11 @@ TEST_F(HubTest, FirstAuthCreatesTheAccountAndAnswersMe) {
     auto stored = storage_->find_account(ACCOUNT);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->secret_hash.find(SECRET), std::string::npos);
+    // The game hears who plays when the player first turns to it, and before it hears the request.
+    EXPECT_FALSE(game_->identities.contains(id_of(*a)));
+    say(1, R"({"t":"quick"})");
     EXPECT_EQ(game_->identities[id_of(*a)].account, ACCOUNT);
+    EXPECT_EQ(game_->identity_at_request.back(), ACCOUNT);
     EXPECT_EQ(metrics_.signed_in.load(), 1);
 
     // The same account again keeps its tag.

@@ -208,6 +208,7 @@ TEST_F(MessagingHubTest, PicturesAreServedToTheTwoAndReportsHideThem) {
 }
 
 TEST_F(MessagingHubTest, PhotosGetAFreshVersionEachTime) {
+    say(1, R"({"t":"quick"})"); // the game knows the player from then on
     say(1, R"({"t":"photo_set","data":")" + gt::social::base64_encode(PNG) + R"("})");
     settle();
     ASSERT_EQ(sara_->last().at("t").as_string(), "me_photo");

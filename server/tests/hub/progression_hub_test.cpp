@@ -97,6 +97,7 @@ TEST_F(ProgressionHubTest, LeaderboardOrdersByRatingWithThePlayersPlace) {
 
 TEST_F(ProgressionHubTest, EquipWearsOwnedItemsAndRefusesOthers) {
     seat_players(1);
+    say(1, R"({"t":"quick"})"); // the game knows the player from then on
     say(1, R"({"t":"equip","frame":"","title":"beginner"})");
     settle();
     json::object p = last_progress(0);

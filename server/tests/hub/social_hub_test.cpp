@@ -102,6 +102,56 @@ TEST_F(SocialHubTest, PresenceFollowsRoomsAndPrivacy) {
     EXPECT_EQ(entry_for(latest_friends(*sara), account_of(2))->at("state").as_string(), "offline");
 }
 
+TEST_F(SocialHubTest, SigningInToAnotherAccountOnTheConnectionSignsTheFirstOut) {
+    auto sara = connect(1);
+    sign_in_as(1, 1, "Sara");
+    auto omar = connect(2);
+    sign_in_as(2, 2, "Omar");
+    befriend();
+    tick_past_gap();
+    ASSERT_TRUE(entry_for(latest_friends(*sara), account_of(2))->at("online").as_bool());
+
+    sign_in_as(2, 3, "Lina"); // the same connection, another account
+    tick_past_gap();
+    auto seen = entry_for(latest_friends(*sara), account_of(2));
+    EXPECT_EQ(seen->at("state").as_string(), "offline");
+    EXPECT_FALSE(seen->at("online").as_bool());
+    EXPECT_EQ(metrics_.signed_in.load(), 2);
+    EXPECT_FALSE(omar->closed);
+
+    // The first account is free to come back anywhere, and is seen again.
+    connect(4);
+    sign_in_as(4, 2, "Omar");
+    tick_past_gap();
+    EXPECT_TRUE(entry_for(latest_friends(*sara), account_of(2))->at("online").as_bool());
+    EXPECT_FALSE(omar->closed); // it holds another account: nothing to take over
+}
+
+TEST_F(SocialHubTest, EachTickLooksAtAShareOfTheConnectionsAndEveryOneWithinThePollTime) {
+    constexpr int PLAYERS = 200;
+    for (int i = 1; i <= PLAYERS; ++i) {
+        connect(i, "10.0." + std::to_string(i / 100) + "." + std::to_string(i % 100));
+        sign_in_as(i, i, "P" + std::to_string(i));
+    }
+    hub_->tick();
+    game_->looked_at.clear();
+    int most_in_a_tick = 0;
+    for (std::int64_t waited = 0; waited < 1000; waited += 50) {
+        int before = 0;
+        for (const auto& [player, times] : game_->looked_at)
+            before += times;
+        now_ += 50;
+        hub_->tick();
+        settle();
+        int after = 0;
+        for (const auto& [player, times] : game_->looked_at)
+            after += times;
+        most_in_a_tick = std::max(most_in_a_tick, after - before);
+    }
+    EXPECT_LT(most_in_a_tick, PLAYERS / 4);
+    EXPECT_EQ(game_->looked_at.size(), static_cast<std::size_t>(PLAYERS)); // everyone, within one poll time
+}
+
 TEST_F(SocialHubTest, ABusyFriendIsCoalescedIntoOnePushPerGap) {
     auto sara = connect(1);
     sign_in_as(1, 1, "Sara");

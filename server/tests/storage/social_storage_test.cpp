@@ -73,6 +73,28 @@ TEST_P(SocialStorageTest, UnreadCountsWhatTheFriendSentAndReadingClearsIt) {
     EXPECT_EQ(storage_->friend_rows("b").at(0).unread, 1);
 }
 
+TEST_P(SocialStorageTest, PictureBytesSinceCountTheSendersKeptPicturesFromThatTimeOn) {
+    const std::string binary("\x89PNG\0\xff", 7);
+    storage_->add_message({0, "a", "b", "", true, 999, false, false},
+                          std::string(100, 'x')); // the day before
+    storage_->add_message({0, "a", "b", "", true, 1000, false, false}, binary);
+    storage_->add_message({0, "a", "c", "", true, 5000, false, false}, std::string(3000, 'y'));
+    auto hidden = storage_->add_message({0, "a", "c", "", true, 6000, false, false}, std::string(50, 'z'));
+    storage_->add_message({0, "a", "b", "a long line of text", false, 7000, false, false}, "");
+    storage_->add_message({0, "b", "a", "", true, 8000, false, false}, std::string(400, 'w'));
+    storage_->hide_message(hidden.id); // a reported picture is kept no more
+    open();
+    struct Case {
+        const char* sender;
+        std::int64_t since_ms;
+        std::int64_t bytes;
+    };
+    for (const Case& c : {Case{"a", 1000, 3007}, Case{"a", 0, 3107}, Case{"a", 5001, 0}, Case{"b", 1000, 400},
+                          Case{"c", 0, 0}, Case{"missing", 0, 0}})
+        EXPECT_EQ(storage_->picture_bytes_since(c.sender, c.since_ms), c.bytes)
+            << c.sender << " " << c.since_ms;
+}
+
 TEST_P(SocialStorageTest, SearchFoldsCaseBeyondAscii) {
     storage_->update_profile("a", {"Özlem", "f", "TR", 1});
     storage_->update_profile("b", {"Сергей", "m", "RU", 1});

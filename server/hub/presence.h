@@ -1,0 +1,39 @@
+#pragma once
+
+// Where a signed-in player is and what their friends may see of it. Each connection keeps its own (there is
+// no table of its own for it); the hub looks it up through the account's connection.
+
+#include "hub/keys.h"
+
+#include <boost/json.hpp>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace gt::hub {
+
+struct Presence {
+    bool show_online = false; // signed in and showing it: online as friends see it
+    bool allow_join = true;
+    bool hosting = false; // the player is the host of `room`
+    bool is_public = false;
+    std::string room; // code; "" when in no room
+    PlayerKey host{};
+
+    bool operator==(const Presence&) const = default;
+};
+
+// How a friend's room may be entered: straight in, after the room host agrees, or after the friend agrees.
+enum class JoinWay { none, direct, host, friend_ };
+
+JoinWay join_way(const Presence& presence);
+// True when friends would see the change from `before` to `after`.
+bool visible_change(const Presence& before, const Presence& after);
+
+// The presence of a signed-in account, nullptr when it is not signed in.
+using PresenceOf = std::function<const Presence*(std::string_view account)>;
+// Adds `state`, `online` and `join` to every entry of a `friends` message.
+void decorate(boost::json::object& friends_message, const PresenceOf& presence_of);
+
+} // namespace gt::hub
