@@ -38,7 +38,6 @@ constexpr auto HTTP_TIMEOUT = std::chrono::seconds(30);
 constexpr std::size_t VOICE_INBOX_MAX = 256;        // frames waiting to be queued for one listener
 constexpr std::size_t READ_BUFFER_SIZE = 64u << 10; // one per network thread
 constexpr std::size_t WRITE_BATCH = 16;             // queued frames written in one system call
-constexpr std::int64_t CLOSE_ANSWER_MS = 5000;      // a peer that does not answer our close is cut after this
 constexpr std::int64_t REFUSAL_LOG_EVERY_MS = 1000; // a flood of refusals logs one line a second
 
 std::string describe(limits::Admission admission) {
@@ -195,7 +194,7 @@ public:
     // Asked by the sweep, from another thread: silent too long, or our close unanswered too long.
     bool overdue(std::int64_t now) const {
         std::int64_t closing_since = closing_since_ms_.load(std::memory_order_relaxed);
-        if (closing_since != 0) return now - closing_since >= CLOSE_ANSWER_MS;
+        if (closing_since != 0) return now - closing_since >= shared_->limits.close_answer.count();
         return now - last_heard_ms_.load(std::memory_order_relaxed) >= shared_->limits.idle.count();
     }
     void expire() {

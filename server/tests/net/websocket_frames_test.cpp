@@ -1,5 +1,7 @@
 #include "net/websocket_frames.h"
 
+#include "client_frames.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,36 +9,9 @@
 #include <vector>
 
 using namespace gt::net::ws;
+using namespace gt::net::testing;
 
 namespace {
-
-constexpr unsigned char FIN = 0x80;
-
-// `first`: the frame's first byte (FIN, reserved bits, opcode). The length gets its shortest encoding unless
-// `length_bytes` (2 or 8) asks for a longer one.
-std::string client_frame(unsigned char first, const std::string& payload, int length_bytes = 0,
-                         bool masked = true) {
-    std::string out(1, static_cast<char>(first));
-    unsigned char mask_bit = masked ? 0x80 : 0;
-    std::uint64_t size = payload.size();
-    if (length_bytes == 0) length_bytes = size < 126 ? 0 : size <= 0xffff ? 2 : 8;
-    out += static_cast<char>(mask_bit | (length_bytes == 0 ? size : length_bytes == 2 ? 126 : 127));
-    for (int i = length_bytes - 1; i >= 0; --i)
-        out += static_cast<char>((size >> (8 * i)) & 0xff);
-    const unsigned char mask[4] = {0x37, 0xfa, 0x21, 0x3d};
-    if (masked) out.append(reinterpret_cast<const char*>(mask), 4);
-    for (std::size_t i = 0; i < payload.size(); ++i)
-        out += masked ? static_cast<char>(payload[i] ^ mask[i % 4]) : payload[i];
-    return out;
-}
-
-std::string text(const std::string& payload) {
-    return client_frame(FIN | 1, payload);
-}
-
-std::string close_frame(std::uint16_t code, const std::string& reason = "") {
-    return client_frame(FIN | 8, close_payload(code) + reason);
-}
 
 // Writes down what the reader reports, one line per event.
 struct Recorder : FrameHandler {
@@ -85,9 +60,10 @@ Conversation conversation(bool with_long_frame) {
     for (std::size_t i = 0; i < voice.size(); ++i)
         voice[i] = static_cast<char>(i * 7);
     std::string medium(300, 'm');
-    c.stream = text("{\"t\":\"hello\"}") + client_frame(1, "frag") + client_frame(FIN | 9, "p") +
+    c.stream = text_frame("{\"t\":\"hello\"}") + client_frame(1, "frag") + client_frame(FIN | 9, "p") +
                client_frame(0, "men") + client_frame(FIN | 10, "ignored") +
-               client_frame(FIN, "ted \xc3\xa9") + client_frame(FIN | 2, voice) + text(medium) + text("");
+               client_frame(FIN, "ted \xc3\xa9") + client_frame(FIN | 2, voice) + text_frame(medium) +
+               text_frame("");
     c.expected = {"text:{\"t\":\"hello\"}", "ping:p",         "text:fragmented \xc3\xa9",
                   "binary:" + voice,        "text:" + medium, "text:"};
     if (with_long_frame) {
@@ -148,7 +124,7 @@ TEST(FrameReader, AHandlerThatStopsLeavesTheRestUnread) {
         }
     } recorder;
     FrameReader reader(1024);
-    std::string bytes = text("one") + text("two");
+    std::string bytes = text_frame("one") + text_frame("two");
     EXPECT_EQ(reader.read(std::span<char>(bytes), recorder), close_code::none);
     EXPECT_EQ(recorder.events, std::vector<std::string>{"text:one"});
 }
@@ -170,13 +146,13 @@ TEST(FrameReader, RefusesWhatAClientMayNotSendAndReadsNothingAfter) {
          close_code::protocol_error},
         {"a fragmented control frame", client_frame(9, "p"), close_code::protocol_error},
         {"a continuation of nothing", client_frame(FIN, "hi"), close_code::protocol_error},
-        {"a new message inside a fragmented one", client_frame(1, "a") + text("b"),
+        {"a new message inside a fragmented one", client_frame(1, "a") + text_frame("b"),
          close_code::protocol_error},
         {"a 16-bit length for a short frame", client_frame(FIN | 1, "short", 2), close_code::protocol_error},
         {"a 64-bit length for a short frame", client_frame(FIN | 1, "short", 8), close_code::protocol_error},
         {"a 64-bit length with the top bit", std::string("\x82\xff\x80\0\0\0\0\0\0\0\1\2\3\4", 14),
          close_code::protocol_error},
-        {"text that is not UTF-8", text("caf\xc3"), close_code::bad_data},
+        {"text that is not UTF-8", text_frame("caf\xc3"), close_code::bad_data},
         {"fragmented text that is not UTF-8", client_frame(1, "\xe2\x82") + client_frame(FIN, "x"),
          close_code::bad_data},
         {"a header announcing more than the limit", std::string("\x82\xfe\x03\xe9\1\2\3\4", 8),
@@ -194,7 +170,7 @@ TEST(FrameReader, RefusesWhatAClientMayNotSendAndReadsNothingAfter) {
             FrameReader reader(max);
             Recorder recorder;
             std::vector<std::size_t> pieces(refusal.bytes.size() / piece, piece);
-            EXPECT_EQ(feed(reader, recorder, refusal.bytes + text("after"), pieces), refusal.code)
+            EXPECT_EQ(feed(reader, recorder, refusal.bytes + text_frame("after"), pieces), refusal.code)
                 << refusal.what << ", in pieces of " << piece;
             EXPECT_TRUE(recorder.events.empty()) << refusal.what;
             EXPECT_TRUE(reader.done()) << refusal.what;
@@ -206,7 +182,7 @@ TEST(FrameReader, RefusesWhatAClientMayNotSendAndReadsNothingAfter) {
 TEST(FrameReader, ReadsNothingAfterTheClientsClose) {
     FrameReader reader(1024);
     Recorder recorder;
-    std::string bytes = close_frame(close_code::none) + text("after");
+    std::string bytes = close_frame(close_code::none) + text_frame("after");
     EXPECT_EQ(reader.read(std::span<char>(bytes), recorder), close_code::none);
     EXPECT_EQ(recorder.events, std::vector<std::string>{"close:0:"});
     EXPECT_TRUE(reader.done());
