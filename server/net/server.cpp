@@ -28,6 +28,10 @@ namespace http = beast::http;
 namespace websocket = beast::websocket;
 namespace json = boost::json;
 using tcp = asio::ip::tcp;
+// Sockets bound to their io_context's own executor type: no type-erased executor in every socket and in
+// every pending operation, which an idle connection would pay for.
+using Socket = tcp::socket::rebind_executor<asio::io_context::executor_type>::other;
+using HttpStream = beast::basic_stream<tcp, asio::io_context::executor_type>;
 
 namespace gt::net {
 namespace {
@@ -117,7 +121,7 @@ class WebSocketConnection final : public hub::Connection,
                                   private ws::FrameHandler,
                                   public std::enable_shared_from_this<WebSocketConnection> {
 public:
-    WebSocketConnection(tcp::socket socket, std::shared_ptr<Shared> shared, std::string address,
+    WebSocketConnection(Socket socket, std::shared_ptr<Shared> shared, std::string address,
                         limits::AddressGate::Ticket slot)
         : socket_(std::move(socket))
         , shared_(std::move(shared))
@@ -457,7 +461,7 @@ private:
         shared_->events.closed(id_);
     }
 
-    tcp::socket socket_;
+    Socket socket_;
     std::shared_ptr<Shared> shared_;
     std::string address_;
     limits::AddressGate::Ticket slot_; // held while the connection lives
@@ -491,7 +495,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 public:
     // `address`: the caller's, as the per-address limits count it. `operator_port`: the operator's own
     // listener, which serves the metrics and no WebSocket.
-    HttpConnection(tcp::socket socket, std::shared_ptr<Shared> shared, std::string address,
+    HttpConnection(Socket socket, std::shared_ptr<Shared> shared, std::string address,
                    limits::AddressGate::Ticket slot, bool operator_port)
         : stream_(std::move(socket))
         , shared_(std::move(shared))
@@ -591,7 +595,7 @@ private:
                           });
     }
 
-    beast::tcp_stream stream_;
+    HttpStream stream_;
     std::shared_ptr<Shared> shared_;
     std::string address_;
     limits::AddressGate::Ticket slot_;
@@ -612,7 +616,7 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
     asio::io_context& next_context() { return *contexts[next++ % contexts.size()]; }
 
     // A connection over its address's caps is cut before it costs a read buffer or a handler.
-    void admit(tcp::socket socket, bool operator_port) {
+    void admit(Socket socket, bool operator_port) {
         beast::error_code error;
         auto endpoint = socket.remote_endpoint(error);
         std::string address = error ? std::string("?") : limits::address_key(endpoint.address().to_string());
@@ -670,7 +674,7 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
 
     void accept_on(tcp::acceptor& on, asio::steady_timer& pause, bool operator_port) {
         on.async_accept(next_context(), [self = shared_from_this(), &on, &pause,
-                                         operator_port](beast::error_code ec, tcp::socket socket) {
+                                         operator_port](beast::error_code ec, Socket socket) {
             if (ec == asio::error::operation_aborted || !on.is_open()) return;
             if (ec) {
                 // Out of descriptors or similar: pause instead of spinning on the same

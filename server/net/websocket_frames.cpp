@@ -21,10 +21,6 @@ bool is_valid_close_code(std::uint16_t code) {
     return (code >= 1000 && code <= 1003) || (code >= 1007 && code <= 1014) || (code >= 3000 && code <= 4999);
 }
 
-void release(std::string& text) {
-    std::string().swap(text);
-}
-
 } // namespace
 
 bool is_valid_utf8(std::string_view text) {
@@ -73,11 +69,27 @@ bool is_valid_utf8(std::string_view text) {
 }
 
 std::size_t FrameReader::heap_bytes() const {
+    if (!gathered_) return 0;
     static const std::size_t inline_capacity = std::string().capacity();
     auto held = [](const std::string& text) {
         return text.capacity() > inline_capacity ? text.capacity() : 0;
     };
-    return held(message_) + held(control_);
+    return sizeof(Gathered) + held(gathered_->message) + held(gathered_->control);
+}
+
+std::string& FrameReader::gathered(bool control) {
+    if (!gathered_) gathered_ = std::make_unique<Gathered>();
+    return control ? gathered_->control : gathered_->message;
+}
+
+bool FrameReader::nothing_gathered(bool control) const {
+    return !gathered_ || (control ? gathered_->control : gathered_->message).empty();
+}
+
+void FrameReader::release(bool control) {
+    if (!gathered_) return;
+    std::string().swap(control ? gathered_->control : gathered_->message);
+    if (gathered_->control.empty() && gathered_->message.empty()) gathered_.reset();
 }
 
 std::uint16_t FrameReader::read(std::span<char> bytes, FrameHandler& handler) {
@@ -111,15 +123,16 @@ std::uint16_t FrameReader::read(std::span<char> bytes, FrameHandler& handler) {
         left -= take;
         remaining_ -= take;
         bool control = is_control(opcode_);
-        std::string& gathered = control ? control_ : message_;
-        bool whole_here = remaining_ == 0 && gathered.empty() && (control || !in_message_);
+        bool whole_here = remaining_ == 0 && nothing_gathered(control) && (control || !in_message_);
+        std::string_view complete(payload, take);
         if (!whole_here) {
-            gathered.append(payload, take);
+            std::string& so_far = gathered(control);
+            so_far.append(payload, take);
             if (remaining_ > 0) continue;
+            complete = so_far;
         }
         in_frame_ = false;
         bool go_on = true;
-        std::string_view complete = whole_here ? std::string_view(payload, take) : std::string_view(gathered);
         if (std::uint16_t code = finish_frame(complete, handler, go_on)) return stop(code);
         if (!go_on) break;
     }
@@ -162,7 +175,7 @@ std::uint16_t FrameReader::begin_frame(const unsigned char* header) {
     opcode_ = static_cast<Opcode>(header[0] & 0x0f);
     final_ = (header[0] & 0x80) != 0;
     if (!is_control(opcode_)) {
-        std::size_t gathered = in_message_ ? message_.size() : 0;
+        std::size_t gathered = in_message_ && gathered_ ? gathered_->message.size() : 0;
         if (length > max_message_ - gathered) return close_code::too_big;
         if (opcode_ != Opcode::continuation) {
             message_text_ = opcode_ == Opcode::text;
@@ -179,10 +192,10 @@ std::uint16_t FrameReader::finish_frame(std::string_view payload, FrameHandler& 
     switch (opcode_) {
     case Opcode::ping:
         go_on = handler.on_ping(payload);
-        release(control_);
+        release(true);
         return close_code::none;
     case Opcode::pong:
-        release(control_);
+        release(true);
         return close_code::none;
     case Opcode::close: {
         if (payload.size() == 1) return close_code::protocol_error;
@@ -197,8 +210,7 @@ std::uint16_t FrameReader::finish_frame(std::string_view payload, FrameHandler& 
         }
         done_ = true;
         go_on = handler.on_close(code, reason);
-        release(control_);
-        release(message_);
+        gathered_.reset();
         return close_code::none;
     }
     default:
@@ -208,14 +220,13 @@ std::uint16_t FrameReader::finish_frame(std::string_view payload, FrameHandler& 
     in_message_ = false;
     if (message_text_ && !is_valid_utf8(payload)) return close_code::bad_data;
     go_on = handler.on_message(message_text_, payload);
-    release(message_);
+    release(false);
     return close_code::none;
 }
 
 std::uint16_t FrameReader::stop(std::uint16_t code) {
     done_ = true;
-    release(message_);
-    release(control_);
+    gathered_.reset();
     return code;
 }
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -57,9 +58,17 @@ private:
     std::uint16_t stop(std::uint16_t code);
     void unmask(char* data, std::size_t size);
 
+    // Only while something is split: most connections never need it, and idle ones hold none.
+    struct Gathered {
+        std::string message; // a message gathered over reads or fragments
+        std::string control; // a control frame split over reads
+    };
+    std::string& gathered(bool control);
+    bool nothing_gathered(bool control) const;
+    void release(bool control);
+
     std::size_t max_message_;
-    std::string message_;         // a message gathered over reads or fragments
-    std::string control_;         // a control frame split over reads
+    std::unique_ptr<Gathered> gathered_;
     std::uint64_t remaining_ = 0; // payload bytes of the current frame not read yet
     std::array<unsigned char, 14> header_{};
     std::array<unsigned char, 4> mask_{};
