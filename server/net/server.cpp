@@ -761,7 +761,7 @@ void Server::stop() {
                 if (auto connection = weak.lock()) open.push_back(connection);
     }
     if (first) {
-        asio::post(impl_->acceptor.get_executor(), [impl = impl_] {
+        auto close_listeners = [impl = impl_] {
             beast::error_code ignored;
             impl->acceptor.close(ignored);
             impl->retry.cancel();
@@ -769,7 +769,13 @@ void Server::stop() {
             impl->operator_retry.cancel();
             impl->sweep_stopped = true;
             impl->sweep_timer.cancel();
-        });
+        };
+        // Without an accepting thread (no listen succeeded) nothing would run the handler, and it would
+        // keep the state it holds alive for ever.
+        if (impl_->accept_thread.joinable())
+            asio::post(impl_->acceptor.get_executor(), std::move(close_listeners));
+        else
+            close_listeners();
         for (auto& connection : open)
             connection->shut_down();
     }

@@ -265,6 +265,15 @@ TEST_F(ServerTest, WritesManyQueuedMessagesInOrder) {
     }
 }
 
+// Under the sanitizers, a server whose listen failed must leave nothing behind when it is destroyed.
+TEST_F(ServerTest, AServerThatCouldNotListenStopsCleanly) {
+    gt::net::Server second({&io_}, events_, metrics_, gt::web::SiteInfo{}, {});
+    EXPECT_THROW(second.listen("127.0.0.1", port_), std::system_error);
+    second.stop();
+    RawClient client(port_); // the first server is not disturbed
+    EXPECT_FALSE(client.upgrade().empty());
+}
+
 class QuickIdleTest : public ServerTest {
     void adjust(gt::net::NetLimits& limits) override {
         limits.idle = 100ms;
