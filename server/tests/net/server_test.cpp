@@ -274,6 +274,55 @@ TEST_F(ServerTest, AServerThatCouldNotListenStopsCleanly) {
     EXPECT_FALSE(client.upgrade().empty());
 }
 
+class SmallBacklogTest : public ServerTest {
+    void adjust(gt::net::NetLimits& limits) override {
+        limits.text_backlog = 64u << 10;
+        limits.voice_backlog = 16u << 10;
+    }
+};
+
+// True once `done()` holds, false after the patience ran out.
+template <typename Done> bool eventually(Done done) {
+    auto deadline = std::chrono::steady_clock::now() + PATIENCE;
+    while (!done())
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        else
+            std::this_thread::yield();
+    return true;
+}
+
+// The client never reads: once the kernel's buffers are full, the server's queue grows. Frames go in
+// batches that each reach the queue before the next, so that only the backlog can drop them.
+TEST_F(SmallBacklogTest, AReaderThatDoesNotReadLosesVoiceFirstAndIsCutForText) {
+    RawClient client(port_);
+    ASSERT_FALSE(client.upgrade().empty());
+    auto connection = events_.connection();
+    ASSERT_TRUE(connection);
+    auto frame = std::make_shared<const std::string>(728, 'v');
+    std::uint64_t delivered = 0;
+    while (metrics_.voice_dropped.load() == 0 && delivered < 100'000) {
+        for (int i = 0; i < 100; ++i)
+            connection->deliver_voice(frame);
+        delivered += 100;
+        ASSERT_TRUE(eventually(
+            [&] { return metrics_.voice_out.load() + metrics_.voice_dropped.load() == delivered; }));
+    }
+    EXPECT_GT(metrics_.voice_dropped.load(), 0u);
+    EXPECT_EQ(metrics_.slow_disconnects.load(), 0u); // voice alone never closes a connection
+    const std::string text(16u << 10, 't');
+    std::uint64_t sent = metrics_.messages_out.load();
+    while (metrics_.slow_disconnects.load() == 0 && sent < 4000) { // 64 MiB at most
+        for (int i = 0; i < 10; ++i)
+            connection->send_text(text);
+        sent += 10;
+        ASSERT_TRUE(eventually(
+            [&] { return metrics_.messages_out.load() == sent || metrics_.slow_disconnects.load() > 0; }));
+    }
+    EXPECT_TRUE(events_.closed_within_patience());
+    EXPECT_EQ(metrics_.slow_disconnects.load(), 1u);
+}
+
 class QuickIdleTest : public ServerTest {
     void adjust(gt::net::NetLimits& limits) override {
         limits.idle = 100ms;
