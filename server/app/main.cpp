@@ -9,11 +9,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <malloc.h>
 #include <sys/resource.h>
 
 namespace {
 
 constexpr rlim_t SPARE_DESCRIPTORS = 128; // the database, logs, the listener and accepts under way
+constexpr int MAPPED_FROM = 256 << 10;    // allocations this large get pages of their own
+
+// glibc raises its mapping threshold after each large block freed, so the next large messages land in
+// the heap and stay resident after they are handled (300 clients' 2 MiB messages left 45 MB behind). A fixed
+// threshold gives large blocks their own pages, returned as soon as they are freed.
+void return_large_blocks() {
+    mallopt(M_MMAP_THRESHOLD, MAPPED_FROM);
+}
 
 // The connection budget must fit the descriptors, or a flood exhausts them before the reserve for new
 // players is reached: the soft limit is raised as far as allowed, and the budget cut to what it gives.
@@ -79,6 +88,7 @@ int main(int argc, char** argv) {
     }
     if (!options.copy_from.empty()) return copy_data(options.copy_from, options.copy_to);
     fit_descriptors(options);
+    return_large_blocks();
     try {
         gt::app::ServerApp app(options);
         std::uint16_t port = app.start();

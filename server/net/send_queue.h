@@ -4,6 +4,7 @@
 // and an idle connection is most of the connections a server holds.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,8 +12,15 @@
 namespace gt::net {
 
 struct Outgoing {
+    // What goes out besides the messages: control frames, and the handshake's answer, written as it is.
+    enum class Kind : std::uint8_t { message, close, pong, raw };
+
     std::shared_ptr<const std::string> data; // shared by every connection the same bytes go to
     bool binary = false;
+    Kind kind = Kind::message;
+
+    bool is_text() const { return kind == Kind::message && !binary; }
+    bool is_voice() const { return kind == Kind::message && binary; }
 };
 
 class SendQueue {
@@ -20,6 +28,7 @@ public:
     bool empty() const { return head_ == items_.size(); }
     std::size_t size() const { return items_.size() - head_; }
     const Outgoing& front() const { return items_[head_]; }
+    const Outgoing& at(std::size_t waiting) const { return items_[head_ + waiting]; }
     void push(Outgoing out) { items_.push_back(std::move(out)); }
 
     void pop() {

@@ -5,13 +5,17 @@
 #include "gloamtide/protocol.h"
 #include "gloamtide/version.h"
 #include "net/send_queue.h"
+#include "net/websocket_frames.h"
+#include "net/websocket_handshake.h"
 
+#include <boost/asio/bind_allocator.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
-#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/rfc6455.hpp>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <mutex>
@@ -24,6 +28,10 @@ namespace http = beast::http;
 namespace websocket = beast::websocket;
 namespace json = boost::json;
 using tcp = asio::ip::tcp;
+// Sockets bound to their io_context's own executor type: no type-erased executor in every socket and in
+// every pending operation, which an idle connection would pay for.
+using Socket = tcp::socket::rebind_executor<asio::io_context::executor_type>::other;
+using HttpStream = beast::basic_stream<tcp, asio::io_context::executor_type>;
 
 namespace gt::net {
 namespace {
@@ -32,7 +40,8 @@ constexpr std::int64_t RATE_ERROR_EVERY_MS = 1000; // at most one rate-limit err
 constexpr std::size_t HTTP_BODY_LIMIT = 64u << 10;
 constexpr auto HTTP_TIMEOUT = std::chrono::seconds(30);
 constexpr std::size_t VOICE_INBOX_MAX = 256;        // frames waiting to be queued for one listener
-constexpr std::size_t SPEAKER_BUFFER_MAX = 4096;    // a speaker's read buffer; Beast reads 1536 bytes at once
+constexpr std::size_t READ_BUFFER_SIZE = 64u << 10; // one per network thread
+constexpr std::size_t WRITE_BATCH = 16;             // queued frames written in one system call
 constexpr std::int64_t REFUSAL_LOG_EVERY_MS = 1000; // a flood of refusals logs one line a second
 
 std::string describe(limits::Admission admission) {
@@ -49,6 +58,10 @@ std::string describe(limits::Admission admission) {
     return "admitted";
 }
 
+std::string server_name() {
+    return std::string("gloamtide-server/") + gt::VERSION;
+}
+
 class WebSocketConnection;
 
 // What the listener and every connection share. Connections register here only when they open and close.
@@ -63,32 +76,81 @@ struct Shared {
     bool stopping = false;
 };
 
+// One read buffer per network thread: a connection reads into it only once bytes are there, so an idle
+// connection holds none, and a frame that arrived whole is handled where it lies.
+char* thread_read_buffer() {
+    thread_local std::unique_ptr<char[]> buffer(new char[READ_BUFFER_SIZE]);
+    return buffer.get();
+}
+
+// The pending wait is most of what an idle connection holds. Asio's default allocator recycles blocks per
+// thread, so the wait could sit in the larger block of the finished HTTP read; this one asks for its size.
+template <typename T> struct ExactAllocator {
+    using value_type = T;
+    ExactAllocator() = default;
+    template <typename U> ExactAllocator(const ExactAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t) { ::operator delete(p); }
+    friend bool operator==(const ExactAllocator&, const ExactAllocator&) { return true; }
+    friend bool operator!=(const ExactAllocator&, const ExactAllocator&) { return false; }
+};
+
+// Up to WRITE_BATCH frames and their headers, written in one system call.
+struct GatherWrite {
+    using value_type = asio::const_buffer;
+    using const_iterator = const asio::const_buffer*;
+    std::array<asio::const_buffer, 2 * WRITE_BATCH> parts;
+    std::size_t count = 0;
+    void add(asio::const_buffer part) { parts[count++] = part; }
+    const_iterator begin() const { return parts.data(); }
+    const_iterator end() const { return parts.data() + count; }
+};
+
+ws::Opcode opcode_of(const Outgoing& out) {
+    switch (out.kind) {
+    case Outgoing::Kind::close:
+        return ws::Opcode::close;
+    case Outgoing::Kind::pong:
+        return ws::Opcode::pong;
+    default:
+        return out.binary ? ws::Opcode::binary : ws::Opcode::text;
+    }
+}
+
 class WebSocketConnection final : public hub::Connection,
+                                  private ws::FrameHandler,
                                   public std::enable_shared_from_this<WebSocketConnection> {
 public:
-    WebSocketConnection(tcp::socket socket, std::shared_ptr<Shared> shared, std::string address,
+    WebSocketConnection(Socket socket, std::shared_ptr<Shared> shared, std::string address,
                         limits::AddressGate::Ticket slot)
-        : ws_(std::move(socket))
+        : socket_(std::move(socket))
         , shared_(std::move(shared))
         , address_(std::move(address))
         , slot_(std::move(slot))
         , limiter_(shared_->limits.rates)
         , patience_(shared_->limits.patience)
-        , id_(shared_->next_id++) {}
+        , reader_(shared_->limits.max_message)
+        , id_(shared_->next_id++)
+        , last_heard_ms_(gt::core::steady_ms()) {}
 
-    void start(http::request<http::string_body> request) {
-        websocket::stream_base::timeout timeout{};
-        timeout.handshake_timeout = HTTP_TIMEOUT;
-        timeout.idle_timeout = shared_->limits.idle;
-        timeout.keep_alive_pings = false; // only the client's own traffic counts as a sign of life
-        ws_.set_option(timeout);
-        ws_.set_option(websocket::stream_base::decorator([](websocket::response_type& response) {
-            response.set(http::field::server, std::string("gloamtide-server/") + gt::VERSION);
-        }));
-        ws_.read_message_max(shared_->limits.max_message);
-        ws_.auto_fragment(false);
-        ws_.async_accept(request,
-                         beast::bind_front_handler(&WebSocketConnection::on_accept, shared_from_this()));
+    // `answer`: the handshake's 101, written before anything else. `early`: what the client sent right after
+    // its request, in the same read; it is the start of its first frames.
+    void start(std::string answer, std::string early) {
+        {
+            std::lock_guard lock(shared_->mutex);
+            if (shared_->stopping) return cut();
+            shared_->open[id_] = weak_from_this();
+        }
+        ++shared_->metrics.connections;
+        ++shared_->metrics.connections_total;
+        opened_ = true;
+        beast::error_code ignored;
+        socket_.non_blocking(true, ignored); // reads happen when the socket is readable, and never wait
+        push_frame({std::make_shared<const std::string>(std::move(answer)), false, Outgoing::Kind::raw});
+        shared_->events.opened(id_, shared_from_this(), address_);
+        if (!early.empty()) consume(early.data(), early.size());
+        if (phase_ == Phase::cut) return finished();
+        wait_readable();
     }
 
     // hub::Connection, called from any thread.
@@ -96,7 +158,7 @@ public:
         send_shared(std::make_shared<const std::string>(std::move(text)));
     }
     void send_shared(std::shared_ptr<const std::string> text) override {
-        asio::post(ws_.get_executor(), [self = shared_from_this(), text = std::move(text)] {
+        asio::post(socket_.get_executor(), [self = shared_from_this(), text = std::move(text)] {
             self->enqueue({text, false});
         });
     }
@@ -113,82 +175,94 @@ public:
             if (flush_posted_) return;
             flush_posted_ = true;
         }
-        asio::post(ws_.get_executor(), [self = shared_from_this()] { self->flush_inbox(); });
+        asio::post(socket_.get_executor(), [self = shared_from_this()] { self->flush_inbox(); });
     }
     void close_after_flush() override {
-        asio::post(ws_.get_executor(), [self = shared_from_this()] {
-            self->closing_ = true;
-            if (!self->writing_) self->close_now();
+        asio::post(socket_.get_executor(), [self = shared_from_this()] {
+            if (self->phase_ != Phase::open) return;
+            self->phase_ = Phase::draining;
+            if (!self->writing_) self->send_close(ws::close_code::normal);
         });
     }
     void set_voice_route(std::shared_ptr<const hub::VoiceRoute> route) override {
-        asio::post(ws_.get_executor(), [self = shared_from_this(), route = std::move(route)] {
+        asio::post(socket_.get_executor(), [self = shared_from_this(), route = std::move(route)] {
             self->route_ = std::move(route);
         });
     }
 
     void shut_down() {
-        asio::post(ws_.get_executor(), [self = shared_from_this()] { self->close_now(); });
+        asio::post(socket_.get_executor(),
+                   [self = shared_from_this()] { self->close_now(ws::close_code::normal); });
+    }
+
+    // Asked by the sweep, from another thread: silent too long, or our close unanswered too long.
+    bool overdue(std::int64_t now) const {
+        std::int64_t closing_since = closing_since_ms_.load(std::memory_order_relaxed);
+        if (closing_since != 0) return now - closing_since >= shared_->limits.close_answer.count();
+        return now - last_heard_ms_.load(std::memory_order_relaxed) >= shared_->limits.idle.count();
+    }
+    void expire() {
+        asio::post(socket_.get_executor(), [self = shared_from_this()] {
+            std::int64_t now = gt::core::steady_ms();
+            if (!self->overdue(now)) return;
+            if (self->phase_ == Phase::closing) return self->cut();
+            self->close_now(ws::close_code::normal);
+        });
     }
 
 private:
-    void on_accept(beast::error_code ec) {
-        if (ec) return;
-        {
-            std::lock_guard lock(shared_->mutex);
-            if (shared_->stopping) return close_now();
-            shared_->open[id_] = weak_from_this();
-        }
-        ++shared_->metrics.connections;
-        ++shared_->metrics.connections_total;
-        opened_ = true;
-        shared_->events.opened(id_, shared_from_this(), address_);
-        read();
+    // open → (draining: the queue goes out first) → closing: our close is queued, the peer's awaited → cut.
+    enum class Phase : std::uint8_t { open, draining, closing, cut };
+
+    void wait_readable() {
+        socket_.async_wait(
+            tcp::socket::wait_read,
+            asio::bind_allocator(ExactAllocator<void>(), [self = shared_from_this()](beast::error_code ec) {
+                self->on_readable(ec);
+            }));
     }
 
-    // Most connections are idle most of the time, so a message is read into the small `head_` first and only
-    // one longer than that goes on in `rest_`, which is freed once handled: an idle connection holds no read
-    // buffer on the heap. A speaker is the exception: after a voice frame `rest_` stays, and the next frame
-    // is read whole into it, one read per frame, until the speaker sends text again (a ping at the latest).
-    void read() {
-        if (rest_.capacity() > 0)
-            ws_.async_read(rest_,
-                           beast::bind_front_handler(&WebSocketConnection::on_rest, shared_from_this()));
-        else
-            ws_.async_read_some(asio::buffer(head_),
-                                beast::bind_front_handler(&WebSocketConnection::on_head, shared_from_this()));
-    }
-
-    void on_head(beast::error_code ec, std::size_t size) {
+    void on_readable(beast::error_code ec) {
         if (ec) return finished();
-        if (ws_.is_message_done()) {
-            handle(std::string_view(head_.data(), size));
-            return read();
-        }
-        rest_.commit(asio::buffer_copy(rest_.prepare(size), asio::buffer(head_.data(), size)));
-        read_rest();
-    }
-
-    void read_rest() {
-        ws_.async_read_some(rest_, shared_->limits.max_message,
-                            beast::bind_front_handler(&WebSocketConnection::on_rest, shared_from_this()));
-    }
-
-    void on_rest(beast::error_code ec, std::size_t) {
+        char* buffer = thread_read_buffer();
+        std::size_t size = socket_.read_some(asio::buffer(buffer, READ_BUFFER_SIZE), ec);
+        if (ec == asio::error::would_block || ec == asio::error::try_again) return wait_readable();
         if (ec) return finished();
-        if (!ws_.is_message_done()) return read_rest();
-        handle(std::string_view(static_cast<const char*>(rest_.data().data()), rest_.size()));
-        rest_.clear();
-        if (ws_.got_text() || rest_.capacity() > SPEAKER_BUFFER_MAX)
-            rest_.shrink_to_fit(); // back to the idle size, also after a large message
-        read();
+        last_heard_ms_.store(gt::core::steady_ms(), std::memory_order_relaxed);
+        consume(buffer, size);
+        if (phase_ == Phase::cut) return finished();
+        wait_readable();
     }
 
-    void handle(std::string_view message) {
-        if (ws_.got_text())
-            handle_text(message);
-        else
-            relay_voice(message);
+    // After a fault or the peer's close the reader is done, and the rest is read only to see the end.
+    void consume(char* data, std::size_t size) {
+        if (reader_.done()) return;
+        if (std::uint16_t fault = reader_.read(std::span<char>(data, size), *this)) close_now(fault);
+    }
+
+    // ws::FrameHandler
+    bool on_message(bool text, std::string_view payload) override {
+        if (phase_ == Phase::open || phase_ == Phase::draining) {
+            if (text)
+                handle_text(payload);
+            else
+                relay_voice(payload);
+        }
+        return phase_ != Phase::cut;
+    }
+    bool on_ping(std::string_view payload) override {
+        if (phase_ == Phase::open || phase_ == Phase::draining)
+            push_frame({std::make_shared<const std::string>(payload), false, Outgoing::Kind::pong});
+        return true;
+    }
+    bool on_close(std::uint16_t code, std::string_view) override {
+        peer_closed_ = true;
+        if (phase_ == Phase::closing) {
+            if (!writing_ && queue_.empty()) cut(); // ours went out already: the handshake is complete
+        } else {
+            close_now(code); // echoed; once it is written the socket closes
+        }
+        return false;
     }
 
     void handle_text(std::string_view text) {
@@ -219,13 +293,11 @@ private:
     }
 
     void misbehaved(std::int64_t now) {
-        if (patience_.take(now) || closed_) return;
+        if (patience_.take(now) || phase_ == Phase::cut) return;
         ++shared_->metrics.flood_disconnects;
         gt::core::log_event("cutting a connection from " + address_ + ": it sends far beyond its budgets");
         // No closing handshake: it would go on reading the flood until the peer answered it.
-        closed_ = true;
-        beast::error_code ignored;
-        ws_.next_layer().close(ignored);
+        cut();
     }
 
     void relay_voice(std::string_view voice) {
@@ -274,75 +346,113 @@ private:
     }
 
     void enqueue(Outgoing out) {
-        if (closed_ || closing_) return;
+        if (phase_ != Phase::open) return;
         if (!out.binary) {
             ++shared_->metrics.messages_out;
-            text_bytes_ += out.data->size();
-            if (text_bytes_ > shared_->limits.text_backlog) {
+            if (text_bytes_ + out.data->size() > shared_->limits.text_backlog) {
                 ++shared_->metrics.slow_disconnects;
                 gt::core::log_event("closing a connection from " + address_ +
                                     ": it does not read its messages");
-                return close_now();
+                return cut(); // it would not read a close either
             }
             // A backed-up reader loses its queued voice before any text waits behind it.
-            if (queued_bytes_ > shared_->limits.voice_backlog) drop_queued_voice();
+            if (queued_bytes_ > shared_->limits.voice_backlog)
+                drop_waiting([](const Outgoing& o) { return o.is_voice(); });
         }
+        push_frame(std::move(out));
+    }
+
+    void push_frame(Outgoing out) {
         queued_bytes_ += out.data->size();
+        if (out.is_text()) text_bytes_ += out.data->size();
         queue_.push(std::move(out));
         if (!writing_) write_next();
     }
 
-    void drop_queued_voice() {
-        // The frame being written stays.
-        std::size_t dropped = 0;
-        queued_bytes_ -= queue_.remove_if(writing_ ? 1 : 0, [&dropped](const Outgoing& out) {
-            dropped += out.binary;
-            return out.binary;
+    // Removes the frames `drop` picks among those not being written.
+    template <typename Pick> void drop_waiting(Pick drop) {
+        std::size_t voice = 0, text = 0;
+        queued_bytes_ -= queue_.remove_if(in_flight_, [&](const Outgoing& out) {
+            if (!drop(out)) return false;
+            voice += out.is_voice();
+            if (out.is_text()) text += out.data->size();
+            return true;
         });
-        shared_->metrics.voice_dropped += dropped;
+        text_bytes_ -= text;
+        shared_->metrics.voice_dropped += voice;
     }
 
     void write_next() {
+        if (!headers_) headers_ = std::make_unique<std::array<ws::FrameHeader, WRITE_BATCH>>();
+        GatherWrite gather;
+        in_flight_ = std::min(queue_.size(), WRITE_BATCH);
+        for (std::size_t i = 0; i < in_flight_; ++i) {
+            const Outgoing& out = queue_.at(i);
+            if (out.kind != Outgoing::Kind::raw) {
+                (*headers_)[i] = ws::frame_header(opcode_of(out), out.data->size());
+                gather.add(asio::buffer((*headers_)[i].bytes.data(), (*headers_)[i].size));
+            }
+            gather.add(asio::buffer(*out.data));
+        }
         writing_ = true;
-        const Outgoing& front = queue_.front();
-        ws_.binary(front.binary);
-        ws_.async_write(asio::buffer(*front.data),
-                        beast::bind_front_handler(&WebSocketConnection::on_write, shared_from_this()));
-    }
-
-    void on_write(beast::error_code ec, std::size_t) {
-        writing_ = false;
-        if (!queue_.empty()) {
-            const Outgoing& done = queue_.front();
-            queued_bytes_ -= done.data->size();
-            if (!done.binary) text_bytes_ -= done.data->size();
-            queue_.pop();
-        }
-        if (ec) return close_now();
-        if (!queue_.empty()) return write_next();
-        if (closing_) close_now();
-    }
-
-    void close_now() {
-        if (closed_) return;
-        closed_ = true;
-        queue_.clear();
-        if (writing_) {
-            // A write is in flight: cut the socket; the read side then reports the end.
-            beast::error_code ignored;
-            ws_.next_layer().close(ignored);
-            return;
-        }
-        ws_.async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code) {
-            beast::error_code ignored;
-            self->ws_.next_layer().close(ignored);
+        asio::async_write(socket_, gather, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+            self->on_write(ec);
         });
     }
 
+    void on_write(beast::error_code ec) {
+        writing_ = false;
+        for (; in_flight_ > 0; --in_flight_) {
+            const Outgoing& done = queue_.front();
+            queued_bytes_ -= done.data->size();
+            if (done.is_text()) text_bytes_ -= done.data->size();
+            queue_.pop();
+        }
+        if (ec || phase_ == Phase::cut) return cut();
+        if (!queue_.empty()) return write_next();
+        headers_.reset(); // a connection that has nothing to send holds nothing for sending
+        if (phase_ == Phase::draining) return send_close(ws::close_code::normal);
+        if (phase_ != Phase::closing) return;
+        if (peer_closed_) return cut();
+        // Nothing follows our close. After a fault the reader cannot find the peer's answer in the stream,
+        // so the end of ours is what tells the peer to close its side.
+        beast::error_code ignored;
+        socket_.shutdown(tcp::socket::shutdown_send, ignored);
+    }
+
+    // Drops what waits (not what is being written) and sends the close frame.
+    void close_now(std::uint16_t code) {
+        if (phase_ == Phase::closing || phase_ == Phase::cut) return;
+        drop_waiting([](const Outgoing&) { return true; });
+        send_close(code);
+    }
+
+    void send_close(std::uint16_t code) {
+        phase_ = Phase::closing;
+        closing_since_ms_.store(std::max<std::int64_t>(gt::core::steady_ms(), 1), std::memory_order_relaxed);
+        push_frame(
+            {std::make_shared<const std::string>(ws::close_payload(code)), false, Outgoing::Kind::close});
+    }
+
+    // Closes the socket: a pending wait or write then ends with an error, and the read side reports the end.
+    void cut() {
+        if (phase_ != Phase::cut) {
+            phase_ = Phase::cut;
+            closing_since_ms_.store(0, std::memory_order_relaxed);
+            beast::error_code ignored;
+            socket_.close(ignored);
+        }
+        if (!writing_) {
+            queue_.clear();
+            queued_bytes_ = text_bytes_ = 0;
+            headers_.reset();
+        }
+    }
+
     void finished() {
+        cut();
         if (!opened_ || reported_) return;
         reported_ = true;
-        closed_ = true;
         --shared_->metrics.connections;
         {
             std::lock_guard lock(shared_->mutex);
@@ -351,17 +461,19 @@ private:
         shared_->events.closed(id_);
     }
 
-    // A plain socket under the WebSocket: its own timeouts cover the idle rule, and it relays faster.
-    websocket::stream<tcp::socket> ws_;
+    Socket socket_;
     std::shared_ptr<Shared> shared_;
     std::string address_;
     limits::AddressGate::Ticket slot_; // held while the connection lives
     limits::ConnectionLimiter limiter_;
     limits::TokenBucket patience_;
+    ws::FrameReader reader_;
     std::uint64_t id_;
-    std::array<char, 128> head_; // most requests fit
-    beast::flat_buffer rest_;
+    std::atomic<std::int64_t> last_heard_ms_;
+    std::atomic<std::int64_t> closing_since_ms_{0}; // 0 until our close is queued
     SendQueue queue_;
+    std::unique_ptr<std::array<ws::FrameHeader, WRITE_BATCH>> headers_; // only while writing
+    std::size_t in_flight_ = 0; // frames of the queue's front in the write under way
     std::size_t queued_bytes_ = 0;
     std::size_t text_bytes_ = 0;
     std::shared_ptr<const hub::VoiceRoute> route_;
@@ -369,9 +481,9 @@ private:
     std::vector<std::shared_ptr<const std::string>> inbox_;
     bool flush_posted_ = false;
     std::int64_t last_rate_error_ms_ = INT64_MIN / 2;
+    Phase phase_ = Phase::open;
     bool writing_ = false;
-    bool closing_ = false;
-    bool closed_ = false;
+    bool peer_closed_ = false;
     bool opened_ = false;
     bool reported_ = false;
 };
@@ -383,7 +495,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 public:
     // `address`: the caller's, as the per-address limits count it. `operator_port`: the operator's own
     // listener, which serves the metrics and no WebSocket.
-    HttpConnection(tcp::socket socket, std::shared_ptr<Shared> shared, std::string address,
+    HttpConnection(Socket socket, std::shared_ptr<Shared> shared, std::string address,
                    limits::AddressGate::Ticket slot, bool operator_port)
         : stream_(std::move(socket))
         , shared_(std::move(shared))
@@ -411,15 +523,7 @@ private:
         http::request<http::string_body> request = parser_->release();
         std::string_view target(request.target().data(), request.target().size());
         std::string_view path = target.substr(0, target.find('?'));
-        if (!operator_port_ && websocket::is_upgrade(request)) {
-            if (path == "/ws") {
-                stream_.expires_never();
-                auto connection = std::make_shared<WebSocketConnection>(stream_.release_socket(), shared_,
-                                                                        address_, std::move(slot_));
-                connection->start(std::move(request));
-                return;
-            }
-        }
+        if (!operator_port_ && websocket::is_upgrade(request) && path == "/ws") return upgrade(request);
         ++shared_->metrics.http_requests;
         unsigned version = request.version();
         bool keep_alive = request.keep_alive();
@@ -447,10 +551,30 @@ private:
                     version, keep_alive);
     }
 
+    void upgrade(const http::request<http::string_body>& request) {
+        auto field = [&request](http::field name) {
+            auto value = request[name];
+            return std::string_view(value.data(), value.size());
+        };
+        ws::HandshakeAnswer answer = ws::answer_handshake(field(http::field::sec_websocket_version),
+                                                          field(http::field::sec_websocket_key));
+        if (answer.status != 101) {
+            gt::web::Reply reply{answer.status, "text/plain",
+                                 answer.status == 426 ? "Upgrade Required\n" : "Bad WebSocket key\n"};
+            if (answer.status == 426) reply.headers.push_back({"Sec-WebSocket-Version", "13"});
+            return write_reply(std::move(reply), request.version(), false);
+        }
+        stream_.expires_never();
+        std::string early = beast::buffers_to_string(buffer_.data());
+        auto connection = std::make_shared<WebSocketConnection>(stream_.release_socket(), shared_, address_,
+                                                                std::move(slot_));
+        connection->start(ws::switching_protocols(answer.accept, server_name()), std::move(early));
+    }
+
     void write_reply(gt::web::Reply reply, unsigned version, bool keep_alive) {
         auto response = std::make_shared<http::response<http::string_body>>(
             static_cast<http::status>(reply.status), version);
-        response->set(http::field::server, std::string("gloamtide-server/") + gt::VERSION);
+        response->set(http::field::server, server_name());
         response->set(http::field::content_type, reply.content_type);
         response->set(http::field::cache_control, "no-cache");
         if (reply.allow_header) response->set(http::field::allow, "GET, HEAD");
@@ -471,7 +595,7 @@ private:
                           });
     }
 
-    beast::tcp_stream stream_;
+    HttpStream stream_;
     std::shared_ptr<Shared> shared_;
     std::string address_;
     limits::AddressGate::Ticket slot_;
@@ -492,7 +616,7 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
     asio::io_context& next_context() { return *contexts[next++ % contexts.size()]; }
 
     // A connection over its address's caps is cut before it costs a read buffer or a handler.
-    void admit(tcp::socket socket, bool operator_port) {
+    void admit(Socket socket, bool operator_port) {
         beast::error_code error;
         auto endpoint = socket.remote_endpoint(error);
         std::string address = error ? std::string("?") : limits::address_key(endpoint.address().to_string());
@@ -515,14 +639,42 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
 
     void accept() { accept_on(acceptor, retry, false); }
 
-    // Started by the first listen; runs until the accept loops end, when stop() closes the acceptors.
+    // Started by the first listen; runs until the accept loops and the sweep end, when stop() closes the
+    // acceptors and the sweep.
     void run_accepting() {
-        if (!accept_thread.joinable()) accept_thread = std::thread([this] { accept_io.run(); });
+        if (accept_thread.joinable()) return;
+        sweep_later();
+        accept_thread = std::thread([this] { accept_io.run(); });
+    }
+
+    // One timer for every connection's idle rule and close answer, instead of a timer per connection.
+    void sweep_later() {
+        auto every = std::clamp<std::chrono::milliseconds>(
+            shared->limits.idle / 4, std::chrono::milliseconds(50), std::chrono::milliseconds(5000));
+        sweep_timer.expires_after(every);
+        sweep_timer.async_wait([self = shared_from_this()](beast::error_code ec) {
+            if (ec || self->sweep_stopped) return;
+            self->sweep();
+            self->sweep_later();
+        });
+    }
+
+    void sweep() {
+        std::int64_t now = gt::core::steady_ms();
+        std::vector<std::shared_ptr<WebSocketConnection>> due;
+        {
+            std::lock_guard lock(shared->mutex);
+            for (auto& [id, weak] : shared->open)
+                if (auto connection = weak.lock(); connection && connection->overdue(now))
+                    due.push_back(std::move(connection));
+        }
+        for (auto& connection : due)
+            connection->expire();
     }
 
     void accept_on(tcp::acceptor& on, asio::steady_timer& pause, bool operator_port) {
         on.async_accept(next_context(), [self = shared_from_this(), &on, &pause,
-                                         operator_port](beast::error_code ec, tcp::socket socket) {
+                                         operator_port](beast::error_code ec, Socket socket) {
             if (ec == asio::error::operation_aborted || !on.is_open()) return;
             if (ec) {
                 // Out of descriptors or similar: pause instead of spinning on the same
@@ -550,6 +702,8 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
     asio::steady_timer retry{acceptor.get_executor()};
     tcp::acceptor operator_acceptor;
     asio::steady_timer operator_retry{acceptor.get_executor()};
+    asio::steady_timer sweep_timer{acceptor.get_executor()};
+    bool sweep_stopped = false; // only touched on the accepting thread
     std::shared_ptr<Shared> shared;
     std::shared_ptr<limits::AddressGate> gate =
         std::make_shared<limits::AddressGate>(shared->limits.addresses);
@@ -607,13 +761,21 @@ void Server::stop() {
                 if (auto connection = weak.lock()) open.push_back(connection);
     }
     if (first) {
-        asio::post(impl_->acceptor.get_executor(), [impl = impl_] {
+        auto close_listeners = [impl = impl_] {
             beast::error_code ignored;
             impl->acceptor.close(ignored);
             impl->retry.cancel();
             impl->operator_acceptor.close(ignored);
             impl->operator_retry.cancel();
-        });
+            impl->sweep_stopped = true;
+            impl->sweep_timer.cancel();
+        };
+        // Without an accepting thread (no listen succeeded) nothing would run the handler, and it would
+        // keep the state it holds alive for ever.
+        if (impl_->accept_thread.joinable())
+            asio::post(impl_->acceptor.get_executor(), std::move(close_listeners));
+        else
+            close_listeners();
         for (auto& connection : open)
             connection->shut_down();
     }

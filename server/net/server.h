@@ -27,6 +27,7 @@ struct NetLimits {
     std::size_t voice_backlog = 64u << 10;  // queued bytes beyond this: voice frames are dropped
     std::size_t voice_frame = 720;          // the only voice frame size that is relayed
     std::chrono::milliseconds idle{60'000}; // a connection silent this long is closed
+    std::chrono::milliseconds close_answer{5'000}; // a peer that does not answer our close is cut after this
     limits::ConnectionRates rates;
     // Refusals (over a budget, malformed, a voice frame of the wrong size) a connection may earn before
     // it is closed: a flood costs the server its reading, so the flooder is sent to the handshake cap.
