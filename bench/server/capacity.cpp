@@ -20,11 +20,16 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -71,6 +76,43 @@ struct Tally {
         return text.empty() ? "none" : text;
     }
 };
+
+// CPU time (user and system, in clock ticks) of each thread of process `pid`, by thread id.
+std::map<int, long> thread_ticks(int pid) {
+    std::map<int, long> ticks;
+    if (pid <= 0) return ticks;
+    std::error_code ec;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream stat(task.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        // The fields after the name, which is in parentheses and may hold spaces: utime and stime are the
+        // 12th and 13th of them.
+        std::istringstream rest(line.substr(line.rfind(')') + 2));
+        std::string field;
+        long utime = 0, stime = 0;
+        for (int i = 1; i <= 13 && rest >> field; ++i) {
+            if (i == 12) utime = std::stol(field);
+            if (i == 13) stime = std::stol(field);
+        }
+        ticks[std::stoi(task.path().filename().string())] = utime + stime;
+    }
+    return ticks;
+}
+
+// How busy the server's busiest thread (the game thread, under load) was between two readings, in percent
+// of one core; -1 without a server process to read.
+double busiest_thread_percent(const std::map<int, long>& before, const std::map<int, long>& after,
+                              double seconds) {
+    if (after.empty()) return -1;
+    long most = 0;
+    for (const auto& [tid, ticks] : after) {
+        const auto was = before.find(tid);
+        most = std::max(most, ticks - (was == before.end() ? 0 : was->second));
+    }
+    return 100.0 * static_cast<double>(most) / static_cast<double>(sysconf(_SC_CLK_TCK)) / seconds;
+}
 
 double percentile_ms(std::vector<std::int64_t> values, int percent) {
     if (values.empty()) return 0;
@@ -452,7 +494,7 @@ void close_all(std::vector<Table>& tables) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 }
 
-int run_rooms(int port, const std::vector<int>& steps, double seconds) {
+int run_rooms(int port, int server_pid, const std::vector<int>& steps, double seconds) {
     gt::bench::Pool contexts(6);
     std::uint64_t run = std::random_device{}();
     std::vector<Table> tables;
@@ -460,8 +502,8 @@ int run_rooms(int port, const std::vector<int>& steps, double seconds) {
     int best = 0;
     // Tallies live as long as the tables that report to them.
     std::vector<std::unique_ptr<Tally>> tallies;
-    std::printf("%8s %10s %16s %16s  %s\n", "rooms", "players", "chat p50/p99 ms", "voice p50/p99 ms",
-                "refused");
+    std::printf("%8s %10s %16s %16s %12s  %s\n", "rooms", "players", "chat p50/p99 ms", "voice p50/p99 ms",
+                "busiest %", "refused");
     for (int rooms : steps) {
         for (auto& beat : beats)
             beat->stop();
@@ -476,11 +518,16 @@ int run_rooms(int port, const std::vector<int>& steps, double seconds) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(START_SPREAD_MS + 1000)); // games under way
         tally.measuring = true;
+        const auto ticks_before = thread_ticks(server_pid);
+        const auto measure_begin = Clock::now();
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
         tally.measuring = false;
+        const double busiest =
+            busiest_thread_percent(ticks_before, thread_ticks(server_pid),
+                                   std::chrono::duration<double>(Clock::now() - measure_begin).count());
         double chat = percentile_ms(tally.chat_us, 99), voice = percentile_ms(tally.voice_us, 99);
-        std::printf("%8d %10d %7.2f %8.2f %7.2f %8.2f  %s\n", rooms, rooms * SEATS,
-                    percentile_ms(tally.chat_us, 50), chat, percentile_ms(tally.voice_us, 50), voice,
+        std::printf("%8d %10d %7.2f %8.2f %7.2f %8.2f %12.0f  %s\n", rooms, rooms * SEATS,
+                    percentile_ms(tally.chat_us, 50), chat, percentile_ms(tally.voice_us, 50), voice, busiest,
                     tally.refusals_text().c_str());
         std::fflush(stdout);
         if (chat > LATENCY_LIMIT_MS || voice > LATENCY_LIMIT_MS || tally.chat_us.empty()) break;
@@ -493,20 +540,22 @@ int run_rooms(int port, const std::vector<int>& steps, double seconds) {
     return 0;
 }
 
-int run_games(int port, int rooms, double seconds) {
+int run_games(int port, int server_pid, int rooms, double seconds) {
     gt::bench::Pool contexts(6);
     Tally tally;
     auto tables = seat_tables(port, rooms, contexts, tally, std::random_device{}());
+    const auto ticks_before = thread_ticks(server_pid);
     auto begin = Clock::now();
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
+    const double busiest = busiest_thread_percent(ticks_before, thread_ticks(server_pid), elapsed);
     std::uint64_t games = tally.games, progress = tally.progress;
     close_all(tables);
     std::printf(
         "%d rooms of 15 for %.0f s: %llu whole games, %.1f games/s; %llu progress records stored and sent "
-        "(%.0f/s); refused: %s\n",
+        "(%.0f/s); busiest server thread %.0f %%; refused: %s\n",
         rooms, elapsed, static_cast<unsigned long long>(games), static_cast<double>(games) / elapsed,
-        static_cast<unsigned long long>(progress), static_cast<double>(progress) / elapsed,
+        static_cast<unsigned long long>(progress), static_cast<double>(progress) / elapsed, busiest,
         tally.refusals_text().c_str());
     return 0;
 }
@@ -514,7 +563,7 @@ int run_games(int port, int rooms, double seconds) {
 } // namespace
 
 int main(int argc, char** argv) {
-    int port = 0, games = 0;
+    int port = 0, server_pid = 0, games = 0;
     double seconds = 10;
     std::vector<int> steps = {5, 10, 20, 40, 80, 160, 320};
     using gt::bench::into;
@@ -525,18 +574,20 @@ int main(int argc, char** argv) {
     };
     if (!gt::bench::read_options(argc, argv,
                                  {{"--port", into(port)},
+                                  {"--pid", into(server_pid)},
                                   {"--games", read_games},
                                   {"--seconds", into(seconds)},
                                   {"--steps", gt::bench::list_into(steps)}}))
         return 2;
     if (port == 0) {
         std::fprintf(stderr,
-                     "usage: gloamtide_capacity_bench --port PORT [--steps 25,50,100 | --games ROOMS] "
-                     "[--seconds 10]\n");
+                     "usage: gloamtide_capacity_bench --port PORT [--pid SERVER_PID] [--steps 25,50,100 | "
+                     "--games ROOMS] [--seconds 10]\n");
         return 2;
     }
     try {
-        return games > 0 ? run_games(port, games, seconds) : run_rooms(port, steps, seconds);
+        return games > 0 ? run_games(port, server_pid, games, seconds)
+                         : run_rooms(port, server_pid, steps, seconds);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "benchmark failed: %s\n", e.what());
         return 1;
