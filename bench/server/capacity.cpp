@@ -5,11 +5,12 @@
 //          beat of its own and each player answering after a moment's thought, as real tables do. Every chat
 //          line and voice frame carries its send time; the receivers time it on arrival and report the p99
 //          delivery latency. The answer is the most rooms whose p99 stays within 5 ms. Run against a server
-//          at
-//          --timescale 1 whose per-address caps are lifted: every client comes from one address.
+//          at --timescale 1 whose per-address caps are lifted: every client comes from one address.
 //  games:  GAMES rooms of 15 play game after game for SECONDS; reports whole games finished per second, and
 //          how many of their progress records came back (each written to storage before it is sent). Run
 //          against a server at a small --timescale, so that the engine and the storage are what is measured.
+//
+// Both report refusals by error code and, given the server's --pid, how busy its busiest thread was.
 
 #include "bench_client.h"
 #include "bench_options.h"
