@@ -186,7 +186,11 @@ public:
             self->start_timer_.cancel();
             self->think_timer_.cancel();
             beast::error_code ignored;
-            beast::get_lowest_layer(self->ws_).socket().close(ignored);
+            auto& socket = beast::get_lowest_layer(self->ws_).socket();
+            // A reset, not a closing handshake: thousands of sockets left in TIME_WAIT would use up the
+            // machine's ephemeral ports, and the next server could not even bind port 0.
+            socket.set_option(asio::socket_base::linger(true, 0), ignored);
+            socket.close(ignored);
         });
     }
 
