@@ -38,7 +38,7 @@ constexpr int SEATS = 15;
 constexpr double LATENCY_LIMIT_MS = 5.0;
 constexpr auto VOICE_EVERY = std::chrono::milliseconds(60);
 constexpr int CHAT_EVERY_BEATS = 16;                      // about a line a second
-constexpr auto SETUP_PATIENCE = std::chrono::seconds(60); // for one table to be seated
+constexpr auto SETUP_PATIENCE = std::chrono::seconds(30); // for one more player to be seated
 int START_SPREAD_MS = 5000; // hosts start within this long of their table being ready
 int THINK_MS = 1500;        // a player answers a new record within this long
 
@@ -465,17 +465,19 @@ std::vector<Table> seat_tables(int port, int rooms, gt::bench::Pool& contexts, T
         });
     {
         std::unique_lock lock(seating.mutex);
-        const auto patience = SETUP_PATIENCE * (1 + rooms / SETUP_THREADS);
-        if (!seating.changed.wait_for(lock, patience,
-                                      [&] { return seating.threads_done == SETUP_THREADS; })) {
-            // The set-up threads are stuck in reads that nothing will end: leave without them.
-            std::fprintf(
-                stderr,
-                "benchmark failed: seating stalled, %d of %d players seated and nothing more in %lld s\n",
-                seating.seated.load(), rooms * SEATS,
-                static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(patience).count()));
-            std::fflush(stdout);
-            std::_Exit(1);
+        for (int seen = -1; seating.threads_done < SETUP_THREADS;) {
+            const int seated = seating.seated;
+            if (seated == seen) {
+                // The set-up threads are stuck in reads that nothing will end: leave without them.
+                std::fprintf(stderr,
+                             "benchmark failed: seating stalled at %d of %d players, none more in %lld s\n",
+                             seated, rooms * SEATS, static_cast<long long>(SETUP_PATIENCE.count()));
+                std::fflush(stdout);
+                std::_Exit(1);
+            }
+            seen = seated;
+            seating.changed.wait_for(lock, SETUP_PATIENCE,
+                                     [&] { return seating.threads_done == SETUP_THREADS; });
         }
     }
     for (auto& thread : setup)
