@@ -400,6 +400,11 @@ RoomInfo Engine::room_info(const PlayerId& player) const {
     return info;
 }
 
+const RoomState* Engine::room_state(const PlayerId& player) const {
+    const Room* room = impl_->room_of(player);
+    return room == nullptr ? nullptr : &room->state();
+}
+
 void Engine::advance() {
     const auto now = impl_->now();
     auto& wakeups = impl_->wakeups;

@@ -15,6 +15,8 @@
 
 namespace gt::game {
 
+struct RoomState;
+
 using PlayerId = std::string; // 8 ASCII characters, allocated by the session layer
 // Bots get ids of the form "~0000001"; the session layer must never hand out an id starting with '~'.
 inline constexpr char BOT_ID_PREFIX = '~';
@@ -130,6 +132,8 @@ public:
     bool has_room(std::string_view code) const;
     std::string room_of(const PlayerId& player) const; // room code or ""
     RoomInfo room_info(const PlayerId& player) const;
+    // The player's room as it stands, to read only; nullptr when the player has no seat.
+    const RoomState* room_state(const PlayerId& player) const;
 
     // Runs every due deadline, countdown and bot move. Call it often (every 50 ms or so).
     void advance();

@@ -330,10 +330,17 @@ void Room::publish(std::int64_t now) {
     std::vector<PlayerId> owed = std::move(changed_for_);
     changed_for_.clear();
     changed_ = false;
+    RoomRecords records(state_, now);
+    std::vector<PlayerId> lobby[2]; // by `waiting`: each group's records are one text
     for (auto& s : state_.seats) {
         if (s.bot) continue;
         const bool due = everyone || std::find(owed.begin(), owed.end(), s.id) != owed.end();
-        if (s.connected && due) ctx_.out.send(s.id, room_text(state_, s, now));
+        if (s.connected && due) {
+            if (records.sees_lobby(s))
+                lobby[s.waiting ? 1 : 0].push_back(s.id);
+            else
+                ctx_.out.send(s.id, records.game_text(s));
+        }
         auto listeners = voice_listeners(state_, s);
         if (!s.route_given || listeners != s.route) {
             s.route = listeners;
@@ -341,6 +348,8 @@ void Room::publish(std::int64_t now) {
             ctx_.out.set_voice_route(s.id, std::move(listeners));
         }
     }
+    for (const bool waiting : {false, true})
+        if (!lobby[waiting].empty()) ctx_.out.send_all(lobby[waiting], records.lobby_text(waiting));
 }
 
 } // namespace gt::game

@@ -19,6 +19,8 @@ bool shares_night(const Seat& viewer, const Seat& seat) {
 
 namespace {
 
+// The viewer matters only through shares_night(viewer, seat): RoomRecords writes each entry twice, not per
+// viewer.
 json::object player_entry(const RoomState& room, const Seat& viewer, const Seat& seat, bool game_view,
                           const json::storage_ptr& sp) {
     json::object e(17, sp);
@@ -81,11 +83,9 @@ json::object you_of(const RoomState& room, const Seat& viewer, bool game_view, c
     return you;
 }
 
-} // namespace
-
-json::object room_record(const RoomState& room, const Seat& viewer, std::int64_t now, json::storage_ptr sp) {
-    // A player waiting for the next game sees the lobby, and nothing of the game under way.
-    const bool game_view = room.in_game() && !viewer.waiting;
+// Everything before `players`: the same for every seat of one view.
+json::object record_head(const RoomState& room, bool game_view, std::int64_t now,
+                         const json::storage_ptr& sp) {
     json::object r(24, sp);
     r["t"] = "room";
     r["code"] = room.code;
@@ -93,14 +93,12 @@ json::object room_record(const RoomState& room, const Seat& viewer, std::int64_t
     r["round"] = game_view ? room.round : 0;
     r["now"] = now;
     r["deadline"] = game_view ? room.deadline : 0;
-    json::array players(sp);
-    players.reserve(room.seats.size());
-    for (const auto& s : room.seats) {
-        if (game_view && !s.playing) continue;
-        players.push_back(player_entry(room, viewer, s, game_view, sp));
-    }
-    r["players"] = std::move(players);
-    r["you"] = you_of(room, viewer, game_view, sp);
+    return r;
+}
+
+// Everything after `you`: the same for every seat of one view.
+json::object record_tail(const RoomState& room, bool game_view, bool waiting, const json::storage_ptr& sp) {
+    json::object r(17, sp);
     json::object turn(sp);
     if (game_view && room.phase == Phase::day) {
         turn["speaker"] = room.speaker;
@@ -143,17 +141,103 @@ json::object room_record(const RoomState& room, const Seat& viewer, std::int64_t
     r["openTalk"] = room.open_talk;
     r["mafia"] = room.mafia;
     r["mafiaMax"] = room.mafia_max();
-    r["waiting"] = viewer.waiting;
+    r["waiting"] = waiting;
     r["autoStartAt"] = room.phase == Phase::lobby ? room.auto_start_at : 0;
     r["lang"] = room.lang;
     return r;
 }
 
-std::string room_text(const RoomState& room, const Seat& viewer, std::int64_t now) {
-    // One arena per record: building it allocates once instead of once per field.
-    unsigned char buffer[16 * 1024];
-    json::monotonic_resource arena(buffer, sizeof buffer);
-    return json::serialize(room_record(room, viewer, now, &arena));
+// A seated player who shares nobody's night: what the room shows to all but a seat's own night.
+const Seat& stranger() {
+    static const Seat seat = [] {
+        Seat s;
+        s.playing = true;
+        return s;
+    }();
+    return seat;
+}
+
+bool game_view_of(const RoomState& room, const Seat& viewer) {
+    // A player waiting for the next game sees the lobby, and nothing of the game under way.
+    return room.in_game() && !viewer.waiting;
+}
+
+bool listed(const Seat& seat, bool game_view) {
+    return !game_view || seat.playing;
+}
+
+} // namespace
+
+json::object room_record(const RoomState& room, const Seat& viewer, std::int64_t now, json::storage_ptr sp) {
+    const bool game_view = game_view_of(room, viewer);
+    json::object r = record_head(room, game_view, now, sp);
+    json::array players(sp);
+    players.reserve(room.seats.size());
+    for (const auto& s : room.seats)
+        if (listed(s, game_view)) players.push_back(player_entry(room, viewer, s, game_view, sp));
+    r["players"] = std::move(players);
+    r["you"] = you_of(room, viewer, game_view, sp);
+    for (auto& field : record_tail(room, game_view, viewer.waiting, sp))
+        r.insert(std::move(field));
+    return r;
+}
+
+RoomRecords::RoomRecords(const RoomState& room, std::int64_t now)
+    : room_(room)
+    , now_(now) {}
+
+bool RoomRecords::sees_lobby(const Seat& viewer) const {
+    return !game_view_of(room_, viewer);
+}
+
+RoomRecords::Pieces RoomRecords::pieces(bool game_view, bool waiting) {
+    Pieces p;
+    // Objects are written as `{"a":1,"b":2}`: a head loses its closing brace and a tail its opening one.
+    p.head = json::serialize(record_head(room_, game_view, now_, &arena_));
+    p.head.back() = ',';
+    p.head += "\"players\":[";
+    for (const auto& s : room_.seats) {
+        if (!listed(s, game_view)) continue;
+        p.seats.push_back(&s);
+        p.open.push_back(json::serialize(player_entry(room_, stranger(), s, game_view, &arena_)));
+        // An entry as its own seat and its night's team see it.
+        p.night.push_back(game_view ? json::serialize(player_entry(room_, s, s, game_view, &arena_))
+                                    : p.open.back());
+    }
+    p.tail = json::serialize(record_tail(room_, game_view, waiting, &arena_));
+    p.tail.front() = ',';
+    return p;
+}
+
+std::string RoomRecords::splice(const Pieces& p, const Seat& viewer, bool game_view) {
+    std::string you = json::serialize(you_of(room_, viewer, game_view, &arena_));
+    std::size_t size = p.head.size() + p.tail.size() + you.size() + 16;
+    for (std::size_t i = 0; i < p.seats.size(); ++i)
+        size += p.night[i].size() + 1;
+    std::string text;
+    text.reserve(size);
+    text += p.head;
+    for (std::size_t i = 0; i < p.seats.size(); ++i) {
+        if (i > 0) text += ',';
+        // Only the seat itself and those who share its night see it other than everyone does.
+        text += shares_night(viewer, *p.seats[i]) ? p.night[i] : p.open[i];
+    }
+    text += "],\"you\":";
+    text += you;
+    text += p.tail;
+    return text;
+}
+
+const std::string& RoomRecords::lobby_text(bool waiting) {
+    auto& text = lobby_[waiting ? 1 : 0];
+    // In the lobby view nothing depends on the seat but `waiting`.
+    if (!text) text = splice(pieces(false, waiting), stranger(), false);
+    return *text;
+}
+
+std::string RoomRecords::game_text(const Seat& viewer) {
+    if (!game_) game_ = pieces(true, false);
+    return splice(*game_, viewer, true);
 }
 
 json::object room_summary(const RoomState& room) {

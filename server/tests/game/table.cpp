@@ -5,6 +5,7 @@
 namespace gt::game::testing {
 
 void RecordingOutbox::send(const PlayerId& to, std::string json_text) {
+    if (on_send) on_send(to, json_text);
     inbox[to].push_back(json::parse(json_text).as_object());
     raw.push_back(std::move(json_text));
 }

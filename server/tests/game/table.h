@@ -6,6 +6,7 @@
 
 #include <boost/json.hpp>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@ public:
     void set_voice_route(const PlayerId& speaker, std::vector<PlayerId> listeners) override;
     void game_finished(const GameResult& result) override { results.push_back(result); }
 
+    // Called with every text as it is sent, while the engine is still inside the call that sent it.
+    std::function<void(const PlayerId& to, const std::string& text)> on_send;
     std::map<PlayerId, std::vector<json::object>> inbox;
     std::vector<std::string> raw; // every text as sent, for leak checks
     std::map<PlayerId, std::vector<PlayerId>> routes;

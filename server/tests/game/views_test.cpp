@@ -3,6 +3,9 @@
 
 #include "table.h"
 
+#include "game/state.h"
+#include "game/view.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -72,6 +75,8 @@ public:
         humans_ = bots ? 2 : size(rng_);
     }
 
+    Table& table() { return t_; }
+
     void play(Checker& checker) {
         seat_everyone();
         for (int step = 0; step < 20'000 && t_.out.results.empty(); ++step)
@@ -121,7 +126,7 @@ private:
     void move() {
         std::uniform_int_distribution<int> who(1, humans_);
         const auto p = pid(who(rng_));
-        switch (std::uniform_int_distribution<int>(0, 9)(rng_)) {
+        switch (std::uniform_int_distribution<int>(0, 10)(rng_)) {
         case 0:
             t_.wait(std::uniform_int_distribution<int>(10, 3'000)(rng_));
             break;
@@ -153,6 +158,10 @@ private:
             // A late joiner waits for the next game.
             t_.send(pid(humans_ + 1), json::object{{"t", "join"}, {"code", t_.engine.room_of(pid(1))}});
             break;
+        case 9:
+            // A microphone opened at night shows only to those who share the night.
+            t_.send(p, json::object{{"t", "mute"}, {"on", rng_() % 2 == 0}});
+            break;
         default:
             t_.wait(std::uniform_int_distribution<int>(10, 500)(rng_));
             break;
@@ -179,6 +188,41 @@ TEST(Views, NoHiddenRoleReachesAnyoneInAnyPhase) {
     EXPECT_EQ(all.phases_seen,
               (std::set<std::string>{"lobby", "roles", "night", "day", "vote", "result", "ended"}));
     EXPECT_GT(all.records, 1'000);
+}
+
+// Each room text as it leaves is the record room_record builds field by field for that seat at that moment:
+// the pieces shared by many seats splice into exactly what each seat is owed.
+TEST(Views, EverySeatGetsItsOwnWholeRecord) {
+    std::set<std::string> views; // phase and the viewer's part in it
+    int compared = 0;
+    for (std::uint64_t seed = 1; seed <= 24; ++seed) {
+        RandomGame game(seed, seed % 4 == 0);
+        Table& t = game.table();
+        t.out.on_send = [&](const PlayerId& to, const std::string& text) {
+            if (HasFailure()) return; // one mismatch tells the story
+            const auto sent = json::parse(text).as_object();
+            if (sent.at("t").as_string() != "room") return;
+            const RoomState* room = t.engine.room_state(to);
+            ASSERT_NE(room, nullptr) << to;
+            const Seat* seat = room->find(to);
+            ASSERT_NE(seat, nullptr) << to;
+            EXPECT_EQ(text, json::serialize(room_record(*room, *seat, t.clock.now))) << "seed " << seed;
+            const auto& role = sent.at("you").at("role");
+            views.insert(std::string(sent.at("phase").as_string()) + " " +
+                         (seat->waiting      ? "waiting"
+                          : role.is_string() ? std::string(role.as_string())
+                                             : "-"));
+            ++compared;
+        };
+        Checker checker;
+        game.play(checker);
+        if (HasFailure()) return;
+    }
+    EXPECT_GT(compared, 1'000);
+    for (const auto* view :
+         {"lobby -", "lobby waiting", "roles mafia", "night mafia", "night detective", "night doctor",
+          "night citizen", "day mafia", "vote citizen", "result doctor", "ended detective"})
+        EXPECT_TRUE(views.contains(view)) << view;
 }
 
 TEST(Views, WaitingPlayersSeeNoGame) {
