@@ -475,6 +475,9 @@ void Shell::forget_account_layers_() {
 }
 
 void Shell::restack_() {
+    // A card that arrived while the last screen was shown stays above the next one, where it can be answered.
+    for (InvitationCard* card : InvitationCard::cards_of(this))
+        card->raise();
     if (reveal_) reveal_->raise();
     if (msg_banner_) msg_banner_->raise();
 }

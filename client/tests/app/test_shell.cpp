@@ -223,6 +223,18 @@ private slots:
         QCOMPARE(rig.sent_types().size(), sent + 2);
     }
 
+    void a_card_that_came_before_the_next_screen_stays_above_it() {
+        ShellRig rig(true);
+        rig.open();
+        rig.say({{"t", "invite"}, {"from", from("a1", "Samir")}, {"code", "KMPT"}});
+        rig.past_opening();
+        QCOMPARE(rig.kind(), Screen::Kind::Home);
+        const auto cards = InvitationCard::cards_of(rig.shell.get());
+        QCOMPARE(cards.size(), 1);
+        auto* yes = cards[0]->findChild<QPushButton*>(QStringLiteral("card_yes"));
+        QCOMPARE(rig.shell->childAt(yes->mapTo(rig.shell.get(), yes->rect().center())), yes);
+    }
+
     void an_account_change_removes_the_old_accounts_cards_banner_and_reveal() {
         ShellRig rig(true);
         rig.past_opening();

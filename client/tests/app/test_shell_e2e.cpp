@@ -22,7 +22,9 @@ private slots:
         // the connection and the sign-in.
         QVERIFY(app.wait_log(QRegularExpression(QStringLiteral("screen: LoadingScreen"))));
         QVERIFY(app.wait([&] { return !app.net().progress().isEmpty(); }));
-        QVERIFY(app.wait_log(QRegularExpression(QStringLiteral("screen: (?!LoadingScreen)|home is not part"))));
+        // The screen after loading (the log holds every line since the start, the intro's too).
+        QVERIFY(app.wait_log(
+            QRegularExpression(QStringLiteral("screen: (?!LoadingScreen|IntroScreen)|home is not part"))));
 
         // A friend asks, the player accepts, the friend invites from a private room.
         ScriptedPlayer samir(app.server().url(), QStringLiteral("Samir"));
