@@ -38,17 +38,18 @@ function(gloamtide_add_subfolders)
   endforeach()
 endfunction()
 
-# gloamtide_fuzzer(NAME SOURCES... LIBS... CORPUS dir): a fuzz target (LLVMFuzzerTestOneInput). With
-# GLOAMTIDE_FUZZ it is a libFuzzer program; otherwise the corpus driver runs it once over each file. Either
-# way CTest runs it over its corpus once, as a regression test.
+# gloamtide_fuzzer(NAME SOURCES... LIBS... CORPUS dir [FUZZ_ARGS flags...]): a fuzz target
+# (LLVMFuzzerTestOneInput). With GLOAMTIDE_FUZZ it is a libFuzzer program, run over its corpus with the
+# FUZZ_ARGS flags (such as a limit on one allocation); otherwise the corpus driver runs it once over each
+# file. Either way CTest runs it over its corpus once, as a regression test.
 function(gloamtide_fuzzer name)
-  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS;FUZZ_ARGS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} gloamtide_options)
   add_dependencies(fuzzers ${name})
   if(GLOAMTIDE_FUZZ)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-    add_test(NAME ${name}_corpus COMMAND ${name} -runs=0 ${ARG_CORPUS})
+    add_test(NAME ${name}_corpus COMMAND ${name} -runs=0 ${ARG_FUZZ_ARGS} ${ARG_CORPUS})
   else()
     target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/common/fuzz/corpus_driver.cpp)
     add_test(NAME ${name}_corpus COMMAND ${name} ${ARG_CORPUS})

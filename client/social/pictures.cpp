@@ -25,24 +25,43 @@ QSize fit_within(QSize size, int side) {
     return {std::max(1, int(std::floor(size.width() * f))), std::max(1, int(std::floor(size.height() * f)))};
 }
 
+bool decodable_size(QSize size) {
+    return size.width() > 0 && size.height() > 0 && qint64(size.width()) * size.height() <= MAX_PIXELS;
+}
+
+bool png_chunks_fit(const QByteArray& bytes) {
+    const auto byte = [&](qsizetype i) { return quint32(static_cast<unsigned char>(bytes[i])); };
+    qsizetype at = 8; // past the signature
+    while (bytes.size() - at >= 8) {
+        const quint32 length = byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
+        if (bytes.mid(at + 4, 4) == "IEND") return true;
+        // The length, the type, the data and the CRC.
+        if (qint64(length) + 12 > bytes.size() - at) return false;
+        at += qsizetype(length) + 12;
+    }
+    return true;
+}
+
 QImage decode(const QByteArray& bytes, int max_side) {
     const QByteArray format = format_of(bytes);
     if (format.isEmpty()) return {};
+    if (format == "png" && !png_chunks_fit(bytes)) return {};
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
     reader.setDecideFormatFromContent(false);
     reader.setAutoTransform(true);
+    // The header alone tells the size; a picture that does not tell it, or tells too large a one, is
+    // refused before any pixel is decoded (or any buffer for them made).
     const QSize size = reader.size();
-    if (size.isValid()) {
-        if (qint64(size.width()) * size.height() > MAX_PIXELS) return {};
-        const QSize wanted = fit_within(size, max_side);
-        if (wanted != size) reader.setScaledSize(wanted);
-    }
+    if (!decodable_size(size)) return {};
+    const QSize wanted = fit_within(size, max_side);
+    if (wanted != size) reader.setScaledSize(wanted);
     QImage image = reader.read();
     if (image.isNull() || image.width() <= 0 || image.height() <= 0) return {};
-    // A reader that could not tell the size first may still hand over a large picture.
+    // A backstop: the reader scales as asked (WebP only after decoding the whole picture, which the
+    // size check above bounds), so a picture larger than asked should never come out of it.
     if (max_side > 0 && std::max(image.width(), image.height()) > max_side)
         image = image.scaled(fit_within(image.size(), max_side), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image;

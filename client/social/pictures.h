@@ -11,12 +11,22 @@ namespace pictures {
 // Pictures with more pixels than this are refused before decoding.
 constexpr qint64 MAX_PIXELS = 40'000'000;
 
+// Whether a picture whose header declares `size` may go on to be decoded: the header must tell a size
+// (an invalid one means it could not be read), neither side may be 0, and at most MAX_PIXELS.
+bool decodable_size(QSize size);
+
 // The format its signature names: "jpeg", "png", "webp", or "" for anything else (fewer than 8 bytes).
 QByteArray format_of(const QByteArray& bytes);
 
+// Whether every chunk of a PNG up to IEND lies within `bytes`: a chunk that declares more bytes than
+// the file has left is never read (the decoder would first make a buffer of the declared length, up to
+// 2 GB, for a file of a few hundred bytes; such a file does not decode anyway).
+bool png_chunks_fit(const QByteArray& bytes);
+
 // Decodes by signature only (no sniffing of other formats), stood upright by its orientation tag,
 // and scaled while decoding so that its longest side is at most max_side (0: no limit). A null
-// picture for bytes that are not one of the three formats, do not decode, or are too large.
+// picture for bytes that are not one of the three formats, do not decode, whose header does not tell a
+// decodable_size, or (PNG) whose chunks do not fit: the decoder never sees those.
 QImage decode(const QByteArray& bytes, int max_side = 0);
 
 // The size that fits `size` within a longest side of `side`, each side cut to a whole number

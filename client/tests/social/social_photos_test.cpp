@@ -36,6 +36,17 @@ QByteArray png(int w = 8, int h = 8, QColor color = Qt::red) {
     return encoded(image, "png");
 }
 
+// The JPEG with an Exif APP1 segment (little-endian TIFF, one entry: Orientation) right after its SOI.
+QByteArray with_orientation(const QByteArray& jpeg, char orientation) {
+    const QByteArray tiff = QByteArray("II*\0\x08\0\0\0", 8) + QByteArray("\x01\0", 2) +
+                            QByteArray("\x12\x01\x03\0\x01\0\0\0", 8) + orientation + QByteArray(3, '\0') +
+                            QByteArray(4, '\0');
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+    const int length = int(payload.size()) + 2;
+    return jpeg.left(2) + QByteArray("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + payload +
+           jpeg.mid(2);
+}
+
 QJsonObject photo_msg(const QString& account, const QString& ver, const QByteArray& bytes) {
     return {{"t", "photo"}, {"account", account}, {"ver", ver}, {"data", QString::fromLatin1(bytes.toBase64())}};
 }
@@ -252,6 +263,69 @@ private slots:
         QImage huge(7000, 6000, QImage::Format_RGB32);
         huge.fill(Qt::green);
         QVERIFY(pictures::decode(encoded(huge, "jpeg")).isNull());
+    }
+
+    void a_picture_is_decoded_only_when_its_header_tells_a_bounded_size() {
+        QVERIFY(!pictures::decodable_size(QSize()));
+        QVERIFY(!pictures::decodable_size(QSize(0, 8)));
+        QVERIFY(!pictures::decodable_size(QSize(8, -1)));
+        QVERIFY(pictures::decodable_size(QSize(1, 1)));
+        QVERIFY(pictures::decodable_size(QSize(8000, 5000)));
+        QVERIFY(!pictures::decodable_size(QSize(8001, 5000)));
+        QVERIFY(!pictures::decodable_size(QSize(1 << 30, 1 << 30)));
+
+        QImage image(48, 32, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        // A JPEG cut before its frame header, and a PNG whose header chunk fails its CRC, tell no size.
+        const QByteArray jpeg = encoded(image, "jpeg");
+        QVERIFY(Photos::load_image(jpeg.left(jpeg.indexOf("\xFF\xC0"))).isNull());
+        QByteArray png = encoded(image, "png");
+        QVERIFY(!Photos::load_image(png).isNull());
+        png[19] = char(0x7F); // the width's low byte, the CRC left as it was
+        QVERIFY(Photos::load_image(png).isNull());
+        // A header that declares more than MAX_PIXELS over a few real bytes is refused as well.
+        QByteArray wide = jpeg;
+        const qsizetype frame = wide.indexOf("\xFF\xC0");
+        QVERIFY(frame > 0);
+        wide[frame + 7] = char(0xEA), wide[frame + 8] = char(0x60); // 60000 wide, 32 high
+        wide[frame + 5] = char(0x0B), wide[frame + 6] = char(0xB8); // 3000 high: 180 million pixels
+        QVERIFY(Photos::load_image(wide).isNull());
+    }
+
+    void a_png_chunk_longer_than_what_is_left_of_the_file_is_never_read() {
+        QImage image(6, 4, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        const QByteArray png = encoded(image, "png");
+        QVERIFY(pictures::png_chunks_fit(png));
+        QVERIFY(pictures::png_chunks_fit(png + "bytes after IEND"));
+        // Found by the picture fuzzer: a text chunk of a few bytes that declares a gigabyte, which the PNG
+        // decoder made a buffer for while reading the header, before it found the file too short.
+        const qsizetype end = png.indexOf("IEND") - 4;
+        const QByteArray declares_1gb = png.left(end) + QByteArray("\x3F\x00\x00\x0C", 4) +
+                                        QByteArray("tEXtComment\0seed", 16) + png.mid(end);
+        QVERIFY(!pictures::png_chunks_fit(declares_1gb));
+        QVERIFY(Photos::load_image(declares_1gb).isNull());
+        // The same for a file cut inside its pixel data; a whole file's chunks all fit.
+        QVERIFY(!pictures::png_chunks_fit(png.left(png.indexOf("IDAT") + 8)));
+        QCOMPARE(Photos::load_image(png).size(), QSize(6, 4));
+    }
+
+    void the_orientation_tag_stands_a_jpeg_upright_within_the_longest_side() {
+        QImage image(16, 8, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        for (int y = 0; y < 8; ++y) // the left quarter
+            for (int x = 0; x < 4; ++x) image.setPixelColor(x, y, Qt::blue);
+        const QByteArray jpeg = encoded(image, "jpeg");
+        QCOMPARE(Photos::load_image(jpeg).size(), QSize(16, 8));
+        // 6: the stored picture is to be turned a quarter clockwise, so its left edge becomes the top.
+        const QImage upright = Photos::load_image(with_orientation(jpeg, 6));
+        QCOMPARE(upright.size(), QSize(8, 16));
+        QVERIFY(upright.pixelColor(4, 1).blue() > upright.pixelColor(4, 14).blue() + 100);
+        QCOMPARE(Photos::load_image(with_orientation(jpeg, 3)).size(), QSize(16, 8));
+        // The bound on the longest side holds for the upright picture.
+        QImage wide(4000, 1000, QImage::Format_RGB32);
+        wide.fill(Qt::green);
+        QCOMPARE(Photos::load_image(with_orientation(encoded(wide, "jpeg"), 8)).size(), QSize(512, 2048));
     }
 
     void transparency_is_laid_on_white() {
