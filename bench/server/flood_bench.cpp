@@ -22,6 +22,7 @@ using namespace gt::bench;
 
 struct Config {
     int port = 0;
+    int metrics_port = 0; // the operator's listener; the game port when 0 (a server that serves them there)
     int rooms = 100, seats = 15, threads = 6;
     double seconds = 10;
 };
@@ -80,6 +81,9 @@ std::map<std::string, double> server_metrics(int port) {
     beast::flat_buffer buffer;
     http::response<http::string_body> response;
     http::read(socket, buffer, response);
+    if (response.result() != http::status::ok)
+        throw std::runtime_error("/metrics on port " + std::to_string(port) + " answered " +
+                                 std::to_string(response.result_int()) + " (is it the operator's port?)");
     std::map<std::string, double> out;
     std::istringstream lines(response.body());
     for (std::string line; std::getline(lines, line);) {
@@ -278,16 +282,19 @@ int main(int argc, char** argv) {
     using gt::bench::into;
     if (!gt::bench::read_options(argc, argv,
                                  {{"--port", into(config.port)},
+                                  {"--metrics-port", into(config.metrics_port)},
                                   {"--rooms", into(config.rooms)},
                                   {"--seats", into(config.seats)},
                                   {"--seconds", into(config.seconds)},
                                   {"--threads", into(config.threads)}}))
         return 2;
     if (!config.port) {
-        std::fprintf(stderr, "usage: gloamtide_flood_bench --port PORT [--rooms 100 --seats 15 --seconds 10 "
-                             "--threads 6]\n");
+        std::fprintf(stderr,
+                     "usage: gloamtide_flood_bench --port PORT [--metrics-port PORT --rooms 100 --seats 15 "
+                     "--seconds 10 --threads 6]\n");
         return 2;
     }
+    if (!config.metrics_port) config.metrics_port = config.port;
     try {
         Pool pool(config.threads);
         Measure measure;
@@ -318,12 +325,12 @@ int main(int argc, char** argv) {
                      config.rooms, config.seats, config.seconds);
 
         RoomFigures calm = measure_rooms(config, clients, measure);
-        auto before = server_metrics(config.port);
+        auto before = server_metrics(config.metrics_port);
         Flood flood(config.port, run);
         flood.start();
         std::this_thread::sleep_for(std::chrono::seconds(1)); // the flood is in full swing
         RoomFigures flooded = measure_rooms(config, clients, measure);
-        auto after = server_metrics(config.port);
+        auto after = server_metrics(config.metrics_port);
         flood.stop();
 
         std::printf("\nthe rooms' voice\n");
