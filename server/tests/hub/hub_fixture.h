@@ -168,6 +168,14 @@ protected:
             if (m.at("t").as_string() == type) out.push_back(m);
         return out;
     }
+    // Connections 1 "Sara" and 2 "Omar", each signed in to its own account.
+    std::pair<std::shared_ptr<FakeConnection>, std::shared_ptr<FakeConnection>> sara_and_omar() {
+        auto sara = connect(1);
+        sign_in_as(1, 1, "Sara");
+        auto omar = connect(2);
+        sign_in_as(2, 2, "Omar");
+        return {sara, omar};
+    }
     // Connections 1 and 2, signed in, 1 "Sara" and 2 "Omar", made friends.
     void befriend() {
         say(1, R"({"t":"friend_request","to":")" + account_of(2) + R"("})");

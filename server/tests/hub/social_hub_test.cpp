@@ -8,10 +8,7 @@ using namespace hub_test;
 using SocialHubTest = HubTest;
 
 TEST_F(SocialHubTest, RequestReachesTheOtherAndAcceptingMakesFriends) {
-    auto sara = connect(1);
-    sign_in_as(1, 1, "Sara");
-    auto omar = connect(2);
-    sign_in_as(2, 2, "Omar");
+    auto [sara, omar] = sara_and_omar();
     say(1, R"({"t":"friend_request","to":")" + account_of(2) + R"("})");
     settle();
     auto requests = of_type(*omar, "friend_req");
@@ -35,10 +32,7 @@ TEST_F(SocialHubTest, RequestReachesTheOtherAndAcceptingMakesFriends) {
 }
 
 TEST_F(SocialHubTest, AcceptingOnesOwnRequestIsRefusedAndChangesNothing) {
-    auto sara = connect(1);
-    sign_in_as(1, 1, "Sara");
-    auto omar = connect(2);
-    sign_in_as(2, 2, "Omar");
+    auto [sara, omar] = sara_and_omar();
     say(1, R"({"t":"friend_request","to":")" + account_of(2) + R"("})");
     settle();
     say(1, R"({"t":"friend_respond","from":")" + account_of(2) + R"(","accept":true})");
@@ -49,10 +43,7 @@ TEST_F(SocialHubTest, AcceptingOnesOwnRequestIsRefusedAndChangesNothing) {
 }
 
 TEST_F(SocialHubTest, PresenceFollowsRoomsAndPrivacy) {
-    auto sara = connect(1);
-    sign_in_as(1, 1, "Sara");
-    auto omar = connect(2);
-    sign_in_as(2, 2, "Omar");
+    auto [sara, omar] = sara_and_omar();
     befriend();
     const std::string omar_player = id_of(*omar);
 
@@ -103,10 +94,7 @@ TEST_F(SocialHubTest, PresenceFollowsRoomsAndPrivacy) {
 }
 
 TEST_F(SocialHubTest, SigningInToAnotherAccountOnTheConnectionSignsTheFirstOut) {
-    auto sara = connect(1);
-    sign_in_as(1, 1, "Sara");
-    auto omar = connect(2);
-    sign_in_as(2, 2, "Omar");
+    auto [sara, omar] = sara_and_omar();
     befriend();
     tick_past_gap();
     ASSERT_TRUE(entry_for(latest_friends(*sara), account_of(2))->at("online").as_bool());
@@ -153,10 +141,7 @@ TEST_F(SocialHubTest, EachTickLooksAtAShareOfTheConnectionsAndEveryOneWithinTheP
 }
 
 TEST_F(SocialHubTest, ABusyFriendIsCoalescedIntoOnePushPerGap) {
-    auto sara = connect(1);
-    sign_in_as(1, 1, "Sara");
-    auto omar = connect(2);
-    sign_in_as(2, 2, "Omar");
+    auto [sara, omar] = sara_and_omar();
     befriend();
     tick_past_gap();
     std::size_t before = of_type(*sara, "friends").size();
@@ -173,10 +158,7 @@ TEST_F(SocialHubTest, ABusyFriendIsCoalescedIntoOnePushPerGap) {
 }
 
 TEST_F(SocialHubTest, BlockingEndsFriendshipAndRefusesContact) {
-    auto sara = connect(1);
-    sign_in_as(1, 1, "Sara");
-    auto omar = connect(2);
-    sign_in_as(2, 2, "Omar");
+    auto [sara, omar] = sara_and_omar();
     befriend();
     say(1, R"({"t":"block","id":")" + account_of(2) + R"("})");
     settle();
@@ -234,10 +216,7 @@ TEST_F(SocialHubTest, SearchByPrefixOrCodeLeavesOutSelfAndBlocked) {
 }
 
 TEST_F(SocialHubTest, EnteringARoomWithABlockedPlayerSaysSo) {
-    auto sara = connect(1);
-    sign_in_as(1, 1, "Sara");
-    auto omar = connect(2);
-    sign_in_as(2, 2, "Omar");
+    auto [sara, omar] = sara_and_omar();
     say(1, R"({"t":"block","id":")" + account_of(2) + R"("})");
     settle();
     game_->rooms[id_of(*sara)] = {"ABCD", id_of(*omar), false, {account_of(1), account_of(2)}};
@@ -281,10 +260,7 @@ using MalformedAnswerTest = HubTest;
 
 // An answer or a switch that is not a boolean is refused and leaves things as they were.
 TEST_F(MalformedAnswerTest, NonBooleanSwitchesAreRefusedAndChangeNothing) {
-    auto sara = connect(1);
-    sign_in_as(1, 1, "Sara");
-    auto omar = connect(2);
-    sign_in_as(2, 2, "Omar");
+    auto [sara, omar] = sara_and_omar();
     say(1, R"({"t":"friend_request","to":")" + account_of(2) + R"("})");
     settle();
     for (const char* accept : {R"(1)", R"("yes")", R"(null)", R"(0)"}) {
