@@ -3,6 +3,8 @@
 namespace gt::base64 {
 
 namespace {
+constexpr char ALPHABET[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
 int sextet(char c, Alphabet alphabet) {
     if (c >= 'A' && c <= 'Z') return c - 'A';
     if (c >= 'a' && c <= 'z') return c - 'a' + 26;
@@ -12,6 +14,27 @@ int sextet(char c, Alphabet alphabet) {
     return -1;
 }
 } // namespace
+
+std::string encode(std::string_view bytes) {
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    std::size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        unsigned v = static_cast<unsigned char>(bytes[i]) << 16 |
+                     static_cast<unsigned char>(bytes[i + 1]) << 8 | static_cast<unsigned char>(bytes[i + 2]);
+        for (int shift : {18, 12, 6, 0})
+            out.push_back(ALPHABET[(v >> shift) & 63]);
+    }
+    if (i < bytes.size()) {
+        unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
+        if (i + 1 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+        out.push_back(ALPHABET[(v >> 18) & 63]);
+        out.push_back(ALPHABET[(v >> 12) & 63]);
+        out.push_back(i + 1 < bytes.size() ? ALPHABET[(v >> 6) & 63] : '=');
+        out.push_back('=');
+    }
+    return out;
+}
 
 std::optional<std::string> decode(std::string_view text, Alphabet alphabet) {
     // Tokens and keys carry no padding (a padded one is not of the form); messages may.

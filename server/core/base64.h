@@ -10,6 +10,9 @@ namespace gt::base64 {
 
 enum class Alphabet { standard, url };
 
+// Standard alphabet, padded: pictures sent to clients and the WebSocket handshake's answer.
+std::string encode(std::string_view bytes);
+
 // Standard: padding optional. URL-safe: no padding, as tokens carry it. Line breaks and any other
 // character give nullopt.
 std::optional<std::string> decode(std::string_view text, Alphabet alphabet);

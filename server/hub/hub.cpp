@@ -490,21 +490,14 @@ void Hub::count_stored_pictures(const std::string& account, std::int64_t day, st
     if (bytes <= 0) return; // nothing to remember: a fresh allowance starts at 0
     Allowance& allowance = allowance_of(account);
     if (allowance.day > day) return; // a new day has begun since
-    if (allowance.day < day) {
-        allowance.day = day;
-        allowance.picture_bytes = 0;
-    }
+    allowance.begin_day(day);
     // What this server counted may be more than is stored (refused pictures count too), never less.
     allowance.picture_bytes = std::max(allowance.picture_bytes, static_cast<std::size_t>(bytes));
 }
 
 bool Hub::may_send_direct(const std::string& account, std::size_t picture_bytes) {
     Allowance& allowance = allowance_of(account);
-    std::int64_t today = utc_day(gt::core::wall_ms());
-    if (allowance.day != today) {
-        allowance.day = today;
-        allowance.picture_bytes = 0;
-    }
+    allowance.begin_day(utc_day(gt::core::wall_ms()));
     if (allowance.picture_bytes + picture_bytes > options_.picture_bytes_per_day) return false;
     if (!allowance.sends.take(now_ms_())) return false;
     allowance.picture_bytes += picture_bytes;

@@ -215,6 +215,12 @@ private:
         limits::TokenBucket sends;
         std::int64_t day = 0; // the UTC day `picture_bytes` counts
         std::size_t picture_bytes = 0;
+        // A new UTC day starts with nothing sent.
+        void begin_day(std::int64_t today) {
+            if (day == today) return;
+            day = today;
+            picture_bytes = 0;
+        }
     };
     std::unordered_map<std::string, Allowance> allowances_; // by account
     Allowance& allowance_of(const std::string& account);

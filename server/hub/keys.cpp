@@ -1,9 +1,9 @@
 #include "hub/keys.h"
 
+#include "auth/credentials.h"
+
 namespace gt::hub {
 namespace {
-
-constexpr char DIGITS[] = "0123456789abcdef";
 
 int digit_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -34,17 +34,8 @@ std::optional<std::array<std::uint8_t, N>> read_hex(std::string_view text,
     return out;
 }
 
-template <std::size_t N>
-std::string write_hex(const std::array<std::uint8_t, N>& bytes, std::initializer_list<std::size_t> hyphens) {
-    std::string text;
-    text.reserve(N * 2 + hyphens.size());
-    for (std::uint8_t byte : bytes) {
-        for (std::size_t at : hyphens)
-            if (text.size() == at) text.push_back('-');
-        text.push_back(DIGITS[byte >> 4]);
-        text.push_back(DIGITS[byte & 0xF]);
-    }
-    return text;
+std::string_view bytes_of(const std::array<std::uint8_t, 16>& key) {
+    return {reinterpret_cast<const char*>(key.data()), key.size()};
 }
 
 constexpr std::initializer_list<std::size_t> ACCOUNT_HYPHENS = {8, 13, 18, 23};
@@ -56,7 +47,10 @@ std::optional<AccountKey> account_key(std::string_view text) {
 }
 
 std::string account_text(const AccountKey& key) {
-    return write_hex(key, ACCOUNT_HYPHENS);
+    std::string text = gt::auth::to_hex(bytes_of(key));
+    for (std::size_t at : ACCOUNT_HYPHENS)
+        text.insert(at, 1, '-');
+    return text;
 }
 
 std::optional<TokenKey> token_key(std::string_view text) {
@@ -64,7 +58,7 @@ std::optional<TokenKey> token_key(std::string_view text) {
 }
 
 std::string token_text(const TokenKey& key) {
-    return write_hex(key, {});
+    return gt::auth::to_hex(bytes_of(key));
 }
 
 std::optional<PlayerKey> player_key(std::string_view text) {

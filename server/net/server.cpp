@@ -488,7 +488,7 @@ private:
     bool reported_ = false;
 };
 
-// Plain HTTP until a request asks for the WebSocket at /ws. ConnectionEvents and connections run on the
+// Plain HTTP until a request asks for the WebSocket at /ws. HTTP and WebSocket connections run on the
 // executor of the context that accepted their socket; that context runs on one thread, so their handlers
 // never overlap.
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {

@@ -1,6 +1,7 @@
 #include "net/websocket_handshake.h"
 
-#include <openssl/evp.h>
+#include "core/base64.h"
+
 #include <openssl/sha.h>
 
 #include <array>
@@ -10,22 +11,10 @@ namespace {
 
 constexpr std::string_view GUID = "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
 
-std::string base64(const unsigned char* data, std::size_t size) {
-    std::string out(4 * ((size + 2) / 3), '\0');
-    int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data, static_cast<int>(size));
-    out.resize(static_cast<std::size_t>(written));
-    return out;
-}
-
-// The key must be the base64 of 16 bytes: 22 characters of the alphabet and "==".
+// The key must be the base64 of 16 bytes, padded: 24 characters.
 bool is_valid_key(std::string_view key) {
-    if (key.size() != 24 || key.substr(22) != "==") return false;
-    for (char c : key.substr(0, 22)) {
-        bool alphabet = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                        c == '+' || c == '/';
-        if (!alphabet) return false;
-    }
-    return true;
+    auto bytes = gt::base64::decode(key, gt::base64::Alphabet::standard);
+    return key.size() == 24 && bytes && bytes->size() == 16;
 }
 
 std::string_view trimmed(std::string_view value) {
@@ -43,7 +32,7 @@ std::string accept_key(std::string_view key) {
     joined += GUID;
     std::array<unsigned char, SHA_DIGEST_LENGTH> digest;
     SHA1(reinterpret_cast<const unsigned char*>(joined.data()), joined.size(), digest.data());
-    return base64(digest.data(), digest.size());
+    return gt::base64::encode(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
 }
 
 HandshakeAnswer answer_handshake(std::string_view version, std::string_view key) {
