@@ -6,6 +6,7 @@
 // Usage: picture_seeds FOLDER   (client/tests/fuzz/corpus/picture in the tree)
 
 #include "social/pictures.h"
+#include "support/exif_orientation.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -77,28 +78,6 @@ QByteArray png_declaring(std::uint32_t w, std::uint32_t h) {
     const QByteArray ihdr = be32(w) + be32(h) + QByteArray("\x08\x02\x00\x00\x00", 5);
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + png_chunk("IHDR", ihdr) +
            png_chunk("IDAT", QByteArray("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) + png_chunk("IEND", {});
-}
-
-// An APP1 segment with a TIFF header in either byte order and one IFD entry: Orientation (0x0112).
-QByteArray exif_orientation(int orientation, bool big_endian) {
-    const auto u16 = [&](int v) {
-        QByteArray out(2, '\0');
-        out[big_endian ? 0 : 1] = char((v >> 8) & 0xFF);
-        out[big_endian ? 1 : 0] = char(v & 0xFF);
-        return out;
-    };
-    const auto u32 = [&](std::uint32_t v) {
-        QByteArray out = be32(v);
-        if (!big_endian) std::reverse(out.begin(), out.end());
-        return out;
-    };
-    QByteArray tiff = big_endian ? QByteArray("MM", 2) : QByteArray("II", 2);
-    tiff += u16(42) + u32(8) + u16(1);
-    tiff += u16(0x0112) + u16(3) + u32(1) + u16(orientation) + u16(0);
-    tiff += u32(0);
-    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
-    const int length = int(payload.size()) + 2;
-    return QByteArray("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + payload;
 }
 
 // The JPEG with its frame header (SOF0 or SOF2) declaring w by h instead.
@@ -190,9 +169,9 @@ int main(int argc, char** argv) {
          encoded(wide, "jpeg", [](QImageWriter& w) { w.setProgressiveScanWrite(true); }));
     save("jpeg-gray-8x8", encoded(gradient(8, 8, QImage::Format_Grayscale8), "jpeg"));
     save("jpeg-icc-4x4", encoded(tagged, "jpeg"));
-    save("jpeg-exif-rotate90-16x8", jpeg.left(2) + exif_orientation(6, false) + jpeg.mid(2));
-    save("jpeg-exif-rotate180-16x8", jpeg.left(2) + exif_orientation(3, false) + jpeg.mid(2));
-    save("jpeg-exif-bigendian-rotate270-16x8", jpeg.left(2) + exif_orientation(8, true) + jpeg.mid(2));
+    save("jpeg-exif-rotate90-16x8", with_orientation(jpeg, 6));
+    save("jpeg-exif-rotate180-16x8", with_orientation(jpeg, 3));
+    save("jpeg-exif-bigendian-rotate270-16x8", with_orientation(jpeg, 8, true));
     const QByteArray larger = encoded(gradient(48, 32), "jpeg");
     save("jpeg-cut-in-scan-48x32",
          larger.left(larger.indexOf("\xFF\xDA") + (larger.size() - larger.indexOf("\xFF\xDA")) / 2));

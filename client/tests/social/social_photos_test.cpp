@@ -7,6 +7,7 @@
 #include "social/photo_crop.h"
 #include "social/photos.h"
 #include "social/pictures.h"
+#include "support/exif_orientation.h"
 #include "ui/lanczos.h"
 
 #include <QApplication>
@@ -34,17 +35,6 @@ QByteArray png(int w = 8, int h = 8, QColor color = Qt::red) {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(color);
     return encoded(image, "png");
-}
-
-// The JPEG with an Exif APP1 segment (little-endian TIFF, one entry: Orientation) right after its SOI.
-QByteArray with_orientation(const QByteArray& jpeg, char orientation) {
-    const QByteArray tiff = QByteArray("II*\0\x08\0\0\0", 8) + QByteArray("\x01\0", 2) +
-                            QByteArray("\x12\x01\x03\0\x01\0\0\0", 8) + orientation + QByteArray(3, '\0') +
-                            QByteArray(4, '\0');
-    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
-    const int length = int(payload.size()) + 2;
-    return jpeg.left(2) + QByteArray("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + payload +
-           jpeg.mid(2);
 }
 
 QJsonObject photo_msg(const QString& account, const QString& ver, const QByteArray& bytes) {
