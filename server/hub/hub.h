@@ -13,6 +13,7 @@
 #include "hub/google_link.h"
 #include "hub/keys.h"
 #include "hub/progress_book.h"
+#include "hub/request_queue.h"
 #include "limits/rate_limit.h"
 #include "social/effects.h"
 #include "social/sent_refs.h"
@@ -39,8 +40,11 @@ struct Executors {
 };
 
 struct HubOptions {
-    limits::Rate failed_auth{10, 1.0 / 30};  // per address: ten failures, then one more every 30 s
-    std::size_t held_max = 64;               // messages held per connection while its sign-in runs
+    limits::Rate failed_auth{10, 1.0 / 30}; // per address: ten failures, then one more every 30 s
+    std::size_t held_max = 64;              // messages held per connection while its sign-in runs
+    // ... and their bytes, per connection and per address: room for a picture or two, not for a flood.
+    std::size_t held_bytes = 4u << 20;
+    std::size_t held_address_bytes = 16u << 20;
     std::int64_t friends_push_gap_ms = 1000; // a busy friend refreshes anyone's list at most this often
     std::int64_t presence_poll_ms = 1000;    // how often rooms are looked at for presence changes
     // Seasons close by the calendar: every `season_days` days after the first start (0: never by itself).
@@ -60,6 +64,12 @@ struct HubOptions {
     // Requests on a connection that has not signed in yet wait for its first sign-in: this many, this long.
     std::size_t early_max = 16;
     std::int64_t early_wait_ms = 10'000;
+    // ... each at most this many bytes of JSON (what a client asks for before its sign-in is a few hundred;
+    // a picture is sent again once the player is signed in), and no more bytes than these together, per
+    // connection and across all connections of one address.
+    std::size_t early_request_bytes = 8u << 10;
+    std::size_t early_connection_bytes = 64u << 10;
+    std::size_t early_address_bytes = 256u << 10;
 };
 
 // A request waiting for an answer.
@@ -94,6 +104,13 @@ public:
     void game_finished(const gt::game::GameResult& result) override;
 
     std::size_t live_connections() const { return connections_.size(); }
+    // Bytes of requests waiting: for a connection's first sign-in, the same across an address's
+    // connections, and while a connection's sign-in runs.
+    std::size_t early_bytes(std::uint64_t connection) const { return early_.bytes(connection); }
+    std::size_t early_bytes_of_address(const std::string& address) const {
+        return early_.address_bytes(address);
+    }
+    std::size_t held_bytes(std::uint64_t connection) const { return held_.bytes(connection); }
 
     // The sign-in page's token for the link `nonce` has been checked: `subject` is the Google account, ""
     // when the token was refused. `done` hears the outcome on the game thread.
@@ -126,11 +143,11 @@ private:
     void start_auth(ConnectionState& conn, const boost::json::object& message);
     void finish_auth(std::uint64_t connection, const SignInResult& result, const std::string& address);
     void resume(ConnectionState& conn, const boost::json::object& message);
-    void replay_held(std::uint64_t connection);
     void leave_account(ConnectionState& conn);
     void sign_in_refused(ConnectionState& conn, std::string_view code);
     void wait_for_sign_in(ConnectionState& conn, const boost::json::object& message);
-    void run_early(std::uint64_t connection);
+    // Runs what waits in `queue` for the connection, oldest first, until a sign-in starts again.
+    void run_waiting(RequestQueue& queue, std::uint64_t connection);
     void expire_early();
     void privacy(ConnectionState& conn, const boost::json::object& message);
 
@@ -244,7 +261,8 @@ private:
     std::size_t presence_buckets_ = 0;
     std::int64_t last_season_check_ms_ = 0;
 
-    std::unordered_set<std::uint64_t> early_waiting_; // connections with requests in `early`
+    RequestQueue early_; // requests before a connection's first sign-in
+    RequestQueue held_;  // requests that came while a sign-in ran, replayed after it
     std::unordered_map<std::string, PendingLink> links_;
     std::unordered_map<std::string, std::string> link_of_account_; // one link under way per account
     // Accounts just restored, and when: their next sign-in brings the new device their stored profile
