@@ -54,6 +54,7 @@ Hub::Hub(gt::storage::Storage& storage, Executors executors, gt::core::Metrics& 
     , failed_auth_(options.failed_auth)
     , failed_codes_(options.failed_codes_per_address)
     , friend_requests_(options.friend_requests)
+    , friend_requests_sent_(options.friend_requests_per_sender)
     , invitations_sent_(options.invitations)
     , new_accounts_(options.new_accounts)
     , early_({options.early_max, options.early_request_bytes, options.early_connection_bytes,
@@ -438,7 +439,7 @@ void Hub::tick() {
 void Hub::sweep() {
     std::int64_t now = now_ms_();
     for (limits::AddressLimiter* limiter :
-         {&failed_auth_, &failed_codes_, &friend_requests_, &invitations_sent_})
+         {&failed_auth_, &failed_codes_, &friend_requests_, &friend_requests_sent_, &invitations_sent_})
         limiter->sweep(now);
     std::int64_t today = utc_day(gt::core::wall_ms());
     std::erase_if(allowances_, [now, today](const auto& entry) {
@@ -480,6 +481,13 @@ bool Hub::may_send_direct(const std::string& account, std::size_t picture_bytes)
 
 bool Hub::pair_allowed(limits::AddressLimiter& limiter, const std::string& from, const std::string& to) {
     return limiter.take(from + ">" + to, now_ms_());
+}
+
+bool Hub::may_request_friend(const std::string& from, const std::string& to) {
+    std::int64_t now = now_ms_();
+    if (!friend_requests_sent_.allowed(from, now) || !pair_allowed(friend_requests_, from, to)) return false;
+    friend_requests_sent_.take(from, now);
+    return true;
 }
 
 void Hub::send_json(ConnectionState& conn, const json::object& message) {

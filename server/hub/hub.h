@@ -58,9 +58,11 @@ struct HubOptions {
     limits::Rate new_accounts{10, 10.0 / 3600}; // per address: ten, then ten an hour
     // Per pair of accounts, so that nobody can be buried in notices.
     limits::Rate friend_requests{2, 1.0 / 3600}; // two, then one an hour
-    limits::Rate invitations{3, 1.0 / 60};       // three, then one a minute
-    bool google_sign_in = false;                 // a Google client id is configured
-    std::int64_t link_window_ms = 600'000;       // a link_start's nonce is good this long
+    // Per sender, so that nobody can send them to everyone: ten, then one a minute.
+    limits::Rate friend_requests_per_sender{10, 1.0 / 60};
+    limits::Rate invitations{3, 1.0 / 60}; // three, then one a minute
+    bool google_sign_in = false;           // a Google client id is configured
+    std::int64_t link_window_ms = 600'000; // a link_start's nonce is good this long
     // Requests on a connection that has not signed in yet wait for its first sign-in: this many, this long.
     std::size_t early_max = 16;
     std::int64_t early_wait_ms = 10'000;
@@ -140,6 +142,8 @@ private:
     void count_stored_pictures(const std::string& account, std::int64_t day, std::int64_t bytes);
     // One from the pair's budget in `limiter`; false when it is spent.
     bool pair_allowed(limits::AddressLimiter& limiter, const std::string& from, const std::string& to);
+    // One from the pair's budget and one from the sender's; false (and nothing taken) when either is spent.
+    bool may_request_friend(const std::string& from, const std::string& to);
     void start_auth(ConnectionState& conn, const boost::json::object& message);
     void finish_auth(std::uint64_t connection, const SignInResult& result, const std::string& address);
     void resume(ConnectionState& conn, const boost::json::object& message);
@@ -224,6 +228,7 @@ private:
     limits::AddressLimiter failed_auth_;
     limits::AddressLimiter failed_codes_;
     limits::AddressLimiter friend_requests_;
+    limits::AddressLimiter friend_requests_sent_; // by sender
     limits::AddressLimiter invitations_sent_;
     // Touched only on the storage thread, inside sign-ins: there they are checked and taken in one order.
     limits::AddressLimiter new_accounts_;
