@@ -40,6 +40,8 @@ Effects PhotoBook::remove(const std::string& me) {
 Effects PhotoBook::get(const std::string& me, const std::string& account) {
     auto card = storage_.card(account);
     if (!card) return Effects::refused(std::string(gt::err::BAD_VALUE));
+    // Whom a player blocked no longer sees them; the player still sees the portraits of those they blocked.
+    if (storage_.blocks(account, me)) return Effects::refused(std::string(gt::err::BLOCKED));
     std::string bytes = card->photo.empty() ? std::string() : storage_.photo_bytes(account);
     Effects effects;
     effects.send(

@@ -20,6 +20,7 @@ public:
     // `data` in Base64; answers `me_photo` with the new version.
     Effects set(const std::string& me, std::string_view data);
     Effects remove(const std::string& me);
+    // Refused to a player whom `account` blocked.
     Effects get(const std::string& me, const std::string& account);
 
 private:

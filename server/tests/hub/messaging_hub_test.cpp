@@ -235,6 +235,30 @@ TEST_F(MessagingHubTest, PhotosGetAFreshVersionEachTime) {
     EXPECT_EQ(storage_->photo_bytes(account_of(1)), "");
 }
 
+TEST_F(MessagingHubTest, APlayerWhoWasBlockedCannotFetchTheBlockersPhoto) {
+    for (std::uint64_t id : {1, 2})
+        say(id, R"({"t":"photo_set","data":")" + gt::social::base64_encode(PNG) + R"("})");
+    say(1, R"({"t":"block","id":")" + account_of(2) + R"("})");
+    settle();
+    auto ask = [&](std::uint64_t id, int whose) {
+        say(id, R"({"t":"photo_get","account":")" + account_of(whose) + R"("})");
+        settle();
+    };
+    ask(2, 1);
+    ASSERT_EQ(omar_->last().at("t").as_string(), "error");
+    EXPECT_EQ(omar_->last().at("code").as_string(), "blocked");
+    EXPECT_TRUE(of_type(*omar_, "photo").empty());
+    // The blocker still sees whom she blocked: her list of blocked players shows their portraits.
+    ask(1, 2);
+    ASSERT_EQ(sara_->last().at("t").as_string(), "photo");
+    EXPECT_EQ(*gt::social::base64_decode(sara_->last().at("data").as_string()), PNG);
+    // Once unblocked, the photo is served again.
+    say(1, R"({"t":"unblock","id":")" + account_of(2) + R"("})");
+    ask(2, 1);
+    ASSERT_EQ(omar_->last().at("t").as_string(), "photo");
+    EXPECT_EQ(*gt::social::base64_decode(omar_->last().at("data").as_string()), PNG);
+}
+
 TEST_F(MessagingHubTest, DeletedAccountLeavesNothingBehind) {
     send_text(1, 2, "bye", "r1");
     send_picture(1, 2, PNG, "r2");
