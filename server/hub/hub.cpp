@@ -56,6 +56,7 @@ Hub::Hub(gt::storage::Storage& storage, Executors executors, gt::core::Metrics& 
     , friend_requests_(options.friend_requests)
     , friend_requests_sent_(options.friend_requests_per_sender)
     , invitations_sent_(options.invitations)
+    , reports_(options.reports)
     , new_accounts_(options.new_accounts)
     , early_({options.early_max, options.early_request_bytes, options.early_connection_bytes,
               options.early_address_bytes})
@@ -438,8 +439,8 @@ void Hub::tick() {
 
 void Hub::sweep() {
     std::int64_t now = now_ms_();
-    for (limits::AddressLimiter* limiter :
-         {&failed_auth_, &failed_codes_, &friend_requests_, &friend_requests_sent_, &invitations_sent_})
+    for (limits::AddressLimiter* limiter : {&failed_auth_, &failed_codes_, &friend_requests_,
+                                            &friend_requests_sent_, &invitations_sent_, &reports_})
         limiter->sweep(now);
     std::int64_t today = utc_day(gt::core::wall_ms());
     std::erase_if(allowances_, [now, today](const auto& entry) {

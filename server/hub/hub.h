@@ -61,6 +61,8 @@ struct HubOptions {
     // Per sender, so that nobody can send them to everyone: ten, then one a minute.
     limits::Rate friend_requests_per_sender{10, 1.0 / 60};
     limits::Rate invitations{3, 1.0 / 60}; // three, then one a minute
+    // Per reporter, of players and messages together: ten, then one a minute.
+    limits::Rate reports{10, 1.0 / 60};
     bool google_sign_in = false;           // a Google client id is configured
     std::int64_t link_window_ms = 600'000; // a link_start's nonce is good this long
     // Requests on a connection that has not signed in yet wait for its first sign-in: this many, this long.
@@ -230,6 +232,7 @@ private:
     limits::AddressLimiter friend_requests_;
     limits::AddressLimiter friend_requests_sent_; // by sender
     limits::AddressLimiter invitations_sent_;
+    limits::AddressLimiter reports_; // by reporter
     // Touched only on the storage thread, inside sign-ins: there they are checked and taken in one order.
     limits::AddressLimiter new_accounts_;
     std::int64_t new_accounts_swept_ms_ = 0;

@@ -207,6 +207,34 @@ TEST_F(MessagingHubTest, PicturesAreServedToTheTwoAndReportsHideThem) {
     EXPECT_TRUE(of_type(*omar_, "history").back().at("messages").as_array()[0].at("hidden").as_bool());
 }
 
+TEST_F(MessagingHubTest, AMessageReportedAgainIsAnsweredAsDoneAndReportsAreRateLimited) {
+    const HubOptions bounds;
+    send_text(2, 1, "rude", "r1");
+    const std::string report = R"({"t":"report_msg","id":)" +
+                               std::to_string(sara_->last().at("m").at("id").as_int64()) +
+                               R"(,"reason":"message"})";
+    for (int i = 0; i < 3; ++i) {
+        say(1, report);
+        settle();
+        EXPECT_EQ(sara_->last().at("t").as_string(), "reported") << i;
+    }
+    EXPECT_EQ(of_type(*omar_, "msg_hidden").size(), 1u); // the sender hears of it once
+    // Reports of messages and of players share one budget per reporter.
+    const int burst = static_cast<int>(bounds.reports.burst);
+    for (int i = 3; i < burst + 2; ++i) {
+        say(1, R"({"t":"report","id":")" + account_of(2) + R"(","reason":"spam"})");
+        settle();
+    }
+    EXPECT_EQ(of_type(*sara_, "reported").size(), static_cast<std::size_t>(burst));
+    EXPECT_EQ(sara_->last().at("code").as_string(), "not_allowed");
+    now_ += static_cast<std::int64_t>(1000 / bounds.reports.per_second);
+    say(1, report);
+    settle();
+    EXPECT_EQ(of_type(*sara_, "reported").size(), static_cast<std::size_t>(burst) + 1);
+    say(1, report);
+    EXPECT_EQ(sara_->last().at("code").as_string(), "not_allowed");
+}
+
 TEST_F(MessagingHubTest, PhotosGetAFreshVersionEachTime) {
     say(1, R"({"t":"quick"})"); // the game knows the player from then on
     say(1, R"({"t":"photo_set","data":")" + gt::social::base64_encode(PNG) + R"("})");
