@@ -180,7 +180,7 @@ private:
     void when_friends(const std::string& me, const std::string& other,
                       std::function<void(ConnectionState&)> then);
     void seat_in(ConnectionState& conn, const std::string& code);
-    void count_invite(const std::string& account);
+    void count_invite(const std::string& account, const std::string& friend_account);
     boost::json::object person(const ConnectionState& conn) const;
     void apply(const gt::social::Effects& effects);
     void send_to_account(const std::string& account, const boost::json::object& message);
@@ -249,7 +249,7 @@ private:
     };
     std::unordered_map<std::string, Allowance> allowances_; // by account
     Allowance& allowance_of(const std::string& account);
-    // Invitations already counted toward progress: by inviter, friend and room, with the room's code.
+    // Invitations already looked at for progress: by inviter, friend and room, with the room's code.
     std::unordered_map<std::string, std::string> counted_invites_;
     std::int64_t last_sweep_ms_ = 0;
     // Shared with jobs in flight so that a job finishing after the hub is gone does nothing.
