@@ -52,6 +52,14 @@ TEST_F(MessagingHubTest, MessageIsConfirmedWithItsRefAndDeliveredWithout) {
     EXPECT_EQ(entry_for(latest_friends(*omar_), account_of(1))->at("unread").as_int64(), 1);
 }
 
+TEST_F(MessagingHubTest, ABodyLosesInvisibleSpacesAndKeepsEmojiSequences) {
+    send_text(1, 2, "see\u200Byou \u2764\uFE0F \U0001F468\u200D\U0001F469\u200D\U0001F467", "r1");
+    EXPECT_EQ(omar_->last().at("m").at("body").as_string(),
+              "seeyou \u2764\uFE0F \U0001F468\u200D\U0001F469\u200D\U0001F467");
+    send_text(1, 2, "\u200B\u2060", "r2"); // nothing visible: not a message
+    EXPECT_EQ(sara_->last().at("code").as_string(), "bad_value");
+}
+
 TEST_F(MessagingHubTest, ARepeatedRefIsAnsweredWithTheStoredRecord) {
     send_text(1, 2, "first", "r7");
     json::object first = sara_->last();
