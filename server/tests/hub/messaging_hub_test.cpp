@@ -280,10 +280,11 @@ TEST_F(MessagingHubTest, APlayerWhoWasBlockedCannotFetchTheBlockersPhoto) {
         say(id, R"({"t":"photo_get","account":")" + account_of(whose) + R"("})");
         settle();
     };
+    // Answered as if there were no photo: no picture, no version, and no refusal for the client to show.
     ask(2, 1);
-    ASSERT_EQ(omar_->last().at("t").as_string(), "error");
-    EXPECT_EQ(omar_->last().at("code").as_string(), "blocked");
-    EXPECT_TRUE(of_type(*omar_, "photo").empty());
+    ASSERT_EQ(omar_->last().at("t").as_string(), "photo");
+    EXPECT_EQ(omar_->last().at("ver").as_string(), "");
+    EXPECT_EQ(omar_->last().at("data").as_string(), "");
     // The blocker still sees whom she blocked: her list of blocked players shows their portraits.
     ask(1, 2);
     ASSERT_EQ(sara_->last().at("t").as_string(), "photo");
