@@ -47,7 +47,8 @@ Effects PhotoBook::get(const std::string& me, const std::string& account) {
     std::string version = hidden ? std::string() : card->photo;
     std::string bytes = version.empty() ? std::string() : storage_.photo_bytes(account);
     Effects effects;
-    effects.send(me, {{"t", "photo"}, {"account", account}, {"ver", version}, {"data", base64_encode(bytes)}});
+    effects.send(me,
+                 {{"t", "photo"}, {"account", account}, {"ver", version}, {"data", base64_encode(bytes)}});
     return effects;
 }
 
