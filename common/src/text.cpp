@@ -125,7 +125,7 @@ std::string clean_text(std::string_view text, bool line_breaks) {
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         const char32_t c = pieces[i].cp;
         const bool line_break = line_breaks && c == '\n';
-        if (!keep[i] || is_separator(c) || (is_control(c) && !line_break)) continue;
+        if (!keep[i] || is_separator(c) || is_invisible_space(c) || (is_control(c) && !line_break)) continue;
         out.append(text.substr(pieces[i].at, pieces[i].length));
     }
     return std::string(trim(out));

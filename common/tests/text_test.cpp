@@ -83,10 +83,31 @@ TEST(Text, ChatLinesAndBodiesKeepOnlyClosedDirectionControls) {
         {"\u2067x\u2069\u2069", "\u2067x\u2069", "\u2067x\u2069"},
         {"\u202Eab\ncd\u202C", "abcd", "ab\ncd"}, // a line break ends what is open
         {"  \u202E ", "", ""},
-        {"hello \u200B world", "hello \u200B world", "hello \u200B world"}, // chat keeps zero-width spaces
     };
     for (const Case& c : cases) {
         EXPECT_EQ(clean_line(c.in), c.line) << c.in;
         EXPECT_EQ(clean_body(c.in), c.body) << c.in;
+    }
+}
+
+TEST(Text, ChatLinesAndBodiesLoseInvisibleSpacesAsNamesDoAndKeepWhatEmojiAndScriptsNeed) {
+    struct Case {
+        std::string in, line, body;
+    };
+    const Case cases[] = {
+        {"hel\u200Blo", "hello", "hello"},                         // zero-width space
+        {"x\u2060y\uFEFFz\u180E!", "xyz!", "xyz!"},                // word joiner, BOM, MVS
+        {" \u200B \u200B ", "", ""},                               // nothing visible is left
+        {"hi\u200B\nthere", "hithere", "hi\nthere"},               // line breaks stay in bodies
+        {"👨\u200D👩\u200D👧", "👨\u200D👩\u200D👧", "👨\u200D👩\u200D👧"}, // emoji joiners stay
+        {"❤\uFE0F #\uFE0F\u20E3", "❤\uFE0F #\uFE0F\u20E3", "❤\uFE0F #\uFE0F\u20E3"}, // variation selectors
+        {"مرحبا بكم", "مرحبا بكم", "مرحبا بكم"},                                     // Arabic as it is
+        {"می\u200Cخواهم", "می\u200Cخواهم", "می\u200Cخواهم"},                         // the non-joiner stays
+        {"العب \u200Fgame\u200F!", "العب \u200Fgame\u200F!", "العب \u200Fgame\u200F!"}, // and marks
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(clean_line(c.in), c.line) << c.in;
+        EXPECT_EQ(clean_body(c.in), c.body) << c.in;
+        EXPECT_EQ(clean_name(c.in, 100).find("\u200B"), std::string::npos) << c.in; // as names already
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // What the hub keeps for one connection. Most connections are signed in and idle, so everything here is in
-// place and small, and what only some need (requests waiting for a sign-in, a wrong-code budget that has
-// been spent from) is made when first needed and let go when done.
+// place and small, and what only some need (a wrong-code budget that has been spent from) is made when
+// first needed. Requests waiting for a sign-in are the hub's, in its request queues.
 
 #include "game/engine.h"
 #include "hub/connection.h"
@@ -11,16 +11,13 @@
 #include "limits/rate_limit.h"
 #include "storage/storage.h"
 
-#include <boost/json.hpp>
-
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 namespace gt::hub {
 
@@ -62,14 +59,6 @@ struct Looks {
     std::string photo;
 };
 
-struct QueuedRequests {
-    std::vector<boost::json::object> held; // arrived while a sign-in runs; replayed after it
-    std::vector<std::pair<std::int64_t, boost::json::object>>
-        early; // arrival and request, before any sign-in
-
-    bool empty() const { return held.empty() && early.empty(); }
-};
-
 struct ConnectionState {
     static constexpr std::int64_t NEVER = std::numeric_limits<std::int64_t>::min();
 
@@ -79,15 +68,14 @@ struct ConnectionState {
     PlayerKey player{};
     AccountKey account{}; // when signed_in
     bool signed_in = false;
-    bool busy = false;            // a sign-in is running; later messages wait in `held`
+    bool busy = false;            // a sign-in is running; later messages wait for it
     bool sign_in_settled = false; // a sign-in has succeeded or failed here; nothing waits for one now
     bool identity_given = false;  // the game has this player's identity (given before its first request)
     gt::storage::Privacy privacy;
     Presence presence;      // as presence last looked
     ProfileInPlace profile; // as signed in; used to seat the player after an approved join
     Looks looks;
-    std::int64_t friends_pushed_ms = NEVER; // when this account's friend list last went out
-    std::unique_ptr<QueuedRequests> queued;
+    std::int64_t friends_pushed_ms = NEVER;            // when this account's friend list last went out
     std::unique_ptr<limits::TokenBucket> failed_codes; // joins by a code that leads nowhere
 
     std::string account_id() const { return signed_in ? account_text(account) : std::string(); }
@@ -95,16 +83,6 @@ struct ConnectionState {
     gt::game::Identity identity() const {
         return {account_id(), looks.level, looks.frame, looks.title, looks.photo};
     }
-    QueuedRequests& queue() {
-        if (!queued) queued = std::make_unique<QueuedRequests>();
-        return *queued;
-    }
-    // Lets the queues go once nothing waits in them.
-    void release_queue_if_empty() {
-        if (queued && queued->empty()) queued.reset();
-    }
-    std::size_t held_count() const { return queued ? queued->held.size() : 0; }
-    std::size_t early_count() const { return queued ? queued->early.size() : 0; }
 };
 
 } // namespace gt::hub

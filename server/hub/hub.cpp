@@ -54,8 +54,13 @@ Hub::Hub(gt::storage::Storage& storage, Executors executors, gt::core::Metrics& 
     , failed_auth_(options.failed_auth)
     , failed_codes_(options.failed_codes_per_address)
     , friend_requests_(options.friend_requests)
+    , friend_requests_sent_(options.friend_requests_per_sender)
     , invitations_sent_(options.invitations)
-    , new_accounts_(options.new_accounts) {}
+    , reports_(options.reports)
+    , new_accounts_(options.new_accounts)
+    , early_({options.early_max, options.early_request_bytes, options.early_connection_bytes,
+              options.early_address_bytes})
+    , held_({options.held_max, SIZE_MAX, options.held_bytes, options.held_address_bytes}) {}
 
 Hub::~Hub() {
     *alive_ = false;
@@ -107,9 +112,7 @@ void Hub::message(std::uint64_t connection, json::object message) {
     ConnectionState* conn = find(connection);
     if (!conn) return;
     if (conn->busy) {
-        if (conn->held_count() < options_.held_max)
-            conn->queue().held.push_back(std::move(message));
-        else
+        if (held_.add(connection, conn->address, message, now_ms_()) != RequestQueue::Added::queued)
             send_error(*conn, gt::err::NOT_ALLOWED);
         return;
     }
@@ -141,22 +144,20 @@ void Hub::dispatch(ConnectionState& conn, const json::object& message) {
 }
 
 void Hub::wait_for_sign_in(ConnectionState& conn, const json::object& message) {
-    // Once a sign-in has failed here, or the queue is full, there is nothing to wait for.
-    if (conn.sign_in_settled || conn.early_count() >= options_.early_max)
-        return send_error(conn, gt::err::NOT_SIGNED_IN);
-    conn.queue().early.emplace_back(now_ms_(), message);
-    early_waiting_.insert(conn.connection);
+    // Once a sign-in has failed here there is nothing to wait for; a request that does not fit its
+    // bounds cannot wait.
+    if (conn.sign_in_settled ||
+        early_.add(conn.connection, conn.address, message, now_ms_()) != RequestQueue::Added::queued)
+        send_error(conn, gt::err::NOT_SIGNED_IN);
 }
 
-void Hub::run_early(std::uint64_t connection) {
+void Hub::run_waiting(RequestQueue& queue, std::uint64_t connection) {
     for (;;) {
         ConnectionState* conn = find(connection);
-        if (!conn || conn->busy || conn->early_count() == 0) return;
-        auto& early = conn->queued->early;
-        json::object next = std::move(early.front().second);
-        early.erase(early.begin()); // early_max at most
-        conn->release_queue_if_empty();
-        dispatch(*conn, next);
+        if (!conn || conn->busy) return;
+        std::optional<json::object> next = queue.take(connection);
+        if (!next) return;
+        dispatch(*conn, *next);
     }
 }
 
@@ -164,28 +165,13 @@ void Hub::sign_in_refused(ConnectionState& conn, std::string_view code) {
     send_error(conn, code);
     if (conn.signed_in) return;
     conn.sign_in_settled = true;
-    for (std::size_t n = conn.early_count(); n > 0; --n)
+    for (std::size_t n = early_.drop(conn.connection); n > 0; --n)
         send_error(conn, gt::err::NOT_SIGNED_IN);
-    if (conn.queued) conn.queued->early = {};
-    conn.release_queue_if_empty();
 }
 
 void Hub::expire_early() {
-    std::int64_t now = now_ms_();
-    for (auto it = early_waiting_.begin(); it != early_waiting_.end();) {
-        ConnectionState* conn = find(*it);
-        while (conn && conn->early_count() > 0 &&
-               now - conn->queued->early.front().first >= options_.early_wait_ms) {
-            conn->queued->early.erase(conn->queued->early.begin());
-            send_error(*conn, gt::err::NOT_SIGNED_IN);
-        }
-        if (!conn || conn->early_count() == 0) {
-            if (conn) conn->release_queue_if_empty();
-            it = early_waiting_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    for (std::uint64_t connection : early_.expire(now_ms_(), options_.early_wait_ms))
+        if (ConnectionState* conn = find(connection)) send_error(*conn, gt::err::NOT_SIGNED_IN);
 }
 
 bool Hub::may_try_code(ConnectionState& conn, const json::object& message) {
@@ -296,9 +282,9 @@ void Hub::finish_auth(std::uint64_t connection, const SignInResult& result, cons
         update_presence(*conn);
         conn->sign_in_settled = true;
         restored_at_.erase(account);
-        run_early(connection);
+        run_waiting(early_, connection);
     }
-    replay_held(connection);
+    run_waiting(held_, connection);
 }
 
 // Another sign-in on the connection: the account it leaves goes offline as if its connection had closed.
@@ -311,18 +297,6 @@ void Hub::leave_account(ConnectionState& conn) {
     conn.friends_pushed_ms = ConnectionState::NEVER;
     signed_out(earlier);
     if (was_visible) presence_changed(earlier);
-}
-
-void Hub::replay_held(std::uint64_t connection) {
-    for (;;) {
-        ConnectionState* conn = find(connection);
-        if (!conn || conn->busy || conn->held_count() == 0) return;
-        auto& held = conn->queued->held;
-        json::object next = std::move(held.front());
-        held.erase(held.begin()); // a few dozen at most (held_max)
-        conn->release_queue_if_empty();
-        dispatch(*conn, next);
-    }
 }
 
 void Hub::resume(ConnectionState& conn, const json::object& message) {
@@ -402,6 +376,8 @@ void Hub::drop_connection(std::uint64_t connection, bool keep_seat) {
     if (it == connections_.end()) return;
     ConnectionState conn = std::move(it->second);
     connections_.erase(it);
+    early_.drop(connection);
+    held_.drop(connection);
     auto player = players_.find(conn.player);
     if (player != players_.end() && player->second.connection == connection) player->second.live = false;
     if (conn.signed_in) {
@@ -463,8 +439,8 @@ void Hub::tick() {
 
 void Hub::sweep() {
     std::int64_t now = now_ms_();
-    for (limits::AddressLimiter* limiter :
-         {&failed_auth_, &failed_codes_, &friend_requests_, &invitations_sent_})
+    for (limits::AddressLimiter* limiter : {&failed_auth_, &failed_codes_, &friend_requests_,
+                                            &friend_requests_sent_, &invitations_sent_, &reports_})
         limiter->sweep(now);
     std::int64_t today = utc_day(gt::core::wall_ms());
     std::erase_if(allowances_, [now, today](const auto& entry) {
@@ -506,6 +482,13 @@ bool Hub::may_send_direct(const std::string& account, std::size_t picture_bytes)
 
 bool Hub::pair_allowed(limits::AddressLimiter& limiter, const std::string& from, const std::string& to) {
     return limiter.take(from + ">" + to, now_ms_());
+}
+
+bool Hub::may_request_friend(const std::string& from, const std::string& to) {
+    std::int64_t now = now_ms_();
+    if (!friend_requests_sent_.allowed(from, now) || !pair_allowed(friend_requests_, from, to)) return false;
+    friend_requests_sent_.take(from, now);
+    return true;
 }
 
 void Hub::send_json(ConnectionState& conn, const json::object& message) {

@@ -13,6 +13,7 @@
 #include "hub/google_link.h"
 #include "hub/keys.h"
 #include "hub/progress_book.h"
+#include "hub/request_queue.h"
 #include "limits/rate_limit.h"
 #include "social/effects.h"
 #include "social/sent_refs.h"
@@ -39,8 +40,11 @@ struct Executors {
 };
 
 struct HubOptions {
-    limits::Rate failed_auth{10, 1.0 / 30};  // per address: ten failures, then one more every 30 s
-    std::size_t held_max = 64;               // messages held per connection while its sign-in runs
+    limits::Rate failed_auth{10, 1.0 / 30}; // per address: ten failures, then one more every 30 s
+    std::size_t held_max = 64;              // messages held per connection while its sign-in runs
+    // ... and their bytes, per connection and per address: room for a picture or two, not for a flood.
+    std::size_t held_bytes = 4u << 20;
+    std::size_t held_address_bytes = 16u << 20;
     std::int64_t friends_push_gap_ms = 1000; // a busy friend refreshes anyone's list at most this often
     std::int64_t presence_poll_ms = 1000;    // how often rooms are looked at for presence changes
     // Seasons close by the calendar: every `season_days` days after the first start (0: never by itself).
@@ -54,12 +58,22 @@ struct HubOptions {
     limits::Rate new_accounts{10, 10.0 / 3600}; // per address: ten, then ten an hour
     // Per pair of accounts, so that nobody can be buried in notices.
     limits::Rate friend_requests{2, 1.0 / 3600}; // two, then one an hour
-    limits::Rate invitations{3, 1.0 / 60};       // three, then one a minute
-    bool google_sign_in = false;                 // a Google client id is configured
-    std::int64_t link_window_ms = 600'000;       // a link_start's nonce is good this long
+    // Per sender, so that nobody can send them to everyone: ten, then one a minute.
+    limits::Rate friend_requests_per_sender{10, 1.0 / 60};
+    limits::Rate invitations{3, 1.0 / 60}; // three, then one a minute
+    // Per reporter, of players and messages together: ten, then one a minute.
+    limits::Rate reports{10, 1.0 / 60};
+    bool google_sign_in = false;           // a Google client id is configured
+    std::int64_t link_window_ms = 600'000; // a link_start's nonce is good this long
     // Requests on a connection that has not signed in yet wait for its first sign-in: this many, this long.
     std::size_t early_max = 16;
     std::int64_t early_wait_ms = 10'000;
+    // ... each at most this many bytes of JSON (what a client asks for before its sign-in is a few hundred;
+    // a picture is sent again once the player is signed in), and no more bytes than these together, per
+    // connection and across all connections of one address.
+    std::size_t early_request_bytes = 8u << 10;
+    std::size_t early_connection_bytes = 64u << 10;
+    std::size_t early_address_bytes = 256u << 10;
 };
 
 // A request waiting for an answer.
@@ -94,6 +108,13 @@ public:
     void game_finished(const gt::game::GameResult& result) override;
 
     std::size_t live_connections() const { return connections_.size(); }
+    // Bytes of requests waiting: for a connection's first sign-in, the same across an address's
+    // connections, and while a connection's sign-in runs.
+    std::size_t early_bytes(std::uint64_t connection) const { return early_.bytes(connection); }
+    std::size_t early_bytes_of_address(const std::string& address) const {
+        return early_.address_bytes(address);
+    }
+    std::size_t held_bytes(std::uint64_t connection) const { return held_.bytes(connection); }
 
     // The sign-in page's token for the link `nonce` has been checked: `subject` is the Google account, ""
     // when the token was refused. `done` hears the outcome on the game thread.
@@ -123,14 +144,16 @@ private:
     void count_stored_pictures(const std::string& account, std::int64_t day, std::int64_t bytes);
     // One from the pair's budget in `limiter`; false when it is spent.
     bool pair_allowed(limits::AddressLimiter& limiter, const std::string& from, const std::string& to);
+    // One from the pair's budget and one from the sender's; false (and nothing taken) when either is spent.
+    bool may_request_friend(const std::string& from, const std::string& to);
     void start_auth(ConnectionState& conn, const boost::json::object& message);
     void finish_auth(std::uint64_t connection, const SignInResult& result, const std::string& address);
     void resume(ConnectionState& conn, const boost::json::object& message);
-    void replay_held(std::uint64_t connection);
     void leave_account(ConnectionState& conn);
     void sign_in_refused(ConnectionState& conn, std::string_view code);
     void wait_for_sign_in(ConnectionState& conn, const boost::json::object& message);
-    void run_early(std::uint64_t connection);
+    // Runs what waits in `queue` for the connection, oldest first, until a sign-in starts again.
+    void run_waiting(RequestQueue& queue, std::uint64_t connection);
     void expire_early();
     void privacy(ConnectionState& conn, const boost::json::object& message);
 
@@ -157,7 +180,7 @@ private:
     void when_friends(const std::string& me, const std::string& other,
                       std::function<void(ConnectionState&)> then);
     void seat_in(ConnectionState& conn, const std::string& code);
-    void count_invite(const std::string& account);
+    void count_invite(const std::string& account, const std::string& friend_account);
     boost::json::object person(const ConnectionState& conn) const;
     void apply(const gt::social::Effects& effects);
     void send_to_account(const std::string& account, const boost::json::object& message);
@@ -207,7 +230,9 @@ private:
     limits::AddressLimiter failed_auth_;
     limits::AddressLimiter failed_codes_;
     limits::AddressLimiter friend_requests_;
+    limits::AddressLimiter friend_requests_sent_; // by sender
     limits::AddressLimiter invitations_sent_;
+    limits::AddressLimiter reports_; // by reporter
     // Touched only on the storage thread, inside sign-ins: there they are checked and taken in one order.
     limits::AddressLimiter new_accounts_;
     std::int64_t new_accounts_swept_ms_ = 0;
@@ -224,7 +249,7 @@ private:
     };
     std::unordered_map<std::string, Allowance> allowances_; // by account
     Allowance& allowance_of(const std::string& account);
-    // Invitations already counted toward progress: by inviter, friend and room, with the room's code.
+    // Invitations already looked at for progress: by inviter, friend and room, with the room's code.
     std::unordered_map<std::string, std::string> counted_invites_;
     std::int64_t last_sweep_ms_ = 0;
     // Shared with jobs in flight so that a job finishing after the hub is gone does nothing.
@@ -244,7 +269,8 @@ private:
     std::size_t presence_buckets_ = 0;
     std::int64_t last_season_check_ms_ = 0;
 
-    std::unordered_set<std::uint64_t> early_waiting_; // connections with requests in `early`
+    RequestQueue early_; // requests before a connection's first sign-in
+    RequestQueue held_;  // requests that came while a sign-in ran, replayed after it
     std::unordered_map<std::string, PendingLink> links_;
     std::unordered_map<std::string, std::string> link_of_account_; // one link under way per account
     // Accounts just restored, and when: their next sign-in brings the new device their stored profile

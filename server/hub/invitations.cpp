@@ -119,9 +119,9 @@ void Hub::invite(ConnectionState& conn, const std::string& friend_account) {
         // A friend who hides being online is offline here too, or the answer would give them away.
         if (!invited || !invited->presence.show_online) return send_error(me, gt::err::FRIEND_OFFLINE);
         const std::string code = mine.room;
-        // Progress counts each friend once per room, however often they are asked.
+        // Progress counts each friend once; asking again in the same room does not even look.
         if (counted_invites_.try_emplace(account + ">" + friend_account + ">" + code, code).second)
-            count_invite(account);
+            count_invite(account, friend_account);
         if (mine.hosting || mine.is_public) {
             send_json(*invited, {{"t", "invite"}, {"from", person(me)}, {"code", code}});
             return;
@@ -221,14 +221,13 @@ void Hub::seat_in(ConnectionState& conn, const std::string& code) {
     update_presence(conn);
 }
 
-void Hub::count_invite(const std::string& account) {
+void Hub::count_invite(const std::string& account, const std::string& friend_account) {
     auto alive = alive_;
-    executors_.storage([this, alive, account] {
+    executors_.storage([this, alive, account, friend_account] {
         ProgressResult result;
         try {
             json::object record = parse_record(storage_.load_progress(account));
-            json::object& stats = record["stats"].as_object();
-            stats["invites"] = stats["invites"].as_int64() + 1;
+            if (!gt::progression::count_invitation(record, friend_account)) return;
             gt::progression::Update update;
             update.record = std::move(record);
             gt::progression::Unlocked unlocked = gt::progression::unlock(update.record);

@@ -57,6 +57,7 @@ bool Hub::messaging(ConnectionState& conn, std::string_view type, const json::ob
         on_storage(me,
                    [&storage, me, with, before] { return Conversations(storage).history(me, with, before); });
     } else if (type == gt::msg::REPORT_MSG) {
+        if (!reports_.take(me, now_ms_())) return send_error(conn, gt::err::NOT_ALLOWED), true;
         std::int64_t id = id_field(message, "id");
         std::string reason = std::string(string_field(message, "reason"));
         std::int64_t now = gt::core::wall_ms();

@@ -52,7 +52,7 @@ bool Hub::social(ConnectionState& conn, std::string_view type, const json::objec
         on_storage(me, [&storage, me, q] { return FriendBook(storage).search(me, q); });
     } else if (type == gt::msg::FRIEND_REQUEST) {
         std::string other = account_field(message, "to");
-        if (!other.empty() && !pair_allowed(friend_requests_, me, other))
+        if (!other.empty() && !may_request_friend(me, other))
             return send_error(conn, gt::err::NOT_ALLOWED), true;
         with_other("to", [](FriendBook& book, auto& a, auto& b) { return book.request(a, b); });
     } else if (type == gt::msg::FRIEND_RESPOND) {
@@ -69,6 +69,7 @@ bool Hub::social(ConnectionState& conn, std::string_view type, const json::objec
     } else if (type == gt::msg::UNBLOCK) {
         with_other("id", [](FriendBook& book, auto& a, auto& b) { return book.unblock(a, b); });
     } else if (type == gt::msg::REPORT) {
+        if (!reports_.take(me, now_ms_())) return send_error(conn, gt::err::NOT_ALLOWED), true;
         std::int64_t now = gt::core::wall_ms();
         std::string reason = std::string(string_field(message, "reason"));
         with_other("id", [now, reason](FriendBook& book, auto& a, auto& b) {

@@ -14,6 +14,14 @@ namespace {
 
 constexpr std::string_view ROLES[] = {"mafia", "detective", "doctor", "citizen"};
 
+// Friends remembered in `invited`: past the highest target that counts them, more change nothing shown.
+constexpr std::size_t INVITED_KEPT = [] {
+    int most = 0;
+    for (const auto& achievement : catalogue::ACHIEVEMENTS)
+        if (achievement.counter == "invites") most = std::max(most, achievement.target);
+    return static_cast<std::size_t>(most);
+}();
+
 std::int64_t int_field(const json::object& object, std::string_view key, std::int64_t fallback) {
     const json::value* value = object.if_contains(key);
     if (value && value->is_int64()) return value->as_int64();
@@ -127,6 +135,7 @@ json::object normalised(json::object record) {
     array_field(record, "titles");
     array_field(record, "roles_won");
     array_field(record, "recent_groups");
+    array_field(record, "invited");
     for (std::string_view slot : {"frame", "title"})
         if (!record.contains(slot) || !record[slot].is_string()) record[slot] = "";
     unlock(record);
@@ -181,6 +190,17 @@ Update apply_game(json::object record, const GameOutcome& outcome) {
     update.new_frames = std::move(unlocked.frames);
     update.new_titles = std::move(unlocked.titles);
     return update;
+}
+
+bool count_invitation(json::object& record, std::string_view friend_account) {
+    json::array& invited = array_field(record, "invited");
+    if (contains(invited, friend_account) || invited.size() >= INVITED_KEPT) return false;
+    invited.emplace_back(friend_account);
+    json::value& stats = record["stats"];
+    if (!stats.is_object()) stats = json::object();
+    std::int64_t before = int_field(stats.as_object(), "invites", 0);
+    stats.as_object()["invites"] = std::max<std::int64_t>(before, static_cast<std::int64_t>(invited.size()));
+    return true;
 }
 
 bool equip(json::object& record, std::string_view frame, std::string_view title) {

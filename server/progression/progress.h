@@ -17,7 +17,8 @@
 //   shadow_win       a citizen win in a game of 8 or more seats without a single vote against the player;
 //   friend_games     games played with at least one friend at the table;
 //   all_roles        1 once the player has won as mafia, detective, doctor and citizen;
-//   invites          counted when the player invites a friend into their room (not by games).
+//   invites          friends the player has invited into their room, each counted once (not by games;
+//                    see count_invitation).
 //
 // Experience: 20 for a game played out, 30 more for a win, 10 more for surviving. Level n needs
 // 100 + 25 (n - 1) experience; levels stop at 100.
@@ -80,6 +81,12 @@ struct Update {
 };
 
 Update apply_game(boost::json::object record, const GameOutcome& outcome);
+
+// The player invited `friend_account` into their room. `invites` counts distinct friends, remembered in the
+// record's `invited` up to the highest target that reads the counter; an older record's `invites`, which
+// counted invitations by room, stays as the least it shows. False when the record is unchanged (that friend
+// counted already, or the list is full).
+bool count_invitation(boost::json::object& record, std::string_view friend_account);
 
 // Wears a frame and a title ("" for none). False when either is not owned; the record is then unchanged.
 bool equip(boost::json::object& record, std::string_view frame, std::string_view title);

@@ -112,11 +112,12 @@ Effects Conversations::report(const std::string& me, std::int64_t id, std::strin
     if (reason != "image" && reason != "message") return Effects::refused(std::string(gt::err::BAD_VALUE));
     auto record = storage_.message(id);
     if (!record || record->receiver != me) return Effects::refused(std::string(gt::err::BAD_VALUE));
-    storage_.add_report(me, record->sender, reason, id, now_ms);
-    storage_.hide_message(id);
+    // The same report again changes nothing and is answered as the first was.
+    bool fresh = storage_.add_report(me, record->sender, reason, id, now_ms);
+    if (fresh) storage_.hide_message(id);
     Effects effects;
     effects.send(me, {{"t", "msg_hidden"}, {"id", id}});
-    effects.send(record->sender, {{"t", "msg_hidden"}, {"id", id}});
+    if (fresh) effects.send(record->sender, {{"t", "msg_hidden"}, {"id", id}});
     effects.send(me, {{"t", "reported"}, {"message", id}});
     return effects;
 }

@@ -38,7 +38,8 @@ public:
                          const boost::json::value& ref, std::int64_t now_ms);
     // A page of 30, oldest first; opening it marks the friend's messages read.
     Effects history(const std::string& me, const std::string& with, std::int64_t before);
-    // Only a message the player received can be reported; it is hidden for both.
+    // Only a message the player received can be reported; it is hidden for both. Once per reporter: a
+    // repeat stores nothing and tells only the reporter again.
     Effects report(const std::string& me, std::int64_t id, std::string_view reason, std::int64_t now_ms);
     Effects picture(const std::string& me, std::int64_t id);
 

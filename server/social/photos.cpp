@@ -40,10 +40,15 @@ Effects PhotoBook::remove(const std::string& me) {
 Effects PhotoBook::get(const std::string& me, const std::string& account) {
     auto card = storage_.card(account);
     if (!card) return Effects::refused(std::string(gt::err::BAD_VALUE));
-    std::string bytes = card->photo.empty() ? std::string() : storage_.photo_bytes(account);
+    // Whom a player blocked no longer sees them: they are answered as if there were no photo, so that a
+    // client that saw the version in a shared room record asks quietly and shows the drawn portrait. The
+    // blocker still sees the portraits of those they blocked.
+    bool hidden = storage_.blocks(account, me);
+    std::string version = hidden ? std::string() : card->photo;
+    std::string bytes = version.empty() ? std::string() : storage_.photo_bytes(account);
     Effects effects;
-    effects.send(
-        me, {{"t", "photo"}, {"account", account}, {"ver", card->photo}, {"data", base64_encode(bytes)}});
+    effects.send(me,
+                 {{"t", "photo"}, {"account", account}, {"ver", version}, {"data", base64_encode(bytes)}});
     return effects;
 }
 

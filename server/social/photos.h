@@ -20,6 +20,7 @@ public:
     // `data` in Base64; answers `me_photo` with the new version.
     Effects set(const std::string& me, std::string_view data);
     Effects remove(const std::string& me);
+    // A player whom `account` blocked is answered as if `account` had no photo.
     Effects get(const std::string& me, const std::string& account);
 
 private:

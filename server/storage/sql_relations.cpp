@@ -182,12 +182,14 @@ std::vector<std::string> RelationTables::blockers_of(std::string_view id) {
     return ids;
 }
 
-void RelationTables::add_report(std::string_view by, std::string_view whom, std::string_view reason,
+bool RelationTables::add_report(std::string_view by, std::string_view whom, std::string_view reason,
                                 std::int64_t message_id, std::int64_t now_ms) {
     Statement insert(db_, "INSERT INTO reports (reporter_id, reported_id, reason, message_id, created_ms) "
-                          "VALUES (?1, ?2, ?3, ?4, ?5)");
+                          "VALUES (?1, ?2, ?3, ?4, ?5) "
+                          "ON CONFLICT (reporter_id, message_id) WHERE message_id > 0 DO NOTHING");
     insert.bind(1, by).bind(2, whom).bind(3, reason).bind(4, message_id).bind(5, now_ms);
     if (!insert.run()) throw StorageError("no such account");
+    return insert.changes() > 0;
 }
 
 std::vector<PlayerCard> RelationTables::search(std::string_view searcher, std::string_view prefix, int tag,

@@ -167,9 +167,9 @@ public:
     std::vector<std::string> blockers_of(std::string_view id) override {
         return RelationTables(*pool_->lease()).blockers_of(id);
     }
-    void add_report(std::string_view by, std::string_view whom, std::string_view reason,
+    bool add_report(std::string_view by, std::string_view whom, std::string_view reason,
                     std::int64_t message_id, std::int64_t now_ms) override {
-        RelationTables(*pool_->lease()).add_report(by, whom, reason, message_id, now_ms);
+        return RelationTables(*pool_->lease()).add_report(by, whom, reason, message_id, now_ms);
     }
     std::vector<PlayerCard> search(std::string_view searcher, std::string_view prefix, int tag,
                                    std::size_t limit) override {

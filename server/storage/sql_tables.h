@@ -29,7 +29,7 @@ public:
     bool blocks(std::string_view by, std::string_view whom);
     std::vector<PlayerCard> blocked_by(std::string_view id);
     std::vector<std::string> blockers_of(std::string_view id);
-    void add_report(std::string_view by, std::string_view whom, std::string_view reason,
+    bool add_report(std::string_view by, std::string_view whom, std::string_view reason,
                     std::int64_t message_id, std::int64_t now_ms);
     std::vector<PlayerCard> search(std::string_view searcher, std::string_view prefix, int tag,
                                    std::size_t limit);

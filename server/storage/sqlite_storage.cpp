@@ -111,6 +111,12 @@ CREATE UNIQUE INDEX accounts_google_subject ON accounts(google_subject) WHERE go
     R"sql(
 CREATE INDEX messages_pictures_sent ON messages(sender_id, created_ms) WHERE image IS NOT NULL;
 )sql",
+    // One report per reporter and message: repeats of the same report keep only the first.
+    R"sql(
+DELETE FROM reports WHERE message_id > 0 AND id NOT IN
+  (SELECT MIN(id) FROM reports WHERE message_id > 0 GROUP BY reporter_id, message_id);
+CREATE UNIQUE INDEX reports_once_per_message ON reports(reporter_id, message_id) WHERE message_id > 0;
+)sql",
 };
 
 std::unique_ptr<Database> connect(const std::string& file) {

@@ -128,7 +128,8 @@ public:
     virtual std::vector<std::string> blockers_of(std::string_view id) = 0; // who blocked `id`
 
     // `reason` is one of the fixed reasons; `message_id` 0 when a player, not a message, is reported.
-    virtual void add_report(std::string_view by, std::string_view whom, std::string_view reason,
+    // False, and nothing stored, when `by` has reported that message before.
+    virtual bool add_report(std::string_view by, std::string_view whom, std::string_view reason,
                             std::int64_t message_id, std::int64_t now_ms) = 0;
 
     // Names starting with `prefix` (case-insensitive for ASCII letters), or exactly name and tag when

@@ -20,8 +20,10 @@ std::string utf8_prefix(std::string_view text, std::size_t chars);
 // zero-width spaces (a name must not pass for another); trimmed, cut to `max_chars`. The zero-width joiner
 // and non-joiner stay: emoji sequences and Persian words need them.
 std::string clean_name(std::string_view name, std::size_t max_chars);
-// A table chat line: without control characters or separators, and without direction embeddings, overrides
-// and isolates that are not closed again in the line, so a line cannot reverse what follows it. Trimmed.
+// A table chat line: without control characters, separators and the zero-width spaces that names lose (a
+// line must not hide text or pass for another), and without direction embeddings, overrides and isolates
+// that are not closed again in the line, so a line cannot reverse what follows it. Direction marks, the
+// joiner and non-joiner and variation selectors stay: Arabic and emoji need them. Trimmed.
 std::string clean_line(std::string_view text);
 // A message body: as a chat line, but line breaks stay (CR LF and a lone CR become LF, and direction
 // controls must close within their line). Trimmed.

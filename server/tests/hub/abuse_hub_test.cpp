@@ -183,6 +183,45 @@ TEST_F(AbuseHubTest, RepeatedFriendRequestsToOnePlayerAreLimited) {
     EXPECT_EQ(of_type(*lina, "friend_req").size(), 1u);
 }
 
+TEST_F(AbuseHubTest, FriendRequestsAreLimitedPerSenderAcrossPlayers) {
+    const HubOptions bounds;
+    auto sara = connect(1);
+    sign_in_as(1, 1, "Sara");
+    const int others = 40; // each on an address of its own: new accounts are limited per address
+    std::vector<std::shared_ptr<FakeConnection>> peers;
+    for (int n = 2; n < 2 + others; ++n) {
+        peers.push_back(connect(static_cast<std::uint64_t>(n), "10.1.0." + std::to_string(n)));
+        sign_in_as(static_cast<std::uint64_t>(n), n, "Other");
+    }
+    auto reached = [&] {
+        std::size_t n = 0;
+        for (const auto& peer : peers)
+            n += !of_type(*peer, "friend_req").empty();
+        return n;
+    };
+    auto ask = [&](int n) {
+        say(1, R"({"t":"friend_request","to":")" + account_of(n) + R"("})");
+        settle();
+    };
+    for (int n = 2; n < 2 + others; ++n)
+        ask(n);
+    const std::size_t burst = static_cast<std::size_t>(bounds.friend_requests_per_sender.burst);
+    EXPECT_EQ(reached(), burst);
+    EXPECT_EQ(sara->last().at("code").as_string(), "not_allowed"); // as every other rate limit answers
+    // Then at the steady rate.
+    now_ += static_cast<std::int64_t>(1000 / bounds.friend_requests_per_sender.per_second);
+    ask(2 + others - 1);
+    EXPECT_EQ(reached(), burst + 1);
+    ask(2 + others - 2);
+    EXPECT_EQ(reached(), burst + 1);
+    // Someone else still asks freely.
+    auto lina = connect(100, "10.2.0.1");
+    sign_in_as(100, 100, "Lina");
+    say(100, R"({"t":"friend_request","to":")" + account_of(2 + others - 2) + R"("})");
+    settle();
+    EXPECT_EQ(reached(), burst + 2);
+}
+
 } // namespace
 
 namespace {

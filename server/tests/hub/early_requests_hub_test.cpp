@@ -17,6 +17,17 @@ protected:
             n += m.at("code").as_string() == code;
         return n;
     }
+    // `{"t":"friends","x":[0,0,...]}` of `bytes` bytes: a request that asks for little, padded out.
+    static std::string padded_friends(std::size_t bytes) {
+        std::string text = R"({"t":"friends","x":[0)";
+        while (text.size() + 4 <= bytes)
+            text += ",0";
+        text.resize(bytes - 2, ' ');
+        return text + "]}";
+    }
+    static std::string auth_text(int n) {
+        return R"({"t":"auth","account":")" + account_of(n) + R"(","secret":")" + SECRET + R"("})";
+    }
 };
 
 TEST_F(EarlyRequestsTest, RequestsBeforeTheSignInRunInOrderAfterIt) {
@@ -101,6 +112,85 @@ TEST_F(EarlyRequestsTest, AClosedConnectionLeavesNothingWaiting) {
     hub_->tick(); // must not touch the gone session
     settle();
     EXPECT_EQ(count(*a, "not_signed_in"), 0u);
+}
+
+TEST_F(EarlyRequestsTest, AConnectionsEarlyRequestsNeverHoldMoreThanItsBound) {
+    const HubOptions bounds;
+    const std::size_t sizes[] = {2u << 20, 6u << 10, 1u << 10};
+    std::uint64_t id = 1;
+    for (std::size_t size : sizes) {
+        auto a = connect(id);
+        say(id, R"({"t":"leaderboard","scope":"global"})");
+        std::size_t refused = 0;
+        for (int n = 0; n < 15; ++n) {
+            say(id, padded_friends(size));
+            EXPECT_LE(hub_->early_bytes(id), bounds.early_connection_bytes) << size;
+            refused = count(*a, "not_signed_in"); // each refusal comes at once
+        }
+        // Too large to wait at all; too many bytes together; or small enough that all of them wait.
+        if (size > bounds.early_request_bytes) {
+            EXPECT_EQ(refused, 15u) << size;
+        } else if (size * 15 > bounds.early_connection_bytes) {
+            EXPECT_GT(refused, 0u) << size;
+        } else {
+            EXPECT_EQ(refused, 0u) << size;
+        }
+        // The connection keeps working: what waits runs after the sign-in, in the order it came.
+        sign_in_as(id, static_cast<int>(id), "Nour");
+        std::vector<std::string> expected{"leaderboard"};
+        expected.insert(expected.end(), 15 - refused, "friends");
+        EXPECT_EQ(after(*a, "me"), expected) << size;
+        EXPECT_EQ(hub_->early_bytes(id), 0u) << size;
+        ++id;
+    }
+}
+
+TEST_F(EarlyRequestsTest, AnAddressHoldsNoMoreThanItsBoundAcrossItsConnections) {
+    const HubOptions bounds;
+    const std::string address = "10.0.0.5";
+    std::size_t refused = 0;
+    for (std::uint64_t id = 1; id <= 8; ++id) {
+        auto peer = connect(id, address);
+        for (int n = 0; n < 15; ++n) {
+            say(id, padded_friends(4u << 10));
+            EXPECT_LE(hub_->early_bytes_of_address(address), bounds.early_address_bytes);
+        }
+        refused += count(*peer, "not_signed_in");
+    }
+    EXPECT_GT(refused, 0u);
+    // Another address is not affected.
+    connect(20, "10.0.0.6");
+    say(20, padded_friends(4u << 10));
+    EXPECT_GT(hub_->early_bytes(20), 0u);
+    // What waited is given back when its connection closes or it expires.
+    const std::size_t held = hub_->early_bytes_of_address(address), first = hub_->early_bytes(1);
+    EXPECT_GT(first, 0u);
+    hub_->closed(1);
+    EXPECT_EQ(hub_->early_bytes_of_address(address), held - first);
+    now_ += bounds.early_wait_ms;
+    hub_->tick();
+    EXPECT_EQ(hub_->early_bytes_of_address(address), 0u);
+    auto later = connect(30, address);
+    say(30, padded_friends(4u << 10));
+    EXPECT_EQ(count(*later, "not_signed_in"), 0u);
+}
+
+TEST_F(EarlyRequestsTest, RequestsHeldWhileASignInRunsStayWithinTheirBound) {
+    const HubOptions bounds;
+    auto a = connect(1);
+    say(1, auth_text(1)); // the sign-in runs on the storage thread; what comes meanwhile is held
+    say(1, R"({"t":"leaderboard","scope":"global"})");
+    for (int n = 0; n < 8; ++n) {
+        say(1, padded_friends(2u << 20));
+        EXPECT_LE(hub_->held_bytes(1), bounds.held_bytes);
+    }
+    std::size_t refused = count(*a, "not_allowed");
+    EXPECT_GT(refused, 0u);
+    settle();
+    std::vector<std::string> expected{"leaderboard"};
+    expected.insert(expected.end(), 8 - refused, "friends");
+    EXPECT_EQ(after(*a, "me"), expected);
+    EXPECT_EQ(hub_->held_bytes(1), 0u);
 }
 
 } // namespace

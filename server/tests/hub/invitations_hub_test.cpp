@@ -45,7 +45,7 @@ TEST_F(InvitationsHubTest, HostInvitesStraightAwayAndTheInviteIsCounted) {
     EXPECT_EQ(of_type(*sara_, "progress").back().at("p").at("stats").at("invites").as_int64(), 1);
 }
 
-TEST_F(InvitationsHubTest, RepeatedInvitationsAreLimitedAndCountOncePerFriendAndRoom) {
+TEST_F(InvitationsHubTest, RepeatedInvitationsAreLimitedAndCountOncePerFriend) {
     sit(*sara_, *sara_);
     game_->rooms_open.insert("ROOM");
     for (int i = 0; i < 6; ++i)
@@ -56,13 +56,41 @@ TEST_F(InvitationsHubTest, RepeatedInvitationsAreLimitedAndCountOncePerFriendAnd
         return of_type(*sara_, "progress").back().at("p").at("stats").at("invites").as_int64();
     };
     EXPECT_EQ(invites(), 1);
-    // In another room the same friend counts again.
+    // In another room the invitation goes out again; the friend has counted already.
     game_->rooms[id_of(*sara_)] = {"MORE", id_of(*sara_), false, {}};
     game_->rooms_open.insert("MORE");
     now_ += 60'000;
     tell(1, R"({"t":"invite","to":")" + account_of(2) + R"("})");
     EXPECT_EQ(of_type(*omar_, "invite").size(), 4u);
-    EXPECT_EQ(invites(), 2);
+    EXPECT_EQ(invites(), 1);
+}
+
+TEST_F(InvitationsHubTest, TheInvitationAchievementCountsFriendsNotRooms) {
+    auto record = [&] { return of_type(*sara_, "progress").back().at("p").as_object(); };
+    auto invites = [&] { return record().at("stats").at("invites").as_int64(); };
+    auto invite = [&](int n) { tell(1, R"({"t":"invite","to":")" + account_of(n) + R"("})"); };
+    // One friend asked into five rooms, a minute apart, is one friend invited.
+    for (int room = 0; room < 5; ++room) {
+        const std::string code = "RM" + std::to_string(room) + "Z";
+        game_->rooms[id_of(*sara_)] = {code, id_of(*sara_), false, {}};
+        game_->rooms_open.insert(code);
+        now_ += 60'000;
+        invite(2);
+    }
+    EXPECT_EQ(of_type(*omar_, "invite").size(), 5u);
+    EXPECT_EQ(invites(), 1);
+    EXPECT_TRUE(record().at("achievements").as_array().empty());
+    // Four friends more make five.
+    for (int n = 4; n <= 7; ++n) {
+        connect(static_cast<std::uint64_t>(n));
+        sign_in_as(static_cast<std::uint64_t>(n), n, "Friend");
+        tell(1, R"({"t":"friend_request","to":")" + account_of(n) + R"("})");
+        tell(static_cast<std::uint64_t>(n),
+             R"({"t":"friend_respond","from":")" + account_of(1) + R"(","accept":true})");
+        invite(n);
+    }
+    EXPECT_EQ(invites(), 5);
+    EXPECT_EQ(record().at("achievements").as_array(), json::array{"invite_friends"});
 }
 
 TEST_F(InvitationsHubTest, InvitationIntoSomeoneElsesPrivateRoomWaitsForTheHost) {

@@ -52,6 +52,14 @@ TEST_F(MessagingHubTest, MessageIsConfirmedWithItsRefAndDeliveredWithout) {
     EXPECT_EQ(entry_for(latest_friends(*omar_), account_of(1))->at("unread").as_int64(), 1);
 }
 
+TEST_F(MessagingHubTest, ABodyLosesInvisibleSpacesAndKeepsEmojiSequences) {
+    send_text(1, 2, "see\u200Byou \u2764\uFE0F \U0001F468\u200D\U0001F469\u200D\U0001F467", "r1");
+    EXPECT_EQ(omar_->last().at("m").at("body").as_string(),
+              "seeyou \u2764\uFE0F \U0001F468\u200D\U0001F469\u200D\U0001F467");
+    send_text(1, 2, "\u200B\u2060", "r2"); // nothing visible: not a message
+    EXPECT_EQ(sara_->last().at("code").as_string(), "bad_value");
+}
+
 TEST_F(MessagingHubTest, ARepeatedRefIsAnsweredWithTheStoredRecord) {
     send_text(1, 2, "first", "r7");
     json::object first = sara_->last();
@@ -207,6 +215,34 @@ TEST_F(MessagingHubTest, PicturesAreServedToTheTwoAndReportsHideThem) {
     EXPECT_TRUE(of_type(*omar_, "history").back().at("messages").as_array()[0].at("hidden").as_bool());
 }
 
+TEST_F(MessagingHubTest, AMessageReportedAgainIsAnsweredAsDoneAndReportsAreRateLimited) {
+    const HubOptions bounds;
+    send_text(2, 1, "rude", "r1");
+    const std::string report = R"({"t":"report_msg","id":)" +
+                               std::to_string(sara_->last().at("m").at("id").as_int64()) +
+                               R"(,"reason":"message"})";
+    for (int i = 0; i < 3; ++i) {
+        say(1, report);
+        settle();
+        EXPECT_EQ(sara_->last().at("t").as_string(), "reported") << i;
+    }
+    EXPECT_EQ(of_type(*omar_, "msg_hidden").size(), 1u); // the sender hears of it once
+    // Reports of messages and of players share one budget per reporter.
+    const int burst = static_cast<int>(bounds.reports.burst);
+    for (int i = 3; i < burst + 2; ++i) {
+        say(1, R"({"t":"report","id":")" + account_of(2) + R"(","reason":"spam"})");
+        settle();
+    }
+    EXPECT_EQ(of_type(*sara_, "reported").size(), static_cast<std::size_t>(burst));
+    EXPECT_EQ(sara_->last().at("code").as_string(), "not_allowed");
+    now_ += static_cast<std::int64_t>(1000 / bounds.reports.per_second);
+    say(1, report);
+    settle();
+    EXPECT_EQ(of_type(*sara_, "reported").size(), static_cast<std::size_t>(burst) + 1);
+    say(1, report);
+    EXPECT_EQ(sara_->last().at("code").as_string(), "not_allowed");
+}
+
 TEST_F(MessagingHubTest, PhotosGetAFreshVersionEachTime) {
     say(1, R"({"t":"quick"})"); // the game knows the player from then on
     say(1, R"({"t":"photo_set","data":")" + gt::social::base64_encode(PNG) + R"("})");
@@ -233,6 +269,31 @@ TEST_F(MessagingHubTest, PhotosGetAFreshVersionEachTime) {
     settle();
     EXPECT_EQ(sara_->last().at("photo").as_string(), "");
     EXPECT_EQ(storage_->photo_bytes(account_of(1)), "");
+}
+
+TEST_F(MessagingHubTest, APlayerWhoWasBlockedCannotFetchTheBlockersPhoto) {
+    for (std::uint64_t id : {1, 2})
+        say(id, R"({"t":"photo_set","data":")" + gt::social::base64_encode(PNG) + R"("})");
+    say(1, R"({"t":"block","id":")" + account_of(2) + R"("})");
+    settle();
+    auto ask = [&](std::uint64_t id, int whose) {
+        say(id, R"({"t":"photo_get","account":")" + account_of(whose) + R"("})");
+        settle();
+    };
+    // Answered as if there were no photo: no picture, no version, and no refusal for the client to show.
+    ask(2, 1);
+    ASSERT_EQ(omar_->last().at("t").as_string(), "photo");
+    EXPECT_EQ(omar_->last().at("ver").as_string(), "");
+    EXPECT_EQ(omar_->last().at("data").as_string(), "");
+    // The blocker still sees whom she blocked: her list of blocked players shows their portraits.
+    ask(1, 2);
+    ASSERT_EQ(sara_->last().at("t").as_string(), "photo");
+    EXPECT_EQ(*gt::social::base64_decode(sara_->last().at("data").as_string()), PNG);
+    // Once unblocked, the photo is served again.
+    say(1, R"({"t":"unblock","id":")" + account_of(2) + R"("})");
+    ask(2, 1);
+    ASSERT_EQ(omar_->last().at("t").as_string(), "photo");
+    EXPECT_EQ(*gt::social::base64_decode(omar_->last().at("data").as_string()), PNG);
 }
 
 TEST_F(MessagingHubTest, DeletedAccountLeavesNothingBehind) {

@@ -115,3 +115,25 @@ TEST(Progress, LevelStopsAtTheTop) {
     EXPECT_LT(update.record.at("xp_in").as_int64(), update.record.at("xp_need").as_int64());
     EXPECT_FALSE(update.level_up);
 }
+
+TEST(Progress, InvitationsCountDistinctFriendsAndAnOlderCountStays) {
+    json::object r = new_record();
+    EXPECT_TRUE(r.at("invited").as_array().empty());
+    EXPECT_TRUE(count_invitation(r, "friend-1"));
+    EXPECT_FALSE(count_invitation(r, "friend-1"));
+    EXPECT_EQ(stat(r, "invites"), 1);
+    // An older record counted invitations by room and has no list: its count is the least it shows.
+    json::object older = normalised(json::parse(R"({"stats":{"invites":3}})").as_object());
+    struct Step {
+        const char* friend_account;
+        bool changed;
+        std::int64_t invites;
+    };
+    const Step steps[] = {{"a", true, 3}, {"b", true, 3}, {"a", false, 3}, {"c", true, 3},
+                          {"d", true, 4}, {"e", true, 5}, {"f", false, 5}}; // the list stops at the target
+    for (const Step& step : steps) {
+        EXPECT_EQ(count_invitation(older, step.friend_account), step.changed) << step.friend_account;
+        EXPECT_EQ(stat(older, "invites"), step.invites) << step.friend_account;
+    }
+    EXPECT_EQ(older.at("invited").as_array().size(), 5u);
+}

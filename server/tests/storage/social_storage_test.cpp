@@ -1,5 +1,9 @@
 #include "store_fixture.h"
 
+#include "storage/open_storage.h"
+#include "storage/schema.h"
+#include "storage/sql.h"
+
 #include <gtest/gtest.h>
 
 using namespace gt::storage;
@@ -29,6 +33,16 @@ protected:
     void open() {
         storage_.reset();
         storage_ = open_store();
+    }
+    // The rows of the reports table, by reporter and message, as the database holds them.
+    std::vector<std::string> report_rows() const {
+        auto pool = connect_store(location_, 1);
+        auto db = pool->lease();
+        Statement select(*db, "SELECT reporter_id, message_id FROM reports ORDER BY id");
+        std::vector<std::string> rows;
+        while (select.step())
+            rows.push_back(select.text(0) + " " + std::to_string(select.integer(1)));
+        return rows;
     }
 
     std::unique_ptr<Storage> storage_;
@@ -93,6 +107,45 @@ TEST_P(SocialStorageTest, PictureBytesSinceCountTheSendersKeptPicturesFromThatTi
                           Case{"c", 0, 0}, Case{"missing", 0, 0}})
         EXPECT_EQ(storage_->picture_bytes_since(c.sender, c.since_ms), c.bytes)
             << c.sender << " " << c.since_ms;
+}
+
+TEST_P(SocialStorageTest, AMessageIsReportedOncePerReporter) {
+    auto message = storage_->add_message({0, "a", "b", "hi", false, 1, false, false}, "");
+    const std::string id = std::to_string(message.id);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(storage_->add_report("b", "a", "message", message.id, 10 + i), i == 0) << i;
+    EXPECT_TRUE(storage_->add_report("c", "a", "message", message.id, 100));
+    // Reports of a player are each their own (how often one may report is limited before storage).
+    EXPECT_TRUE(storage_->add_report("b", "a", "spam", 0, 200));
+    EXPECT_TRUE(storage_->add_report("b", "a", "spam", 0, 300));
+    EXPECT_EQ(report_rows(), (std::vector<std::string>{"b " + id, "c " + id, "b 0", "b 0"}));
+    EXPECT_THROW(storage_->add_report("missing", "a", "message", message.id, 400), StorageError);
+}
+
+TEST_P(SocialStorageTest, AnOlderDatabaseKeepsTheFirstOfEachReportersReportsOfAMessage) {
+    auto message = storage_->add_message({0, "a", "b", "hi", false, 1, false, false}, "");
+    const std::string id = std::to_string(message.id);
+    storage_.reset();
+    {
+        // As version 6 left it: repeats of one report stored side by side.
+        auto pool = connect_store(location_, 1);
+        auto db = pool->lease();
+        db->exec("DROP INDEX reports_once_per_message");
+        for (const char* by : {"b", "b", "c", "b"}) {
+            Statement insert(*db, "INSERT INTO reports (reporter_id, reported_id, reason, message_id, "
+                                  "created_ms) VALUES (?1, 'a', 'message', ?2, 5)");
+            insert.bind(1, by).bind(2, message.id).run();
+        }
+        Statement player(*db,
+                         "INSERT INTO reports (reporter_id, reported_id, reason, message_id, created_ms) "
+                         "VALUES ('b', 'a', 'spam', 0, 6)");
+        player.run();
+        db->set_schema_version(6);
+    }
+    open();
+    EXPECT_EQ(storage_->schema_version(), latest_schema_version());
+    EXPECT_EQ(report_rows(), (std::vector<std::string>{"b " + id, "c " + id, "b 0"}));
+    EXPECT_FALSE(storage_->add_report("b", "a", "message", message.id, 7));
 }
 
 TEST_P(SocialStorageTest, SearchFoldsCaseBeyondAscii) {
