@@ -128,6 +128,63 @@ TEST(ServerBinary, CopyDataCopiesIntoAnEmptyStoreOnly) {
     std::filesystem::remove_all(data);
 }
 
+// A second server on the same data folder would share its SQLite file and split the live messages of one
+// account between two processes: it refuses to start and says which folder is taken, and so does a copy
+// out of or into a store in that folder. A server killed outright leaves nothing that blocks the next.
+TEST(ServerBinary, OneServerPerDataFolder) {
+    auto data =
+        std::filesystem::temp_directory_path() / ("gt_server_binary_lock_" + std::to_string(getpid()));
+    std::filesystem::remove_all(data);
+    const std::vector<std::string> serve = {"--listen",  "127.0.0.1:0", "--data",           data.string(),
+                                            "--threads", "1",           "--metrics-listen", "off"};
+    Child first = spawn(serve);
+    std::string all;
+    int port = listening_port(first.err, all);
+    ASSERT_GT(port, 0) << all;
+
+    Child second = spawn(serve);
+    std::string second_output;
+    std::smatch match;
+    read_until(second.err, std::regex("listening on|gloamtide-server: .*"), match, second_output);
+    bool second_serves = second_output.find("listening on") != std::string::npos;
+    if (second_serves) kill(second.pid, SIGKILL);
+    second_output += read_all(second.err);
+    close(second.err);
+    int second_code = wait_exit(second.pid);
+    EXPECT_FALSE(second_serves) << second_output;
+    EXPECT_EQ(second_code, 1) << second_output;
+    EXPECT_NE(
+        second_output.find("the data folder " + data.string() + " is in use by another gloamtide-server"),
+        std::string::npos)
+        << second_output;
+    EXPECT_EQ(gt::testing::http_request(static_cast<std::uint16_t>(port), "GET", "/healthz").body, "ok\n");
+
+    int code = -1;
+    std::string db = (data / "gloamtide.db").string();
+    auto elsewhere =
+        std::filesystem::temp_directory_path() / ("gt_server_binary_lock_copy_" + std::to_string(getpid()));
+    std::filesystem::remove_all(elsewhere);
+    std::filesystem::create_directories(elsewhere);
+    for (const auto& [from, to] :
+         {std::pair{db, (elsewhere / "out.db").string()}, std::pair{(elsewhere / "out.db").string(), db}}) {
+        std::string out = output_of({"--copy-data", from, to}, &code);
+        EXPECT_NE(code, 0) << out;
+        EXPECT_NE(out.find("the data folder " + data.string() + " is in use"), std::string::npos) << out;
+    }
+
+    kill(first.pid, SIGKILL);
+    close(first.err);
+    wait_exit(first.pid);
+    Child again = spawn(serve);
+    all.clear();
+    EXPECT_GT(listening_port(again.err, all), 0) << all;
+    kill(again.pid, SIGKILL);
+    close(again.err);
+    wait_exit(again.pid);
+    std::filesystem::remove_all(data);
+    std::filesystem::remove_all(elsewhere);
+}
+
 // The unit as shipped, with ExecStart pointing at the binary just built, passes systemd's own check.
 TEST(ServiceUnit, VerifiesWithoutWarnings) {
     if (access("/usr/bin/systemd-analyze", X_OK) != 0) GTEST_SKIP() << "systemd-analyze is not installed";
