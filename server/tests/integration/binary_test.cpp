@@ -128,6 +128,34 @@ TEST(ServerBinary, CopyDataCopiesIntoAnEmptyStoreOnly) {
     std::filesystem::remove_all(data);
 }
 
+// Requests too large to read are answered, and each leaves one line in the log for the operator.
+TEST(ServerBinary, OversizedRequestsAreAnsweredAndLogged) {
+    auto data =
+        std::filesystem::temp_directory_path() / ("gt_server_binary_large_" + std::to_string(getpid()));
+    std::filesystem::remove_all(data);
+    Child child = spawn(
+        {"--listen", "127.0.0.1:0", "--data", data.string(), "--threads", "1", "--metrics-listen", "off"});
+    std::string all;
+    auto port = static_cast<std::uint16_t>(listening_port(child.err, all));
+    ASSERT_GT(port, 0) << all;
+    EXPECT_EQ(http_request(port, "GET", "/healthz", {{"X-Padding", std::string(9000, 'p')}}).status, 431);
+    EXPECT_EQ(http_request(port, "GET", "/" + std::string(100'000, 'a')).status, 414);
+    EXPECT_EQ(http_request(port, "POST", "/signin", {{"Content-Type", "application/x-www-form-urlencoded"}},
+                           std::string(100'000, 'b'))
+                  .status,
+              413);
+    std::smatch match;
+    read_until(child.err, std::regex("a body over 64 KiB \\(413\\)"), match, all);
+    kill(child.pid, SIGKILL);
+    close(child.err);
+    wait_exit(child.pid);
+    for (const char* line : {"refused an HTTP request from 127.0.0.1: a header over 8 KiB (431)\n",
+                             "refused an HTTP request from 127.0.0.1: a request line over 8 KiB (414)\n",
+                             "refused an HTTP request from 127.0.0.1: a body over 64 KiB (413)\n"})
+        EXPECT_NE(all.find(line), std::string::npos) << line << all;
+    std::filesystem::remove_all(data);
+}
+
 // A second server on the same data folder would share its SQLite file and split the live messages of one
 // account between two processes: it refuses to start and says which folder is taken, and so does a copy
 // out of or into a store in that folder. A server killed outright leaves nothing that blocks the next.

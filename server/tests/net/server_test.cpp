@@ -84,6 +84,11 @@ public:
         send("GET /ws HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
              "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: " +
              version + "\r\n\r\n" + after);
+        return answer_head();
+    }
+
+    // The head of the server's next HTTP answer ("" when none came).
+    std::string answer_head() {
         if (!fill([this] { return received_.find("\r\n\r\n") != std::string::npos; })) return {};
         std::size_t end = received_.find("\r\n\r\n") + 4;
         std::string head = received_.substr(0, end);
@@ -263,6 +268,51 @@ TEST_F(ServerTest, WritesManyQueuedMessagesInOrder) {
         EXPECT_EQ(frame->opcode, 1);
         EXPECT_EQ(frame->payload, std::to_string(i));
     }
+}
+
+// A request too large to read is answered with the status that says why, counted, and its connection
+// closed; it used to be cut without a word.
+TEST_F(ServerTest, OversizedRequestsAreAnsweredAndClosed) {
+    std::string many_headers;
+    for (int i = 0; i < 400; ++i)
+        many_headers += "X-Field-" + std::to_string(i) + ": " + std::string(20, 'f') + "\r\n";
+    struct Case {
+        std::string request;
+        int status;
+    };
+    const Case cases[] = {
+        {"GET /rules.html HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Padding: " + std::string(9000, 'p') + "\r\n\r\n",
+         431},
+        {"GET /rules.html HTTP/1.1\r\nHost: 127.0.0.1\r\n" + many_headers + "\r\n", 431},
+        {"GET /" + std::string(100'000, 'a') + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 414},
+        // The start of a body the server will never read: the answer must still reach the client.
+        {"POST /signin HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+         "Content-Length: 10000000\r\n\r\n" +
+             std::string(64u << 10, 'b'),
+         413},
+        {"GET /ws HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nX-Padding: " +
+             std::string(9000, 'p') + "\r\n\r\n",
+         431},
+    };
+    for (const Case& c : cases) {
+        RawClient client(port_);
+        client.send(c.request);
+        std::string head = client.answer_head();
+        EXPECT_EQ(head.rfind("HTTP/1.1 " + std::to_string(c.status) + " ", 0), 0u)
+            << c.status << ": " << head;
+        EXPECT_NE(head.find("Connection: close\r\n"), std::string::npos) << head;
+        EXPECT_TRUE(client.ended()) << c.status;
+    }
+    std::string text = metrics_.prometheus();
+    EXPECT_NE(text.find("gloamtide_http_refused_total{status=\"431\"} 3\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("gloamtide_http_refused_total{status=\"414\"} 1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("gloamtide_http_refused_total{status=\"413\"} 1\n"), std::string::npos) << text;
+    EXPECT_EQ(metrics_.http_requests.load(), 0u); // none of them was served
+    // The listener goes on answering requests of a sensible size.
+    RawClient after(port_);
+    after.send("GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Padding: " + std::string(6000, 'p') +
+               "\r\n\r\n");
+    EXPECT_EQ(after.answer_head().rfind("HTTP/1.1 200 ", 0), 0u);
 }
 
 // Under the sanitizers, a server whose listen failed must leave nothing behind when it is destroyed.
