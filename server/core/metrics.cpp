@@ -42,6 +42,8 @@ std::string Metrics::prometheus() const {
            connections_refused.load());
     metric("flood_disconnects_total", "counter", "Connections closed for sending far beyond their budgets.",
            flood_disconnects.load());
+    metric("metrics_token_failures_total", "counter", "Wrong tokens for /metrics on the game port.",
+           metrics_token_failures.load());
     out += "# HELP gloamtide_http_refused_total HTTP requests refused before they were served, by status.\n"
            "# TYPE gloamtide_http_refused_total counter\n";
     for (std::size_t i = 0; i < std::size(HTTP_REFUSALS); ++i)

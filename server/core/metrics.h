@@ -28,9 +28,10 @@ struct Metrics {
     std::atomic<std::uint64_t> connections_refused{0}; // over an address's or the server's connection caps
     std::atomic<std::uint64_t> flood_disconnects{0};   // closed for sending far beyond their budgets
     // HTTP requests refused before they were served, by the status of the answer: a body, a request line
-    // or the header over its limit.
-    static constexpr int HTTP_REFUSALS[] = {413, 414, 431};
+    // or the header over its limit, and an address that sent too many wrong metrics tokens.
+    static constexpr int HTTP_REFUSALS[] = {413, 414, 429, 431};
     std::atomic<std::uint64_t> http_refused[std::size(HTTP_REFUSALS)] = {};
+    std::atomic<std::uint64_t> metrics_token_failures{0}; // wrong tokens for /metrics on the game port
     // One counter per known error code, and a last one for any other code.
     std::atomic<std::uint64_t> errors[gt::err::ALL.size() + 1] = {};
 

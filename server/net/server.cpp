@@ -4,6 +4,7 @@
 #include "core/log.h"
 #include "gloamtide/protocol.h"
 #include "gloamtide/version.h"
+#include "limits/failure_gate.h"
 #include "net/send_queue.h"
 #include "net/websocket_frames.h"
 #include "net/websocket_handshake.h"
@@ -101,6 +102,7 @@ struct Shared {
     std::unordered_map<std::uint64_t, std::weak_ptr<WebSocketConnection>> open;
     bool stopping = false;
     RefusalLog refusal_log;
+    limits::FailureGate token_failures{limits.token_failures};
 };
 
 // One read buffer per network thread: a connection reads into it only once bytes are there, so an idle
@@ -610,13 +612,36 @@ private:
             return;
         }
         std::string_view method(request.method_string().data(), request.method_string().size());
-        auto authorization = request[http::field::authorization];
-        bool for_operator = operator_port_ || gt::web::bearer_matches(std::string_view(authorization.data(),
-                                                                                       authorization.size()),
-                                                                      shared_->site.metrics_token);
+        bool for_operator = operator_port_;
+        if (!for_operator && path == "/metrics") {
+            auto authorization = request[http::field::authorization];
+            if (!authorization.empty()) {
+                std::optional<bool> opened = check_token({authorization.data(), authorization.size()});
+                if (!opened) return;
+                for_operator = *opened;
+            }
+        }
         write_reply(gt::web::serve(method, target, shared_->metrics, shared_->site,
                                    for_operator ? gt::web::Caller::operator_ : gt::web::Caller::player),
                     version, keep_alive);
+    }
+
+    // The metrics token on the game port: whether it opens them, or nullopt when this address has used up
+    // its wrong tries and has been answered 429 without a look at the token.
+    std::optional<bool> check_token(std::string_view authorization) {
+        std::int64_t now = gt::core::steady_ms();
+        if (std::int64_t wait = shared_->token_failures.wait_ms(address_, now); wait > 0) {
+            shared_->metrics.count_http_refusal(429);
+            shared_->refusal_log.write("refused /metrics to " + address_ + ": too many wrong tokens (429)");
+            gt::web::Reply reply{429, "text/plain; charset=utf-8", "Too Many Requests\n"};
+            reply.headers.push_back({"Retry-After", std::to_string((wait + 999) / 1000)});
+            write_reply(std::move(reply), parser_->get().version(), false);
+            return std::nullopt;
+        }
+        if (gt::web::bearer_matches(authorization, shared_->site.metrics_token)) return true;
+        ++shared_->metrics.metrics_token_failures;
+        shared_->token_failures.failed(address_, now);
+        return false;
     }
 
     void upgrade(const http::request<http::string_body>& request) {
