@@ -41,7 +41,7 @@ struct ServerRun {
         QStringList args{"--listen",  "127.0.0.1:0", "--data",      data.path(),
                          "--threads", "2",           "--timescale", "0.2"};
         // No operator listener: its fixed default port would clash with any other server on the machine.
-        args << "--metrics-listen" << "off";
+        args << QStringLiteral("--metrics-listen") << QStringLiteral("off");
         args << (bots ? "--bots" : "--no-bots");
         process.start(program, args);
         if (!process.waitForStarted(10000)) return false;
