@@ -40,8 +40,7 @@ TEST(ServerBinary, HelpVersionAndBadOptions) {
 }
 
 TEST(ServerBinary, ListensOnAChosenPortAndStopsOnSigterm) {
-    auto data = std::filesystem::temp_directory_path() / "gt_server_binary_test";
-    std::filesystem::remove_all(data);
+    auto data = fresh_folder("gt_server_binary_test");
     Child child = spawn({"--listen", "127.0.0.1:0", "--data", data.string(), "--threads", "2",
                          "--metrics-listen", "127.0.0.1:0"});
     ASSERT_GT(child.pid, 0);
@@ -72,8 +71,7 @@ TEST(ServerBinary, ListensOnAChosenPortAndStopsOnSigterm) {
 }
 
 TEST(ServerBinary, PortInUseExitsWithAClearMessage) {
-    auto data = std::filesystem::temp_directory_path() / "gt_server_binary_busy";
-    std::filesystem::remove_all(data);
+    auto data = fresh_folder("gt_server_binary_busy");
     Child first = spawn(
         {"--listen", "127.0.0.1:0", "--data", data.string(), "--threads", "1", "--metrics-listen", "off"});
     std::string all;
@@ -93,8 +91,7 @@ TEST(ServerBinary, PortInUseExitsWithAClearMessage) {
 }
 
 TEST(ServerBinary, CopyDataCopiesIntoAnEmptyStoreOnly) {
-    auto data = std::filesystem::temp_directory_path() / "gt_server_binary_copy";
-    std::filesystem::remove_all(data);
+    auto data = fresh_folder("gt_server_binary_copy");
     Child child = spawn(
         {"--listen", "127.0.0.1:0", "--data", data.string(), "--threads", "1", "--metrics-listen", "off"});
     std::string all;
@@ -130,9 +127,7 @@ TEST(ServerBinary, CopyDataCopiesIntoAnEmptyStoreOnly) {
 
 // Requests too large to read are answered, and each leaves one line in the log for the operator.
 TEST(ServerBinary, OversizedRequestsAreAnsweredAndLogged) {
-    auto data =
-        std::filesystem::temp_directory_path() / ("gt_server_binary_large_" + std::to_string(getpid()));
-    std::filesystem::remove_all(data);
+    auto data = fresh_folder("gt_server_binary_large");
     Child child = spawn(
         {"--listen", "127.0.0.1:0", "--data", data.string(), "--threads", "1", "--metrics-listen", "off"});
     std::string all;
@@ -160,9 +155,7 @@ TEST(ServerBinary, OversizedRequestsAreAnsweredAndLogged) {
 // account between two processes: it refuses to start and says which folder is taken, and so does a copy
 // out of or into a store in that folder. A server killed outright leaves nothing that blocks the next.
 TEST(ServerBinary, OneServerPerDataFolder) {
-    auto data =
-        std::filesystem::temp_directory_path() / ("gt_server_binary_lock_" + std::to_string(getpid()));
-    std::filesystem::remove_all(data);
+    auto data = fresh_folder("gt_server_binary_lock");
     const std::vector<std::string> serve = {"--listen",  "127.0.0.1:0", "--data",           data.string(),
                                             "--threads", "1",           "--metrics-listen", "off"};
     Child first = spawn(serve);
@@ -189,9 +182,7 @@ TEST(ServerBinary, OneServerPerDataFolder) {
 
     int code = -1;
     std::string db = (data / "gloamtide.db").string();
-    auto elsewhere =
-        std::filesystem::temp_directory_path() / ("gt_server_binary_lock_copy_" + std::to_string(getpid()));
-    std::filesystem::remove_all(elsewhere);
+    auto elsewhere = fresh_folder("gt_server_binary_lock_copy");
     std::filesystem::create_directories(elsewhere);
     for (const auto& [from, to] :
          {std::pair{db, (elsewhere / "out.db").string()}, std::pair{(elsewhere / "out.db").string(), db}}) {
