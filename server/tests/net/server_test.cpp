@@ -141,6 +141,7 @@ private:
             bool read = false;
             socket_.async_read_some(asio::buffer(chunk), [&](boost::system::error_code ec, std::size_t size) {
                 read = true;
+                if (ec == asio::error::operation_aborted) return; // our own time-out, not the server's end
                 if (ec)
                     ended_ = true;
                 else
