@@ -1,3 +1,4 @@
+#include "app/data_folder_lock.h"
 #include "app/server_app.h"
 #include "config/options.h"
 #include "core/log.h"
@@ -53,6 +54,9 @@ std::string address(const std::string& host, std::uint16_t port) {
 
 int copy_data(const std::string& from, const std::string& to) {
     try {
+        std::vector<gt::app::DataFolderLock> locks;
+        for (const auto& folder : gt::app::sqlite_folders({from, to}))
+            locks.emplace_back(folder);
         std::cout << "copying " << gt::storage::describe_location(from) << " into "
                   << gt::storage::describe_location(to) << "\n";
         for (const auto& count : gt::storage::copy_data(from, to))

@@ -1,5 +1,6 @@
 #include "app/server_app.h"
 
+#include "app/data_folder_lock.h"
 #include "app/engine_adapter.h"
 #include "app/google_desk.h"
 #include "auth/credentials.h"
@@ -58,12 +59,17 @@ private:
     asio::io_context& game_io_;
 };
 
-std::unique_ptr<gt::storage::Storage> open_storage(const gt::config::Options& options) {
+// Taken before the database is opened: a second server must not even migrate the schema under the first.
+DataFolderLock lock_data_folder(const gt::config::Options& options) {
     std::error_code ec;
     std::filesystem::create_directories(options.data, ec);
     if (ec)
         throw std::runtime_error("cannot create the data directory " + options.data.string() + ": " +
                                  ec.message());
+    return DataFolderLock(options.data);
+}
+
+std::unique_ptr<gt::storage::Storage> open_storage(const gt::config::Options& options) {
     return gt::storage::open_storage(database_location(options),
                                      static_cast<std::size_t>(options.database_pool));
 }
@@ -77,6 +83,7 @@ std::string database_location(const gt::config::Options& options) {
 struct ServerApp::Impl {
     explicit Impl(gt::config::Options opts)
         : options(std::move(opts))
+        , data_lock(lock_data_folder(options))
         , storage(open_storage(options))
         , net_ios(make_net_ios(options.threads))
         , game_guard(asio::make_work_guard(game_io))
@@ -195,6 +202,7 @@ struct ServerApp::Impl {
 
     gt::config::Options options;
     gt::core::Metrics metrics;
+    DataFolderLock data_lock; // released after the database is closed
     std::unique_ptr<gt::storage::Storage> storage;
     // One context per network thread; the hub and the game run on `game_io`, a context with a thread of its
     // own.

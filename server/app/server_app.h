@@ -20,7 +20,8 @@ std::string database_location(const gt::config::Options& options);
 
 class ServerApp {
 public:
-    // Creates the data directory and opens the database; throws std::exception with a clear message.
+    // Creates the data directory, locks it for this process and opens the database; throws std::exception
+    // with a clear message (also when another server holds the data directory).
     explicit ServerApp(gt::config::Options options);
     ~ServerApp();
     ServerApp(const ServerApp&) = delete;

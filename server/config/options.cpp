@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <thread>
 
 namespace gt::config {
@@ -16,10 +18,23 @@ std::string trim(std::string_view text) {
     return std::string(text.substr(begin, end - begin + 1));
 }
 
+// Numbers are plain decimals, read whole and the same in every locale: from_chars takes no sign '+', no
+// "0x" and no leading blank, and the whole text must be the number.
 bool parse_int(std::string_view text, int low, int high, int& out) {
     int value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high) return false;
+    out = value;
+    return true;
+}
+
+// As parse_int, with a fraction allowed ("0.25") but no exponent and no hexadecimal; above `above`.
+bool parse_decimal(std::string_view text, double above, double high, double& out) {
+    double value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value <= above ||
+        value > high)
+        return false;
     out = value;
     return true;
 }
@@ -77,15 +92,10 @@ std::string apply(const std::string& key, const std::string& value, Options& opt
             return "bots wants true or false, got \"" + value + "\"";
         return "";
     }
-    if (key == "timescale") {
-        char* end = nullptr;
-        double scale = std::strtod(value.c_str(), &end);
-        if (value.empty() || end != value.c_str() + value.size() || !std::isfinite(scale) || scale <= 0 ||
-            scale > 100)
-            return "--timescale wants a number above 0 and at most 100, got \"" + value + "\"";
-        options.timescale = scale;
-        return "";
-    }
+    if (key == "timescale")
+        return parse_decimal(value, 0, 100, options.timescale)
+                   ? ""
+                   : "--timescale wants a number above 0 and at most 100, got \"" + value + "\"";
     if (key == "threads")
         return parse_int(value, 1, 256, options.threads) ? ""
                                                          : "--threads wants 1 to 256, got \"" + value + "\"";
@@ -162,20 +172,30 @@ std::string apply(const std::string& key, const std::string& value, Options& opt
 }
 
 std::string load_file(const std::string& path, Options& options) {
+    // A folder opens like an empty file, and the server would start on its defaults.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        return "cannot read config file " + path + ": it is a folder";
     std::ifstream in(path);
     if (!in) return "cannot read config file " + path;
+    std::map<std::string, int> first_line; // of each key
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
+        std::string at = path + ":" + std::to_string(number) + ": ";
         std::string content = trim(line.substr(0, line.find('#')));
         if (content.empty()) continue;
         std::size_t equals = content.find('=');
-        if (equals == std::string::npos)
-            return path + ":" + std::to_string(number) + ": expected key = value";
-        std::string error = apply(trim(content.substr(0, equals)), trim(content.substr(equals + 1)), options);
-        if (!error.empty()) return path + ":" + std::to_string(number) + ": " + error;
+        if (equals == std::string::npos) return at + "expected key = value";
+        std::string key = trim(content.substr(0, equals));
+        // Two values for one key are a mistake in one of them; the file cannot say which.
+        if (auto [first, fresh] = first_line.try_emplace(key, number); !fresh)
+            return at + key + " is given twice (first on line " + std::to_string(first->second) + ")";
+        std::string error = apply(key, trim(content.substr(equals + 1)), options);
+        if (!error.empty()) return at + error;
     }
+    if (in.bad()) return "cannot read config file " + path;
     return "";
 }
 
@@ -194,7 +214,7 @@ Parsed parse(const std::vector<std::string>& args, const Env& env) {
     // Split into (key, value) pairs first, so that the config file can be read before the command line
     // applies.
     std::vector<std::pair<std::string, std::string>> given;
-    std::string config_file;
+    std::optional<std::string> config_file;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
@@ -238,9 +258,13 @@ Parsed parse(const std::vector<std::string>& args, const Env& env) {
             parsed.error = "unknown option \"" + arg + "\"";
             return parsed;
         }
-        if (key == "config")
+        if (key == "config") {
+            if (value.empty() || config_file) {
+                parsed.error = value.empty() ? "--config wants a file" : "--config is given twice";
+                return parsed;
+            }
             config_file = value;
-        else if (key == "listen" || key == "data" || key == "timescale" || key == "threads")
+        } else if (key == "listen" || key == "data" || key == "timescale" || key == "threads")
             given.emplace_back(key, value);
         else if (key == "metrics-listen")
             given.emplace_back("metrics_listen", value);
@@ -249,8 +273,8 @@ Parsed parse(const std::vector<std::string>& args, const Env& env) {
             return parsed;
         }
     }
-    if (!config_file.empty()) {
-        parsed.error = load_file(config_file, parsed.options);
+    if (config_file) {
+        parsed.error = load_file(*config_file, parsed.options);
         if (!parsed.error.empty()) return parsed;
     }
     for (const auto& [key, value] : given) {

@@ -12,6 +12,11 @@ void Metrics::count_error(std::string_view code) {
     ++errors[gt::err::ALL.size()];
 }
 
+void Metrics::count_http_refusal(int status) {
+    for (std::size_t i = 0; i < std::size(HTTP_REFUSALS); ++i)
+        if (HTTP_REFUSALS[i] == status) ++http_refused[i];
+}
+
 std::string Metrics::prometheus() const {
     std::string out;
     auto metric = [&out](std::string_view name, std::string_view type, std::string_view help, auto value) {
@@ -37,6 +42,13 @@ std::string Metrics::prometheus() const {
            connections_refused.load());
     metric("flood_disconnects_total", "counter", "Connections closed for sending far beyond their budgets.",
            flood_disconnects.load());
+    metric("metrics_token_failures_total", "counter", "Wrong tokens for /metrics on the game port.",
+           metrics_token_failures.load());
+    out += "# HELP gloamtide_http_refused_total HTTP requests refused before they were served, by status.\n"
+           "# TYPE gloamtide_http_refused_total counter\n";
+    for (std::size_t i = 0; i < std::size(HTTP_REFUSALS); ++i)
+        out += "gloamtide_http_refused_total{status=\"" + std::to_string(HTTP_REFUSALS[i]) + "\"} " +
+               std::to_string(http_refused[i].load()) + "\n";
     out += "# HELP gloamtide_errors_total Error messages sent, by code.\n# TYPE gloamtide_errors_total "
            "counter\n";
     for (std::size_t i = 0; i <= gt::err::ALL.size(); ++i) {

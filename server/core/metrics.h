@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -26,10 +27,17 @@ struct Metrics {
     std::atomic<std::uint64_t> slow_disconnects{0};
     std::atomic<std::uint64_t> connections_refused{0}; // over an address's or the server's connection caps
     std::atomic<std::uint64_t> flood_disconnects{0};   // closed for sending far beyond their budgets
+    // HTTP requests refused before they were served, by the status of the answer: a body, a request line
+    // or the header over its limit, and an address that sent too many wrong metrics tokens.
+    static constexpr int HTTP_REFUSALS[] = {413, 414, 429, 431};
+    std::atomic<std::uint64_t> http_refused[std::size(HTTP_REFUSALS)] = {};
+    std::atomic<std::uint64_t> metrics_token_failures{0}; // wrong tokens for /metrics on the game port
     // One counter per known error code, and a last one for any other code.
     std::atomic<std::uint64_t> errors[gt::err::ALL.size() + 1] = {};
 
     void count_error(std::string_view code);
+    // `status` is one of HTTP_REFUSALS.
+    void count_http_refusal(int status);
     std::string prometheus() const;
 };
 

@@ -1,6 +1,7 @@
 #include "limits/rate_limit.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace gt::limits {
 
@@ -27,6 +28,16 @@ bool TokenBucket::full(std::int64_t now_ms) const {
     TokenBucket copy = *this;
     copy.refill(now_ms);
     return copy.tokens_ >= rate_.burst;
+}
+
+std::int64_t TokenBucket::ms_until_token(std::int64_t now_ms) const {
+    constexpr double LONGEST_MS = 1e12; // what a bucket that never refills answers
+    TokenBucket copy = *this;
+    copy.refill(now_ms);
+    if (copy.tokens_ >= 1.0) return 0;
+    if (rate_.per_second <= 0) return static_cast<std::int64_t>(LONGEST_MS);
+    return static_cast<std::int64_t>(
+        std::ceil(std::min(LONGEST_MS, (1.0 - copy.tokens_) * 1000.0 / rate_.per_second)));
 }
 
 ConnectionLimiter::ConnectionLimiter(const ConnectionRates& rates)
@@ -61,6 +72,11 @@ Verdict ConnectionLimiter::voice(std::int64_t now_ms) {
 bool AddressLimiter::allowed(const std::string& address, std::int64_t now_ms) const {
     auto it = buckets_.find(address);
     return it == buckets_.end() || it->second.available(now_ms);
+}
+
+std::int64_t AddressLimiter::wait_ms(const std::string& address, std::int64_t now_ms) const {
+    auto it = buckets_.find(address);
+    return it == buckets_.end() ? 0 : it->second.ms_until_token(now_ms);
 }
 
 void AddressLimiter::failed(const std::string& address, std::int64_t now_ms) {

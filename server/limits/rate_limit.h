@@ -25,6 +25,8 @@ public:
     bool available(std::int64_t now_ms) const;
     // True when the bucket has refilled completely (nothing to remember about it any more).
     bool full(std::int64_t now_ms) const;
+    // Milliseconds until a token is there (0: one is there now).
+    std::int64_t ms_until_token(std::int64_t now_ms) const;
 
 private:
     void refill(std::int64_t now_ms);
@@ -65,6 +67,8 @@ public:
     explicit AddressLimiter(Rate rate = {10, 1.0 / 30})
         : rate_(rate) {}
     bool allowed(const std::string& address, std::int64_t now_ms) const;
+    // Milliseconds until `allowed` holds again (0: it holds now).
+    std::int64_t wait_ms(const std::string& address, std::int64_t now_ms) const;
     void failed(const std::string& address, std::int64_t now_ms);
     // Takes one from the key's budget when there is one; false (and nothing taken) otherwise.
     bool take(const std::string& key, std::int64_t now_ms);

@@ -4,6 +4,7 @@
 #include "core/log.h"
 #include "gloamtide/protocol.h"
 #include "gloamtide/version.h"
+#include "limits/failure_gate.h"
 #include "net/send_queue.h"
 #include "net/websocket_frames.h"
 #include "net/websocket_handshake.h"
@@ -38,6 +39,9 @@ namespace {
 
 constexpr std::int64_t RATE_ERROR_EVERY_MS = 1000; // at most one rate-limit error per second
 constexpr std::size_t HTTP_BODY_LIMIT = 64u << 10;
+constexpr std::size_t HTTP_HEADER_LIMIT = 8u << 10; // the request line and the header fields together
+constexpr std::size_t REFUSED_DRAIN_MAX = 1u << 20; // bytes read and dropped after a refusal, at most
+constexpr auto REFUSED_DRAIN_TIME = std::chrono::seconds(2);
 constexpr auto HTTP_TIMEOUT = std::chrono::seconds(30);
 constexpr std::size_t VOICE_INBOX_MAX = 256;        // frames waiting to be queued for one listener
 constexpr std::size_t READ_BUFFER_SIZE = 64u << 10; // one per network thread
@@ -64,6 +68,29 @@ std::string server_name() {
 
 class WebSocketConnection;
 
+// Every refusal is worth a line, but a flood of them from many connections writes only a few a second.
+class RefusalLog {
+public:
+    void write(const std::string& line) {
+        std::uint64_t unlogged = 0;
+        {
+            std::lock_guard lock(mutex_);
+            if (!budget_.take(gt::core::steady_ms())) {
+                ++unlogged_;
+                return;
+            }
+            unlogged = std::exchange(unlogged_, 0);
+        }
+        gt::core::log_event(unlogged == 0 ? line
+                                          : line + " (and " + std::to_string(unlogged) + " more not logged)");
+    }
+
+private:
+    std::mutex mutex_;
+    limits::TokenBucket budget_{{10, 2}};
+    std::uint64_t unlogged_ = 0;
+};
+
 // What the listener and every connection share. Connections register here only when they open and close.
 struct Shared {
     ConnectionEvents& events;
@@ -74,6 +101,8 @@ struct Shared {
     std::mutex mutex;
     std::unordered_map<std::uint64_t, std::weak_ptr<WebSocketConnection>> open;
     bool stopping = false;
+    RefusalLog refusal_log;
+    limits::FailureGate token_failures{limits.token_failures};
 };
 
 // One read buffer per network thread: a connection reads into it only once bytes are there, so an idle
@@ -506,16 +535,57 @@ public:
     void start() { read(); }
 
 private:
+    // A request the server will not read whole: the answer that says why.
+    struct Refusal {
+        int status;
+        const char* reason; // for the log
+        const char* body;
+    };
+
     void read() {
         parser_.emplace();
+        parser_->header_limit(HTTP_HEADER_LIMIT);
         parser_->body_limit(HTTP_BODY_LIMIT);
         stream_.expires_after(HTTP_TIMEOUT);
         http::async_read(stream_, buffer_, *parser_,
                          beast::bind_front_handler(&HttpConnection::on_read, shared_from_this()));
     }
 
+    // The parser takes the request line as soon as it is whole: a header over the limit without a target
+    // yet means that the request line alone did not fit.
+    std::optional<Refusal> refusal_for(beast::error_code ec) const {
+        if (ec == http::error::body_limit) return Refusal{413, "a body over 64 KiB", "Content Too Large\n"};
+        if (ec != http::error::header_limit) return std::nullopt;
+        if (parser_->get().target().empty())
+            return Refusal{414, "a request line over 8 KiB", "URI Too Long\n"};
+        return Refusal{431, "a header over 8 KiB", "Request Header Fields Too Large\n"};
+    }
+
+    void refuse(const Refusal& refusal) {
+        shared_->metrics.count_http_refusal(refusal.status);
+        shared_->refusal_log.write("refused an HTTP request from " + address_ + ": " + refusal.reason + " (" +
+                                   std::to_string(refusal.status) + ")");
+        drain_after_reply_ = true;
+        write_reply({refusal.status, "text/plain; charset=utf-8", refusal.body}, parser_->get().version(),
+                    false);
+    }
+
+    // The peer may still be sending what was refused, and closing with its bytes unread would reset the
+    // connection, which can destroy the answer before the peer reads it. So what comes is read and dropped
+    // until the peer closes, for a short while at most.
+    void drain() {
+        buffer_.clear();
+        stream_.expires_after(REFUSED_DRAIN_TIME);
+        stream_.async_read_some(buffer_.prepare(16u << 10),
+                                [self = shared_from_this()](beast::error_code ec, std::size_t size) {
+                                    self->drained_ += size;
+                                    if (!ec && self->drained_ <= REFUSED_DRAIN_MAX) self->drain();
+                                });
+    }
+
     void on_read(beast::error_code ec, std::size_t) {
         if (ec) {
+            if (auto refusal = refusal_for(ec)) return refuse(*refusal);
             beast::error_code ignored;
             stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
             return;
@@ -542,13 +612,36 @@ private:
             return;
         }
         std::string_view method(request.method_string().data(), request.method_string().size());
-        auto authorization = request[http::field::authorization];
-        bool for_operator = operator_port_ || gt::web::bearer_matches(std::string_view(authorization.data(),
-                                                                                       authorization.size()),
-                                                                      shared_->site.metrics_token);
+        bool for_operator = operator_port_;
+        if (!for_operator && path == "/metrics") {
+            auto authorization = request[http::field::authorization];
+            if (!authorization.empty()) {
+                std::optional<bool> opened = check_token({authorization.data(), authorization.size()});
+                if (!opened) return;
+                for_operator = *opened;
+            }
+        }
         write_reply(gt::web::serve(method, target, shared_->metrics, shared_->site,
                                    for_operator ? gt::web::Caller::operator_ : gt::web::Caller::player),
                     version, keep_alive);
+    }
+
+    // The metrics token on the game port: whether it opens them, or nullopt when this address has used up
+    // its wrong tries and has been answered 429 without a look at the token.
+    std::optional<bool> check_token(std::string_view authorization) {
+        std::int64_t now = gt::core::steady_ms();
+        if (std::int64_t wait = shared_->token_failures.wait_ms(address_, now); wait > 0) {
+            shared_->metrics.count_http_refusal(429);
+            shared_->refusal_log.write("refused /metrics to " + address_ + ": too many wrong tokens (429)");
+            gt::web::Reply reply{429, "text/plain; charset=utf-8", "Too Many Requests\n"};
+            reply.headers.push_back({"Retry-After", std::to_string((wait + 999) / 1000)});
+            write_reply(std::move(reply), parser_->get().version(), false);
+            return std::nullopt;
+        }
+        if (gt::web::bearer_matches(authorization, shared_->site.metrics_token)) return true;
+        ++shared_->metrics.metrics_token_failures;
+        shared_->token_failures.failed(address_, now);
+        return false;
     }
 
     void upgrade(const http::request<http::string_body>& request) {
@@ -589,6 +682,7 @@ private:
                               if (error || !response->keep_alive()) {
                                   beast::error_code ignored;
                                   self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+                                  if (!error && self->drain_after_reply_) self->drain();
                                   return;
                               }
                               self->read();
@@ -602,6 +696,8 @@ private:
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     bool operator_port_;
+    bool drain_after_reply_ = false; // set by a refusal: the request was not read whole
+    std::size_t drained_ = 0;
 };
 
 } // namespace

@@ -33,6 +33,9 @@ struct NetLimits {
     // it is closed: a flood costs the server its reading, so the flooder is sent to the handshake cap.
     limits::Rate patience{1000, 100};
     limits::AddressCaps addresses; // every TCP connection, HTTP or WebSocket, takes a slot
+    // Wrong metrics tokens one address may send on the game port: five, then one every 12 s. Beyond them
+    // it is answered 429 until its budget refills.
+    limits::Rate token_failures{5, 1.0 / 12};
 };
 
 // Where connections report. Called from network threads; implementations hand over to the game thread.

@@ -46,8 +46,13 @@ Reply serve(std::string_view method, std::string_view target, const gt::core::Me
 }
 
 bool bearer_matches(std::string_view authorization, std::string_view token) {
-    constexpr std::string_view SCHEME = "Bearer ";
-    if (token.empty() || !authorization.starts_with(SCHEME)) return false;
+    constexpr std::string_view SCHEME = "bearer ";
+    if (token.empty() || authorization.size() < SCHEME.size()) return false;
+    // The scheme's name is case-insensitive; the token after it is not.
+    for (std::size_t i = 0; i < SCHEME.size(); ++i) {
+        char c = authorization[i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != SCHEME[i]) return false;
+    }
     std::string_view given = authorization.substr(SCHEME.size());
     // Every byte is looked at whatever the first difference, so that timing tells nothing of the token.
     unsigned char difference = given.size() == token.size() ? 0 : 1;

@@ -49,8 +49,8 @@ enum class Caller { player, operator_ };
 Reply serve(std::string_view method, std::string_view target, const gt::core::Metrics& metrics,
             const SiteInfo& site, Caller caller = Caller::player);
 
-// True when `authorization` is "Bearer " and then exactly `token`, compared in constant time; an empty
-// token never matches.
+// True when `authorization` is the scheme Bearer (its name in any case), one space and exactly `token`,
+// compared in constant time; an empty token never matches.
 bool bearer_matches(std::string_view authorization, std::string_view token);
 
 // A POST to SIGN_IN_POST_PATH: a malformed one is answered at once, a good one goes to `site.sign_in`.

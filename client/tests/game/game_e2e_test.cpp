@@ -40,13 +40,15 @@ struct ServerRun {
         process.setProcessChannelMode(QProcess::MergedChannels);
         QStringList args{"--listen",  "127.0.0.1:0", "--data",      data.path(),
                          "--threads", "2",           "--timescale", "0.2"};
+        // No operator listener: its fixed default port would clash with any other server on the machine.
+        args << QStringLiteral("--metrics-listen") << QStringLiteral("off");
         args << (bots ? "--bots" : "--no-bots");
         process.start(program, args);
         if (!process.waitForStarted(10000)) return false;
         const QRegularExpression listening(R"(listening on 127\.0\.0\.1:(\d+))");
         QElapsedTimer waited;
         waited.start();
-        while (port == 0 && waited.elapsed() < 20000) {
+        while (port == 0 && waited.elapsed() < 20000 && process.state() != QProcess::NotRunning) {
             process.waitForReadyRead(200);
             output += QString::fromUtf8(process.readAll());
             const auto match = listening.match(output);

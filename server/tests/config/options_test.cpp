@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 
@@ -76,6 +77,10 @@ TEST(Options, BadValuesAreReported) {
         {"--copy-data", "a.db"},
         {"--metrics-listen", "7701"},
         {"--database", "postgresql://db/gt"}, // a URI may hold a password: the config file only
+        {"--timescale", "0x10"},
+        {"--timescale", "+2"},
+        {"--threads", "+3"},
+        {"--config", ""},
     };
     for (const auto& args : bad)
         EXPECT_NE(run(args).error, "") << args[0];
@@ -122,6 +127,54 @@ TEST(Options, ConfigFileFillsTheRestAndTheCommandLineWins) {
         EXPECT_NE(bad.error.find(":1:"), std::string::npos) << line << bad.error;
     }
     std::remove(path.c_str());
+}
+
+// A config file is taken whole or refused with the file, the line and the reason: never a folder read as
+// an empty file, never the last of two values for one key, never a number read in another base.
+TEST(Options, AConfigFileIsTakenWholeOrRefused) {
+    const std::string path = ::testing::TempDir() + "gt_options_strict.conf";
+    struct Case {
+        std::string lines;
+        std::string error; // what follows the path in the message
+    };
+    const Case cases[] = {
+        {"listen = 127.0.0.1:7800\nbots = false\nlisten = 127.0.0.1:7900\n",
+         ":3: listen is given twice (first on line 1)"},
+        {"bots = true\nbots=true\n", ":2: bots is given twice (first on line 1)"},
+        {"timescale = 0x10\n", ":1: --timescale wants a number above 0 and at most 100, got \"0x10\""},
+        {"timescale = +2\n", ":1: --timescale wants a number above 0 and at most 100, got \"+2\""},
+        {"timescale = 1e1\n", ":1: --timescale wants a number above 0 and at most 100, got \"1e1\""},
+        {"timescale = 0x1p3\n", ":1: --timescale wants a number above 0 and at most 100, got \"0x1p3\""},
+        {"timescale = 2 x\n", ":1: --timescale wants a number above 0 and at most 100, got \"2 x\""},
+        {"timescale = 1,5\n", ":1: --timescale wants a number above 0 and at most 100, got \"1,5\""},
+        {"timescale = infinity\n",
+         ":1: --timescale wants a number above 0 and at most 100, got \"infinity\""},
+        {"threads = 0x10\n", ":1: --threads wants 1 to 256, got \"0x10\""},
+        {"threads = +4\n", ":1: --threads wants 1 to 256, got \"+4\""},
+        {"idle_timeout = 30s\n", ":1: idle_timeout wants 1 to 3600 seconds, got \"30s\""},
+        {"listen = 127.0.0.1:+80\n", ":1: --listen wants HOST:PORT, got \"127.0.0.1:+80\""},
+        {"metrics_listen = 127.0.0.1:0x1f90\n",
+         ":1: metrics_listen wants HOST:PORT or off, got \"127.0.0.1:0x1f90\""},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(path) << c.lines;
+        Parsed p = run({"--config", path});
+        EXPECT_EQ(p.error, path + c.error) << c.lines;
+    }
+    // Plain decimals are what the file is for.
+    std::ofstream(path) << "timescale = 0.25\nthreads = 007\nidle_timeout = 30\n";
+    Parsed good = run({"--config", path});
+    ASSERT_EQ(good.error, "");
+    EXPECT_DOUBLE_EQ(good.options.timescale, 0.25);
+    EXPECT_EQ(good.options.threads, 7);
+    EXPECT_DOUBLE_EQ(run({"--timescale", "5"}).options.timescale, 5.0);
+    EXPECT_EQ(run({"--config", path, "--config=" + path}).error, "--config is given twice");
+    std::remove(path.c_str());
+
+    const std::string folder = ::testing::TempDir() + "gt_options_folder.conf";
+    std::filesystem::create_directories(folder);
+    EXPECT_EQ(run({"--config", folder}).error, "cannot read config file " + folder + ": it is a folder");
+    std::filesystem::remove(folder);
 }
 
 TEST(Options, GoogleSignInKeys) {

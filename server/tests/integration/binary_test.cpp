@@ -40,8 +40,7 @@ TEST(ServerBinary, HelpVersionAndBadOptions) {
 }
 
 TEST(ServerBinary, ListensOnAChosenPortAndStopsOnSigterm) {
-    auto data = std::filesystem::temp_directory_path() / "gt_server_binary_test";
-    std::filesystem::remove_all(data);
+    auto data = fresh_folder("gt_server_binary_test");
     Child child = spawn({"--listen", "127.0.0.1:0", "--data", data.string(), "--threads", "2",
                          "--metrics-listen", "127.0.0.1:0"});
     ASSERT_GT(child.pid, 0);
@@ -72,8 +71,7 @@ TEST(ServerBinary, ListensOnAChosenPortAndStopsOnSigterm) {
 }
 
 TEST(ServerBinary, PortInUseExitsWithAClearMessage) {
-    auto data = std::filesystem::temp_directory_path() / "gt_server_binary_busy";
-    std::filesystem::remove_all(data);
+    auto data = fresh_folder("gt_server_binary_busy");
     Child first = spawn(
         {"--listen", "127.0.0.1:0", "--data", data.string(), "--threads", "1", "--metrics-listen", "off"});
     std::string all;
@@ -93,8 +91,7 @@ TEST(ServerBinary, PortInUseExitsWithAClearMessage) {
 }
 
 TEST(ServerBinary, CopyDataCopiesIntoAnEmptyStoreOnly) {
-    auto data = std::filesystem::temp_directory_path() / "gt_server_binary_copy";
-    std::filesystem::remove_all(data);
+    auto data = fresh_folder("gt_server_binary_copy");
     Child child = spawn(
         {"--listen", "127.0.0.1:0", "--data", data.string(), "--threads", "1", "--metrics-listen", "off"});
     std::string all;
@@ -126,6 +123,85 @@ TEST(ServerBinary, CopyDataCopiesIntoAnEmptyStoreOnly) {
     EXPECT_NE(out.find("not empty"), std::string::npos) << out;
     EXPECT_NE(output_of({"--copy-data", from}, &code).find("needs FROM and TO"), std::string::npos);
     std::filesystem::remove_all(data);
+}
+
+// Requests too large to read are answered, and each leaves one line in the log for the operator.
+TEST(ServerBinary, OversizedRequestsAreAnsweredAndLogged) {
+    auto data = fresh_folder("gt_server_binary_large");
+    Child child = spawn(
+        {"--listen", "127.0.0.1:0", "--data", data.string(), "--threads", "1", "--metrics-listen", "off"});
+    std::string all;
+    auto port = static_cast<std::uint16_t>(listening_port(child.err, all));
+    ASSERT_GT(port, 0) << all;
+    EXPECT_EQ(http_request(port, "GET", "/healthz", {{"X-Padding", std::string(9000, 'p')}}).status, 431);
+    EXPECT_EQ(http_request(port, "GET", "/" + std::string(100'000, 'a')).status, 414);
+    EXPECT_EQ(http_request(port, "POST", "/signin", {{"Content-Type", "application/x-www-form-urlencoded"}},
+                           std::string(100'000, 'b'))
+                  .status,
+              413);
+    std::smatch match;
+    read_until(child.err, std::regex("a body over 64 KiB \\(413\\)"), match, all);
+    kill(child.pid, SIGKILL);
+    close(child.err);
+    wait_exit(child.pid);
+    for (const char* line : {"refused an HTTP request from 127.0.0.1: a header over 8 KiB (431)\n",
+                             "refused an HTTP request from 127.0.0.1: a request line over 8 KiB (414)\n",
+                             "refused an HTTP request from 127.0.0.1: a body over 64 KiB (413)\n"})
+        EXPECT_NE(all.find(line), std::string::npos) << line << all;
+    std::filesystem::remove_all(data);
+}
+
+// A second server on the same data folder would share its SQLite file and split the live messages of one
+// account between two processes: it refuses to start and says which folder is taken, and so does a copy
+// out of or into a store in that folder. A server killed outright leaves nothing that blocks the next.
+TEST(ServerBinary, OneServerPerDataFolder) {
+    auto data = fresh_folder("gt_server_binary_lock");
+    const std::vector<std::string> serve = {"--listen",  "127.0.0.1:0", "--data",           data.string(),
+                                            "--threads", "1",           "--metrics-listen", "off"};
+    Child first = spawn(serve);
+    std::string all;
+    int port = listening_port(first.err, all);
+    ASSERT_GT(port, 0) << all;
+
+    Child second = spawn(serve);
+    std::string second_output;
+    std::smatch match;
+    read_until(second.err, std::regex("listening on|gloamtide-server: .*"), match, second_output);
+    bool second_serves = second_output.find("listening on") != std::string::npos;
+    if (second_serves) kill(second.pid, SIGKILL);
+    second_output += read_all(second.err);
+    close(second.err);
+    int second_code = wait_exit(second.pid);
+    EXPECT_FALSE(second_serves) << second_output;
+    EXPECT_EQ(second_code, 1) << second_output;
+    EXPECT_NE(
+        second_output.find("the data folder " + data.string() + " is in use by another gloamtide-server"),
+        std::string::npos)
+        << second_output;
+    EXPECT_EQ(gt::testing::http_request(static_cast<std::uint16_t>(port), "GET", "/healthz").body, "ok\n");
+
+    int code = -1;
+    std::string db = (data / "gloamtide.db").string();
+    auto elsewhere = fresh_folder("gt_server_binary_lock_copy");
+    std::filesystem::create_directories(elsewhere);
+    for (const auto& [from, to] :
+         {std::pair{db, (elsewhere / "out.db").string()}, std::pair{(elsewhere / "out.db").string(), db}}) {
+        std::string out = output_of({"--copy-data", from, to}, &code);
+        EXPECT_NE(code, 0) << out;
+        EXPECT_NE(out.find("the data folder " + data.string() + " is in use"), std::string::npos) << out;
+    }
+
+    kill(first.pid, SIGKILL);
+    close(first.err);
+    wait_exit(first.pid);
+    Child again = spawn(serve);
+    all.clear();
+    EXPECT_GT(listening_port(again.err, all), 0) << all;
+    kill(again.pid, SIGKILL);
+    close(again.err);
+    wait_exit(again.pid);
+    std::filesystem::remove_all(data);
+    std::filesystem::remove_all(elsewhere);
 }
 
 // The unit as shipped, with ExecStart pointing at the binary just built, passes systemd's own check.

@@ -115,10 +115,7 @@ std::set<std::string> bodies_in_history(WsClient& client, const std::string& wit
 
 class DurabilityTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        data_ = std::filesystem::temp_directory_path() / "gt_durability_test";
-        std::filesystem::remove_all(data_);
-    }
+    void SetUp() override { data_ = fresh_folder("gt_durability_test"); }
     void TearDown() override { std::filesystem::remove_all(data_); }
     std::filesystem::path data_;
 };

@@ -145,8 +145,8 @@ TEST_F(GoogleTest, PostsWithoutALinkOrOutOfShapeAreTurnedAway) {
     // A huge body: refused without reaching the link.
     HttpResult huge = post(N1, std::string(40'000, 'a'));
     EXPECT_EQ(huge.status, 413);
-    EXPECT_THROW(post(N1, std::string(200'000, 'a')),
-                 std::exception); // beyond any request: the server hangs up
+    // Beyond any request the server reads: answered as well, and the connection closed.
+    EXPECT_EQ(post(N1, std::string(200'000, 'a')).status, 413);
     a->send({{"t", "no_such_type"}});
     auto next = a->next();
     ASSERT_TRUE(next);

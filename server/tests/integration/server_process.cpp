@@ -60,4 +60,10 @@ int listening_port(int fd, std::string& all) {
     return match.empty() ? 0 : std::stoi(match[1].str());
 }
 
+std::filesystem::path fresh_folder(const std::string& name) {
+    auto folder = std::filesystem::temp_directory_path() / (name + "_" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    return folder;
+}
+
 } // namespace gt::testing

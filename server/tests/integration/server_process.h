@@ -3,6 +3,7 @@
 // The real gloamtide-server program as a child process, for tests that need it whole: its options, its
 // output, signals and a restart on the same data.
 
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <sys/types.h>
@@ -26,5 +27,8 @@ std::string read_all(int fd);
 int listening_port(int fd, std::string& all);
 // The exit code, or -1 when the child did not exit by itself (a signal).
 int wait_exit(pid_t pid);
+// An empty folder under the temporary directory, named for `name` and this process: test runs at the same
+// time on one machine (other builds, other worktrees) never share one, nor one server's lock on it.
+std::filesystem::path fresh_folder(const std::string& name);
 
 } // namespace gt::testing

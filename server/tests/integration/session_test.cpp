@@ -191,6 +191,7 @@ TEST_F(SessionTest, AccountsSurviveARestart) {
 TEST_F(SessionTest, PortInUseIsReported) {
     gt::config::Options taken = options();
     taken.port = port_;
+    taken.data = data_ / "second"; // one server per data folder
     gt::app::ServerApp second(taken);
     EXPECT_THROW(second.start(), std::system_error);
 }

@@ -1,3 +1,4 @@
+#include "limits/failure_gate.h"
 #include "limits/rate_limit.h"
 
 #include <gtest/gtest.h>
@@ -73,4 +74,35 @@ TEST(AddressLimiter, FailuresPerAddressAndSweep) {
     EXPECT_EQ(limiter.tracked(), 1u); // not refilled yet
     limiter.sweep(40'000);
     EXPECT_EQ(limiter.tracked(), 0u);
+}
+
+TEST(TokenBucket, SaysHowLongUntilTheNextToken) {
+    TokenBucket bucket({2, 0.25}); // two at once, then one every 4 s
+    EXPECT_EQ(bucket.ms_until_token(0), 0);
+    bucket.take(0);
+    bucket.take(0);
+    EXPECT_EQ(bucket.ms_until_token(0), 4000);
+    EXPECT_EQ(bucket.ms_until_token(2500), 1500);
+    EXPECT_EQ(bucket.ms_until_token(4000), 0);
+    TokenBucket never({1, 0});
+    EXPECT_EQ(never.ms_until_token(0), 0);
+    never.take(0);
+    EXPECT_GT(never.ms_until_token(0), 1'000'000'000); // empty for good: no wait ends it
+}
+
+TEST(FailureGate, AnAddressThatUsedItsFailuresWaitsWhateverItSends) {
+    FailureGate gate({3, 0.1}); // three failures, then one more every 10 s
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(gate.wait_ms("10.0.0.1", 0), 0);
+        gate.failed("10.0.0.1", 0);
+    }
+    EXPECT_EQ(gate.wait_ms("10.0.0.1", 0), 10'000);
+    EXPECT_EQ(gate.wait_ms("10.0.0.1", 9'000), 1'000);
+    EXPECT_EQ(gate.wait_ms("10.0.0.2", 0), 0); // another address is unaffected
+    EXPECT_EQ(gate.wait_ms("10.0.0.1", 10'000), 0);
+    gate.failed("10.0.0.1", 10'000);
+    EXPECT_EQ(gate.wait_ms("10.0.0.1", 10'000), 10'000); // one try per refill, no new burst
+    // Addresses whose budget refilled are forgotten as failures come in from others.
+    gate.failed("10.0.0.3", 100'000);
+    EXPECT_EQ(gate.tracked(), 1u);
 }

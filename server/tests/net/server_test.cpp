@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <regex>
 #include <thread>
 
 namespace asio = boost::asio;
@@ -84,10 +85,21 @@ public:
         send("GET /ws HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
              "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: " +
              version + "\r\n\r\n" + after);
+        return answer_head();
+    }
+
+    // The head of the server's next HTTP answer ("" when none came); its body is read and dropped.
+    std::string answer_head() {
         if (!fill([this] { return received_.find("\r\n\r\n") != std::string::npos; })) return {};
         std::size_t end = received_.find("\r\n\r\n") + 4;
         std::string head = received_.substr(0, end);
         received_.erase(0, end);
+        std::smatch length;
+        if (std::regex_search(head, length, std::regex("\r\nContent-Length: ([0-9]+)\r\n"))) {
+            std::size_t body = std::stoul(length[1].str());
+            fill([&] { return received_.size() >= body; });
+            received_.erase(0, std::min(body, received_.size()));
+        }
         return head;
     }
 
@@ -129,6 +141,7 @@ private:
             bool read = false;
             socket_.async_read_some(asio::buffer(chunk), [&](boost::system::error_code ec, std::size_t size) {
                 read = true;
+                if (ec == asio::error::operation_aborted) return; // our own time-out, not the server's end
                 if (ec)
                     ended_ = true;
                 else
@@ -163,7 +176,7 @@ protected:
         gt::net::NetLimits limits;
         adjust(limits);
         server_ = std::make_unique<gt::net::Server>(std::vector<asio::io_context*>{&io_}, events_, metrics_,
-                                                    gt::web::SiteInfo{}, limits);
+                                                    site_, limits);
         port_ = server_->listen("127.0.0.1", 0);
         thread_ = std::thread([this] { io_.run(); });
     }
@@ -180,6 +193,7 @@ protected:
     std::thread thread_;
     RecordingEvents events_;
     gt::core::Metrics metrics_;
+    gt::web::SiteInfo site_;
     std::unique_ptr<gt::net::Server> server_;
     std::uint16_t port_ = 0;
 };
@@ -265,6 +279,51 @@ TEST_F(ServerTest, WritesManyQueuedMessagesInOrder) {
     }
 }
 
+// A request too large to read is answered with the status that says why, counted, and its connection
+// closed; it used to be cut without a word.
+TEST_F(ServerTest, OversizedRequestsAreAnsweredAndClosed) {
+    std::string many_headers;
+    for (int i = 0; i < 400; ++i)
+        many_headers += "X-Field-" + std::to_string(i) + ": " + std::string(20, 'f') + "\r\n";
+    struct Case {
+        std::string request;
+        int status;
+    };
+    const Case cases[] = {
+        {"GET /rules.html HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Padding: " + std::string(9000, 'p') + "\r\n\r\n",
+         431},
+        {"GET /rules.html HTTP/1.1\r\nHost: 127.0.0.1\r\n" + many_headers + "\r\n", 431},
+        {"GET /" + std::string(100'000, 'a') + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 414},
+        // The start of a body the server will never read: the answer must still reach the client.
+        {"POST /signin HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+         "Content-Length: 10000000\r\n\r\n" +
+             std::string(64u << 10, 'b'),
+         413},
+        {"GET /ws HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nX-Padding: " +
+             std::string(9000, 'p') + "\r\n\r\n",
+         431},
+    };
+    for (const Case& c : cases) {
+        RawClient client(port_);
+        client.send(c.request);
+        std::string head = client.answer_head();
+        EXPECT_EQ(head.rfind("HTTP/1.1 " + std::to_string(c.status) + " ", 0), 0u)
+            << c.status << ": " << head;
+        EXPECT_NE(head.find("Connection: close\r\n"), std::string::npos) << head;
+        EXPECT_TRUE(client.ended()) << c.status;
+    }
+    std::string text = metrics_.prometheus();
+    EXPECT_NE(text.find("gloamtide_http_refused_total{status=\"431\"} 3\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("gloamtide_http_refused_total{status=\"414\"} 1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("gloamtide_http_refused_total{status=\"413\"} 1\n"), std::string::npos) << text;
+    EXPECT_EQ(metrics_.http_requests.load(), 0u); // none of them was served
+    // The listener goes on answering requests of a sensible size.
+    RawClient after(port_);
+    after.send("GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Padding: " + std::string(6000, 'p') +
+               "\r\n\r\n");
+    EXPECT_EQ(after.answer_head().rfind("HTTP/1.1 200 ", 0), 0u);
+}
+
 // Under the sanitizers, a server whose listen failed must leave nothing behind when it is destroyed.
 TEST_F(ServerTest, AServerThatCouldNotListenStopsCleanly) {
     gt::net::Server second({&io_}, events_, metrics_, gt::web::SiteInfo{}, {});
@@ -321,6 +380,57 @@ TEST_F(SmallBacklogTest, AReaderThatDoesNotReadLosesVoiceFirstAndIsCutForText) {
     }
     EXPECT_TRUE(events_.closed_within_patience());
     EXPECT_EQ(metrics_.slow_disconnects.load(), 1u);
+}
+
+class MetricsTokenTest : public ServerTest {
+protected:
+    static constexpr int FAILURES = 3;
+    void adjust(gt::net::NetLimits& limits) override {
+        site_.metrics_token = TOKEN;
+        limits.token_failures = {FAILURES, 1.0 / 3600}; // no refill while the test runs
+    }
+    static std::string metrics_request(const std::string& authorization) {
+        return "GET /metrics HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: " + authorization + "\r\n\r\n";
+    }
+    static std::string status_of(const std::string& head) { return head.substr(0, head.find("\r\n")); }
+    const std::string TOKEN = "operator-token-0123456789";
+};
+
+// Wrong tokens used to be answered as fast as they came, 2,000 in 3 s on one connection. Now an address
+// has a few failures, then is answered 429 until its budget refills, even with the right token.
+TEST_F(MetricsTokenTest, GuessingTheTokenIsCutShort) {
+    RawClient scraper(port_);
+    scraper.send(metrics_request("bearer " + TOKEN)); // the scheme in any case
+    EXPECT_EQ(status_of(scraper.answer_head()), "HTTP/1.1 200 OK");
+
+    RawClient guesser(port_);
+    std::vector<std::string> answers;
+    for (int i = 0; i < 50; ++i) {
+        guesser.send(metrics_request("Bearer guess-" + std::to_string(i) + "-0123456789"));
+        std::string head = guesser.answer_head();
+        if (head.empty()) break;
+        answers.push_back(head);
+    }
+    ASSERT_EQ(answers.size(), FAILURES + 1u);
+    for (int i = 0; i < FAILURES; ++i)
+        EXPECT_EQ(status_of(answers[i]), "HTTP/1.1 404 Not Found") << i;
+    const std::string& refused = answers.back();
+    EXPECT_EQ(status_of(refused), "HTTP/1.1 429 Too Many Requests");
+    std::smatch retry;
+    ASSERT_TRUE(std::regex_search(refused, retry, std::regex("\r\nRetry-After: ([0-9]+)\r\n"))) << refused;
+    EXPECT_GT(std::stoi(retry[1].str()), 60); // about an hour at this rate
+    EXPECT_NE(refused.find("Connection: close\r\n"), std::string::npos);
+    EXPECT_TRUE(guesser.ended());
+
+    RawClient late(port_);
+    late.send(metrics_request("Bearer " + TOKEN));
+    EXPECT_EQ(status_of(late.answer_head()), "HTTP/1.1 429 Too Many Requests");
+    RawClient page(port_); // the rest of the site is not closed to the address
+    page.send("GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    EXPECT_EQ(status_of(page.answer_head()), "HTTP/1.1 200 OK");
+    std::string text = metrics_.prometheus();
+    EXPECT_NE(text.find("gloamtide_metrics_token_failures_total 3\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("gloamtide_http_refused_total{status=\"429\"} 2\n"), std::string::npos) << text;
 }
 
 class QuickIdleTest : public ServerTest {

@@ -53,14 +53,11 @@ TEST(BearerToken, OnlyTheExactTokenMatches) {
         bool matches;
     };
     const Case cases[] = {
-        {"Bearer " + token, true},
-        {"Bearer " + token + "x", false},
-        {"Bearer c0ffee", false},
-        {"bearer " + token, false},
-        {token, false},
-        {"Basic " + token, false},
-        {"Bearer  " + token, false},
-        {"", false},
+        {"Bearer " + token, true}, {"Bearer " + token + "x", false}, {"Bearer c0ffee", false},
+        {"bearer " + token, true}, // the scheme's name is case-insensitive, the token is not
+        {"BEARER " + token, true}, {"bEaReR " + token, true},        {"Bearer C0FFEE-OPERATOR-TOKEN", false},
+        {"Bearer" + token, false}, {"Bearerx " + token, false},      {token, false},
+        {"Basic " + token, false}, {"Bearer  " + token, false},      {"", false},
         {"Bearer ", false},
     };
     for (const Case& c : cases)
