@@ -95,6 +95,7 @@ int main(int argc, char** argv) {
     return_large_blocks();
     try {
         gt::app::ServerApp app(options);
+        app.catch_signals();
         std::uint16_t port = app.start();
         gt::core::log_event("gloamtide-server " + std::string(gt::VERSION) + " listening on " +
                             address(options.host, port) + " (data " + options.data.string() + ", database " +

@@ -218,6 +218,7 @@ struct ServerApp::Impl {
     gt::net::Server server;
     asio::steady_timer tick_timer;
     asio::signal_set signals;
+    bool catching_signals = false;
     WallClock clock;
     EngineAdapter game;
     std::vector<std::thread> threads;
@@ -249,16 +250,23 @@ std::uint16_t ServerApp::start() {
     return port;
 }
 
-void ServerApp::run_until_signal() {
+void ServerApp::catch_signals() {
     Impl& i = *impl_;
+    if (i.catching_signals) return;
+    i.catching_signals = true;
     i.signals.add(SIGINT);
     i.signals.add(SIGTERM);
+    // Waited for on the game thread: a signal that comes before it runs is held until then.
     i.signals.async_wait([this](boost::system::error_code ec, int signal) {
         if (!ec) {
             gt::core::log_event(std::string("received ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
             stop();
         }
     });
+}
+
+void ServerApp::run_until_signal() {
+    catch_signals();
     join();
 }
 

@@ -30,6 +30,9 @@ public:
     // Listens and starts the threads; returns the bound port. Throws std::system_error when the port is
     // taken.
     std::uint16_t start();
+    // SIGINT and SIGTERM stop the server from now on; call it before start() so that a signal sent as soon as
+    // the server listens is never met by the default action.
+    void catch_signals();
     // Blocks until SIGINT or SIGTERM, or until stop() is called, then shuts down cleanly.
     void run_until_signal();
     // Asks for a clean stop; callable from any thread.

@@ -70,6 +70,27 @@ TEST(ServerBinary, ListensOnAChosenPortAndStopsOnSigterm) {
     std::filesystem::remove_all(data);
 }
 
+// The signal handlers are in place before the server says it listens: a SIGTERM sent the moment the line
+// appears stops it cleanly instead of killing it (repeated: the window was narrow, about one start in 200).
+TEST(ServerBinary, ASigtermAsSoonAsItListensStopsItCleanly) {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        auto data = fresh_folder("gt_server_binary_early_term");
+        Child child = spawn({"--listen", "127.0.0.1:0", "--data", data.string(), "--threads", "1",
+                             "--metrics-listen", "off"});
+        std::string all;
+        std::smatch match;
+        read_until(child.err, std::regex("listening on"), match, all);
+        ASSERT_FALSE(match.empty()) << all;
+        kill(child.pid, SIGTERM);
+        all += read_all(child.err);
+        close(child.err);
+        int code = wait_exit(child.pid);
+        std::filesystem::remove_all(data);
+        ASSERT_EQ(code, 0) << "attempt " << attempt << ": " << all;
+        ASSERT_NE(all.find("stopped"), std::string::npos) << all;
+    }
+}
+
 TEST(ServerBinary, PortInUseExitsWithAClearMessage) {
     auto data = fresh_folder("gt_server_binary_busy");
     Child first = spawn(
