@@ -9,7 +9,8 @@ namespace gt::game {
 
 namespace {
 
-// Names as people of each culture write them, and countries where they are at home.
+// Names as people of each culture write them at a game table (Russians mostly by the familiar form),
+// and countries where they are at home.
 struct Culture {
     std::string_view lang;
     std::vector<std::string_view> men;
@@ -28,8 +29,8 @@ const std::array<Culture, 5>& cultures() {
          {"Emma", "Olivia", "Chloe", "Grace", "Ruby", "Amy", "Lucy", "Ella", "Kate", "Zoe"},
          {"us", "gb", "ca", "au", "ie"}},
         {"ru",
-         {"Дмитрий", "Иван", "Артём", "Максим", "Павел", "Олег", "Егор", "Илья", "Антон", "Кирилл"},
-         {"Анна", "Ольга", "Мария", "Ксения", "Вера", "Дарья", "Алина", "Катя", "Ирина", "Юлия"},
+         {"Дима", "Ваня", "Артём", "Макс", "Паша", "Олег", "Егор", "Илья", "Антон", "Лёша"},
+         {"Аня", "Оля", "Маша", "Ксюша", "Вера", "Даша", "Алина", "Катя", "Ира", "Юля"},
          {"ru", "kz", "by"}},
         {"tr",
          {"Emre", "Mert", "Can", "Burak", "Kerem", "Arda", "Efe", "Onur", "Murat", "Selim"},
