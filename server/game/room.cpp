@@ -296,7 +296,10 @@ void Room::seat_bot() {
     }
     BotPerson person = make_bot_person(state_.seed, ++state_.bots_made, table);
     Seat bot;
-    bot.id = ctx_.next_bot_id();
+    // The engine's ids come round again after ten million; one still seated here is skipped.
+    do {
+        bot.id = ctx_.next_bot_id();
+    } while (state_.find(bot.id) != nullptr);
     bot.bot = true;
     bot.ready = true;
     bot.profile = Profile{std::move(person.name), state_.lang, std::move(person.gender), std::move(person.country),

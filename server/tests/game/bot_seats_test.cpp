@@ -1,6 +1,8 @@
 // The host of a private lobby seats practice players and sends them away.
 #include "table.h"
 
+#include "game/room.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -224,6 +226,22 @@ TEST(BotSeats, ThreeFriendsAndFourPracticePlayersPlayAGameToTheEnd) {
     t.wait(2'000);
     EXPECT_EQ(t.phase(pid(1)), "lobby");
     EXPECT_EQ(bot_entries(t.room(pid(1))).size(), 4u); // still seated for the next game
+}
+
+TEST(BotSeats, AnIdStillSeatedIsNeverHandedOutAgain) {
+    // The engine's practice ids come round again; here they do at once.
+    RecordingOutbox out;
+    std::mt19937_64 rng(1);
+    int made = 0;
+    RoomContext context{out, rng, EngineOptions{}, [&] { return PlayerId(++made <= 2 ? "~0000001" : "~0000002"); },
+                        {}};
+    Room room(context, "ABCD", false, false, "en", 5);
+    room.seat(pid(1), Profile{"Host", "en", "f", "jo", 2}, Identity{});
+    EXPECT_EQ(room.add_bot(pid(1)), "");
+    EXPECT_EQ(room.add_bot(pid(1)), ""); // given ~0000001 again, it takes ~0000002
+    ASSERT_EQ(room.state().seats.size(), 3u);
+    EXPECT_EQ(room.state().seats[1].id, "~0000001");
+    EXPECT_EQ(room.state().seats[2].id, "~0000002");
 }
 
 } // namespace
