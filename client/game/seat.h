@@ -29,8 +29,8 @@ public:
         bool own = false;
         bool alive = true;
         bool muted = false;
-        QString role_mark; // "" for none
-        QString badge;     // the badge's text, "" for none
+        QString role_mark;     // "" for none
+        QString badge;         // the badge's text, "" for none
         bool practice = false; // a practice player: tagged so that nobody takes it for a person
         bool operator==(const Look&) const = default;
     };

@@ -25,10 +25,10 @@ struct BotPerson {
 
 // What a new practice player must fit into.
 struct TableSeen {
-    std::string lang;                 // the room's language: its culture is the most likely
-    std::vector<std::string> names;   // seated now; the new name differs from every one
-    std::vector<int> portraits;       // seated now; repeated only when the gender has no other left
-    std::vector<int> human_levels;    // the humans' levels; the new level lies near their middle
+    std::string lang;               // the room's language: its culture is the most likely
+    std::vector<std::string> names; // seated now; the new name differs from every one
+    std::vector<int> portraits;     // seated now; repeated only when the gender has no other left
+    std::vector<int> human_levels;  // the humans' levels; the new level lies near their middle
 };
 
 // The ordinal-th practice player (counted from 1) of the room with that seed.

@@ -21,10 +21,9 @@ namespace json = boost::json;
 namespace {
 
 constexpr std::array<std::string_view, 17> HANDLED = {
-    gt::msg::QUICK,   gt::msg::CREATE,     gt::msg::JOIN,  gt::msg::LEAVE, gt::msg::LIST,
-    gt::msg::READY,   gt::msg::SETTINGS,   gt::msg::START, gt::msg::ACT,   gt::msg::VOTE,
-    gt::msg::TURN,    gt::msg::SKIP,       gt::msg::CHAT,  gt::msg::REACT, gt::msg::MUTE,
-    gt::msg::ADD_BOT, gt::msg::REMOVE_BOT,
+    gt::msg::QUICK,    gt::msg::CREATE, gt::msg::JOIN, gt::msg::LEAVE,   gt::msg::LIST,       gt::msg::READY,
+    gt::msg::SETTINGS, gt::msg::START,  gt::msg::ACT,  gt::msg::VOTE,    gt::msg::TURN,       gt::msg::SKIP,
+    gt::msg::CHAT,     gt::msg::REACT,  gt::msg::MUTE, gt::msg::ADD_BOT, gt::msg::REMOVE_BOT,
 };
 
 constexpr std::size_t LIST_LIMIT = 50;

@@ -302,8 +302,8 @@ void Room::seat_bot() {
     } while (state_.find(bot.id) != nullptr);
     bot.bot = true;
     bot.ready = true;
-    bot.profile = Profile{std::move(person.name), state_.lang, std::move(person.gender), std::move(person.country),
-                          person.avatar};
+    bot.profile = Profile{std::move(person.name), state_.lang, std::move(person.gender),
+                          std::move(person.country), person.avatar};
     bot.identity.level = person.level;
     state_.seats.push_back(std::move(bot));
     changed_ = true;

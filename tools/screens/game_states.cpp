@@ -20,7 +20,7 @@ const QString ME = QStringLiteral("p1abcdef");
 constexpr qint64 NOW = 1'767'000'000'000;
 
 const QStringList NAMES = {"Layla", "Omar",   "سارة", "Zeynep", "Karim", "Nour",  "Yusuf", "Mira",
-                           "ليلى",  "Hassan", "Dana", "Zaid",    "Rana",  "Samir", "Tala"};
+                           "ليلى",  "Hassan", "Dana", "Zaid",   "Rana",  "Samir", "Tala"};
 
 QJsonArray players(int n, const std::function<void(int, QJsonObject&)>& adjust = {}) {
     QJsonArray out;

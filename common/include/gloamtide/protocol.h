@@ -86,14 +86,13 @@ inline constexpr std::string_view ERROR = "error";
 
 // Types a client sends.
 inline constexpr std::array<std::string_view, 46> FROM_CLIENT = {
-    AUTH,     RESUME,      PING,           LINK_START,     PRIVACY,       LEAVE,         ACCOUNT_DELETE,
-    QUICK,    CREATE,      JOIN,           LIST,           READY,         SETTINGS,      START,
-    ADD_BOT,  REMOVE_BOT,
-    ACT,      VOTE,        TURN,           SKIP,           CHAT,          REACT,         MUTE,
-    FRIENDS,  SEARCH,      FRIEND_REQUEST, FRIEND_RESPOND, FRIEND_REMOVE, BLOCK,         UNBLOCK,
-    REPORT,   INVITE,      JOIN_FRIEND,    JOIN_ANSWER,    HOST_ANSWER,   INVITE_ANSWER, MSG_HISTORY,
-    MSG_SEND, IMG_SEND,    REPORT_MSG,     PHOTO_GET,      IMG_GET,       PHOTO_SET,     PHOTO_REMOVE,
-    EQUIP,    LEADERBOARD,
+    AUTH,          RESUME,       PING,     LINK_START,  PRIVACY,        LEAVE,          ACCOUNT_DELETE,
+    QUICK,         CREATE,       JOIN,     LIST,        READY,          SETTINGS,       START,
+    ADD_BOT,       REMOVE_BOT,   ACT,      VOTE,        TURN,           SKIP,           CHAT,
+    REACT,         MUTE,         FRIENDS,  SEARCH,      FRIEND_REQUEST, FRIEND_RESPOND, FRIEND_REMOVE,
+    BLOCK,         UNBLOCK,      REPORT,   INVITE,      JOIN_FRIEND,    JOIN_ANSWER,    HOST_ANSWER,
+    INVITE_ANSWER, MSG_HISTORY,  MSG_SEND, IMG_SEND,    REPORT_MSG,     PHOTO_GET,      IMG_GET,
+    PHOTO_SET,     PHOTO_REMOVE, EQUIP,    LEADERBOARD,
 };
 
 // Types the server sends.

@@ -10,7 +10,8 @@ namespace gt::game {
 namespace {
 
 // Practice players seated one after another at a table of `lang`, each seeing those before.
-std::vector<BotPerson> seat_in_turn(std::uint64_t seed, const std::string& lang, int n, TableSeen table = {}) {
+std::vector<BotPerson> seat_in_turn(std::uint64_t seed, const std::string& lang, int n,
+                                    TableSeen table = {}) {
     table.lang = lang;
     std::vector<BotPerson> seated;
     for (int i = 1; i <= n; ++i) {
@@ -84,11 +85,11 @@ TEST(BotIdentity, LevelsLieNearTheHumansMiddle) {
         int low, high;
     };
     const std::vector<Case> cases = {
-        {{20, 22, 30}, 20, 24},  // middle 22, give or take 2
-        {{0}, 1, 3},             // a guest without a level counts as level 1
-        {{}, 1, 3},              // nobody to go by
+        {{20, 22, 30}, 20, 24},    // middle 22, give or take 2
+        {{0}, 1, 3},               // a guest without a level counts as level 1
+        {{}, 1, 3},                // nobody to go by
         {{64, 64, 1, 80}, 56, 72}, // middle 64, give or take an eighth
-        {{100, 100}, 88, 100},   // never above the top level
+        {{100, 100}, 88, 100},     // never above the top level
     };
     for (const auto& c : cases) {
         TableSeen table;

@@ -38,7 +38,7 @@ void remove_bot(Table& t, const PlayerId& p, const std::string& id) {
 TEST(BotSeats, RefusalsChangeNothing) {
     struct Case {
         const char* name;
-        std::function<void(Table&)> set_up; // the lobby and whatever the case needs
+        std::function<void(Table&)> set_up;  // the lobby and whatever the case needs
         std::function<void(Table&)> request; // always sent by `from`
         PlayerId from;
         std::string code;
@@ -50,7 +50,8 @@ TEST(BotSeats, RefusalsChangeNothing) {
     const auto bot = [](Table& t) { return first_bot(t.room(pid(1))); };
     const std::vector<Case> cases = {
         {"a guest adds", private_lobby, [](Table& t) { add_bot(t, pid(2)); }, pid(2), "not_host"},
-        {"a guest removes", private_lobby, [&](Table& t) { remove_bot(t, pid(2), bot(t)); }, pid(2), "not_host"},
+        {"a guest removes", private_lobby, [&](Table& t) { remove_bot(t, pid(2), bot(t)); }, pid(2),
+         "not_host"},
         {"adding in a public room", [](Table& t) { t.lobby(3, true); }, [](Table& t) { add_bot(t, pid(1)); },
          pid(1), "not_allowed"},
         {"removing in a public room", [](Table& t) { t.lobby(3, true); },
@@ -84,10 +85,14 @@ TEST(BotSeats, RefusalsChangeNothing) {
          "bad_target"},
         {"removing without an id", private_lobby, [](Table& t) { t.send(pid(1), "remove_bot"); }, pid(1),
          "bad_value"},
-        {"removing by a number", private_lobby, [](Table& t) { t.send(pid(1), json::object{{"t", "remove_bot"}, {"id", 1}}); }, pid(1), "bad_value"},
+        {"removing by a number", private_lobby,
+         [](Table& t) {
+             t.send(pid(1), json::object{{"t", "remove_bot"}, {"id", 1}});
+         },
+         pid(1), "bad_value"},
         {"adding outside a room", [](Table&) {}, [](Table& t) { add_bot(t, pid(9)); }, pid(9), "not_in_room"},
-        {"removing outside a room", [](Table&) {}, [](Table& t) { remove_bot(t, pid(9), "~0000001"); }, pid(9),
-         "not_in_room"},
+        {"removing outside a room", [](Table&) {}, [](Table& t) { remove_bot(t, pid(9), "~0000001"); },
+         pid(9), "not_in_room"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -233,8 +238,8 @@ TEST(BotSeats, AnIdStillSeatedIsNeverHandedOutAgain) {
     RecordingOutbox out;
     std::mt19937_64 rng(1);
     int made = 0;
-    RoomContext context{out, rng, EngineOptions{}, [&] { return PlayerId(++made <= 2 ? "~0000001" : "~0000002"); },
-                        {}};
+    RoomContext context{
+        out, rng, EngineOptions{}, [&] { return PlayerId(++made <= 2 ? "~0000001" : "~0000002"); }, {}};
     Room room(context, "ABCD", false, false, "en", 5);
     room.seat(pid(1), Profile{"Host", "en", "f", "jo", 2}, Identity{});
     EXPECT_EQ(room.add_bot(pid(1)), "");
