@@ -13,7 +13,7 @@ class QPainter;
 namespace practice_mark {
 
 // The tag's text size in pixels at scale 1.
-inline constexpr int TEXT_PX = 9;
+inline constexpr int TEXT_PX = 10;
 
 // The tag around the current language's word, from `base` (its family).
 QSizeF size(const QFont& base, int text_px = TEXT_PX);
