@@ -649,6 +649,7 @@ void GameScreen::fill_seats_() {
         spec.look.own = own;
         spec.look.alive = RoomState::alive_of(entry);
         spec.look.muted = RoomState::muted_of(entry);
+        spec.look.practice = RoomState::bot_of(entry);
         const QString role = RoomState::role_of(entry);
         spec.look.role_mark = own ? QString() : role;
         const QString badge = table_rules::seat_badge_key(room_, entry, viewer);

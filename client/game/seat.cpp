@@ -1,5 +1,6 @@
 #include "game/seat.h"
 
+#include "rooms/practice_mark.h"
 #include "ui/avatar.h"
 #include "ui/glyph.h"
 #include "ui/palette.h"
@@ -90,9 +91,11 @@ void Seat::set_entry(const QJsonObject& entry, const Look& look) {
                                    : id_,
                                photo);
         avatar_->refresh();
+        marks_on_top_();
     }
     if (look == look_ && !cache_.isNull()) return;
-    const bool marks_moved = look.muted != look_.muted || look.role_mark != look_.role_mark;
+    const bool marks_moved =
+        look.muted != look_.muted || look.role_mark != look_.role_mark || look.practice != look_.practice;
     look_ = look;
     cache_ = QPixmap();
     update();
@@ -102,6 +105,19 @@ void Seat::set_entry(const QJsonObject& entry, const Look& look) {
 void Seat::set_marks(bool highlighted, bool selected) {
     if (avatar_->highlight() != highlighted) avatar_->set_highlight(highlighted);
     if (avatar_->selected() != selected) avatar_->set_selected(selected);
+    marks_on_top_();
+}
+
+void Seat::marks_on_top_() {
+    // The avatar's rings may reach over the marks in a layer of their own, raised whenever they change:
+    // the marks stay readable above them.
+    marks_->raise();
+}
+
+void Seat::showEvent(QShowEvent* event) {
+    // The avatar's layer raised itself as the avatar was shown, just before this.
+    marks_on_top_();
+    QWidget::showEvent(event);
 }
 
 void Seat::set_pickable(bool on) {
@@ -133,10 +149,11 @@ void Seat::place_avatar_() {
     avatar_->setFixedSize(side, side);
     avatar_->move(int(std::lround(cx - side / 2.0)), int(std::lround(cy - side / 2.0)));
     marks_->setGeometry(rect());
+    marks_on_top_();
 }
 
 void Seat::paint_marks(QPainter& p) const {
-    if (!look_.muted && look_.role_mark.isEmpty()) return;
+    if (!look_.muted && look_.role_mark.isEmpty() && !look_.practice) return;
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(scale_, scale_);
     p.translate(PAD, PAD);
@@ -150,6 +167,8 @@ void Seat::paint_marks(QPainter& p) const {
     if (!look_.role_mark.isEmpty())
         Glyph::paint(p, QRectF(56, 0, 18, 18), Glyph::for_role(look_.role_mark),
                      RoleCard::color_of(look_.role_mark));
+    // On the card's top edge, above the portrait, where no other mark sits.
+    if (look_.practice) practice_mark::paint(p, QPointF(WIDTH / 2.0, -3), font());
 }
 
 void Seat::render_() {

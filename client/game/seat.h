@@ -8,8 +8,8 @@ namespace gt::ui {
 class Avatar;
 }
 
-// One seat at the table: the player's avatar over a seat card, with the seat number, the mute and
-// role marks, the name and a badge. Everything but the avatar is painted from one cached picture,
+// One seat at the table: the player's avatar over a seat card, with the seat number, the mute, role
+// and practice marks, the name and a badge. Everything but the avatar is painted from one cached picture,
 // rebuilt only when what it shows changes; a new record updates the seat in place. A press and a
 // release over the seat is a tap, even when a record arrived in between.
 class Seat : public QWidget {
@@ -29,8 +29,9 @@ public:
         bool own = false;
         bool alive = true;
         bool muted = false;
-        QString role_mark; // "" for none
-        QString badge;     // the badge's text, "" for none
+        QString role_mark;     // "" for none
+        QString badge;         // the badge's text, "" for none
+        bool practice = false; // a practice player: tagged so that nobody takes it for a person
         bool operator==(const Look&) const = default;
     };
 
@@ -52,19 +53,24 @@ public:
     QSize sizeHint() const override;
     // Times the painted picture was rebuilt (tests and benchmarks check that still seats stay still).
     int renders() const { return renders_; }
-    // The mute and role marks, drawn over the avatar (its level badge sits in the same corner).
+    // The mute, role and practice marks, drawn over the avatar (its level badge sits in the mute mark's
+    // corner).
     void paint_marks(QPainter& p) const;
+    // The marks' layer, kept above the avatar's overhang layer (which raises itself when it changes).
+    QWidget* marks_layer() const { return marks_; }
 
 signals:
     void tapped(const QString& id);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void place_avatar_();
+    void marks_on_top_();
     void render_();
 
     QString id_;

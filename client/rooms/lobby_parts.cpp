@@ -3,6 +3,7 @@
 #include "app/dim_layer.h"
 #include "loc/strings.h"
 #include "rooms/friend_button_ui.h"
+#include "rooms/practice_mark.h"
 #include "rooms/room_state.h"
 #include "ui/avatar.h"
 #include "ui/button.h"
@@ -49,6 +50,33 @@ QPropertyAnimation* tween(QObject* target, const char* property, double from, do
     return a;
 }
 
+// The host's control on a practice player's seat: a small round crimson x in the seat's top end
+// corner, inside a touch area of REMOVE_HIT by REMOVE_HIT.
+class RemoveButton : public QPushButton {
+public:
+    RemoveButton() {
+        setFixedSize(LobbySeat::REMOVE_HIT, LobbySeat::REMOVE_HIT);
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(Loc::instance().t(QStringLiteral("remove_bot")));
+        setToolTip(accessibleName());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        constexpr double R = 10;
+        const QPointF c(isRightToLeft() ? R + 1 : width() - R - 1, R + 1);
+        p.setPen(QPen(LIGHT_GOLD, 1.5));
+        p.setBrush(isDown() ? gt::ui::darkened(gt::ui::rgb(0x6e1218), 0.2) : gt::ui::rgb(0x6e1218));
+        p.drawEllipse(c, R, R);
+        p.setPen(QPen(LIGHT_GOLD, 2, Qt::SolidLine, Qt::RoundCap));
+        constexpr double A = 4;
+        p.drawLine(c + QPointF(-A, -A), c + QPointF(A, A));
+        p.drawLine(c + QPointF(A, -A), c + QPointF(-A, A));
+    }
+};
+
 } // namespace
 
 // ---- LobbySeat ----
@@ -68,6 +96,8 @@ LobbySeat::LobbySeat(QWidget* parent)
     name_->setTextFormat(Qt::PlainText);
     name_->setFont(UI::typed_font(13));
     name_->setFixedWidth(NAME_W);
+    // One height for every script (a fallback font may be taller), so the tag lines stand in a row.
+    name_->setFixedHeight(NAME_H);
     name_->setAlignment(Qt::AlignCenter);
     name_->setAttribute(Qt::WA_TransparentForMouseEvents);
     col->addWidget(name_, 0, Qt::AlignHCenter);
@@ -75,14 +105,23 @@ LobbySeat::LobbySeat(QWidget* parent)
     tag_->setObjectName(QStringLiteral("seat_tag"));
     tag_->setAttribute(Qt::WA_TransparentForMouseEvents);
     col->addWidget(tag_);
+    mark_ = new PracticeMark(11);
+    mark_->hide();
+    col->addWidget(mark_, 0, Qt::AlignHCenter);
     col->addStretch(1);
+    remove_ = new RemoveButton;
+    remove_->setParent(this);
+    remove_->hide();
+    connect(remove_, &QPushButton::clicked, this, [this] {
+        if (!leaving_) emit remove_requested(id());
+    });
 }
 
 QString LobbySeat::id() const {
     return RoomState::id_of(entry_);
 }
 
-void LobbySeat::set_entry(const QJsonObject& entry, bool own) {
+void LobbySeat::set_entry(const QJsonObject& entry, bool own, bool removable) {
     const bool remake = !avatar_ || !same_portrait(entry, entry_);
     entry_ = entry;
     own_ = own;
@@ -104,12 +143,20 @@ void LobbySeat::set_entry(const QJsonObject& entry, bool own) {
 
     const Loc& loc = Loc::instance();
     const bool host = RoomState::host_of(entry);
+    const bool bot = practice();
+    // A practice player is always ready: its tag line says what it is instead.
     const QString tag = host ? loc.t("host") : RoomState::ready_of(entry) ? loc.t("ready") : QString();
     if (tag_->text() != tag) tag_->setText(tag);
     pal = tag_->palette();
     pal.setColor(QPalette::WindowText, host ? LIGHT_GOLD : READY_GREEN);
     tag_->setPalette(pal);
+    tag_->setVisible(!bot);
+    mark_->setVisible(bot);
     crown_->setVisible(host);
+    remove_->setObjectName(QStringLiteral("remove_") + id());
+    remove_->move(isRightToLeft() ? 0 : W - REMOVE_HIT, 0);
+    remove_->setVisible(removable && bot);
+    remove_->raise();
     setCursor(opens_card() ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
@@ -133,6 +180,10 @@ bool LobbySeat::crowned() const {
 
 bool LobbySeat::opens_card() const {
     return !own_ && !RoomState::account_of(entry_).isEmpty();
+}
+
+bool LobbySeat::practice() const {
+    return RoomState::bot_of(entry_);
 }
 
 void LobbySeat::grow_in() {

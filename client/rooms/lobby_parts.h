@@ -9,6 +9,7 @@
 #include <functional>
 
 #include <QAbstractAnimation>
+class PracticeMark;
 class QLabel;
 class QPushButton;
 
@@ -19,7 +20,8 @@ class Glyph;
 class KitButton;
 } // namespace gt::ui
 
-// The seat of a player in the lobby: seat card, avatar, name, tag line and the host's crown. It is
+// The seat of a player in the lobby: seat card, avatar, name, tag line and the host's crown; a
+// practice player's tag line is the practice mark, and the host sees a remove control on it. It is
 // updated in place from each record; its avatar is made again only when the portrait changes. The
 // seat owns its grow-in and fade-out animations, so they end with it.
 class LobbySeat : public QWidget {
@@ -29,14 +31,17 @@ public:
     static constexpr int H = 134;
     static constexpr int AVATAR = 70;
     static constexpr int NAME_W = 54;
+    static constexpr int NAME_H = 24;
     static constexpr int GROW_FADE_MS = 250;
     static constexpr int GROW_SCALE_MS = 400;
     static constexpr int LEAVE_MS = 250;
+    // The remove control's touch area, in the seat's top end corner.
+    static constexpr int REMOVE_HIT = 40;
 
     explicit LobbySeat(QWidget* parent = nullptr);
 
-    // own: the player's own seat.
-    void set_entry(const QJsonObject& entry, bool own);
+    // own: the player's own seat; removable: a practice player the viewer (the host) may send away.
+    void set_entry(const QJsonObject& entry, bool own, bool removable = false);
     const QJsonObject& entry() const { return entry_; }
     QString id() const;
     gt::ui::Avatar* avatar() const { return avatar_; }
@@ -44,6 +49,8 @@ public:
     bool crowned() const;
     // Whether a tap opens the player card (another player with an account).
     bool opens_card() const;
+    bool practice() const;
+    QPushButton* remove_control() const { return remove_; }
 
     void grow_in();
     // Fades and shrinks; `done` runs at the end unless the seat or `context` is gone first.
@@ -53,6 +60,7 @@ public:
 
 signals:
     void opened(const QJsonObject& entry);
+    void remove_requested(const QString& id);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -67,6 +75,8 @@ private:
     gt::ui::Avatar* avatar_ = nullptr;
     gt::ui::ElidedLabel* name_ = nullptr;
     QLabel* tag_ = nullptr;
+    PracticeMark* mark_ = nullptr;
+    QPushButton* remove_ = nullptr;
     gt::ui::Glyph* crown_ = nullptr;
     QPointer<QAbstractAnimation> animation_;
 };

@@ -31,6 +31,14 @@ bool shows_start(bool in_lobby, bool waiting, bool host) {
     return in_lobby && !waiting && host;
 }
 
+bool changes_bots(bool host, bool is_public, bool in_lobby, bool waiting) {
+    return host && !is_public && in_lobby && !waiting;
+}
+
+bool add_bot_enabled(int max_seats, int seated) {
+    return seated < max_seats;
+}
+
 } // namespace lobby_rules
 
 namespace friend_button {

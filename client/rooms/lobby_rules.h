@@ -22,6 +22,10 @@ QString status_key(bool waiting, double auto_start_at, bool host);
 // Whether the ready / start buttons show.
 bool shows_ready(bool in_lobby, bool waiting, bool host);
 bool shows_start(bool in_lobby, bool waiting, bool host);
+// Whether the host may seat and send away practice players here: a private room's lobby.
+bool changes_bots(bool host, bool is_public, bool in_lobby, bool waiting);
+// The add button acts while a seat is free.
+bool add_bot_enabled(int max_seats, int seated);
 
 } // namespace lobby_rules
 

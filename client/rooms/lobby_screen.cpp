@@ -118,6 +118,15 @@ void LobbyScreen::build_() {
     status_->setObjectName(QStringLiteral("lobby_status"));
     status_->setWordWrap(true);
     fcol->addWidget(status_);
+    // The host's own setting of a private room, kept in sight above the start button.
+    add_bot_ = UI::icon_button("add_user", loc.t("add_bot"), "ghost", 18);
+    add_bot_->setObjectName(QStringLiteral("add_bot"));
+    add_bot_->setFixedHeight(52);
+    add_bot_->hide();
+    connect(add_bot_, &QPushButton::clicked, this, [this] {
+        if (changes_bots_()) Net::instance().send({{"t", gt::msg::q(gt::msg::ADD_BOT)}});
+    });
+    fcol->addWidget(add_bot_);
     ready_ = UI::button(loc.t("ready"), "primary");
     ready_->setObjectName(QStringLiteral("ready"));
     ready_->setFixedHeight(52);
@@ -334,6 +343,9 @@ void LobbyScreen::update_buttons_() {
     const bool waiting = RoomState::waiting(room_);
     ready_->setVisible(lobby_rules::shows_ready(in_lobby, waiting, host_));
     start_->setVisible(lobby_rules::shows_start(in_lobby, waiting, host_));
+    add_bot_->setVisible(changes_bots_());
+    add_bot_->setEnabled(lobby_rules::add_bot_enabled(int(RoomState::max_seats(room_)),
+                                                      int(RoomState::players(room_).size())));
     const QString ready_text = loc.t(is_ready_ ? "cancel_ready" : "ready");
     if (ready_->text() != ready_text) ready_->setText(ready_text);
     const QString key = lobby_rules::status_key(waiting, RoomState::auto_start_at(room_), host_);
@@ -370,6 +382,7 @@ void LobbyScreen::fill_seats_() {
     }
 
     const QString my_id = Net::instance().my_id();
+    const bool removes = changes_bots_();
     QList<QWidget*> order;
     for (const auto& v : players) {
         const QJsonObject entry = v.toObject();
@@ -379,9 +392,10 @@ void LobbyScreen::fill_seats_() {
         if (is_new) {
             seat = new LobbySeat(grid_box_);
             connect(seat, &LobbySeat::opened, this, &LobbyScreen::open_card_);
+            connect(seat, &LobbySeat::remove_requested, this, &LobbyScreen::remove_bot_);
             seats_.insert(id, seat);
         }
-        seat->set_entry(entry, id == my_id);
+        seat->set_entry(entry, id == my_id, removes);
         avatars_.insert(id, seat->avatar());
         if (is_new) seat->grow_in();
         order << seat;
@@ -440,6 +454,15 @@ void LobbyScreen::open_card_(const QJsonObject& entry) {
 
 void LobbyScreen::invite_() {
     if (pages_.friends) OtherPages::show_over(pages_.friends(), this);
+}
+
+bool LobbyScreen::changes_bots_() const {
+    return lobby_rules::changes_bots(host_, RoomState::is_public(room_),
+                                     RoomState::phase(room_) == QLatin1String("lobby"), RoomState::waiting(room_));
+}
+
+void LobbyScreen::remove_bot_(const QString& id) {
+    if (changes_bots_()) Net::instance().send({{"t", gt::msg::q(gt::msg::REMOVE_BOT)}, {"id", id}});
 }
 
 void LobbyScreen::send_setting_(const QString& key, const QJsonValue& value) {

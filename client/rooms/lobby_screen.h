@@ -64,6 +64,9 @@ private:
     void open_card_(const QJsonObject& entry);
     void invite_();
     void send_setting_(const QString& key, const QJsonValue& value);
+    // The host of a private lobby seats and sends away practice players.
+    bool changes_bots_() const;
+    void remove_bot_(const QString& id);
 
     OtherPages pages_;
     QJsonObject room_;
@@ -88,6 +91,7 @@ private:
     gt::ui::KitButton* plus_ = nullptr;
     QLabel* seats_label_ = nullptr;
     SwitchToggle* mic_ = nullptr;
+    gt::ui::KitButton* add_bot_ = nullptr;
     QLabel* status_ = nullptr;
     gt::ui::KitButton* ready_ = nullptr;
     gt::ui::KitButton* start_ = nullptr;

@@ -5,6 +5,7 @@
 #include "net/protocol_names.h"
 #include "progression/progression.h"
 #include "rooms/friend_button_ui.h"
+#include "rooms/practice_mark.h"
 #include "rooms/room_state.h"
 #include "rooms/text_side.h"
 #include "ui/avatar.h"
@@ -72,7 +73,9 @@ QWidget* PlayersSheet::row_(const QJsonObject& entry) {
     name->setAlignment(start_aligned());
     text->addWidget(name);
     const QString title = RoomState::title_of(entry);
-    if (!title.isEmpty()) {
+    if (RoomState::bot_of(entry)) {
+        text->addWidget(new PracticeMark(11), 0, Qt::AlignLeading | Qt::AlignVCenter);
+    } else if (!title.isEmpty()) {
         QLabel* title_line = UI::hand_label(gt::Progression::title_name(title), 14);
         title_line->setAlignment(start_aligned());
         text->addWidget(title_line);

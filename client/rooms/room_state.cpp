@@ -98,6 +98,9 @@ bool RoomState::host_of(const QJsonObject& p) {
 bool RoomState::ready_of(const QJsonObject& p) {
     return Msg::flag(p, u"ready");
 }
+bool RoomState::bot_of(const QJsonObject& p) {
+    return Msg::flag(p, u"bot");
+}
 bool RoomState::alive_of(const QJsonObject& p) {
     return Msg::flag(p, u"alive", true);
 }

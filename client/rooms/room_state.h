@@ -75,6 +75,8 @@ public:
     static qint64 level_of(const QJsonObject& player);
     static QString photo_of(const QJsonObject& player);
     static QString title_of(const QJsonObject& player);
+    // A practice player, played by the server.
+    static bool bot_of(const QJsonObject& player);
 
     // The private view `you`.
     static QString my_role(const QJsonObject& room);

@@ -28,7 +28,7 @@ TEST(Protocol, DirectionOfTypes) {
 TEST(Protocol, ErrorCodes) {
     std::set<std::string_view> codes(gt::err::ALL.begin(), gt::err::ALL.end());
     EXPECT_EQ(codes.size(), gt::err::ALL.size());
-    EXPECT_EQ(codes.size(), 29u);
+    EXPECT_EQ(codes.size(), 30u);
     EXPECT_TRUE(gt::err::is_known(gt::err::ROOM_FULL));
     EXPECT_TRUE(gt::err::is_known("not_unlocked"));
     EXPECT_FALSE(gt::err::is_known("err_room_full"));

@@ -8,10 +8,6 @@ namespace gt::game {
 
 namespace {
 
-constexpr std::array<const char*, BOT_NAMES> NAMES = {"Ada",   "Basil", "Cleo", "Dario", "Edda", "Felix",
-                                                      "Greta", "Hugo",  "Iris", "Jonas", "Kira", "Lev",
-                                                      "Mira",  "Nico",  "Olga", "Pavel"};
-
 template <typename T> const T* pick(const std::vector<const T*>& from, std::mt19937_64& rng) {
     if (from.empty()) return nullptr;
     std::uniform_int_distribution<std::size_t> d(0, from.size() - 1);
@@ -23,10 +19,6 @@ bool chance(std::mt19937_64& rng, double p) {
 }
 
 } // namespace
-
-std::string bot_name(std::uint64_t n) {
-    return std::string("Bot ") + NAMES[n % NAMES.size()];
-}
 
 std::int64_t bot_delay_ms(std::mt19937_64& rng) {
     return std::uniform_int_distribution<std::int64_t>(1'500, 5'000)(rng);

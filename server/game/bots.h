@@ -1,7 +1,7 @@
 #pragma once
 
-// Practice players: their names and their simple, plausible play. Bots only ever use what their own
-// seat may know.
+// Practice players: their simple, plausible play (who they appear to be: bot_identity.h). Bots only
+// ever use what their own seat may know.
 
 #include "state.h"
 
@@ -12,9 +12,6 @@
 
 namespace gt::game {
 
-inline constexpr std::uint64_t BOT_NAMES = 16;
-// One of BOT_NAMES clearly marked names, chosen by n.
-std::string bot_name(std::uint64_t n);
 // A human-like pause before a bot's move, before the timescale.
 std::int64_t bot_delay_ms(std::mt19937_64& rng);
 // A longer pause before a bot asks to end an open discussion, so that humans get to talk.

@@ -1,5 +1,6 @@
 #include "engine.h"
 
+#include "bot_identity.h"
 #include "request/profile.h"
 #include "room.h"
 #include "room_code.h"
@@ -19,10 +20,10 @@ namespace json = boost::json;
 
 namespace {
 
-constexpr std::array<std::string_view, 15> HANDLED = {
-    gt::msg::QUICK, gt::msg::CREATE,   gt::msg::JOIN,  gt::msg::LEAVE, gt::msg::LIST,
-    gt::msg::READY, gt::msg::SETTINGS, gt::msg::START, gt::msg::ACT,   gt::msg::VOTE,
-    gt::msg::TURN,  gt::msg::SKIP,     gt::msg::CHAT,  gt::msg::REACT, gt::msg::MUTE,
+constexpr std::array<std::string_view, 17> HANDLED = {
+    gt::msg::QUICK,    gt::msg::CREATE, gt::msg::JOIN, gt::msg::LEAVE,   gt::msg::LIST,       gt::msg::READY,
+    gt::msg::SETTINGS, gt::msg::START,  gt::msg::ACT,  gt::msg::VOTE,    gt::msg::TURN,       gt::msg::SKIP,
+    gt::msg::CHAT,     gt::msg::REACT,  gt::msg::MUTE, gt::msg::ADD_BOT, gt::msg::REMOVE_BOT,
 };
 
 constexpr std::size_t LIST_LIMIT = 50;
@@ -77,6 +78,7 @@ struct Engine::Impl {
     std::mt19937_64 rng;
     RoomContext context;
     std::uint64_t bots_made = 0;
+    std::uint64_t rooms_made = 0;
 
     std::unordered_map<std::string, std::unique_ptr<Room>> rooms;
     std::unordered_map<PlayerId, Room*> seat_of;
@@ -170,7 +172,8 @@ struct Engine::Impl {
     Room& make_room(bool is_public, bool quick, const std::string& lang) {
         auto code =
             make_room_code(context.secret_rng(), [this](const std::string& c) { return rooms.count(c) > 0; });
-        auto room = std::make_unique<Room>(context, code, is_public, quick, lang);
+        auto room = std::make_unique<Room>(context, code, is_public, quick, lang,
+                                           room_seed(context.options.seed, ++rooms_made));
         Room& ref = *room;
         rooms.emplace(code, std::move(room));
         return ref;
@@ -280,6 +283,10 @@ struct Engine::Impl {
             why = room->settings(player, m);
         else if (type == gt::msg::START)
             why = room->start(player, now);
+        else if (type == gt::msg::ADD_BOT)
+            why = room->add_bot(player);
+        else if (type == gt::msg::REMOVE_BOT)
+            why = room->remove_bot(player, m);
         else if (type == gt::msg::ACT)
             why = room->act(player, m, now);
         else if (type == gt::msg::VOTE)

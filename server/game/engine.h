@@ -113,7 +113,7 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     // True for the message types the engine handles: quick, create, join, leave, list, ready, settings,
-    // start, act, vote, turn, skip, chat, react, mute.
+    // start, add_bot, remove_bot, act, vote, turn, skip, chat, react, mute.
     static bool handles(std::string_view type);
 
     // The player's account and look changed (after auth, equip, a new photo). Redraws their room.

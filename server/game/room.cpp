@@ -1,6 +1,6 @@
 #include "room.h"
 
-#include "bots.h"
+#include "bot_identity.h"
 #include "request/fields.h"
 #include "rules.h"
 #include "talk.h"
@@ -19,12 +19,14 @@ using gt::text::utf8_length;
 
 constexpr std::size_t CHAT_MAX_CHARS = 200;
 
-Room::Room(RoomContext& context, std::string code, bool is_public, bool quick, std::string lang)
+Room::Room(RoomContext& context, std::string code, bool is_public, bool quick, std::string lang,
+           std::uint64_t seed)
     : ctx_(context) {
     state_.code = std::move(code);
     state_.is_public = is_public;
     state_.quick = quick;
     state_.lang = std::move(lang);
+    state_.seed = seed;
 }
 
 std::int64_t Room::after(std::int64_t ms, std::int64_t now) const {
@@ -163,6 +165,34 @@ std::string_view Room::start(const PlayerId& player, std::int64_t now) {
     return {};
 }
 
+std::string_view Room::may_change_bots(const PlayerId& player) const {
+    if (player != state_.host) return gt::err::NOT_HOST;
+    if (state_.in_game()) return gt::err::WRONG_PHASE;
+    // Public rooms are for meeting people; quick play brings its own practice players.
+    if (state_.is_public) return gt::err::NOT_ALLOWED;
+    return {};
+}
+
+std::string_view Room::add_bot(const PlayerId& player) {
+    if (const auto why = may_change_bots(player); !why.empty()) return why;
+    if (state_.seated() >= state_.max_players) return gt::err::ROOM_FULL;
+    seat_bot();
+    return {};
+}
+
+std::string_view Room::remove_bot(const PlayerId& player, const json::object& message) {
+    if (const auto why = may_change_bots(player); !why.empty()) return why;
+    const auto* id = message.if_contains("id");
+    if (id == nullptr || !id->is_string()) return gt::err::BAD_VALUE;
+    const auto it = std::find_if(state_.seats.begin(), state_.seats.end(),
+                                 [&](const Seat& s) { return s.id == id->get_string(); });
+    if (it == state_.seats.end()) return gt::err::BAD_TARGET;
+    if (!it->bot) return gt::err::NOT_A_BOT;
+    state_.seats.erase(it);
+    changed_ = true;
+    return {};
+}
+
 std::string_view Room::mute(const PlayerId& player, const json::object& message) {
     const auto* v = message.if_contains("on");
     if (v == nullptr || !v->is_bool()) return gt::err::BAD_VALUE;
@@ -242,8 +272,9 @@ void Room::settle_lobby(std::int64_t now) {
         state_.auto_start_at = 0;
         changed_ = true;
     }
-    // Bots only make up the numbers: once enough humans are here, they go.
-    if (state_.humans() >= std::min(BOT_TARGET, state_.max_players) && state_.bots() > 0) {
+    // In quick play bots only make up the numbers: once enough humans are here, they go. Elsewhere
+    // they sit by the host's choice.
+    if (state_.quick && state_.humans() >= std::min(BOT_TARGET, state_.max_players) && state_.bots() > 0) {
         std::erase_if(state_.seats, [](const Seat& s) { return s.bot; });
         changed_ = true;
     }
@@ -255,27 +286,32 @@ void Room::settle_lobby(std::int64_t now) {
     }
 }
 
-std::string Room::unused_bot_name() const {
-    const std::uint64_t from = ctx_.rng();
-    for (std::uint64_t k = 0; k < BOT_NAMES; ++k) {
-        auto name = bot_name(from + k);
-        const bool used = std::any_of(state_.seats.begin(), state_.seats.end(),
-                                      [&](const Seat& s) { return s.profile.name == name; });
-        if (!used) return name;
+void Room::seat_bot() {
+    TableSeen table;
+    table.lang = state_.lang;
+    for (const auto& s : state_.seats) {
+        table.names.push_back(s.profile.name);
+        table.portraits.push_back(s.profile.avatar);
+        if (!s.bot) table.human_levels.push_back(s.identity.level);
     }
-    return bot_name(from);
+    BotPerson person = make_bot_person(state_.seed, ++state_.bots_made, table);
+    Seat bot;
+    // The engine's ids come round again after ten million; one still seated here is skipped.
+    do {
+        bot.id = ctx_.next_bot_id();
+    } while (state_.find(bot.id) != nullptr);
+    bot.bot = true;
+    bot.ready = true;
+    bot.profile = Profile{std::move(person.name), state_.lang, std::move(person.gender),
+                          std::move(person.country), person.avatar};
+    bot.identity.level = person.level;
+    state_.seats.push_back(std::move(bot));
+    changed_ = true;
 }
 
 void Room::fill_bots() {
-    while (state_.seated() < std::min(BOT_TARGET, state_.max_players)) {
-        Seat bot;
-        bot.id = ctx_.next_bot_id();
-        bot.bot = true;
-        bot.ready = true;
-        bot.profile.name = unused_bot_name();
-        bot.profile.lang = state_.lang;
-        state_.seats.push_back(std::move(bot));
-    }
+    while (state_.seated() < std::min(BOT_TARGET, state_.max_players))
+        seat_bot();
     changed_ = true;
 }
 

@@ -43,7 +43,8 @@ struct RoomContext {
 
 class Room {
 public:
-    Room(RoomContext& context, std::string code, bool is_public, bool quick, std::string lang);
+    Room(RoomContext& context, std::string code, bool is_public, bool quick, std::string lang,
+         std::uint64_t seed = 0);
 
     const RoomState& state() const { return state_; }
     const std::string& code() const { return state_.code; }
@@ -59,6 +60,9 @@ public:
     std::string_view ready(const PlayerId& player, const boost::json::object& message);
     std::string_view settings(const PlayerId& player, const boost::json::object& message);
     std::string_view start(const PlayerId& player, std::int64_t now);
+    // The host of a private lobby seats a practice player in a free seat, or sends one away by `id`.
+    std::string_view add_bot(const PlayerId& player);
+    std::string_view remove_bot(const PlayerId& player, const boost::json::object& message);
     std::string_view act(const PlayerId& player, const boost::json::object& message, std::int64_t now);
     std::string_view vote(const PlayerId& player, const boost::json::object& message, std::int64_t now);
     std::string_view turn(const PlayerId& player, const boost::json::object& message, std::int64_t now);
@@ -90,8 +94,10 @@ private:
     Seat* playing_seat(const PlayerId& id);
     void hand_over_host(std::size_t from_index);
     void settle_lobby(std::int64_t now);
+    // Who may change the practice players: the host, in the lobby of a private room.
+    std::string_view may_change_bots(const PlayerId& player) const;
+    void seat_bot();
     void fill_bots();
-    std::string unused_bot_name() const;
     bool everyone_ready() const;
 
     void start_game(std::int64_t now);

@@ -98,6 +98,8 @@ struct RoomState {
     bool is_public = false;
     bool quick = false; // made by quick play: bots may fill it
     std::string lang;
+    std::uint64_t seed = 0;      // who its practice players are (see bot_identity.h)
+    std::uint64_t bots_made = 0; // practice players seated here so far
 
     Pace pace = Pace::medium;
     bool open_talk = false;

@@ -90,7 +90,8 @@ std::vector<ProgressResult> record_game(gt::storage::Storage& storage, const gt:
         seats.push_back(&seat);
     }
 
-    const bool ranked = pr::is_ranked(static_cast<int>(seats.size()), game.rounds);
+    // Practice players are no opponents to be rated against.
+    const bool ranked = !game.with_bots && pr::is_ranked(static_cast<int>(seats.size()), game.rounds);
     double sum[2] = {0, 0};
     int count[2] = {0, 0};
     std::vector<std::string> accounts;

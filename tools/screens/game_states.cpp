@@ -19,8 +19,8 @@ const QString ME = QStringLiteral("p1abcdef");
 // The records' clock: fixed, so every timer reads the same in every picture.
 constexpr qint64 NOW = 1'767'000'000'000;
 
-const QStringList NAMES = {"Layla", "Omar",   "سارة", "Bot Ada", "Karim", "Nour",  "Yusuf", "Mira",
-                           "ليلى",  "Hassan", "Dana", "Zaid",    "Rana",  "Samir", "Tala"};
+const QStringList NAMES = {"Layla", "Omar",   "سارة", "Zeynep", "Karim", "Nour",  "Yusuf", "Mira",
+                           "ليلى",  "Hassan", "Dana", "Zaid",   "Rana",  "Samir", "Tala"};
 
 QJsonArray players(int n, const std::function<void(int, QJsonObject&)>& adjust = {}) {
     QJsonArray out;
@@ -231,5 +231,27 @@ void game_states(StateList& out) {
                        }};
     out << ScreenState{"seats", "seven", [](ScreenRig& rig) {
                            at_table(rig, record("day", {{"role", "citizen"}}, players(7)));
+                       }};
+    // Three friends and four practice players; the marks of a mafia player's night beside the tags:
+    // a practice teammate's role, a practice target, a muted one and one out of the game.
+    const QJsonArray practice = players(7, [](int i, QJsonObject& e) {
+        if (i < 3) return;
+        e.insert("bot", true);
+        e.insert("id", QStringLiteral("~%1").arg(i, 7, 10, QLatin1Char('0')));
+        if (i == 3) e.insert("role", "mafia");
+        if (i == 5) e.insert("muted", true);
+        if (i == 6) e.insert("alive", false);
+    });
+    out << ScreenState{"seats", "practice_night", [practice](ScreenRig& rig) {
+                           at_table(rig, record("night",
+                                                {{"role", "mafia"},
+                                                 {"mafiaTargets", QJsonObject{{ME, "~0000004"}}},
+                                                 {"target", "~0000004"}},
+                                                practice));
+                       }};
+    out << ScreenState{"seats", "practice_day", [practice](ScreenRig& rig) {
+                           QJsonObject r = record("day", {{"role", "citizen"}}, practice);
+                           r.insert("turn", QJsonObject{{"speaker", "~0000004"}, {"deadline", NOW + 20'000}});
+                           at_table(rig, r);
                        }};
 }

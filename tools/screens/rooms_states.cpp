@@ -1,5 +1,5 @@
-// The rooms screens: the home screen and its room sheets, the lobby as host and as guest, the
-// player card and the players sheet.
+// The rooms screens: the home screen and its room sheets, the lobby as host and as guest (also with
+// practice players), the player card and the players sheet.
 #include "screen_rig.h"
 
 #include "app/shell.h"
@@ -61,6 +61,34 @@ QJsonObject lobby(int n, int max, bool host, const QJsonObject& extra = {}) {
                      {"isPublic", true}, {"pace", "medium"}, {"mafia", 0}, {"mafiaMax", 2}};
     for (auto it = extra.begin(); it != extra.end(); ++it)
         room.insert(it.key(), it.value());
+    return room;
+}
+
+// The room's players from seat `first` on become practice players, as the server seats them.
+QJsonObject with_practice(QJsonObject room, int first) {
+    static const char* const names[] = {"Zeynep", "Дима", "سلمى", "Jonas", "Chloe", "Mert"};
+    static const char* const countries[] = {"tr", "ru", "eg", "de", "gb", "az"};
+    QJsonArray players = room["players"].toArray();
+    for (int i = first; i < players.size(); ++i) {
+        QJsonObject p = players[i].toObject();
+        const int k = (i - first) % 6;
+        const bool woman = k == 0 || k == 2 || k == 4;
+        p["id"] = QStringLiteral("~%1").arg(i, 7, 10, QLatin1Char('0'));
+        p["name"] = names[k];
+        p["account"] = "";
+        p["bot"] = true;
+        p["ready"] = true;
+        p["host"] = false;
+        p["connected"] = true;
+        p["gender"] = woman ? "f" : "m";
+        p["avatar"] = woman ? 2 + 2 * k : 1 + 2 * k;
+        p["country"] = countries[k];
+        p["level"] = 9 + k;
+        p.remove("frame");
+        players[i] = p;
+    }
+    room["players"] = players;
+    room["isPublic"] = false;
     return room;
 }
 
@@ -140,6 +168,14 @@ void rooms_states(StateList& out) {
                        [](ScreenRig& rig) { in_lobby(rig, lobby(6, 8, false, {{"waiting", true}})); }};
     out << ScreenState{"lobby", "one_player", [](ScreenRig& rig) { in_lobby(rig, lobby(1, 15, true)); }};
     out << ScreenState{"lobby", "fifteen_players", [](ScreenRig& rig) { in_lobby(rig, lobby(15, 15, true)); }};
+    // Three friends and four practice players in a private room: the host adds and removes them, a
+    // guest only sees them marked.
+    out << ScreenState{"lobby", "host_private_practice",
+                       [](ScreenRig& rig) { in_lobby(rig, with_practice(lobby(6, 8, true), 3)); }};
+    out << ScreenState{"lobby", "host_private_practice_full",
+                       [](ScreenRig& rig) { in_lobby(rig, with_practice(lobby(7, 7, true), 3)); }};
+    out << ScreenState{"lobby", "guest_private_practice",
+                       [](ScreenRig& rig) { in_lobby(rig, with_practice(lobby(7, 7, false), 3)); }};
     out << ScreenState{"lobby", "card_add", [](ScreenRig& rig) { card_for(rig, ""); }};
     out << ScreenState{"lobby", "card_friends", [](ScreenRig& rig) { card_for(rig, "friend"); }};
     out << ScreenState{"lobby", "card_sent", [](ScreenRig& rig) { card_for(rig, "incoming"); }};
@@ -160,6 +196,11 @@ void rooms_states(StateList& out) {
                            players[5] = guest;
                            room["players"] = players;
                            in_lobby(rig, room);
+                           Sheet::show_over(new PlayersSheet, rig.shell().current_screen());
+                           settle(rig);
+                       }};
+    out << ScreenState{"players", "practice_marks", [](ScreenRig& rig) {
+                           in_lobby(rig, with_practice(lobby(7, 7, true), 3));
                            Sheet::show_over(new PlayersSheet, rig.shell().current_screen());
                            settle(rig);
                        }};

@@ -9,6 +9,7 @@
 #include "game/table_memory.h"
 #include "ui/avatar.h"
 #include "ui/glyph.h"
+#include "ui/overhang.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -133,6 +134,35 @@ private slots:
         rig.room(s.get(), rig.record("day", you("citizen"), TableRig::seats(4)));
         QCOMPARE(s->grid()->seats().size(), 4);
         QCOMPARE(s->grid()->seat("p2"), p2);
+    }
+
+    void practice_players_are_tagged_above_the_speakers_rings() {
+        TableRig rig;
+        QJsonArray players = TableRig::seats(5);
+        players[3] = TableRig::seat("~0000004", {{"bot", true}});
+        QJsonObject rec = rig.record("day", you("citizen"), players);
+        rec.insert("turn", QJsonObject{{"speaker", "~0000004"}, {"deadline", rig.wall + 20'000}});
+        rig.room(nullptr, rec);
+        auto s = rig.screen();
+        settle();
+        Seat* bot = s->grid()->seat("~0000004");
+        QVERIFY(bot);
+        QVERIFY(bot->look().practice);
+        for (const QString& id : {ME, QStringLiteral("p2"), QStringLiteral("p3"), QStringLiteral("p5")})
+            QVERIFY(!s->grid()->seat(id)->look().practice);
+        // The speaker's turning ring is painted in a layer of its own over the avatar; the tag stays
+        // above it, also after the ring goes and comes back.
+        for (const QString& speaker : {QStringLiteral("~0000004"), QStringLiteral("p2"), QStringLiteral("~0000004")}) {
+            rec.insert("turn", QJsonObject{{"speaker", speaker}, {"deadline", rig.wall + 20'000}});
+            rig.room(s.get(), rec);
+            settle();
+            const QObjectList stack = bot->children();
+            const auto* ring = gt::ui::Overhang::of(bot->avatar());
+            QVERIFY(bot->avatar()->highlight() == (speaker != "p2"));
+            if (ring && ring->active())
+                QVERIFY(stack.indexOf(bot->marks_layer()) > stack.indexOf(const_cast<gt::ui::Overhang*>(ring)));
+        }
+        QVERIFY(gt::ui::Overhang::of(bot->avatar()));
     }
 
     void host_turns_and_dead_host() {

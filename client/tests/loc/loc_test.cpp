@@ -58,7 +58,8 @@ std::string str(const QString& s) {
 
 TEST(LocTables, CanonicalListHasTheStatedCounts) {
     const QStringList keys = canonical_keys();
-    EXPECT_EQ(keys.size(), 522); // the 521 of the table plus err_general, the text of an error without a code
+    // The 521 of the table, err_general (the text of an error without a code) and the practice players' four.
+    EXPECT_EQ(keys.size(), 526);
     EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size()) << "duplicate keys";
     static const QRegularExpression snake(QStringLiteral("^[a-z0-9]+(_[a-z0-9]+)*$"));
     for (const QString& key : keys) {

@@ -5,6 +5,8 @@
 
 #include "app/shell.h"
 #include "app/toast.h"
+#include "game/game_screen.h"
+#include "game/seat_grid.h"
 #include "net/net.h"
 #include "rooms/lobby_parts.h"
 #include "rooms/lobby_screen.h"
@@ -13,6 +15,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <memory>
@@ -52,6 +55,15 @@ bool enter_code(AppDriver& app, const QString& code) {
     QTest::keyClicks(field, code);
     QTest::keyClick(field, Qt::Key_Return);
     return true;
+}
+
+// The ids of the practice players seated in the lobby (none that is fading out), sorted.
+QStringList practice_ids(LobbyScreen& lobby) {
+    QStringList ids;
+    for (auto it = lobby.seats().begin(); it != lobby.seats().end(); ++it)
+        if (it.value()->practice()) ids << it.key();
+    ids.sort();
+    return ids;
 }
 
 } // namespace
@@ -161,6 +173,64 @@ private slots:
         QVERIFY(app.wait([&] { return RoomState::phase(app.net().room()) != "lobby"; }));
         for (size_t i = 0; i < 3; ++i)
             QVERIFY(!room_of(*others[i], [](const QJsonObject& r) { return RoomState::phase(r) != "lobby"; }).isEmpty());
+    }
+
+    void private_room_host_adds_practice_players_and_starts() {
+        AppDriver app(options());
+        QVERIFY(app.wait_screen(Screen::Kind::Home));
+        QVERIFY(app.click(QStringLiteral("tile_create")));
+        QVERIFY(app.wait_screen(Screen::Kind::Lobby));
+        LobbyScreen* lobby = lobby_of(app);
+        QVERIFY(lobby);
+        const QString code = RoomState::code(lobby->room());
+        QCOMPARE(code.size(), 4);
+
+        // A friend joins by the code and is ready.
+        ScriptedPlayer basil(app.server().url(), "Basil");
+        QVERIFY(basil.sign_in(TIMEOUT_MS));
+        basil.send({{"t", "join"}, {"code", code}, {"name", "Basil"}, {"lang", "en"}});
+        QVERIFY(!room_of(basil, {}).isEmpty());
+        basil.send({{"t", "ready"}, {"value", true}});
+        QVERIFY(app.wait([&] { return lobby->seats().size() == 2; }));
+
+        // The host adds two practice players with the lobby's button, one at a time.
+        for (int n = 1; n <= 2; ++n) {
+            QVERIFY(app.click(QStringLiteral("add_bot")));
+            QVERIFY(app.wait([&] { return practice_ids(*lobby).size() == n; }));
+        }
+        for (const QString& id : practice_ids(*lobby)) {
+            LobbySeat* seat = lobby->seats().value(id);
+            const QString name = RoomState::name_of_entry(seat->entry());
+            QVERIFY2(!name.isEmpty() && !name.startsWith("Bot "), qPrintable(name));
+            QVERIFY(RoomState::avatar_of(seat->entry()) >= 1);
+            QVERIFY(seat->findChild<QWidget*>("practice_mark")->isVisible());
+        }
+        // The friend sees them as practice players too.
+        QVERIFY(!room_of(basil, [](const QJsonObject& r) {
+                     int bots = 0;
+                     for (const auto& v : RoomState::players(r))
+                         bots += RoomState::bot_of(v.toObject());
+                     return bots == 2;
+                 }).isEmpty());
+
+        // One goes with its remove control and another takes its place.
+        const QString gone = practice_ids(*lobby).first();
+        QVERIFY(app.click(QStringLiteral("remove_") + gone));
+        QVERIFY(app.wait([&] { return !lobby->seats().contains(gone) && practice_ids(*lobby).size() == 1; }));
+        QVERIFY(app.click(QStringLiteral("add_bot")));
+        QVERIFY(app.wait([&] { return practice_ids(*lobby).size() == 2 && lobby->fading() == 0; }));
+        const QStringList bots = practice_ids(*lobby);
+
+        // Four at the table: the game starts, practice players marked at their seats.
+        QVERIFY(app.click(QStringLiteral("start")));
+        QVERIFY(app.wait_screen(Screen::Kind::Game));
+        auto* table = qobject_cast<GameScreen*>(app.shell().current_screen());
+        QVERIFY(table);
+        QVERIFY(app.wait([&] { return table->grid()->seats().size() == 4; }));
+        for (const QString& id : bots)
+            QVERIFY(table->grid()->seat(id) && table->grid()->seat(id)->look().practice);
+        QVERIFY(!table->grid()->seat(app.net().my_id())->look().practice);
+        QVERIFY(!room_of(basil, [](const QJsonObject& r) { return RoomState::phase(r) != "lobby"; }).isEmpty());
     }
 };
 

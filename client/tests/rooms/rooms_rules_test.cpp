@@ -52,6 +52,25 @@ TEST(LobbyRules, StatusLineAndButtons) {
     EXPECT_FALSE(lobby_rules::shows_ready(false, false, false));
 }
 
+TEST(LobbyRules, PracticePlayersAreTheHostsOfAPrivateLobby) {
+    struct Case {
+        bool host, is_public, in_lobby, waiting, offered;
+    };
+    const Case cases[] = {
+        {true, false, true, false, true},   // the host of a private lobby
+        {false, false, true, false, false}, // a guest
+        {true, true, true, false, false},   // a public room: quick play brings its own
+        {true, false, false, false, false}, // a game is on
+        {true, false, true, true, false},   // waiting for the next game
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(lobby_rules::changes_bots(c.host, c.is_public, c.in_lobby, c.waiting), c.offered)
+            << c.host << c.is_public << c.in_lobby << c.waiting;
+    EXPECT_TRUE(lobby_rules::add_bot_enabled(7, 6));
+    EXPECT_FALSE(lobby_rules::add_bot_enabled(7, 7));
+    EXPECT_FALSE(lobby_rules::add_bot_enabled(4, 5)); // more seated than seats: nothing free
+}
+
 TEST(FriendButton, StateFollowsTheFriendList) {
     const QJsonArray friends = {QJsonObject{{"id", "a-friend"}, {"status", "friend"}},
                                 QJsonObject{{"id", "a-out"}, {"status", "outgoing"}},

@@ -6,6 +6,7 @@
 #include "rooms/lobby_parts.h"
 #include "rooms/lobby_screen.h"
 #include "rooms/players_sheet.h"
+#include "rooms/practice_mark.h"
 #include "rooms/private_rooms.h"
 #include "rooms/public_rooms.h"
 #include "ui/avatar.h"
@@ -406,6 +407,93 @@ private slots:
         QVERIFY(!card->friend_button()->isEnabled());
     }
 
+    // Three people and two practice players in a private room of eight.
+    static QJsonObject practice_lobby(bool me_host, const QJsonObject& extra = {}) {
+        QJsonArray players = RoomsRig::seats(3, me_host);
+        for (const char* id : {"~0000001", "~0000002"})
+            players.append(RoomsRig::player(id, {{"bot", true}, {"ready", true}, {"account", ""}}));
+        QJsonObject room = RoomsRig::lobby(players, {{"isPublic", false}});
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            room.insert(it.key(), it.value());
+        return room;
+    }
+
+    void lobby_practice_seats_are_tagged_for_everyone() {
+        rig->say(practice_lobby(false));
+        auto lobby = shown(new LobbyScreen);
+        for (const char* id : {"~0000001", "~0000002"}) {
+            LobbySeat* seat = lobby->seats().value(id);
+            QVERIFY(seat->practice());
+            QVERIFY(child<PracticeMark>(seat, "practice_mark")->isVisible());
+            QCOMPARE(child<PracticeMark>(seat, "practice_mark")->text(), QStringLiteral("Practice"));
+            QVERIFY(!seat->findChild<QLabel*>("seat_tag")->isVisible()); // no "Ready": it always is
+            QVERIFY(!seat->opens_card());
+        }
+        for (const char* id : {RoomsRig::ME, "b0000001", "b0000002"})
+            QVERIFY(!child<PracticeMark>(lobby->seats().value(id), "practice_mark")->isVisible());
+    }
+
+    void lobby_practice_controls_only_for_the_host_of_a_private_lobby_data() {
+        QTest::addColumn<bool>("host");
+        QTest::addColumn<QJsonObject>("extra");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("host") << true << QJsonObject{} << true;
+        QTest::newRow("guest") << false << QJsonObject{} << false;
+        QTest::newRow("public room") << true << QJsonObject{{"isPublic", true}} << false;
+        QTest::newRow("waiting") << true << QJsonObject{{"waiting", true}} << false;
+    }
+
+    void lobby_practice_controls_only_for_the_host_of_a_private_lobby() {
+        QFETCH(bool, host);
+        QFETCH(QJsonObject, extra);
+        QFETCH(bool, offered);
+        rig->say(practice_lobby(host, extra));
+        auto lobby = shown(new LobbyScreen);
+        rig->clear_sent();
+        auto* add = child<QPushButton>(lobby.get(), "add_bot");
+        QCOMPARE(add->isVisible(), offered);
+        add->click();
+        for (const char* id : {"~0000001", "~0000002"}) {
+            QPushButton* remove = lobby->seats().value(id)->remove_control();
+            QCOMPARE(remove->isVisible(), offered);
+            QCOMPARE(remove->objectName(), QStringLiteral("remove_") + id);
+            remove->click();
+        }
+        for (const char* id : {RoomsRig::ME, "b0000001", "b0000002"})
+            QVERIFY(!lobby->seats().value(id)->remove_control()->isVisible());
+        if (!offered) {
+            QVERIFY(rig->sent_of("add_bot").empty());
+            QVERIFY(rig->sent_of("remove_bot").empty());
+            return;
+        }
+        QCOMPARE(int(rig->sent_of("add_bot").size()), 1);
+        const auto removed = rig->sent_of("remove_bot");
+        QCOMPARE(int(removed.size()), 2);
+        QCOMPARE(removed[0].value("id").toString(), QStringLiteral("~0000001"));
+        QCOMPARE(removed[1].value("id").toString(), QStringLiteral("~0000002"));
+        // Touch-sized, and in the seat's top end corner.
+        QPushButton* remove = lobby->seats().value("~0000001")->remove_control();
+        QVERIFY(remove->width() >= 40 && remove->height() >= 40);
+        QCOMPARE(remove->geometry().topRight(), QPoint(LobbySeat::W - 1, 0));
+        QVERIFY(add->height() >= 40);
+    }
+
+    void lobby_add_practice_player_waits_for_a_free_seat() {
+        rig->say(practice_lobby(true, {{"max", 5}}));
+        auto lobby = shown(new LobbyScreen);
+        auto* add = child<QPushButton>(lobby.get(), "add_bot");
+        QVERIFY(add->isVisible());
+        QVERIFY(!add->isEnabled());
+        rig->clear_sent();
+        QTest::mouseClick(add, Qt::LeftButton);
+        QVERIFY(rig->sent_of("add_bot").empty());
+        rig->say(practice_lobby(true, {{"max", 6}}));
+        lobby->update_room(rig->net().room());
+        QVERIFY(add->isEnabled());
+        QTest::mouseClick(add, Qt::LeftButton);
+        QCOMPARE(int(rig->sent_of("add_bot").size()), 1);
+    }
+
     void lobby_talking_marks_follow_voice() {
         rig->say(RoomsRig::lobby(RoomsRig::seats(3)));
         auto lobby = shown(new LobbyScreen);
@@ -563,6 +651,21 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(child<QPushButton>(sheet.get(), "friend_acc-incom000")->text(), QStringLiteral("Friends"));
         QCOMPARE(child<QPushButton>(sheet.get(), "friend_acc-outgo000")->text(), QStringLiteral("Add friend"));
+    }
+
+    void players_sheet_tags_practice_players_only() {
+        rig->say(practice_lobby(true));
+        auto sheet = std::make_unique<PlayersSheet>();
+        sheet->set_embedded(true);
+        shown(sheet.get()).release();
+        QCOMPARE(sheet->row_count(), 5);
+        for (const char* id : {"~0000001", "~0000002"}) {
+            QWidget* row = child<QWidget>(sheet.get(), QStringLiteral("player_") + id);
+            QVERIFY(row->findChild<PracticeMark*>());
+            QVERIFY(row->findChild<PracticeMark*>()->isVisible());
+        }
+        for (const char* id : {RoomsRig::ME, "b0000001", "b0000002"})
+            QVERIFY(!child<QWidget>(sheet.get(), QStringLiteral("player_") + id)->findChild<PracticeMark*>());
     }
 };
 

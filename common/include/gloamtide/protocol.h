@@ -21,6 +21,9 @@ inline constexpr std::string_view LIST = "list";
 inline constexpr std::string_view READY = "ready";
 inline constexpr std::string_view SETTINGS = "settings";
 inline constexpr std::string_view START = "start";
+// A private room's host seats a practice player in a free seat, or sends one (by `id`) away.
+inline constexpr std::string_view ADD_BOT = "add_bot";
+inline constexpr std::string_view REMOVE_BOT = "remove_bot";
 inline constexpr std::string_view ACT = "act";
 inline constexpr std::string_view VOTE = "vote";
 inline constexpr std::string_view TURN = "turn";
@@ -82,14 +85,14 @@ inline constexpr std::string_view ROOMS = "rooms";
 inline constexpr std::string_view ERROR = "error";
 
 // Types a client sends.
-inline constexpr std::array<std::string_view, 44> FROM_CLIENT = {
-    AUTH,     RESUME,      PING,           LINK_START,     PRIVACY,       LEAVE,         ACCOUNT_DELETE,
-    QUICK,    CREATE,      JOIN,           LIST,           READY,         SETTINGS,      START,
-    ACT,      VOTE,        TURN,           SKIP,           CHAT,          REACT,         MUTE,
-    FRIENDS,  SEARCH,      FRIEND_REQUEST, FRIEND_RESPOND, FRIEND_REMOVE, BLOCK,         UNBLOCK,
-    REPORT,   INVITE,      JOIN_FRIEND,    JOIN_ANSWER,    HOST_ANSWER,   INVITE_ANSWER, MSG_HISTORY,
-    MSG_SEND, IMG_SEND,    REPORT_MSG,     PHOTO_GET,      IMG_GET,       PHOTO_SET,     PHOTO_REMOVE,
-    EQUIP,    LEADERBOARD,
+inline constexpr std::array<std::string_view, 46> FROM_CLIENT = {
+    AUTH,          RESUME,       PING,     LINK_START,  PRIVACY,        LEAVE,          ACCOUNT_DELETE,
+    QUICK,         CREATE,       JOIN,     LIST,        READY,          SETTINGS,       START,
+    ADD_BOT,       REMOVE_BOT,   ACT,      VOTE,        TURN,           SKIP,           CHAT,
+    REACT,         MUTE,         FRIENDS,  SEARCH,      FRIEND_REQUEST, FRIEND_RESPOND, FRIEND_REMOVE,
+    BLOCK,         UNBLOCK,      REPORT,   INVITE,      JOIN_FRIEND,    JOIN_ANSWER,    HOST_ANSWER,
+    INVITE_ANSWER, MSG_HISTORY,  MSG_SEND, IMG_SEND,    REPORT_MSG,     PHOTO_GET,      IMG_GET,
+    PHOTO_SET,     PHOTO_REMOVE, EQUIP,    LEADERBOARD,
 };
 
 // Types the server sends.
@@ -151,6 +154,7 @@ inline constexpr std::string_view NOT_ALLOWED = "not_allowed";
 inline constexpr std::string_view NOT_IN_ROOM = "not_in_room";
 inline constexpr std::string_view BAD_VALUE = "bad_value";
 inline constexpr std::string_view CANT_TALK_NOW = "cant_talk_now";
+inline constexpr std::string_view NOT_A_BOT = "not_a_bot"; // remove_bot named a human's seat
 
 // Account and sign-in.
 inline constexpr std::string_view NOT_SIGNED_IN = "not_signed_in";
@@ -176,13 +180,13 @@ inline constexpr std::string_view UPLOAD_FAILED = "upload_failed";
 inline constexpr std::string_view NOT_UNLOCKED = "not_unlocked";
 
 // Every code the client has a text for.
-inline constexpr std::array<std::string_view, 29> ALL = {
+inline constexpr std::array<std::string_view, 30> ALL = {
     ROOM_NOT_FOUND,  ROOM_FULL,          ROOM_IN_PROGRESS,    NOT_ENOUGH_PLAYERS, NOT_EVERYONE_READY,
     NOT_HOST,        WRONG_PHASE,        BAD_TARGET,          NOT_ALLOWED,        NOT_IN_ROOM,
     BAD_VALUE,       CANT_TALK_NOW,      NOT_SIGNED_IN,       AUTH_FAILED,        BANNED,
     EXPIRED,         GOOGLE_FAILED,      SIGNED_IN_ELSEWHERE, STORAGE_ERROR,      BLOCKED,
     NOT_FRIENDS,     FRIEND_UNAVAILABLE, FRIEND_OFFLINE,      JOIN_DECLINED,      NEED_HOST,
-    INVITE_DECLINED, BAD_IMAGE,          UPLOAD_FAILED,       NOT_UNLOCKED,
+    INVITE_DECLINED, BAD_IMAGE,          UPLOAD_FAILED,       NOT_UNLOCKED,       NOT_A_BOT,
 };
 
 bool is_known(std::string_view code);

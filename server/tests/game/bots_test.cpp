@@ -35,7 +35,11 @@ TEST(Bots, FillAQuickRoomAfterItsWait) {
         EXPECT_TRUE(e.at("bot").as_bool());
         EXPECT_TRUE(e.at("ready").as_bool());
         EXPECT_EQ(e.at("account").as_string(), "");
-        EXPECT_EQ(e.at("name").as_string().subview().substr(0, 4), "Bot ");
+        // Named and drawn like a person; only `bot` tells them apart.
+        EXPECT_NE(e.at("name").as_string().subview().substr(0, 4), "Bot ");
+        EXPECT_GE(e.at("avatar").as_int64(), 1);
+        EXPECT_GE(e.at("level").as_int64(), 1);
+        EXPECT_FALSE(e.at("country").as_string().empty());
         EXPECT_EQ(e.at("id").as_string().size(), 8u);
         EXPECT_FALSE(e.at("host").as_bool());
     }

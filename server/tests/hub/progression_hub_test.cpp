@@ -65,6 +65,21 @@ TEST_F(ProgressionHubTest, FourSignedInPlayersAreNotRanked) {
     EXPECT_EQ(last_progress(3).at("p").at("rp").as_int64(), 1000);
 }
 
+TEST_F(ProgressionHubTest, AGameWithPracticePlayersIsNeverRanked) {
+    // Five signed-in players and two practice players a private room's host added, three rounds.
+    seat_players(5);
+    gt::game::GameResult result = game(3, true);
+    result.players = 7;
+    result.with_bots = true;
+    hub_->game_finished(result);
+    settle();
+    for (std::size_t i = 0; i < peers_.size(); ++i) {
+        EXPECT_FALSE(last_progress(i).at("rank").at("ranked").as_bool()) << i;
+        EXPECT_EQ(last_progress(i).at("p").at("rp").as_int64(), 1000) << i;
+        EXPECT_EQ(last_progress(i).at("p").at("stats").at("matches").as_int64(), 1) << i;
+    }
+}
+
 TEST_F(ProgressionHubTest, LeaderboardOrdersByRatingWithThePlayersPlace) {
     seat_players(6);
     hub_->game_finished(game(2, false)); // town (players 3..6) wins
