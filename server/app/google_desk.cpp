@@ -23,7 +23,8 @@ namespace {
 constexpr gt::limits::Rate POSTS_PER_ADDRESS{20, 1.0 / 6};
 constexpr std::size_t SWEEP_ABOVE = 1000;
 
-gt::web::Reply page_for(const gt::web::SignInPost& post, const gt::hub::LinkReport& report) {
+// `nonce` and `key` go back into the restore question's form.
+gt::web::Reply page_for(const std::string& nonce, const std::string& key, const gt::hub::LinkReport& report) {
     using gt::hub::LinkOutcome;
     using gt::web::SignInResult;
     switch (report.outcome) {
@@ -31,7 +32,7 @@ gt::web::Reply page_for(const gt::web::SignInPost& post, const gt::hub::LinkRepo
         return gt::web::sign_in_result(SignInResult::linked);
     case LinkOutcome::confirm:
         return gt::web::restore_question_page(
-            {post.nonce, post.key, report.confirmation, report.moving, report.staying});
+            {nonce, key, report.confirmation, report.moving, report.staying});
     case LinkOutcome::restored:
         return gt::web::sign_in_result(SignInResult::restored);
     case LinkOutcome::cancelled:
@@ -70,7 +71,9 @@ struct GoogleDesk::Impl {
 
     // On the checking thread. An answer to the restore question has no token to check.
     void check(gt::web::SignInPost post, gt::web::SignInReply reply) {
-        auto answered = [post, reply](gt::hub::LinkReport report) { reply(page_for(post, report)); };
+        auto answered = [nonce = post.nonce, key = post.key, reply](gt::hub::LinkReport report) {
+            reply(page_for(nonce, key, report));
+        };
         if (!post.confirmation.empty()) {
             gt::hub::RestoreAnswer answer{post.nonce, post.key, post.confirmation, post.move};
             return to_hub([&hub = hub, answer = std::move(answer), answered] {

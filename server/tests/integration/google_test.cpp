@@ -296,6 +296,19 @@ TEST_F(GoogleTest, PostsAreLimitedPerAddress) {
     EXPECT_LE(limited, 5);
 }
 
+TEST_F(GoogleTest, WrongKeysAreCountedAgainstThePostingAddress) {
+    auto victim = linking(ACCOUNT_A, SECRET_A, "Nour", N1);
+    const std::string token = issuer_.token(issuer_.claims(N1, "google-evil"));
+    int limited = 0;
+    for (int n = 0; n < 25; ++n) {
+        char guess[65];
+        std::snprintf(guess, sizeof guess, "%064x", n);
+        limited += post_form("n=" + N1 + "&k=" + guess + "&credential=" + token).status == 429;
+    }
+    EXPECT_GE(limited, 1); // the sign-in posts' own limit: twenty at once, then one every six seconds
+    expect_nothing_more(*victim);
+}
+
 TEST_F(GoogleTest, TheSignInPageCarriesTheClientIdAndTheNonce) {
     HttpResult page = http_request(port_, "GET", "/signin.html?n=" + N1);
     EXPECT_EQ(page.status, 200);
