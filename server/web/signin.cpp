@@ -193,25 +193,21 @@ Reply sign_in_result(SignInResult result) {
 }
 
 Reply restore_question_page(const RestoreQuestion& question) {
+    auto hidden = [](std::string_view name, std::string_view value) {
+        return "<input type=\"hidden\" name=\"" + std::string(name) + "\" value=\"" + escape_html(value) +
+               "\">\n";
+    };
     std::string body = "<p>This will move the game account " + escape_html(question.moving) +
                        " to the device that opened this link, which is signed in now as " +
-                       escape_html(question.staying) + R"(.</p>
-<p class="warning">If someone sent you this link, stop here: they would get your account.</p>
+                       escape_html(question.staying) + ".</p>\n";
+    body += R"(<p class="warning">If someone sent you this link, stop here: they would get your account.</p>
 <p>Move it only if you opened this page from the game yourself. The device that holds the account now
 will be signed out of it.</p>
-<form method="post" action=")" +
-                       std::string(SIGN_IN_POST_PATH) +
-                       R"(">
-<input type="hidden" name="n" value=")" +
-                       escape_html(question.nonce) +
-                       R"(">
-<input type="hidden" name="k" value=")" +
-                       escape_html(question.key) +
-                       R"(">
-<input type="hidden" name="c" value=")" +
-                       escape_html(question.confirmation) +
-                       R"(">
-<button type="submit" name="answer" value="cancel">Cancel</button>
+)";
+    body += "<form method=\"post\" action=\"" + std::string(SIGN_IN_POST_PATH) + "\">\n";
+    body += hidden("n", question.nonce) + hidden("k", question.key) + hidden("c", question.confirmation);
+    // The first button is the one that Enter presses: it moves nothing.
+    body += R"(<button type="submit" name="answer" value="cancel">Cancel</button>
 <button type="submit" name="answer" value="move">Move my account</button>
 </form>
 )";
