@@ -1,5 +1,6 @@
 #include "net/identity.h"
 
+#include <QCryptographicHash>
 #include <QRandomGenerator>
 
 #include <openssl/rand.h>
@@ -35,6 +36,14 @@ QString new_account_secret() {
 
 QString new_link_nonce() {
     return hex(random_bytes(16));
+}
+
+QString new_link_key() {
+    return hex(random_bytes(32));
+}
+
+QString link_key_digest(const QString& key) {
+    return hex(QCryptographicHash::hash(key.toLatin1(), QCryptographicHash::Sha256));
 }
 
 } // namespace identity

@@ -314,10 +314,7 @@ QJsonObject Net::book_(const QJsonObject& m) {
         progress_ = Msg::object(m, u"progress");
         google_linked_ = Msg::flag(m, u"google");
         if (restoring_) take_restored_profile_(m);
-        if (!link_code_.isEmpty() && now_() - link_at_ < LINK_RESEND_FOR) {
-            send(
-                {{QStringLiteral("t"), gt::msg::q(gt::msg::LINK_START)}, {QStringLiteral("nonce"), link_code_}});
-        }
+        if (!link_code_.isEmpty() && now_() - link_at_ < LINK_RESEND_FOR) send(link_start_message_());
         my_photo_ = Msg::str(m, u"photo");
         if (!pending_photo_.isEmpty()) {
             const QJsonObject photo = pending_photo_;
@@ -326,9 +323,9 @@ QJsonObject Net::book_(const QJsonObject& m) {
         }
     } else if (gt::msg::is(type, gt::msg::LINKED)) {
         google_linked_ = true;
-        link_code_.clear();
+        end_link_();
     } else if (gt::msg::is(type, gt::msg::LINK_FAILED)) {
-        link_code_.clear();
+        end_link_();
     } else if (gt::msg::is(type, gt::msg::ACCOUNT_RESTORE)) {
         // An empty value would leave no usable identity, so it counts as absent.
         const QString account = Msg::str(m, u"account");
@@ -341,7 +338,7 @@ QJsonObject Net::book_(const QJsonObject& m) {
         google_linked_ = true;
         profile_done_ = true;
         restoring_ = true;
-        link_code_.clear();
+        end_link_();
         save_settings();
         sign_in();
     } else if (gt::msg::is(type, gt::msg::ACCOUNT_DELETED)) {
@@ -438,7 +435,7 @@ void Net::sign_out() {
     pending_.reset();
     reconnecting_ = false;
     resume_token_.clear();
-    link_code_.clear();
+    end_link_();
     clear_room_();
     forget_session_();
     if (connected_) {
@@ -458,14 +455,29 @@ void Net::set_privacy(bool online_visible, bool friends_join) {
 }
 
 void Net::start_google_link(bool first) {
-    const QString nonce = identity::new_link_nonce();
-    link_code_ = nonce;
+    link_code_ = identity::new_link_nonce();
+    link_key_ = identity::new_link_key();
     link_at_ = now_();
-    when_connected([this, first, nonce] {
+    QUrl page(SIGN_IN_PAGE + QStringLiteral("?n=") + link_code_);
+    // Browsers send the fragment to no server and in no Referer: whoever sees the page's address in
+    // a log or over a shoulder has the nonce but not the key.
+    page.setFragment(QStringLiteral("k=") + link_key_);
+    when_connected([this, first, start = link_start_message_(), page] {
         if (first) sign_in(true);
-        send({{QStringLiteral("t"), gt::msg::q(gt::msg::LINK_START)}, {QStringLiteral("nonce"), nonce}});
-        if (env_.open_browser) env_.open_browser(QUrl(SIGN_IN_PAGE + QStringLiteral("?n=") + nonce));
+        send(start);
+        if (env_.open_browser) env_.open_browser(page);
     });
+}
+
+QJsonObject Net::link_start_message_() const {
+    return {{QStringLiteral("t"), gt::msg::q(gt::msg::LINK_START)},
+            {QStringLiteral("nonce"), link_code_},
+            {QStringLiteral("key"), identity::link_key_digest(link_key_)}};
+}
+
+void Net::end_link_() {
+    link_code_.clear();
+    link_key_.clear();
 }
 
 void Net::clear_unread(const QString& friend_id) {

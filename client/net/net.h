@@ -154,6 +154,9 @@ private:
     void clear_room_();
     void new_account_();
     void take_restored_profile_(const QJsonObject& m);
+    // `link_start` for the link under way: its nonce and the digest of its key.
+    QJsonObject link_start_message_() const;
+    void end_link_();
     // Gives every friend entry with that id the unread count change(old count).
     void set_unread_(const QString& friend_id, const std::function<qint64(qint64)>& change);
     void send_type_(const QString& type);
@@ -210,6 +213,8 @@ private:
     QJsonArray blocked_;
     QString open_chat_;
     QString link_code_;
+    // The link's key: only the sign-in page gets it, in its address fragment; the server hears its digest.
+    QString link_key_;
     double link_at_ = 0.0;
     bool restoring_ = false;
 

@@ -23,24 +23,32 @@ namespace {
 constexpr gt::limits::Rate POSTS_PER_ADDRESS{20, 1.0 / 6};
 constexpr std::size_t SWEEP_ABOVE = 1000;
 
-gt::web::SignInResult page_for(gt::hub::LinkOutcome outcome) {
+// `nonce` and `key` go back into the restore question's form.
+gt::web::Reply page_for(const std::string& nonce, const std::string& key, const gt::hub::LinkReport& report) {
     using gt::hub::LinkOutcome;
     using gt::web::SignInResult;
-    switch (outcome) {
+    switch (report.outcome) {
     case LinkOutcome::linked:
-        return SignInResult::linked;
+        return gt::web::sign_in_result(SignInResult::linked);
+    case LinkOutcome::confirm:
+        return gt::web::restore_question_page(
+            {nonce, key, report.confirmation, report.moving, report.staying});
     case LinkOutcome::restored:
-        return SignInResult::restored;
+        return gt::web::sign_in_result(SignInResult::restored);
+    case LinkOutcome::cancelled:
+        return gt::web::sign_in_result(SignInResult::cancelled);
     case LinkOutcome::refused:
-        return SignInResult::refused;
+        return gt::web::sign_in_result(SignInResult::refused);
+    case LinkOutcome::wrong_key:
+        return gt::web::sign_in_result(SignInResult::wrong_key);
     case LinkOutcome::no_link:
-        return SignInResult::no_link;
+        return gt::web::sign_in_result(SignInResult::no_link);
     case LinkOutcome::offline:
-        return SignInResult::offline;
+        return gt::web::sign_in_result(SignInResult::offline);
     case LinkOutcome::storage_error:
         break;
     }
-    return SignInResult::unavailable;
+    return gt::web::sign_in_result(SignInResult::unavailable);
 }
 
 gt::auth::GoogleTokens make_tokens(const gt::config::Options& options) {
@@ -61,16 +69,22 @@ struct GoogleDesk::Impl {
         , tokens(make_tokens(options))
         , thread([this] { io.run(); }) {}
 
-    // On the checking thread.
-    void check(const gt::web::SignInPost& post, const gt::web::SignInReply& reply) {
+    // On the checking thread. An answer to the restore question has no token to check.
+    void check(gt::web::SignInPost post, gt::web::SignInReply reply) {
+        auto answered = [nonce = post.nonce, key = post.key, reply](gt::hub::LinkReport report) {
+            reply(page_for(nonce, key, report));
+        };
+        if (!post.confirmation.empty()) {
+            gt::hub::RestoreAnswer answer{post.nonce, post.key, post.confirmation, post.move};
+            return to_hub([&hub = hub, answer = std::move(answer), answered] {
+                hub.restore_answered(answer, answered);
+            });
+        }
         gt::auth::TokenVerdict verdict = tokens.check(post.token, post.nonce, gt::core::wall_ms() / 1000);
         if (!verdict.ok)
             gt::core::log_event("Google sign-in refused from " + post.address + ": " + verdict.reason);
-        to_hub([&hub = hub, nonce = post.nonce, subject = verdict.subject, reply] {
-            hub.google_checked(nonce, subject, [reply](gt::hub::LinkOutcome outcome) {
-                reply(gt::web::sign_in_result(page_for(outcome)));
-            });
-        });
+        gt::hub::GoogleAnswer answer{post.nonce, post.key, std::move(verdict.subject)};
+        to_hub([&hub = hub, answer = std::move(answer), answered] { hub.google_checked(answer, answered); });
     }
 
     gt::hub::Hub& hub;
@@ -98,7 +112,8 @@ void GoogleDesk::post(gt::web::SignInPost post, gt::web::SignInReply reply) {
         if (impl_->posts.tracked() > SWEEP_ABOVE) impl_->posts.sweep(now);
         if (!impl_->posts.allowed(post.address, now))
             return reply(gt::web::sign_in_result(gt::web::SignInResult::too_many));
-        impl_->posts.failed(post.address, now); // every post counts, good or bad
+        // Every post counts, good or bad: wrong link keys and question tokens as much as tokens.
+        impl_->posts.failed(post.address, now);
     }
     asio::post(impl_->io, [impl = impl_.get(), post = std::move(post), reply = std::move(reply)] {
         impl->check(post, reply);

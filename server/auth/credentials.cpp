@@ -4,7 +4,9 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
+#include <openssl/sha.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace gt::auth {
@@ -12,6 +14,10 @@ namespace {
 
 bool is_hex(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+bool hex_digits(std::string_view text, std::size_t count) {
+    return text.size() == count && std::all_of(text.begin(), text.end(), is_hex);
 }
 
 } // namespace
@@ -27,17 +33,15 @@ bool valid_account_id(std::string_view id) {
 }
 
 bool valid_secret(std::string_view secret) {
-    if (secret.size() != 64) return false;
-    for (char c : secret)
-        if (!is_hex(c)) return false;
-    return true;
+    return hex_digits(secret, 64);
 }
 
 bool valid_link_nonce(std::string_view nonce) {
-    if (nonce.size() != 32) return false;
-    for (char c : nonce)
-        if (!is_hex(c)) return false;
-    return true;
+    return hex_digits(nonce, 32);
+}
+
+bool valid_link_key(std::string_view key) {
+    return hex_digits(key, 64);
 }
 
 std::string lower_ascii(std::string_view text) {
@@ -63,6 +67,16 @@ std::string to_hex(std::string_view bytes) {
         out.push_back(DIGITS[b & 15]);
     }
     return out;
+}
+
+std::string sha256_hex(std::string_view text) {
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
+    return to_hex(std::string_view(reinterpret_cast<const char*>(digest), sizeof digest));
+}
+
+bool same_in_constant_time(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
 std::string new_token() {
@@ -98,9 +112,7 @@ std::string hash_secret(std::string_view salt, std::string_view secret) {
 }
 
 bool secret_matches(std::string_view salt, std::string_view stored_hash, std::string_view secret) {
-    std::string computed = hash_secret(salt, secret);
-    if (computed.size() != stored_hash.size()) return false;
-    return CRYPTO_memcmp(computed.data(), stored_hash.data(), computed.size()) == 0;
+    return same_in_constant_time(hash_secret(salt, secret), stored_hash);
 }
 
 } // namespace gt::auth

@@ -15,12 +15,19 @@ bool valid_account_id(std::string_view id);
 bool valid_secret(std::string_view secret);
 // A Google link's nonce: 32 hexadecimal digits (16 random bytes from the client).
 bool valid_link_nonce(std::string_view nonce);
+// 64 hexadecimal digits: a Google link's key (256 random bits that only the client and the sign-in page
+// hold), its SHA-256 as `link_start` carries it, or the one-time token of a restore's confirmation.
+bool valid_link_key(std::string_view key);
 // Lower-cases ASCII so that one account cannot be reached under two spellings.
 std::string lower_ascii(std::string_view text);
 
 // `count` bytes from OpenSSL's CSPRNG; throws std::runtime_error when it cannot deliver.
 std::string random_bytes(std::size_t count);
 std::string to_hex(std::string_view bytes);
+// The SHA-256 of `text` as 64 lower-case hex digits.
+std::string sha256_hex(std::string_view text);
+// Same length and bytes, compared in constant time regardless of where they differ.
+bool same_in_constant_time(std::string_view a, std::string_view b);
 
 // A session token: 128 random bits as 32 hex digits.
 std::string new_token();

@@ -7,9 +7,17 @@ namespace {
 
 constexpr std::int64_t SWEEP_EVERY_S = 60;
 
-std::string digest_of(std::string_view token) {
+// What a token means, not how it is spelled: the same issuer, Google account, time of issue and nonce is
+// the same sign-in, however its text was written or signed.
+std::string meaning_of(const TokenClaims& claims, std::string_view nonce) {
+    std::string text;
+    for (std::string_view part : {std::string_view(claims.issuer), std::string_view(claims.subject), nonce}) {
+        text += std::to_string(part.size()) + ':';
+        text += part;
+    }
+    text += std::to_string(claims.issued_s);
     unsigned char digest[SHA256_DIGEST_LENGTH];
-    SHA256(reinterpret_cast<const unsigned char*>(token.data()), token.size(), digest);
+    SHA256(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
     return std::string(reinterpret_cast<const char*>(digest), sizeof digest);
 }
 
@@ -23,11 +31,6 @@ TokenVerdict GoogleTokens::check(std::string_view token, std::string_view nonce,
         verdict.reason = "malformed token";
         return verdict;
     }
-    std::string digest = digest_of(token);
-    if (used_.contains(digest)) {
-        verdict.reason = "token used before";
-        return verdict;
-    }
     auto keys = keys_.keys_for(parsed->key_id, now_s);
     TokenCheck check = check_token(*parsed, *keys, rules_, nonce, now_s);
     if (check.fault != TokenFault::none) {
@@ -35,7 +38,12 @@ TokenVerdict GoogleTokens::check(std::string_view token, std::string_view nonce,
         if (keys->size() == 0) verdict.reason += " (no keys from the issuer)";
         return verdict;
     }
-    used_[digest] = check.claims.expires_s + rules_.skew_s;
+    std::string meaning = meaning_of(check.claims, nonce);
+    if (used_.contains(meaning)) {
+        verdict.reason = "token used before";
+        return verdict;
+    }
+    used_[meaning] = check.claims.expires_s + rules_.skew_s;
     verdict.ok = true;
     verdict.subject = std::move(check.claims.subject);
     return verdict;

@@ -35,7 +35,9 @@ private:
 
     TokenRules rules_;
     KeyCache keys_;
-    // Tokens already accepted, by their SHA-256, until they expire (a token is a credential: never kept).
+    // Sign-ins already accepted, by the SHA-256 of what their token says (issuer, subject, time of issue,
+    // nonce), until they expire: a token is a credential and never kept, and another spelling of the same
+    // token is no new sign-in.
     std::unordered_map<std::string, std::int64_t> used_;
     std::int64_t last_sweep_s_ = 0;
 };

@@ -33,15 +33,29 @@ std::optional<std::int64_t> seconds_of(const json::object& object, std::string_v
     return std::nullopt;
 }
 
-// `aud` is one string, or a list of them.
-bool names_audience(const json::object& claims, std::string_view audience) {
+// `aud` must name us: one string, or a list of strings. A token for several audiences, or one naming the
+// party it was issued to (`azp`), must have been issued to us: else another client of the same project
+// could hand us a token obtained for itself.
+TokenFault audience_fault(const json::object& claims, std::string_view client_id) {
     const json::value* aud = claims.if_contains("aud");
-    if (!aud || audience.empty()) return false;
-    if (aud->is_string()) return aud->as_string() == audience;
-    if (!aud->is_array()) return false;
-    const json::array& list = aud->as_array();
-    return std::any_of(list.begin(), list.end(),
-                       [&](const json::value& v) { return v.is_string() && v.as_string() == audience; });
+    if (!aud || client_id.empty()) return TokenFault::wrong_audience;
+    std::size_t audiences = 1;
+    if (aud->is_array()) {
+        const json::array& list = aud->as_array();
+        bool all_text =
+            std::all_of(list.begin(), list.end(), [](const json::value& v) { return v.is_string(); });
+        bool ours = std::any_of(list.begin(), list.end(), [&](const json::value& v) {
+            return v.is_string() && v.as_string() == client_id;
+        });
+        if (!all_text || !ours) return TokenFault::wrong_audience;
+        audiences = list.size();
+    } else if (!aud->is_string() || aud->as_string() != client_id) {
+        return TokenFault::wrong_audience;
+    }
+    const json::value* azp = claims.if_contains("azp");
+    if ((audiences > 1 || azp) && !(azp && azp->is_string() && azp->as_string() == client_id))
+        return TokenFault::wrong_presenter;
+    return TokenFault::none;
 }
 
 } // namespace
@@ -60,6 +74,8 @@ std::string_view fault_name(TokenFault fault) {
         return "wrong issuer";
     case TokenFault::wrong_audience:
         return "wrong audience";
+    case TokenFault::wrong_presenter:
+        return "wrong authorized party";
     case TokenFault::expired:
         return "expired";
     case TokenFault::issued_in_future:
@@ -92,19 +108,11 @@ std::optional<ParsedToken> parse_token(std::string_view token) {
     return parsed;
 }
 
-TokenCheck check_token(const ParsedToken& token, const KeySet& keys, const TokenRules& rules,
-                       std::string_view nonce, std::int64_t now_s) {
+TokenCheck check_claims(std::string_view payload_json, const TokenRules& rules, std::string_view nonce,
+                        std::int64_t now_s) {
     TokenCheck check;
-    if (!keys.has(token.key_id)) {
-        check.fault = TokenFault::unknown_key;
-        return check;
-    }
-    if (!keys.verify_rs256(token.key_id, token.signed_text, token.signature)) {
-        check.fault = TokenFault::bad_signature;
-        return check;
-    }
     boost::system::error_code ec;
-    json::value value = json::parse(token.payload_json, ec);
+    json::value value = json::parse(payload_json, ec);
     if (ec || !value.is_object()) return check; // malformed
     const json::object& claims = value.as_object();
     std::string_view issuer = text_of(claims, "iss");
@@ -114,8 +122,8 @@ TokenCheck check_token(const ParsedToken& token, const KeySet& keys, const Token
     if (issuer.empty() ||
         std::find(rules.issuers.begin(), rules.issuers.end(), issuer) == rules.issuers.end())
         check.fault = TokenFault::wrong_issuer;
-    else if (!names_audience(claims, rules.audience))
-        check.fault = TokenFault::wrong_audience;
+    else if (TokenFault audience = audience_fault(claims, rules.audience); audience != TokenFault::none)
+        check.fault = audience;
     else if (!expires || !issued)
         check.fault = TokenFault::malformed;
     else if (now_s > *expires + rules.skew_s)
@@ -128,9 +136,23 @@ TokenCheck check_token(const ParsedToken& token, const KeySet& keys, const Token
         check.fault = TokenFault::no_subject;
     else {
         check.fault = TokenFault::none;
-        check.claims = {std::string(subject), *expires};
+        check.claims = {std::string(issuer), std::string(subject), *issued, *expires};
     }
     return check;
+}
+
+TokenCheck check_token(const ParsedToken& token, const KeySet& keys, const TokenRules& rules,
+                       std::string_view nonce, std::int64_t now_s) {
+    TokenCheck check;
+    if (!keys.has(token.key_id)) {
+        check.fault = TokenFault::unknown_key;
+        return check;
+    }
+    if (!keys.verify_rs256(token.key_id, token.signed_text, token.signature)) {
+        check.fault = TokenFault::bad_signature;
+        return check;
+    }
+    return check_claims(token.payload_json, rules, nonce, now_s);
 }
 
 } // namespace gt::auth

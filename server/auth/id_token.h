@@ -1,7 +1,7 @@
 #pragma once
 
 // OpenID Connect ID tokens (JWS compact form, RS256): reading one and checking it against the issuer's keys,
-// the expected issuer and audience, its time window and the nonce it must carry.
+// the expected issuer, audience and authorized party, its time window and the nonce it must carry.
 
 #include "auth/key_set.h"
 
@@ -35,6 +35,7 @@ enum class TokenFault {
     bad_signature,
     wrong_issuer,
     wrong_audience,
+    wrong_presenter, // `azp` is not our client id
     expired,
     issued_in_future,
     wrong_nonce,
@@ -43,7 +44,9 @@ enum class TokenFault {
 std::string_view fault_name(TokenFault fault);
 
 struct TokenClaims {
+    std::string issuer;
     std::string subject;
+    std::int64_t issued_s = 0;
     std::int64_t expires_s = 0;
 };
 
@@ -56,7 +59,12 @@ struct TokenCheck {
 // ID_TOKEN_MAX.
 std::optional<ParsedToken> parse_token(std::string_view token);
 
-// `now_s` is Unix time in seconds.
+// The payload's claims alone, for a token whose signature has been checked. `now_s` is Unix time in
+// seconds.
+TokenCheck check_claims(std::string_view payload_json, const TokenRules& rules, std::string_view nonce,
+                        std::int64_t now_s);
+
+// The signature against `keys`, then the claims. `now_s` is Unix time in seconds.
 TokenCheck check_token(const ParsedToken& token, const KeySet& keys, const TokenRules& rules,
                        std::string_view nonce, std::int64_t now_s);
 

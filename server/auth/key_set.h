@@ -11,7 +11,8 @@
 
 namespace gt::auth {
 
-// Base64url without padding (as in JSON Web Tokens); none for any other character.
+// Base64url without padding (as in JSON Web Tokens), in its one canonical spelling; none for any other
+// character or spelling.
 std::optional<std::string> base64url_decode(std::string_view text);
 
 class KeySet {

@@ -56,6 +56,8 @@ std::optional<std::string> decode(std::string_view text, Alphabet alphabet) {
             out.push_back(static_cast<char>((buffer >> bits) & 0xFF));
         }
     }
+    const unsigned unused = buffer & ((1u << bits) - 1);
+    if (alphabet == Alphabet::url && unused != 0) return std::nullopt;
     return out;
 }
 

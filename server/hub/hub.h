@@ -63,8 +63,9 @@ struct HubOptions {
     limits::Rate invitations{3, 1.0 / 60}; // three, then one a minute
     // Per reporter, of players and messages together: ten, then one a minute.
     limits::Rate reports{10, 1.0 / 60};
-    bool google_sign_in = false;           // a Google client id is configured
-    std::int64_t link_window_ms = 600'000; // a link_start's nonce is good this long
+    bool google_sign_in = false;                // a Google client id is configured
+    std::int64_t link_window_ms = 600'000;      // a link_start's nonce is good this long
+    std::int64_t restore_question_ms = 300'000; // a restore waits this long for its holder's yes
     // Requests on a connection that has not signed in yet wait for its first sign-in: this many, this long.
     std::size_t early_max = 16;
     std::int64_t early_wait_ms = 10'000;
@@ -116,17 +117,29 @@ public:
     }
     std::size_t held_bytes(std::uint64_t connection) const { return held_.bytes(connection); }
 
-    // The sign-in page's token for the link `nonce` has been checked: `subject` is the Google account, ""
-    // when the token was refused. `done` hears the outcome on the game thread.
-    void google_checked(const std::string& nonce, const std::string& subject,
-                        std::function<void(LinkOutcome)> done);
+    // The sign-in page's token for a link has been checked. A restore is only asked for here; `done` hears
+    // the outcome on the game thread.
+    void google_checked(GoogleAnswer answer, LinkDone done);
+    // The holder answered the restore question of a link; only a yes with its token moves the account.
+    void restore_answered(RestoreAnswer answer, LinkDone done);
 
 private:
+    // A restore that waits for the yes of whoever signed in with Google: it may only go to the one device
+    // that the question named.
+    struct PendingRestore {
+        std::string subject;
+        std::string owner;        // the account that would move
+        std::string confirmation; // SHA-256 of the question's one-time token
+        std::uint64_t connection = 0;
+        std::int64_t until_ms = 0;
+    };
     // A Google link under way, by its nonce.
     struct PendingLink {
         std::string account;
         std::uint64_t connection = 0;
         std::int64_t started_ms = 0;
+        std::string key_digest; // SHA-256 of the link key, as link_start carried it
+        std::optional<PendingRestore> restore;
     };
     // Every player id in use: live connections and seats whose player dropped.
     struct PlayerInfo {
@@ -203,9 +216,16 @@ private:
 
     // The Google link (hub/google_link.cpp).
     void link_start(ConnectionState& conn, const boost::json::object& message);
-    void finish_link(const std::string& account, std::uint64_t connection, const GoogleLinkResult& result,
-                     const std::function<void(LinkOutcome)>& done);
+    // The link `nonce` when it is under way and `key` is its key; otherwise null, `done` told why.
+    PendingLink* keyed_link(const std::string& nonce, const std::string& key, const LinkDone& done);
+    void finish_link(const std::string& nonce, PendingLink link, const std::string& subject,
+                     const GoogleLinkResult& result, const LinkDone& done);
+    void ask_to_move(const std::string& nonce, PendingLink link, const std::string& subject,
+                     const GoogleLinkResult& result, const LinkDone& done);
+    void finish_restore(const std::string& account, std::uint64_t connection, const GoogleLinkResult& result,
+                        const LinkDone& done);
     ConnectionState* link_connection(const PendingLink& link);
+    void drop_link(const std::string& nonce);
     void forget_stale_links();
 
     void send_json(ConnectionState& conn, const boost::json::object& message);

@@ -13,6 +13,9 @@ h2{color:#c9b996;font-weight:normal;margin-top:1.6em}
 a{color:#e2ac78}
 nav{font-size:.9em;margin-top:3em;color:#8a7a62}
 table{border-collapse:collapse}td,th{border:1px solid #4a3a24;padding:.25em .6em;text-align:left}
+.warning{color:#f0a08a;font-weight:bold}
+button{font:inherit;color:#eadfc8;background:#2a2118;border:1px solid #6a5434;border-radius:6px;
+padding:.5em 1.2em;margin:.5em .8em .5em 0;cursor:pointer}
 )";
 
 } // namespace

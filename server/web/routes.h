@@ -21,11 +21,15 @@ struct Reply {
     std::vector<std::pair<std::string, std::string>> headers = {}; // more headers, set after the usual ones
 };
 
-// What the sign-in page posts back: the link's nonce and Google's ID token.
+// What the sign-in page posts back: the link's nonce and key with Google's ID token, or with the answer to
+// the question whether to move an account.
 struct SignInPost {
     std::string address; // the poster's, for the rate limit
     std::string nonce;
-    std::string token;
+    std::string key;               // from the page's address fragment, which the server never sees otherwise
+    std::string token = {};        // "" for an answer to the question
+    std::string confirmation = {}; // the question's one-time token; "" for a Google post
+    bool move = false;             // the answer: move the account, or leave it where it is
 };
 // Answers a sign-in post; may be called from any thread, once.
 using SignInReply = std::function<void(Reply)>;

@@ -16,10 +16,34 @@ constexpr std::string_view PAGE_POLICY =
     "form-action 'self'; base-uri 'none'; frame-ancestors 'none'";
 constexpr std::string_view RESULT_POLICY =
     "default-src 'none'; style-src 'self'; form-action 'none'; base-uri 'none'; frame-ancestors 'none'";
+// The restore question: no script at all, and its form posts only here.
+constexpr std::string_view QUESTION_POLICY =
+    "default-src 'none'; style-src 'self'; form-action 'self'; base-uri 'none'; frame-ancestors 'none'";
 
-constexpr std::string_view SCRIPT = R"(// Google calls this with the signed-in account's ID token.
+constexpr std::string_view SCRIPT =
+    R"(// The game opens this page with its link key in the address fragment, which the browser sends to no
+// server and in no Referer. The key goes into the form that posts Google's answer, and out of the address.
+(function () {
+  var form = document.getElementById("post");
+  if (!form) return;
+  var key = new URLSearchParams(location.hash.slice(1)).get("k") || "";
+  history.replaceState(null, "", location.pathname + location.search);
+  if (/^[0-9a-fA-F]{64}$/.test(key)) {
+    form.elements.k.value = key;
+    return;
+  }
+  ["g_id_onload", "g_id_button"].forEach(function (id) {
+    var element = document.getElementById(id);
+    if (element) element.remove();
+  });
+  document.getElementById("status").textContent =
+    "This sign-in link is not complete. Start the Google link again from the game.";
+})();
+
+// Google calls this with the signed-in account's ID token.
 function gloamtideSignedIn(response) {
   var form = document.getElementById("post");
+  if (!form.elements.k.value) return;
   form.elements.credential.value = response.credential;
   document.getElementById("status").textContent = "Checking with the game server...";
   form.submit();
@@ -90,17 +114,19 @@ Reply sign_in_page(std::string_view query, const SiteInfo& site) {
                           "This sign-in link is not valid. Start the Google link again from the game.");
     std::string n = escape_html(nonce), client = escape_html(site.google_client_id);
     std::string body = R"(<p>Sign in with your Google account to link it to your game account. If that Google
-account already belongs to a game account, the game switches to that account.</p>
+account already belongs to a game account, this page asks you before that account moves to the game that
+opened the page.</p>
 <div id="g_id_onload" data-client_id=")" +
                        client + R"(" data-nonce=")" + n + R"(" data-callback="gloamtideSignedIn"
  data-auto_prompt="false" data-itp_support="true"></div>
-<div class="g_id_signin" data-type="standard" data-size="large" data-text="signin_with"></div>
+<div id="g_id_button" class="g_id_signin" data-type="standard" data-size="large" data-text="signin_with"></div>
 <p id="status"></p>
 <noscript><p>Google's sign-in needs JavaScript.</p></noscript>
 <form id="post" method="post" action=")" +
                        std::string(SIGN_IN_POST_PATH) + R"(">
 <input type="hidden" name="n" value=")" +
                        n + R"(">
+<input type="hidden" name="k" value="">
 <input type="hidden" name="credential" value="">
 </form>
 <script src="/signin.js"></script>
@@ -130,10 +156,18 @@ Reply sign_in_result(SignInResult result) {
         return plain_page(200, TITLE,
                           "Your game account is back. You can close this page and return to the "
                           "game, which has switched to it.");
+    case SignInResult::cancelled:
+        return plain_page(200, TITLE,
+                          "Nothing was moved: your game account stays where it is. You can close this "
+                          "page.");
     case SignInResult::refused:
         return plain_page(403, TITLE,
                           "Google's sign-in could not be confirmed. Return to the game and try "
                           "again.");
+    case SignInResult::wrong_key:
+        return plain_page(403, TITLE,
+                          "This page was not opened by the game's own link, so it cannot change any "
+                          "account. Nothing was changed. Start the Google link again from the game.");
     case SignInResult::no_link:
         return plain_page(410, TITLE,
                           "This sign-in link has expired or was already used. Start the Google "
@@ -158,17 +192,54 @@ Reply sign_in_result(SignInResult result) {
                       "again in a moment.");
 }
 
+Reply restore_question_page(const RestoreQuestion& question) {
+    auto hidden = [](std::string_view name, std::string_view value) {
+        return "<input type=\"hidden\" name=\"" + std::string(name) + "\" value=\"" + escape_html(value) +
+               "\">\n";
+    };
+    std::string body = "<p>This will move the game account " + escape_html(question.moving) +
+                       " to the device that opened this link, which is signed in now as " +
+                       escape_html(question.staying) + ".</p>\n";
+    body += R"(<p class="warning">If someone sent you this link, stop here: they would get your account.</p>
+<p>Move it only if you opened this page from the game yourself. The device that holds the account now
+will be signed out of it.</p>
+)";
+    body += "<form method=\"post\" action=\"" + std::string(SIGN_IN_POST_PATH) + "\">\n";
+    body += hidden("n", question.nonce) + hidden("k", question.key) + hidden("c", question.confirmation);
+    // The first button is the one that Enter presses: it moves nothing.
+    body += R"(<button type="submit" name="answer" value="cancel">Cancel</button>
+<button type="submit" name="answer" value="move">Move my account</button>
+</form>
+)";
+    Reply reply{200, std::string(HTML), html_page("Move your game account?", body)};
+    guard(reply, QUESTION_POLICY, "no-referrer");
+    return reply;
+}
+
 void post_sign_in(const SiteInfo& site, std::string address, std::string_view content_type,
                   std::string_view body, const SignInReply& reply) {
     if (!site.sign_in) return reply(sign_in_result(SignInResult::not_configured));
     if (body.size() > SIGN_IN_BODY_MAX) return reply(sign_in_result(SignInResult::too_large));
+    auto refuse = [&] { reply(sign_in_result(SignInResult::bad_request)); };
     std::string_view media = content_type.substr(0, content_type.find(';'));
     auto nonce = form_value(body, "n");
-    auto token = form_value(body, "credential");
-    if (media != "application/x-www-form-urlencoded" || !nonce || !token || token->empty() ||
-        !gt::auth::valid_link_nonce(*nonce))
-        return reply(sign_in_result(SignInResult::bad_request));
-    site.sign_in({std::move(address), gt::auth::lower_ascii(*nonce), std::move(*token)}, reply);
+    auto key = form_value(body, "k");
+    if (media != "application/x-www-form-urlencoded" || !nonce || !gt::auth::valid_link_nonce(*nonce) ||
+        !key || !gt::auth::valid_link_key(*key))
+        return refuse();
+    SignInPost post{std::move(address), gt::auth::lower_ascii(*nonce), gt::auth::lower_ascii(*key)};
+    if (auto confirmation = form_value(body, "c")) {
+        auto answer = form_value(body, "answer");
+        if (!gt::auth::valid_link_key(*confirmation) || !answer || (*answer != "move" && *answer != "cancel"))
+            return refuse();
+        post.confirmation = gt::auth::lower_ascii(*confirmation);
+        post.move = *answer == "move";
+    } else {
+        auto token = form_value(body, "credential");
+        if (!token || token->empty()) return refuse();
+        post.token = std::move(*token);
+    }
+    site.sign_in(std::move(post), reply);
 }
 
 } // namespace gt::web

@@ -1,7 +1,9 @@
 #pragma once
 
 // The Google sign-in page: it loads Google's sign-in script with our client id and the link's nonce, posts
-// the ID token it gets back together with the nonce, and tells the player the outcome in plain words.
+// the ID token it gets back together with the nonce and the link key from its address fragment, and tells
+// the player the outcome in plain words. When the Google account belongs to another game account, it asks
+// first whether to move that account to the device that opened the link.
 
 #include "web/routes.h"
 
@@ -16,7 +18,9 @@ inline constexpr std::size_t SIGN_IN_BODY_MAX = 16u << 10;
 enum class SignInResult {
     linked,
     restored,
+    cancelled,      // the player chose not to move their account
     refused,        // Google's answer could not be confirmed
+    wrong_key,      // the post did not come from the page the game opened
     no_link,        // unknown or expired link
     offline,        // the game is not connected
     not_configured, // no Google client id on this server
@@ -32,6 +36,17 @@ Reply sign_in_page(std::string_view query, const SiteInfo& site);
 Reply sign_in_script();
 // The page that answers a sign-in post.
 Reply sign_in_result(SignInResult result);
+
+// Whether to move the game account that a Google account belongs to onto the device that opened the link.
+struct RestoreQuestion {
+    std::string nonce;
+    std::string key;
+    std::string confirmation; // the one-time token that the answer carries
+    std::string moving;       // NAME#TAG of the account that would move
+    std::string staying;      // NAME#TAG of the account that device is signed in as now
+};
+// The question, with its two buttons; no script.
+Reply restore_question_page(const RestoreQuestion& question);
 
 // The decoded value of `key` in a query string or form body; none when absent.
 std::optional<std::string> form_value(std::string_view form, std::string_view key);

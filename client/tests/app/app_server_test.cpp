@@ -102,17 +102,31 @@ struct Stage {
     }
 };
 
-// What the sign-in page posts once Google has answered: the link's nonce and the ID token.
-int post_sign_in(int port, const QString& nonce, const std::string& token) {
+// A post to the sign-in page's form; `status` gets the answer's status (0 when none came).
+QByteArray post_form(int port, const QByteArray& body, int& status) {
     QNetworkAccessManager http;
     QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/signin").arg(port)));
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QStringLiteral("application/x-www-form-urlencoded"));
-    QNetworkReply* reply =
-        http.post(request, "n=" + nonce.toLatin1() + "&credential=" + QByteArray::fromStdString(token));
+    QNetworkReply* reply = http.post(request, body);
     const bool answered = QTest::qWaitFor([reply] { return reply->isFinished(); }, WAIT_MS);
-    const int status = answered ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
+    status = answered ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
+    const QByteArray page = answered ? reply->readAll() : QByteArray();
     reply->deleteLater();
+    return page;
+}
+
+// What the sign-in page posts once Google has answered: the link's nonce, the key from the page's
+// address fragment and the ID token. When the Google account belongs to another game account the page
+// asks first; the player here is its holder and moves it to this device. Returns the last status.
+int post_sign_in(int port, const QUrl& page, const std::string& token) {
+    const QByteArray link = "n=" + QUrlQuery(page).queryItemValue(QStringLiteral("n")).toLatin1() + "&k=" +
+                            QUrlQuery(page.fragment()).queryItemValue(QStringLiteral("k")).toLatin1();
+    int status = 0;
+    const QByteArray answer = post_form(port, link + "&credential=" + QByteArray::fromStdString(token), status);
+    const auto question = QRegularExpression(R"re(name="c" value="([0-9a-f]{64})")re").match(answer);
+    if (status != 200 || !question.hasMatch()) return status;
+    post_form(port, link + "&c=" + question.captured(1).toLatin1() + "&answer=move", status);
     return status;
 }
 
@@ -127,13 +141,13 @@ QString sign_in_with_google(Stage& stage, Player& player, gt::testing::FakeIssue
     if (welcome->status() != stage.loc.t(QStringLiteral("google_opened"))) return {};
     if (!QTest::qWaitFor([&] { return !player.browsed.isEmpty(); }, WAIT_MS)) return {};
     const QUrl page = player.browsed.takeFirst();
-    if (page.toString(QUrl::RemoveQuery) != Net::SIGN_IN_PAGE) return {};
+    if (page.toString(QUrl::RemoveQuery | QUrl::RemoveFragment) != Net::SIGN_IN_PAGE) return {};
     const QString nonce = QUrlQuery(page).queryItemValue(QStringLiteral("n"));
     // The server holds the link once what was sent after it has been answered.
     player.seen.clear();
     player.net->send({{"t", "no_such_type"}});
     if (!QTest::qWaitFor([&] { return player.got(QStringLiteral("error")); }, WAIT_MS)) return {};
-    if (post_sign_in(port, nonce, issuer.token(issuer.claims(nonce.toStdString(), subject))) != 200)
+    if (post_sign_in(port, page, issuer.token(issuer.claims(nonce.toStdString(), subject))) != 200)
         return {};
     delete welcome;
     return nonce;

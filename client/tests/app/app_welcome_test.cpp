@@ -27,8 +27,9 @@ private slots:
         QCOMPARE(Msg::str(rig.net_rig.sent()[0], u"account"), rig.net().account());
         QCOMPARE(rig.net_rig.browsed.size(), size_t(1));
         const QUrl page = rig.net_rig.browsed.front();
-        QCOMPARE(page.toString(QUrl::RemoveQuery), Net::SIGN_IN_PAGE);
+        QCOMPARE(page.toString(QUrl::RemoveQuery | QUrl::RemoveFragment), Net::SIGN_IN_PAGE);
         QCOMPARE(QUrlQuery(page).queryItemValue(QStringLiteral("n")), nonce);
+        QCOMPARE(QUrlQuery(page.fragment()).queryItemValue(QStringLiteral("k")).size(), 64);
     }
 
     void google_while_offline_waits_for_the_connection() {

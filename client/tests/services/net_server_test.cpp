@@ -120,26 +120,44 @@ private slots:
         FrameClock frames(*clock);
         frames.start();
         QNetworkAccessManager web;
-        // What the sign-in page does once Google has answered: post a token with the page's nonce.
-        // The link_start that Net sent may still be on its way to the server, whose page then says
-        // the link is unknown; the player signs in again (a fresh token: a token is taken once).
+        // What the sign-in page does once Google has answered: post a token with the page's nonce and the
+        // key from its address fragment. The link_start that Net sent may still be on its way to the
+        // server, whose page then says the link is unknown; the player signs in again (a fresh token: a
+        // token is taken once). Returns the page that answered.
+        auto post_form = [&](const QByteArray& body, int& status) {
+            QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/signin").arg(server.port)));
+            request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+            QNetworkReply* reply = web.post(request, body);
+            if (!QTest::qWaitFor([reply] { return reply->isFinished(); }, 15000)) return QByteArray();
+            status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            const QByteArray page = reply->readAll();
+            reply->deleteLater();
+            return page;
+        };
+        auto link_fields = [](const QUrl& page) {
+            return "n=" + QUrlQuery(page).queryItemValue("n").toUtf8() + "&k=" +
+                   QUrlQuery(page.fragment()).queryItemValue("k").toUtf8();
+        };
         auto post_token = [&](const QUrl& page, const std::string& subject) {
             const QString nonce = QUrlQuery(page).queryItemValue("n");
             QElapsedTimer trying;
             trying.start();
             int status = 0;
+            QByteArray answer;
             while (status != 200 && trying.elapsed() < 15000) {
                 const std::string token = issuer.token(issuer.claims(nonce.toStdString(), subject));
-                QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/signin").arg(server.port)));
-                request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
-                QNetworkReply* reply =
-                    web.post(request, "n=" + nonce.toUtf8() + "&credential=" + QByteArray::fromStdString(token));
-                QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 15000);
-                status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-                reply->deleteLater();
+                answer = post_form(link_fields(page) + "&credential=" + QByteArray::fromStdString(token), status);
                 if (status != 200) QTest::qWait(100);
             }
-            QCOMPARE(status, 200);
+            return status == 200 ? answer : QByteArray();
+        };
+        // The holder of the Google account agrees on the page to move their account to this device.
+        auto move_account = [&](const QUrl& page, const QByteArray& question) {
+            const auto field = QRegularExpression(R"re(name="c" value="([0-9a-f]{64})")re").match(question);
+            if (!field.hasMatch()) return 0;
+            int status = 0;
+            post_form(link_fields(page) + "&c=" + field.captured(1).toLatin1() + "&answer=move", status);
+            return status;
         };
         struct Device {
             QTemporaryDir data;
@@ -168,7 +186,8 @@ private slots:
         first.net->start_google_link();
         QTRY_COMPARE_WITH_TIMEOUT(first.pages.size(), 1, 15000);
         QVERIFY(first.pages.front().toString().startsWith(Net::SIGN_IN_PAGE + "?n="));
-        post_token(first.pages.front(), "google-layla");
+        QVERIFY(first.pages.front().fragment().startsWith("k="));
+        QVERIFY(!post_token(first.pages.front(), "google-layla").isEmpty());
         QTRY_VERIFY2_WITH_TIMEOUT(first.seen.contains("linked"),
                                   qPrintable(first.seen.join(' ') + server.output), 15000);
         QVERIFY(first.net->google_linked());
@@ -179,7 +198,10 @@ private slots:
         QVERIFY(second.net->account() != first.net->account());
         second.net->start_google_link();
         QTRY_COMPARE_WITH_TIMEOUT(second.pages.size(), 1, 15000);
-        post_token(second.pages.front(), "google-layla");
+        const QByteArray question = post_token(second.pages.front(), "google-layla");
+        QVERIFY2(question.contains("Move my account"), question.constData());
+        QVERIFY(!second.seen.contains("account_restore")); // not before the holder's yes
+        QCOMPARE(move_account(second.pages.front(), question), 200);
         QTRY_VERIFY2_WITH_TIMEOUT(second.seen.contains("account_restore"), qPrintable(second.seen.join(' ')),
                                   15000);
         // Signed in again as the restored account, whose profile comes with the next me.

@@ -1,6 +1,8 @@
 #include "diag/log.h"
 #include "net_rig.h"
 
+#include <QCryptographicHash>
+
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -293,7 +295,7 @@ TEST(NetSession, GoogleLinkGoesThroughWhenConnected) {
     const QString nonce = Msg::str(sent[1], u"nonce");
     EXPECT_TRUE(QRegularExpression("^[0-9a-f]{32}$").match(nonce).hasMatch()) << nonce.toStdString();
     ASSERT_EQ(rig.browsed.size(), 1u);
-    EXPECT_EQ(rig.browsed[0].toString(), Net::SIGN_IN_PAGE + "?n=" + nonce);
+    EXPECT_EQ(rig.browsed[0].toString(QUrl::RemoveFragment), Net::SIGN_IN_PAGE + "?n=" + nonce);
     // Every welcome forces the sign-in while the link is under way; every me within 540 s re-sends.
     rig.wire().sent_text.clear();
     rig.say({{"t", "welcome"}, {"id", "p1abcdef"}, {"token", "t"}});
@@ -319,6 +321,40 @@ TEST(NetSession, GoogleLinkGoesThroughWhenConnected) {
     types = rig.sent_types();
     types.removeAll("ping");
     EXPECT_TRUE(types.isEmpty()) << "link over and profile not done: no sign-in";
+}
+
+// The page can prove that the post comes from the browser the game opened only by a key that nobody who
+// sees the page's address can read: it travels in the fragment, which browsers send to no server, and
+// the server learns only its SHA-256 from the game.
+TEST(NetSession, TheLinkKeyTravelsOnlyInThePagesFragment) {
+    NetRig rig;
+    Net& net = rig.make_connected();
+    rig.wire().sent_text.clear();
+    net.start_google_link();
+    ASSERT_EQ(rig.sent_types(), QStringList{"link_start"});
+    const QJsonObject start = rig.sent()[0];
+    const QString nonce = Msg::str(start, u"nonce");
+    const QString digest = Msg::str(start, u"key");
+    ASSERT_EQ(rig.browsed.size(), 1u);
+    const QUrl page = rig.browsed[0];
+    EXPECT_EQ(page.toString(QUrl::RemoveQuery | QUrl::RemoveFragment), Net::SIGN_IN_PAGE);
+    EXPECT_EQ(page.query(), "n=" + nonce);
+    ASSERT_TRUE(page.fragment().startsWith("k="));
+    const QString key = page.fragment().mid(2);
+    EXPECT_TRUE(QRegularExpression("^[0-9a-f]{64}$").match(key).hasMatch()) << key.toStdString();
+    EXPECT_EQ(digest, QString::fromLatin1(
+                          QCryptographicHash::hash(key.toLatin1(), QCryptographicHash::Sha256).toHex()));
+    EXPECT_FALSE(page.query().contains(key));
+    // A me re-sends the same digest, and never the key itself.
+    rig.say({{"t", "me"}});
+    rig.poll();
+    for (const QByteArray& text : rig.wire().sent_text)
+        EXPECT_FALSE(text.contains(key.toLatin1())) << text.toStdString();
+    ASSERT_EQ(Msg::str(rig.sent().back(), u"key"), digest);
+    // Each link has a key of its own.
+    net.start_google_link();
+    ASSERT_EQ(rig.browsed.size(), 2u);
+    EXPECT_NE(rig.browsed[1].fragment(), page.fragment());
 }
 
 TEST(NetSession, LinkFailedEndsTheLink) {

@@ -35,6 +35,24 @@ TEST(Credentials, SecretForm) {
     EXPECT_FALSE(valid_secret(good));
 }
 
+TEST(Credentials, LinkKeyFormDigestAndComparison) {
+    std::string key(64, 'a');
+    EXPECT_TRUE(valid_link_key(key));
+    EXPECT_TRUE(valid_link_key(std::string(64, 'F')));
+    EXPECT_FALSE(valid_link_key(std::string(63, 'a')));
+    EXPECT_FALSE(valid_link_key(std::string(65, 'a')));
+    EXPECT_FALSE(valid_link_key(""));
+    key[63] = 'g';
+    EXPECT_FALSE(valid_link_key(key));
+    // The published SHA-256 test vector.
+    EXPECT_EQ(sha256_hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_TRUE(same_in_constant_time("abc", "abc"));
+    EXPECT_TRUE(same_in_constant_time("", ""));
+    EXPECT_FALSE(same_in_constant_time("abc", "abd"));
+    EXPECT_FALSE(same_in_constant_time("abc", "abcd"));
+    EXPECT_FALSE(same_in_constant_time("", "a"));
+}
+
 TEST(Credentials, HashIsSaltedAndMatchesOnlyTheSecret) {
     std::string secret(64, 'b');
     std::string salt = new_salt();

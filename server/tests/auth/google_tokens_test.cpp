@@ -39,6 +39,34 @@ TEST_F(GoogleTokensTest, AGoodTokenIsAcceptedOnceOnly) {
     EXPECT_EQ(issuer.key_requests(), 1); // cached
 }
 
+TEST_F(GoogleTokensTest, ASignatureSpelledAnotherWayIsTheSameToken) {
+    std::int64_t now = wall_s();
+    const boost::json::object claims = issuer.claims("n1", "google-7");
+    std::string token = issuer.token(claims);
+    ASSERT_TRUE(tokens.check(token, "n1", now).ok);
+    // 256 signature bytes leave four unused bits in the last character: fifteen other spellings decode
+    // to the same signature.
+    static constexpr std::string_view ALPHABET =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    const std::size_t last = ALPHABET.find(token.back());
+    int spellings = 0;
+    for (std::size_t low = 0; low < 16; ++low) {
+        std::string respelled = token;
+        respelled.back() = ALPHABET[(last & ~std::size_t{15}) | low];
+        if (respelled == token) continue;
+        ++spellings;
+        EXPECT_FALSE(tokens.check(respelled, "n1", now).ok) << respelled.back();
+    }
+    EXPECT_EQ(spellings, 15);
+    // The same sign-in signed again (here under the issuer's other key) is taken once too.
+    issuer.publish_next_key();
+    std::string resigned = issuer.token_with_unpublished_key(claims);
+    ASSERT_NE(resigned, token);
+    TokenVerdict again = tokens.check(resigned, "n1", now + KeyCache::UNKNOWN_KEY_GAP_S);
+    EXPECT_FALSE(again.ok);
+    EXPECT_EQ(again.reason, "token used before");
+}
+
 TEST_F(GoogleTokensTest, UnknownKeyIdFetchesOnceMore) {
     std::int64_t now = wall_s();
     // Keys fetched a while ago; right after a fetch, asking again would learn nothing new.

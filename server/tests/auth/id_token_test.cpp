@@ -22,6 +22,10 @@ TEST(IdToken, Base64UrlDecoding) {
     EXPECT_FALSE(base64url_decode("a+b/")); // the other alphabet
     EXPECT_FALSE(base64url_decode("aGk="));
     EXPECT_FALSE(base64url_decode("abcde"));
+    // One spelling per value: the bits after the last whole byte must be zero.
+    EXPECT_EQ(base64url_decode("aA"), "h");
+    for (const char* other : {"aGl", "aGn", "aB", "aP"})
+        EXPECT_FALSE(base64url_decode(other)) << other;
 }
 
 TEST(IdToken, OnlyWellFormedRs256TokensAreRead) {
@@ -60,9 +64,10 @@ TEST(IdToken, ClaimsAreCheckedOneByOne) {
     };
     const Case cases[] = {
         {"good", [](json::object&) {}, TokenFault::none},
-        {"audience in a list",
+        {"audience in a list, presented by us",
          [](json::object& c) {
              c["aud"] = json::array{"x", gt::testing::FAKE_CLIENT_ID};
+             c["azp"] = gt::testing::FAKE_CLIENT_ID;
          },
          TokenFault::none},
         {"wrong audience", [](json::object& c) { c["aud"] = "someone-else"; }, TokenFault::wrong_audience},
@@ -105,6 +110,52 @@ TEST(IdToken, ClaimsAreCheckedOneByOne) {
     json::object empty_nonce = issuer.claims("", "s");
     EXPECT_EQ(check_token(*parse_token(issuer.token(empty_nonce)), keys, rules, "", now).fault,
               TokenFault::wrong_nonce);
+}
+
+// Ours alone, or among others only when we are the party the token was issued to (`azp`).
+TEST(IdToken, AudienceAndAuthorizedParty) {
+    gt::testing::FakeIssuer issuer;
+    KeySet keys = KeySet::parse(issuer.jwks());
+    const json::string us = gt::testing::FAKE_CLIENT_ID;
+    TokenRules rules{gt::testing::FAKE_CLIENT_ID, {gt::testing::FAKE_ISSUER}, 60};
+    std::int64_t now = now_s();
+    const json::value absent; // null: the claim is left out
+    struct Case {
+        const char* what;
+        json::value aud;
+        json::value azp;
+        TokenFault fault;
+    };
+    const Case cases[] = {
+        {"ours", us, absent, TokenFault::none},
+        {"ours, presented by us", us, us, TokenFault::none},
+        {"ours, presented by another", us, "other-client", TokenFault::wrong_presenter},
+        {"ours, presenter not text", us, 7, TokenFault::wrong_presenter},
+        {"a list of ours alone", json::array{us}, absent, TokenFault::none},
+        {"a list of ours alone, presented by another", json::array{us}, "other-client",
+         TokenFault::wrong_presenter},
+        {"ours among others, no presenter", json::array{"other-client", us}, absent,
+         TokenFault::wrong_presenter},
+        {"ours among others, presented by us", json::array{"other-client", us}, us, TokenFault::none},
+        {"ours among others, presented by another", json::array{us, "other-client"}, "other-client",
+         TokenFault::wrong_presenter},
+        {"others only, presented by us", json::array{"a", "b"}, us, TokenFault::wrong_audience},
+        {"another's, presented by us", "other-client", us, TokenFault::wrong_audience},
+        {"an empty list", json::array{}, us, TokenFault::wrong_audience},
+        {"a list with a number", json::array{7, us}, us, TokenFault::wrong_audience},
+        {"audience not text", 7, us, TokenFault::wrong_audience},
+        {"no audience", absent, us, TokenFault::wrong_audience},
+    };
+    for (const Case& c : cases) {
+        json::object claims = issuer.claims("nonce-1", "subject-1");
+        claims.erase("aud");
+        if (!c.aud.is_null()) claims["aud"] = c.aud;
+        if (!c.azp.is_null()) claims["azp"] = c.azp;
+        auto parsed = parse_token(issuer.token(claims));
+        ASSERT_TRUE(parsed) << c.what;
+        EXPECT_EQ(fault_name(check_token(*parsed, keys, rules, "nonce-1", now).fault), fault_name(c.fault))
+            << c.what;
+    }
 }
 
 TEST(IdToken, KeySetSkipsKeysItCannotUse) {

@@ -98,6 +98,8 @@ TEST_F(RoutesTest, SignInPageEscapesWhatItEchoesAndLocksItselfDown) {
     EXPECT_NE(page.body.find("data-nonce=\"" + nonce + "\""), std::string::npos);
     EXPECT_NE(page.body.find("<input type=\"hidden\" name=\"n\" value=\"" + nonce + "\">"),
               std::string::npos);
+    // The key is for the script to fill in from the address fragment, which never reaches the server.
+    EXPECT_NE(page.body.find("<input type=\"hidden\" name=\"k\" value=\"\">"), std::string::npos);
     std::string policy = header(page, "Content-Security-Policy");
     EXPECT_NE(policy.find("default-src 'none'"), std::string::npos);
     EXPECT_NE(policy.find("script-src 'self' https://accounts.google.com/gsi/client;"), std::string::npos);
@@ -124,6 +126,9 @@ TEST_F(RoutesTest, SignInPageEscapesWhatItEchoesAndLocksItselfDown) {
     Reply script = serve("GET", "/signin.js", metrics, site);
     EXPECT_EQ(script.content_type.rfind("text/javascript", 0), 0u);
     EXPECT_NE(script.body.find("function gloamtideSignedIn"), std::string::npos);
+    EXPECT_NE(script.body.find("location.hash"), std::string::npos);
+    EXPECT_NE(script.body.find("history.replaceState(null, \"\", location.pathname + location.search)"),
+              std::string::npos);
     EXPECT_EQ(serve("GET", "/site.css", metrics, site).content_type.rfind("text/css", 0), 0u);
 }
 
@@ -145,35 +150,91 @@ TEST_F(RoutesTest, SignInPostsAreReadOrTurnedAway) {
         reply({200, "text/plain", "ok", false});
     };
     const std::string nonce = "0123456789ABCDEF0123456789abcdef";
+    const std::string key = "89abcdef01234567"
+                            "89ABCDEF01234567"
+                            "0123456789abcdef"
+                            "0123456789abcdef";
+    const std::string confirmation(64, 'c');
+    const std::string form = "application/x-www-form-urlencoded";
     struct Case {
-        const char* content_type;
+        std::string content_type;
         std::string body;
         int status; // 0: handed on
     };
+    const std::string nk = "n=" + nonce + "&k=" + key;
     const Case cases[] = {
-        {"application/x-www-form-urlencoded", "n=" + nonce + "&credential=eyJ.a-b_c.d%2Be", 0},
-        {"application/x-www-form-urlencoded; charset=UTF-8", "credential=x.y.z&n=" + nonce, 0},
-        {"text/plain", "n=" + nonce + "&credential=x", 400},
-        {"application/x-www-form-urlencoded", "n=" + nonce, 400},
-        {"application/x-www-form-urlencoded", "n=" + nonce + "&credential=", 400},
-        {"application/x-www-form-urlencoded", "n=short&credential=x", 400},
-        {"application/x-www-form-urlencoded",
-         "n=" + nonce + "&credential=" + std::string(SIGN_IN_BODY_MAX, 'a'), 413},
+        {form, nk + "&credential=eyJ.a-b_c.d%2Be", 0},
+        {form + "; charset=UTF-8", "credential=x.y.z&k=" + key + "&n=" + nonce, 0},
+        {"text/plain", nk + "&credential=x", 400},
+        {form, nk, 400},
+        {form, nk + "&credential=", 400},
+        {form, "n=short&k=" + key + "&credential=x", 400},
+        {form, "n=" + nonce + "&credential=x", 400},                          // no key
+        {form, "n=" + nonce + "&k=&credential=x", 400},                       // an empty one
+        {form, "n=" + nonce + "&k=" + key.substr(1) + "&credential=x", 400},  // short
+        {form, "n=" + nonce + "&k=" + key + "0&credential=x", 400},           // long
+        {form, "n=" + nonce + "&k=" + key.substr(1) + "g&credential=x", 400}, // not hex
+        {form, nk + "&credential=" + std::string(SIGN_IN_BODY_MAX, 'a'), 413},
+        // Answers to the restore question.
+        {form, nk + "&c=" + confirmation + "&answer=move", 0},
+        {form, nk + "&c=" + confirmation + "&answer=cancel", 0},
+        {form, nk + "&c=" + confirmation + "&answer=maybe", 400},
+        {form, nk + "&c=" + confirmation, 400},
+        {form, nk + "&c=" + confirmation.substr(1) + "&answer=move", 400},
+        {form, nk + "&c=&answer=move&credential=x.y.z", 400},
+        {form, "n=" + nonce + "&c=" + confirmation + "&answer=move", 400},
     };
     for (const Case& c : cases) {
         handed.reset();
         std::optional<Reply> answer;
         post_sign_in(site, "10.0.0.1", c.content_type, c.body, [&](Reply r) { answer = r; });
-        ASSERT_TRUE(answer) << c.body.substr(0, 60);
-        EXPECT_EQ(handed.has_value(), c.status == 0) << c.body.substr(0, 60);
-        EXPECT_EQ(answer->status, c.status == 0 ? 200 : c.status) << c.body.substr(0, 60);
+        ASSERT_TRUE(answer) << c.body.substr(0, 90);
+        EXPECT_EQ(handed.has_value(), c.status == 0) << c.body.substr(0, 90);
+        EXPECT_EQ(answer->status, c.status == 0 ? 200 : c.status) << c.body.substr(0, 90);
     }
-    post_sign_in(site, "10.0.0.1", "application/x-www-form-urlencoded",
-                 "n=" + nonce + "&credential=eyJ.a-b_c.d%2Be", [](Reply) {});
+    post_sign_in(site, "10.0.0.1", form, nk + "&credential=eyJ.a-b_c.d%2Be", [](Reply) {});
     ASSERT_TRUE(handed);
     EXPECT_EQ(handed->address, "10.0.0.1");
-    EXPECT_EQ(handed->nonce, "0123456789abcdef0123456789abcdef"); // lower-cased as the game sends it
+    // Lower-cased as the game sends them.
+    EXPECT_EQ(handed->nonce, "0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(handed->key, "89abcdef0123456789abcdef012345670123456789abcdef0123456789abcdef");
     EXPECT_EQ(handed->token, "eyJ.a-b_c.d+e");
+    EXPECT_EQ(handed->confirmation, "");
+    post_sign_in(site, "10.0.0.1", form, nk + "&c=" + std::string(64, 'C') + "&answer=move", [](Reply) {});
+    ASSERT_TRUE(handed);
+    EXPECT_EQ(handed->confirmation, confirmation);
+    EXPECT_TRUE(handed->move);
+    EXPECT_EQ(handed->token, "");
+}
+
+TEST_F(RoutesTest, TheRestoreQuestionNamesBothAccountsAndPostsOnlyHere) {
+    RestoreQuestion question{std::string(32, 'a'), std::string(64, 'b'), std::string(64, 'c'), "Nour#12",
+                             "<b>Mallory</b>\"#3"};
+    Reply page = restore_question_page(question);
+    EXPECT_EQ(page.status, 200);
+    EXPECT_NE(page.body.find("This will move the game account Nour#12 to the device that opened this link, "
+                             "which is signed in now as &lt;b&gt;Mallory&lt;/b&gt;&quot;#3."),
+              std::string::npos)
+        << page.body;
+    EXPECT_EQ(page.body.find("<b>Mallory"), std::string::npos);
+    EXPECT_NE(page.body.find("If someone sent you this link, stop here: they would get your account."),
+              std::string::npos);
+    for (const std::string& field :
+         {"name=\"n\" value=\"" + question.nonce + "\"", "name=\"k\" value=\"" + question.key + "\"",
+          "name=\"c\" value=\"" + question.confirmation + "\""})
+        EXPECT_NE(page.body.find(field), std::string::npos) << field;
+    EXPECT_NE(page.body.find("<form method=\"post\" action=\"/signin\">"), std::string::npos);
+    EXPECT_NE(page.body.find("name=\"answer\" value=\"move\">Move my account</button>"), std::string::npos);
+    EXPECT_NE(page.body.find("name=\"answer\" value=\"cancel\">Cancel</button>"), std::string::npos);
+    // Enter in the form presses the first button: the one that moves nothing.
+    EXPECT_LT(page.body.find("value=\"cancel\""), page.body.find("value=\"move\""));
+    EXPECT_EQ(page.body.find("<script"), std::string::npos);
+    std::string policy = header(page, "Content-Security-Policy");
+    EXPECT_NE(policy.find("default-src 'none'"), std::string::npos);
+    EXPECT_NE(policy.find("form-action 'self'"), std::string::npos);
+    EXPECT_EQ(policy.find("script-src"), std::string::npos);
+    EXPECT_EQ(header(page, "Referrer-Policy"), "no-referrer");
+    EXPECT_EQ(header(page, "Cache-Control"), "no-store");
 }
 
 TEST_F(RoutesTest, FormValuesAreDecoded) {
