@@ -187,7 +187,9 @@ QWidget* DragScroll::indicator() const {
 }
 
 bool DragScroll::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != area_) return false;
+    // Compared with the parent (the area) as a plain object: an area being freed, by then only a
+    // QWidget, still gets the synthetic pointer moves of its dying children, and area_ would cast it.
+    if (watched != parent()) return false;
     if (bar_ && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutDirectionChange)) bar_->place();
     // An area made before its window was shown finds the window's input once it shows.
     if (event->type() == QEvent::Show) watch_window(area_);

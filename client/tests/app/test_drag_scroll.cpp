@@ -3,6 +3,7 @@
 #include "ui/overlay.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -223,6 +224,18 @@ private slots:
             w.frames(1.0);
             QCOMPARE(w.drag->bar_time(), 0.0);
         }
+    }
+
+    void a_list_freed_under_the_pointer_goes_with_its_scroller() {
+        // Tapping a row leaves the pointer over it; freeing the list then moves the pointer
+        // synthetically over what lies under it, the dying area among them (a sanitized build
+        // reports any look at that area as the scroll area it no longer is).
+        ListWindow w;
+        QTest::mouseClick(w.handle(), Qt::LeftButton, {}, w.on_first());
+        QCOMPARE(w.clicks, 1);
+        QPointer<DragScroll> drag = w.drag;
+        delete w.area;
+        QVERIFY(!drag);
     }
 
     void attaching_twice_gives_the_same_scroller() {

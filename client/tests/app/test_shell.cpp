@@ -223,6 +223,18 @@ private slots:
         QCOMPARE(rig.sent_types().size(), sent + 2);
     }
 
+    void an_unanswered_card_stays_twelve_seconds_after_it_arrives() {
+        ShellRig rig(true);
+        rig.past_opening();
+        rig.open();
+        rig.say({{"t", "invite"}, {"from", from("a1", "Samir")}, {"code", "KMPT"}});
+        const double slide_in = 0.45;
+        rig.advance(slide_in + 11.9);
+        QCOMPARE(InvitationCard::cards_of(rig.shell.get()).size(), 1);
+        rig.advance(0.2);
+        QVERIFY(InvitationCard::cards_of(rig.shell.get()).isEmpty());
+    }
+
     void a_card_that_came_before_the_next_screen_stays_above_it() {
         ShellRig rig(true);
         rig.open();

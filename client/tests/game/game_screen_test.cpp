@@ -247,6 +247,27 @@ private slots:
         QCOMPARE(s->action_bar()->vote_track()->share(), 0.0);
     }
 
+    void abstain_is_offered_to_the_living_until_they_abstain() {
+        TableRig rig;
+        struct Case {
+            const char* name;
+            QJsonObject you;
+            bool offered;
+        };
+        const QList<Case> cases = {
+            {"alive, not voted yet", you("citizen"), true},
+            {"alive, voted for someone", you("citizen", {{"vote", "p2"}}), true},
+            {"alive, abstained", you("citizen", {{"vote", ""}}), false},
+            {"dead, not voted", you("citizen", {{"alive", false}}), false},
+            {"dead, voted for someone", you("citizen", {{"alive", false}, {"vote", "p2"}}), false},
+        };
+        for (const Case& c : cases) {
+            rig.room(nullptr, rig.record("vote", c.you));
+            auto s = rig.screen();
+            QVERIFY2(bool(button(*s, "skip_vote")) == c.offered, c.name);
+        }
+    }
+
     void timer_shows_the_server_clock() {
         TableRig rig;
         QJsonObject rec = rig.record("night", you("citizen"));
@@ -459,6 +480,24 @@ private slots:
         QCOMPARE(glyph->kind(), QString("mic_off"));
         QCOMPARE(int(rig.sent("mute").size()), 1);
         QVERIFY(!s->grid()->seat("p2")->avatar()->talking());
+    }
+
+    void a_talking_ring_lasts_only_while_the_player_is_heard() {
+        TableRig rig;
+        const QString talker = QStringLiteral("p4abcdef");
+        QJsonArray players = TableRig::seats(3);
+        players.append(TableRig::seat(talker));
+        rig.room(nullptr, rig.record("day", you("citizen"), players));
+        auto s = rig.screen();
+        rig.wire.clock->t = 5.0;
+        rig.wire.wire().incoming.push_back({true, talker.toLatin1() + QByteArray(720, char(0x7f))});
+        rig.wire.poll();
+        s->on_frame();
+        QVERIFY(s->grid()->seat(talker)->avatar()->talking());
+        QVERIFY(!s->grid()->seat("p2")->avatar()->talking());
+        rig.wire.clock->t = 5.0 + Voice::SPEAKING_FOR + 0.01;
+        s->on_frame();
+        QVERIFY(!s->grid()->seat(talker)->avatar()->talking());
     }
 
     void reveal_sits_above_its_screen_and_below_the_windows_notices() {

@@ -10,6 +10,7 @@
 
 #include <QEasingCurve>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -214,7 +215,8 @@ private slots:
 
     void wearing_a_new_frame_sends_equip_and_waits_for_the_answer() {
         signed_in(QString(), QStringLiteral("beginner"));
-        RewardReveal* r = open({{"new_frames", QJsonArray{"bronze"}}, {"new_titles", QJsonArray{"informant"}}});
+        // The reveal frees itself once its queue is done: the test must not outlive it.
+        QPointer<RewardReveal> r = open({{"new_frames", QJsonArray{"bronze"}}, {"new_titles", QJsonArray{"informant"}}});
         QVERIFY(r);
         QCOMPARE(r->item().value("kind").toString(), QStringLiteral("frame"));
         QVERIFY(button("equip_now"));
@@ -236,12 +238,12 @@ private slots:
         rig().say({{"t", "progress"}, {"p", p}});
         QCOMPARE(rig().net().progress().value("frame").toString(), QStringLiteral("bronze"));
         QTest::mouseClick(button("equip_now"), Qt::LeftButton);
-        rig().settle();
         QCOMPARE(rig().last_sent(), (QJsonObject{{"t", "equip"}, {"frame", "bronze"}, {"title", "informant"}}));
         // The queue is done: the reveal fades out and is gone.
-        QVERIFY(r->finishing());
+        QVERIFY(r && r->finishing());
         rig().advance(0.4);
         rig().settle();
+        QVERIFY(!r);
         QVERIFY(!rig().shell->reveal());
     }
 
