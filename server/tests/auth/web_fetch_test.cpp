@@ -72,15 +72,25 @@ public:
         });
     }
     ~SelfSignedServer() {
-        ::shutdown(listener_, SHUT_RDWR);
-        thread_.join();
+        stop();
         ::close(listener_);
         SSL_CTX_free(context_);
     }
     std::string url() const { return "https://127.0.0.1:" + std::to_string(port_) + "/certs"; }
-    int handshakes() const { return handshakes_; }
+    // Read once the server's thread is done with the one connection it takes, never while it may be
+    // still finishing the handshake.
+    int handshakes() {
+        stop();
+        return handshakes_;
+    }
 
 private:
+    void stop() {
+        if (!thread_.joinable()) return;
+        ::shutdown(listener_, SHUT_RDWR);
+        thread_.join();
+    }
+
     SSL_CTX* context_ = nullptr;
     int listener_ = -1;
     std::uint16_t port_ = 0;
