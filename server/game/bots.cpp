@@ -28,14 +28,6 @@ std::string bot_name(std::uint64_t n) {
     return std::string("Bot ") + NAMES[n % NAMES.size()];
 }
 
-std::int64_t bot_delay_ms(std::mt19937_64& rng) {
-    return std::uniform_int_distribution<std::int64_t>(1'500, 5'000)(rng);
-}
-
-std::int64_t bot_skip_delay_ms(std::mt19937_64& rng) {
-    return std::uniform_int_distribution<std::int64_t>(12'000, 20'000)(rng);
-}
-
 std::optional<PlayerId> bot_night_target(const RoomState& room, const Seat& bot, std::mt19937_64& rng) {
     if (!bot.in_game()) return std::nullopt;
     std::vector<const Seat*> options;

@@ -175,7 +175,7 @@ std::string_view Room::mute(const PlayerId& player, const json::object& message)
     return {};
 }
 
-std::string_view Room::chat(const PlayerId& player, const json::object& message) {
+std::string_view Room::chat(const PlayerId& player, const json::object& message, std::int64_t now) {
     const auto* v = message.if_contains("text");
     if (v == nullptr || !v->is_string()) return gt::err::BAD_VALUE;
     const std::string text = gt::text::clean_line(v->get_string());
@@ -184,6 +184,7 @@ std::string_view Room::chat(const PlayerId& player, const json::object& message)
     const Seat& from = *state_.find(player);
     if (!may_talk(state_, from)) return gt::err::CANT_TALK_NOW;
     tell_audience(from, chat_message(from, text, team_channel(state_, from)));
+    heard_line(from, now);
     return {};
 }
 
@@ -267,16 +268,19 @@ std::string Room::unused_bot_name() const {
 }
 
 void Room::fill_bots() {
-    while (state_.seated() < std::min(BOT_TARGET, state_.max_players)) {
-        Seat bot;
-        bot.id = ctx_.next_bot_id();
-        bot.bot = true;
-        bot.ready = true;
-        bot.profile.name = unused_bot_name();
-        bot.profile.lang = state_.lang;
-        state_.seats.push_back(std::move(bot));
-    }
+    while (state_.seated() < std::min(BOT_TARGET, state_.max_players))
+        seat_bot();
     changed_ = true;
+}
+
+void Room::seat_bot() {
+    Seat bot;
+    bot.id = ctx_.next_bot_id();
+    bot.bot = true;
+    bot.ready = true;
+    bot.profile.name = unused_bot_name();
+    bot.profile.lang = state_.lang;
+    state_.seats.push_back(std::move(bot));
 }
 
 std::int64_t Room::next_event() const {
