@@ -93,7 +93,8 @@ Totals play_many(int seats, BotPlay town, BotPlay mafia, long games, int threads
                 setup.seats = seats;
                 setup.town = town;
                 setup.mafia = mafia;
-                setup.seed = seed * 1'000'003 + static_cast<std::uint64_t>(seats) * 7'919 + static_cast<std::uint64_t>(g);
+                setup.seed = seed * 1'000'003 + static_cast<std::uint64_t>(seats) * 7'919 +
+                             static_cast<std::uint64_t>(g);
                 setup.watch = &watch;
                 setup.weights = weights;
                 const auto r = gt::game::play_bot_table(setup);
@@ -105,8 +106,7 @@ Totals play_many(int seats, BotPlay town, BotPlay mafia, long games, int threads
                 mine.game_ms += static_cast<double>(r.game_ms);
                 mine.rounds += r.rounds;
             }
-            mine.cpu_s =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            mine.cpu_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             mine.votes = watch.tally;
             std::lock_guard lock(mutex);
             all.games += mine.games;
@@ -165,30 +165,38 @@ int main(int argc, char** argv) {
     }
     std::printf("%ld games per cell, %d threads, seed %llu\n\n", games, threads,
                 static_cast<unsigned long long>(seed));
-    std::printf("| seats | town wins, reasoned | town wins, simple | town votes on mafia vs random, reasoned | "
-                "simple | reasoned town vs simple mafia: town wins | simple town vs reasoned mafia: mafia wins | "
-                "game length, reasoned | lines per game | µs per bot move | games/s per thread |\n");
+    std::printf(
+        "| seats | town wins, reasoned | town wins, simple | town votes on mafia vs random, reasoned | "
+        "simple | reasoned town vs simple mafia: town wins | simple town vs reasoned mafia: mafia wins | "
+        "game length, reasoned | lines per game | µs per bot move | games/s per thread |\n");
     std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
     bool within = true;
     for (const int seats : seat_counts) {
-        const Totals smart = play_many(seats, BotPlay::reasoned, BotPlay::reasoned, games, threads, seed, weights);
-        const Totals plain = play_many(seats, BotPlay::simple, BotPlay::simple, games, threads, seed, weights);
-        const Totals town_smart = play_many(seats, BotPlay::reasoned, BotPlay::simple, games, threads, seed, weights);
-        const Totals mafia_smart = play_many(seats, BotPlay::simple, BotPlay::reasoned, games, threads, seed, weights);
+        const Totals smart =
+            play_many(seats, BotPlay::reasoned, BotPlay::reasoned, games, threads, seed, weights);
+        const Totals plain =
+            play_many(seats, BotPlay::simple, BotPlay::simple, games, threads, seed, weights);
+        const Totals town_smart =
+            play_many(seats, BotPlay::reasoned, BotPlay::simple, games, threads, seed, weights);
+        const Totals mafia_smart =
+            play_many(seats, BotPlay::simple, BotPlay::reasoned, games, threads, seed, weights);
         const double per_move_us = smart.moves > 0 ? 1e6 * smart.cpu_s / smart.moves : 0.0;
         const double games_per_s = smart.cpu_s > 0 ? smart.games / smart.cpu_s : 0.0;
-        std::printf("| %d | %.1f %% | %.1f %% | %.2f | %.2f | %.1f %% | %.1f %% | %.1f min, %.1f rounds | %.1f | "
-                    "%.1f | %.0f |\n",
-                    seats, smart.town_rate(), plain.town_rate(), smart.votes.ratio(), plain.votes.ratio(),
-                    town_smart.town_rate(), 100.0 - mafia_smart.town_rate(),
-                    smart.game_ms / smart.games / 60'000.0, smart.rounds / smart.games,
-                    static_cast<double>(smart.lines) / smart.games, per_move_us, games_per_s);
+        std::printf(
+            "| %d | %.1f %% | %.1f %% | %.2f | %.2f | %.1f %% | %.1f %% | %.1f min, %.1f rounds | %.1f | "
+            "%.1f | %.0f |\n",
+            seats, smart.town_rate(), plain.town_rate(), smart.votes.ratio(), plain.votes.ratio(),
+            town_smart.town_rate(), 100.0 - mafia_smart.town_rate(), smart.game_ms / smart.games / 60'000.0,
+            smart.rounds / smart.games, static_cast<double>(smart.lines) / smart.games, per_move_us,
+            games_per_s);
         if (smart.unfinished + plain.unfinished + town_smart.unfinished + mafia_smart.unfinished > 0)
             std::printf("  (%ld games did not finish)\n",
                         smart.unfinished + plain.unfinished + town_smart.unfinished + mafia_smart.unfinished);
-        if ((seats == 7 || seats == 10) && (smart.town_rate() < 40.0 || smart.town_rate() > 60.0)) within = false;
+        if ((seats == 7 || seats == 10) && (smart.town_rate() < 40.0 || smart.town_rate() > 60.0))
+            within = false;
     }
-    std::printf("\nThe time per bot move is the whole game's time on one thread divided by the bots' moves, the\n"
-                "engine's own work included.\n");
+    std::printf(
+        "\nThe time per bot move is the whole game's time on one thread divided by the bots' moves, the\n"
+        "engine's own work included.\n");
     return within ? 0 : 1;
 }

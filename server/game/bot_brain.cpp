@@ -54,8 +54,8 @@ std::string BotBrain::text_of(const Remark& remark, const SeatView& view, LineVa
     return bot_line(lang_, remark.key, variety.next(remark.key), name(remark.who), name(remark.about));
 }
 
-std::int64_t BotBrain::plan_lines(const std::vector<Remark>& lines, const SeatView& view, LineVariety& variety,
-                                  std::int64_t from) {
+std::int64_t BotBrain::plan_lines(const std::vector<Remark>& lines, const SeatView& view,
+                                  LineVariety& variety, std::int64_t from) {
     std::int64_t at = from;
     for (const Remark& remark : lines) {
         std::string text = text_of(remark, view, variety);
@@ -111,7 +111,8 @@ void BotBrain::lost_floor() {
 }
 
 BotMove BotBrain::think(const SeatView& view, LineVariety& variety, std::int64_t now) {
-    const int most = std::min(open_talk_ && speeches_ > 0 ? 1 : LINES_PER_TURN, lines_left());
+    // One line stays for the vote, when it says whom it votes for: in open talk one line a speech.
+    const int most = std::min(open_talk_ ? 1 : LINES_PER_TURN, lines_left() - 1);
     std::vector<Remark> lines;
     if (play_ == BotPlay::reasoned && most > 0) lines = mind_.speak(view, most);
     lines_ += static_cast<int>(lines.size());
@@ -122,7 +123,8 @@ BotMove BotBrain::think(const SeatView& view, LineVariety& variety, std::int64_t
     } else if (++speeches_ < 2) {
         plan(after(bot_pace::open_again_ms(rng_), done), Step::think);
     } else {
-        plan(std::max(after(bot_pace::OPEN_TALK_MIN_MS, day_began_), after(bot_pace::skip_after_ms(rng_), done)),
+        plan(std::max(after(bot_pace::OPEN_TALK_MIN_MS, day_began_),
+                      after(bot_pace::skip_after_ms(rng_), done)),
              Step::skip);
     }
     return {};

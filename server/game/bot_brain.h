@@ -96,10 +96,10 @@ private:
     std::vector<Planned> plan_; // by due time
 
     int round_ = -1;
-    int lines_ = 0;       // lines said this round in the day, vote and result
+    int lines_ = 0; // lines said this round in the day, vote and result
     bool night_line_ = false;
     bool open_talk_ = false;
-    int speeches_ = 0;    // in open talk
+    int speeches_ = 0; // in open talk
     std::int64_t day_began_ = 0;
     std::int64_t floor_ends_ = 0;
     std::int64_t floor_latest_ = 0;

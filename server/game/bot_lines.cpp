@@ -30,11 +30,32 @@ constexpr Line TR[] = {
 };
 
 constexpr std::array<std::string_view, LINE_KEYS> KEY_NAMES = {
-    "claim_mafia",  "claim_clean",    "claim_rival",  "accuse_gut",      "accuse_voted_town",
-    "accuse_defended_mafia", "accuse_lied", "accuse_victim", "accuse_accused_me", "accuse_detective",
-    "accuse_table", "accuse_rival",   "accuse_fake_role", "accuse_mafia_friend", "defend_self",  "defend_other",    "agree",
-    "vote_for",     "react_killed",   "react_saved",  "react_quiet",     "react_out_mafia",
-    "react_out_town", "react_tie",    "team_pick",    "team_agree",
+    "claim_mafia",
+    "claim_clean",
+    "claim_rival",
+    "accuse_gut",
+    "accuse_voted_town",
+    "accuse_defended_mafia",
+    "accuse_lied",
+    "accuse_victim",
+    "accuse_accused_me",
+    "accuse_detective",
+    "accuse_table",
+    "accuse_rival",
+    "accuse_fake_role",
+    "accuse_mafia_friend",
+    "defend_self",
+    "defend_other",
+    "agree",
+    "vote_for",
+    "react_killed",
+    "react_saved",
+    "react_quiet",
+    "react_out_mafia",
+    "react_out_town",
+    "react_tie",
+    "team_pick",
+    "team_agree",
 };
 
 std::span<const Line> table_of(std::string_view lang) {

@@ -58,6 +58,8 @@ bool set_mind_weight(MindWeights& weights, std::string_view name, double value) 
         {"cleared", &MindWeights::cleared},
         {"victim_accused", &MindWeights::victim_accused},
         {"victim_defended", &MindWeights::victim_defended},
+        {"hidden_vote", &MindWeights::hidden_vote},
+        {"tie_abstainer", &MindWeights::tie_abstainer},
         {"mafia_accused", &MindWeights::mafia_accused},
         {"mafia_defended", &MindWeights::mafia_defended},
         {"table", &MindWeights::table},
@@ -65,6 +67,7 @@ bool set_mind_weight(MindWeights& weights, std::string_view name, double value) 
         {"react_night", &MindWeights::react_night},
         {"react_vote", &MindWeights::react_vote},
         {"declare_vote", &MindWeights::declare_vote},
+        {"declare_team_vote", &MindWeights::declare_team_vote},
         {"reveal_mafia", &MindWeights::reveal_mafia},
         {"reveal_calm", &MindWeights::reveal_calm},
         {"reveal_calm_from", &MindWeights::reveal_calm_from},
@@ -137,6 +140,24 @@ void BotMind::see(const SeatView& view) {
     round_ = view.round;
     last_night_ = view.last_night;
     last_vote_ = view.last_vote;
+    if (view.phase == Phase::vote && vote_voters_round_ != view.round) {
+        vote_voters_round_ = view.round;
+        vote_voters_.clear();
+        for (const auto& p : view.players)
+            if (p.alive)
+                if (const int i = index_of(p.id); i >= 0) vote_voters_.push_back(i);
+    }
+    if (view.last_vote && (ballots_.empty() || ballots_.back().round != view.last_vote->round) &&
+        vote_voters_round_ == view.last_vote->round) {
+        Ballot b;
+        b.round = view.last_vote->round;
+        for (const auto& [id, n] : view.last_vote->tally)
+            if (const int i = index_of(id); i >= 0) b.tally.emplace_back(i, n);
+        b.voters = vote_voters_;
+        b.abstained = view.last_vote->abstained;
+        b.tie = view.last_vote->out.empty();
+        ballots_.push_back(std::move(b));
+    }
     team_targets_ = view.team_targets;
     for (auto& person : people_) {
         const SeatView::Player* p = view.find(person.id);
@@ -156,8 +177,11 @@ void BotMind::see(const SeatView& view) {
         }
     }
     // The doctor guarded the mafia's choice: the mafia learns whom not to try again at once.
-    if (view.last_night && view.last_night->saved && view.last_night->round == night_pick_round_)
-        saved_ = night_pick_;
+    if (view.last_night && view.last_night->saved && view.last_night->round == night_pick_round_ &&
+        saved_round_ != night_pick_round_) {
+        saved_round_ = night_pick_round_;
+        if (const int i = index_of(night_pick_); i >= 0) ++people_[i].saves;
+    }
     for (const auto& check : view.checks) {
         const int i = index_of(check.target);
         if (i < 0) continue;
@@ -243,7 +267,8 @@ void BotMind::add(Assessment& a, double w, LineKey key, int about) {
     if (w > a.reason.weight) a.reason = {key, about, w};
 }
 
-std::vector<BotMind::ClaimantView> BotMind::claimants(bool inside, const std::vector<Assessment>& base) const {
+std::vector<BotMind::ClaimantView> BotMind::claimants(bool inside,
+                                                      const std::vector<Assessment>& base) const {
     const int n = static_cast<int>(people_.size());
     std::vector<ClaimantView> cv(static_cast<std::size_t>(n));
     int dead_detective = -1;
@@ -314,6 +339,7 @@ BotMind::Judgement BotMind::assess(bool inside) const {
     // those who follow.
     std::vector<int> seen(static_cast<std::size_t>(n * n * 2), -1);
     std::vector<int> started(static_cast<std::size_t>(n), -1);
+    std::vector<char> accused_me(static_cast<std::size_t>(n), 0);
     for (const Stance& st : stances_) {
         const bool defend = st.kind == StanceKind::defend;
         int& last = seen[static_cast<std::size_t>((st.speaker * n + st.target) * 2 + (defend ? 1 : 0))];
@@ -330,8 +356,8 @@ BotMind::Judgement BotMind::assess(bool inside) const {
                 defend ? LineKey::accuse_mafia_friend : LineKey::accuse_gut, defend ? st.speaker : -1);
         if (defend) {
             if (target == Role::mafia)
-                add(speaker, w_.defended_mafia, public_role ? LineKey::accuse_defended_mafia : LineKey::accuse_gut,
-                    st.target);
+                add(speaker, w_.defended_mafia,
+                    public_role ? LineKey::accuse_defended_mafia : LineKey::accuse_gut, st.target);
             if (town_side(target)) add(speaker, -w_.defended_town, LineKey::accuse_gut, -1);
             if (victim) add(j.of[st.target], -w_.victim_defended, LineKey::accuse_gut, -1);
             continue;
@@ -339,22 +365,70 @@ BotMind::Judgement BotMind::assess(bool inside) const {
         const bool first = started[st.target] != st.round;
         started[st.target] = st.round;
         const double share = first ? 1.0 : w_.follower;
-        if (town_side(target))
+        // A push against this seat itself is weighed below, as an accusation of a seat that knows it is town.
+        if (town_side(target) && st.target != self_)
             add(speaker, share * (w_.pushed_town + (people_[st.target].voted_out ? w_.pushed_town_out : 0.0)),
-                public_role && people_[st.target].voted_out ? LineKey::accuse_voted_town : LineKey::accuse_gut,
+                public_role && people_[st.target].voted_out ? LineKey::accuse_voted_town
+                                                            : LineKey::accuse_gut,
                 st.target);
         if (target == Role::mafia) add(speaker, -share * w_.pushed_mafia, LineKey::accuse_gut, -1);
-        if (inside && st.target == self_ && st.speaker != self_ && town_side(role_))
+        // Once a day per accuser, three days at most: a grudge that grew without end would outweigh a
+        // detective's word in a long game.
+        if (inside && st.target == self_ && st.speaker != self_ && town_side(role_) &&
+            accused_me[st.speaker] < 3) {
+            ++accused_me[st.speaker];
             add(speaker, w_.accused_me, LineKey::accuse_accused_me, -1);
+        }
         if (victim) add(j.of[st.target], w_.victim_accused, LineKey::accuse_victim, st.speaker);
-        if (st.round == round_ && st.speaker != self_) add(j.of[st.target], w_.table, LineKey::accuse_table, st.speaker);
+        if (st.round == round_ && st.speaker != self_)
+            add(j.of[st.target], w_.table, LineKey::accuse_table, st.speaker);
+    }
+    // The count against a player shown to be town, less the votes announced for them, came from those who did
+    // not say how they voted (this seat knows its own vote); so did the abstentions that left a vote tied.
+    for (const Ballot& b : ballots_) {
+        const auto quiet_but = [&](int target, int& announced) {
+            std::vector<int> quiet;
+            announced = 0;
+            for (const int voter : b.voters) {
+                bool said_how = voter == self_;
+                for (const Stance& st : stances_)
+                    if (st.round == b.round && st.kind == StanceKind::vote && st.speaker == voter &&
+                        voter != self_) {
+                        said_how = true;
+                        if (st.target == target) ++announced;
+                    }
+                if (!said_how && voter != target) quiet.push_back(voter);
+            }
+            return quiet;
+        };
+        const auto spread = [&](const std::vector<int>& quiet, int unexplained, double weight) {
+            if (unexplained <= 0 || quiet.empty()) return;
+            const double share = weight * std::min(1.0, static_cast<double>(unexplained) / quiet.size());
+            for (const int q : quiet)
+                add(j.of[q], share, LineKey::accuse_gut, -1);
+        };
+        const auto mine = [&](int target) {
+            return std::any_of(own_votes_.begin(), own_votes_.end(),
+                               [&](const auto& v) { return v.first == b.round && v.second == target; });
+        };
+        int announced = 0;
+        for (const auto& [target, votes] : b.tally)
+            if (town_side(known_role(target, false))) {
+                const auto quiet = quiet_but(target, announced);
+                spread(quiet, votes - announced - (mine(target) ? 1 : 0), w_.hidden_vote);
+            }
+        if (b.tie && b.abstained > 0) {
+            const auto quiet = quiet_but(-1, announced);
+            spread(quiet, b.abstained - (mine(-1) ? 1 : 0), w_.tie_abstainer);
+        }
     }
     // A practice player that stays silent while the table talks is hiding something, or so it seems.
     for (int i = 0; i < n; ++i) {
         const Person& p = people_[i];
         if (!p.bot || i == self_ || !p.alive) continue;
         for (int r = 1; r < round_ && r < 64; ++r)
-            if ((table_spoke_ >> r & 1) && !(p.spoke >> r & 1)) add(j.of[i], w_.silent, LineKey::accuse_gut, -1);
+            if ((table_spoke_ >> r & 1) && !(p.spoke >> r & 1))
+                add(j.of[i], w_.silent, LineKey::accuse_gut, -1);
     }
     j.claim = claimants(inside, j.of);
     for (int c = 0; c < n; ++c) {
@@ -436,8 +510,8 @@ int BotMind::named_by_others(int target) const {
 int BotMind::named_by(int target, int except) const {
     std::vector<int> speakers;
     for (const Stance& st : stances_)
-        if (st.round == round_ && st.target == target && st.kind != StanceKind::defend && st.speaker != except &&
-            std::find(speakers.begin(), speakers.end(), st.speaker) == speakers.end())
+        if (st.round == round_ && st.target == target && st.kind != StanceKind::defend &&
+            st.speaker != except && std::find(speakers.begin(), speakers.end(), st.speaker) == speakers.end())
             speakers.push_back(st.speaker);
     return static_cast<int>(speakers.size());
 }
@@ -474,8 +548,8 @@ int BotMind::rival_claimant() const {
 
 int BotMind::team_push() const {
     for (const Stance& st : stances_)
-        if (st.round == round_ && st.kind != StanceKind::defend && on_team(st.speaker) && living_other(st.target) &&
-            !on_team(st.target))
+        if (st.round == round_ && st.kind != StanceKind::defend && on_team(st.speaker) &&
+            living_other(st.target) && !on_team(st.target))
             return st.target;
     return -1;
 }
@@ -510,7 +584,8 @@ int BotMind::mafia_vote() {
         const Judgement j = assess(false);
         bool caught = false;
         for (const Claim& cl : claims_)
-            if (cl.mafia && on_team(cl.target) && people_[cl.target].alive && j.claim[cl.claimant].credence >= 0.8)
+            if (cl.mafia && on_team(cl.target) && people_[cl.target].alive &&
+                j.claim[cl.claimant].credence >= 0.8)
                 caught = true;
         bus_ = caught && chance(w_.bus);
     }
@@ -540,8 +615,9 @@ int BotMind::mafia_vote() {
 int BotMind::named_by_town(int target) const {
     std::vector<int> speakers;
     for (const Stance& st : stances_)
-        if (st.round == round_ && st.target == target && st.kind != StanceKind::defend && st.speaker != self_ &&
-            !on_team(st.speaker) && std::find(speakers.begin(), speakers.end(), st.speaker) == speakers.end())
+        if (st.round == round_ && st.target == target && st.kind != StanceKind::defend &&
+            st.speaker != self_ && !on_team(st.speaker) &&
+            std::find(speakers.begin(), speakers.end(), st.speaker) == speakers.end())
             speakers.push_back(st.speaker);
     return static_cast<int>(speakers.size());
 }
@@ -568,15 +644,17 @@ std::optional<PlayerId> BotMind::mafia_pick() {
     double best_score = 0.0;
     for (int i = 0; i < n; ++i) {
         if (!living_other(i) || on_team(i)) continue;
-        double score = threat[i] - w_.kill_trusted * j.of[i].score + noise(1.0);
-        if (people_[i].id == saved_) score -= w_.kill_saved;
+        // A pick the doctor saved is likely guarded again: each save makes it less worth the try.
+        const int saves = people_[i].saves;
+        double score = threat[i] - w_.kill_trusted * j.of[i].score + noise(1.0) - w_.kill_saved * saves;
         const ClaimantView& c = j.claim[i];
         if (c.claimant && !c.liar) {
             // Killing the detective that a teammate contests would show the table who lied.
-            const bool contested = bluffing && std::any_of(claims_.begin(), claims_.end(), [&](const Claim& cl) {
-                return cl.target == i && (cl.claimant == self_ || on_team(cl.claimant));
-            });
-            score += contested ? -6.0 : w_.kill_claimant * c.credence;
+            const bool contested =
+                bluffing && std::any_of(claims_.begin(), claims_.end(), [&](const Claim& cl) {
+                    return cl.target == i && (cl.claimant == self_ || on_team(cl.claimant));
+                });
+            score += contested ? -6.0 : w_.kill_claimant * c.credence / (1 + saves);
         }
         if (best < 0 || score > best_score) {
             best = i;
@@ -639,6 +717,7 @@ PlayerId BotMind::vote(const SeatView& view) {
     see(view);
     if (self_ < 0 || !people_[self_].alive) return {};
     const int choice = role_ == Role::mafia ? mafia_vote() : town_choice();
+    own_votes_.emplace_back(round_, choice);
     return choice >= 0 ? people_[choice].id : PlayerId();
 }
 
@@ -669,8 +748,8 @@ bool BotMind::accused_today(int i) const {
 
 int BotMind::first_accuser_today(int target) const {
     for (const Stance& st : stances_)
-        if (st.round == round_ && st.target == target && st.kind != StanceKind::defend && st.speaker != self_ &&
-            people_[st.speaker].alive)
+        if (st.round == round_ && st.target == target && st.kind != StanceKind::defend &&
+            st.speaker != self_ && people_[st.speaker].alive)
             return st.speaker;
     return -1;
 }
@@ -690,11 +769,13 @@ void BotMind::start_day() {
         found = found || (p.checked_mafia && p.alive);
     }
     // Sooner when a check found mafia; with clean findings only, later and when the table is calm.
-    reveal_today_ = living <= 4 || (found && chance(w_.reveal_mafia)) || (round_ >= w_.reveal_calm_from && any && chance(w_.reveal_calm));
+    reveal_today_ = living <= 4 || (found && chance(w_.reveal_mafia)) ||
+                    (round_ >= w_.reveal_calm_from && any && chance(w_.reveal_calm));
 }
 
 std::optional<Remark> BotMind::reaction_to_night(bool surely) {
-    if (!last_night_ || last_night_->round != round_ || !(surely || chance(w_.react_night))) return std::nullopt;
+    if (!last_night_ || last_night_->round != round_ || !(surely || chance(w_.react_night)))
+        return std::nullopt;
     if (!last_night_->killed.empty()) return named(LineKey::react_killed, index_of(last_night_->killed));
     return named(last_night_->saved ? LineKey::react_saved : LineKey::react_quiet, -1);
 }
@@ -710,7 +791,8 @@ std::optional<Remark> BotMind::accusation(int target, bool inside) {
     const Reason& r = j.of[target].reason;
     if (r.key == LineKey::accuse_gut || r.key == LineKey::accuse_table) {
         const int first = first_accuser_today(target);
-        if (first >= 0) return chance(0.5) ? named(LineKey::agree, target, first) : named(LineKey::accuse_table, target);
+        if (first >= 0)
+            return chance(0.5) ? named(LineKey::agree, target, first) : named(LineKey::accuse_table, target);
         return named(LineKey::accuse_gut, target);
     }
     if (auto remark = named(r.key, target, r.about)) return remark;
@@ -761,7 +843,8 @@ std::vector<Remark> BotMind::mafia_lines() {
     std::vector<Remark> lines;
     if (auto claim = fake_claim()) lines.push_back(*claim);
     const int rival = rival_claimant();
-    const bool weighed = std::find(bluff_weighed_.begin(), bluff_weighed_.end(), rival) != bluff_weighed_.end();
+    const bool weighed =
+        std::find(bluff_weighed_.begin(), bluff_weighed_.end(), rival) != bluff_weighed_.end();
     if (rival >= 0 && !revealed_ && !weighed && !team_claimed() && bluffer_against(rival) == self_) {
         bluff_weighed_.push_back(rival);
         if (chance(w_.bluff)) lines.push_back(*named(LineKey::claim_rival, rival));
@@ -819,9 +902,9 @@ std::vector<Remark> BotMind::speak(const SeatView& view, int most) {
 std::optional<Remark> BotMind::vote_line(const SeatView& view, const PlayerId& choice) {
     see(view);
     const int i = index_of(choice);
-    if (i < 0 || !chance(w_.declare_vote)) return std::nullopt;
     // Two mafia members naming the same player out loud would show the table a team.
-    if (role_ == Role::mafia && team_push() == i) return std::nullopt;
+    const bool with_team = role_ == Role::mafia && team_push() == i;
+    if (i < 0 || !chance(with_team ? w_.declare_team_vote : w_.declare_vote)) return std::nullopt;
     auto r = named(LineKey::vote_for, i);
     if (r && said_today(*r)) return std::nullopt;
     return r;
@@ -829,7 +912,8 @@ std::optional<Remark> BotMind::vote_line(const SeatView& view, const PlayerId& c
 
 std::optional<Remark> BotMind::result_line(const SeatView& view) {
     see(view);
-    if (self_ < 0 || !last_vote_ || last_vote_->round != round_ || !chance(w_.react_vote)) return std::nullopt;
+    if (self_ < 0 || !last_vote_ || last_vote_->round != round_ || !chance(w_.react_vote))
+        return std::nullopt;
     if (last_vote_->out.empty()) return named(LineKey::react_tie, -1);
     const int out = index_of(last_vote_->out);
     if (out < 0) return std::nullopt;

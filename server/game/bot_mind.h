@@ -28,52 +28,57 @@ struct Remark {
 
 // How much each piece of evidence weighs. The defaults are what the simulation bench was tuned with.
 struct MindWeights {
-    double gut = 1.0;              // a private first impression of each player, drawn once per game
-    double pushed_town = 1.2;      // accused or voted against a player later shown to be town
-    double pushed_town_out = 0.6;  // ... and that player was voted out
-    double pushed_mafia = 1.5;     // accused a player later shown to be mafia (subtracted)
-    double follower = 0.4;         // the share of those two for joining a push another player started
-    double defended_mafia = 2.0;   // defended a player later shown to be mafia
-    double defended_town = 0.3;    // defended a player later shown to be town (subtracted)
-    double accused_me = 0.8;       // accuses this mind's own seat, which it knows is town
-    double liar = 50.0;            // a detective claim that facts contradict
-    double claim_trust = 1.5;      // a lone detective claimant seems honest (subtracted)
-    double confirmed = 4.0;        // a claimant whose mafia finding a death confirmed (subtracted)
-    double duel = 2.0;             // a claimant facing a rival, times the doubt about them
-    double duel_sharpness = 1.2;   // how fast doubt follows the difference between two claimants
-    double solo_credence = 0.85;   // belief in a lone claimant's findings
-    double pressed_credence = 0.5; // ... when they claimed only once accused that day
-    double found = 6.0;            // a believed finding of mafia
-    double cleared = 3.0;          // a believed finding of no mafia (subtracted)
-    double victim_accused = 0.8;   // a night victim (town for sure) had accused this player
-    double victim_defended = 0.4;  // ... or defended them (subtracted)
-    double mafia_accused = 1.0;    // a player later shown to be mafia had accused this one: likely town
-    double mafia_defended = 1.5;   // ... or had defended this one: likely a teammate
-    double table = 0.35;           // per other player accusing them today
-    double silent = 0.6;           // per past day a practice player wrote nothing while others talked (a
-                                   // person may have talked by voice, which bots do not hear)
+    double gut = 1.0;               // a private first impression of each player, drawn once per game
+    double pushed_town = 1.72;      // accused or voted against a player later shown to be town
+    double pushed_town_out = 0.6;   // ... and that player was voted out
+    double pushed_mafia = 1.97;     // accused a player later shown to be mafia (subtracted)
+    double follower = 0.36;         // the share of those two for joining a push another player started
+    double defended_mafia = 2.46;   // defended a player later shown to be mafia
+    double defended_town = 0.3;     // defended a player later shown to be town (subtracted)
+    double accused_me = 0.56;       // accuses this mind's own seat, which it knows is town
+    double liar = 50.0;             // a detective claim that facts contradict
+    double claim_trust = 1.5;       // a lone detective claimant seems honest (subtracted)
+    double confirmed = 4.0;         // a claimant whose mafia finding a death confirmed (subtracted)
+    double duel = 2.0;              // a claimant facing a rival, times the doubt about them
+    double duel_sharpness = 0.2;    // how fast doubt follows the difference between two claimants
+    double solo_credence = 0.5;     // belief in a lone claimant's findings
+    double pressed_credence = 0.61; // ... when they claimed only once accused that day
+    double found = 6.98;            // a believed finding of mafia
+    double cleared = 3.0;           // a believed finding of no mafia (subtracted)
+    double victim_accused = 0.3;    // a night victim (town for sure) had accused this player
+    double victim_defended = 0.4;   // ... or defended them (subtracted)
+    double hidden_vote = 0.64;      // a share of the votes that went unannounced against a player later shown
+                                    // to be town, spread over those who did not say how they voted
+    double tie_abstainer = 1.0;     // a vote ended in a tie while some abstained unannounced: a tie serves the
+                                    // mafia, spread over those who did not say how they voted
+    double mafia_accused = 2.91;    // a player later shown to be mafia had accused this one: likely town
+    double mafia_defended = 1.91;   // ... or had defended this one: likely a teammate
+    double table = 0.0;             // per other player accusing them today
+    double silent = 0.58;           // per past day a practice player wrote nothing while others talked (a
+                                    // person may have talked by voice, which bots do not hear)
     // Choices.
-    double react_night = 0.45;     // says something about the night first
-    double react_vote = 0.35;      // says something about the vote's outcome
-    double declare_vote = 0.55;    // says whom they vote for
-    double reveal_mafia = 0.85;    // a detective who found a living mafia member says so today
-    double reveal_calm = 0.35;     // ... with clean findings only, from round `reveal_calm_from`, per day
-    double reveal_calm_from = 3;
-    double bluff = 0.6;            // a mafia member counters a detective's claim with a false one
-    double fake_claim = 0.5;       // a mafia member under pressure claims the detective's role first
-    double mafia_follow = 0.5;     // a mafia member's liking for a push the town already started, per accuser
-    double mafia_initiate = 0.3;   // ... and its readiness to start one itself
-    double bus = 0.4;              // a mafia member votes out a teammate the table has caught
-    double defend_friend = 0.4;    // speaks up for a trusted player the table accuses
-    double follow_margin = 0.8;    // at the vote, a suspect this close to the first may be preferred when
-                                   // more players have named them today
+    double react_night = 0.45;       // says something about the night first
+    double react_vote = 0.35;        // says something about the vote's outcome
+    double declare_vote = 0.8;       // says whom they vote for
+    double declare_team_vote = 0.62; // a mafia member says so when a teammate pushed the same player
+    double reveal_mafia = 0.84;      // a detective who found a living mafia member says so today
+    double reveal_calm = 0.25;       // ... with clean findings only, from round `reveal_calm_from`, per day
+    double reveal_calm_from = 4.0;
+    double bluff = 0.8;          // a mafia member counters a detective's claim with a false one
+    double fake_claim = 0.13;    // a mafia member under pressure claims the detective's role first
+    double mafia_follow = 1.09;  // a mafia member's liking for a push the town already started, per accuser
+    double mafia_initiate = 0.1; // ... and its readiness to start one itself
+    double bus = 0.4;            // a mafia member votes out a teammate the table has caught
+    double defend_friend = 0.4;  // speaks up for a trusted player the table accuses
+    double follow_margin = 0.0;  // at the vote, a suspect this close to the first may be preferred when
+                                 // more players have named them today
     // The night.
-    double kill_threat = 0.8;      // the mafia's victim: per accusation of a mafia member (up to three)
-    double kill_trusted = 0.5;     // ... times how little the table suspects them
-    double kill_claimant = 4.0;    // ... a believed detective claimant, times the belief
-    double kill_saved = 3.0;       // ... less for the pick the doctor saved last night
-    double protect_claimant = 4.0; // the doctor: a believed detective claimant, times the belief
-    double protect_self = 0.8;
+    double kill_threat = 1.17;     // the mafia's victim: per accusation of a mafia member (up to three)
+    double kill_trusted = 1.5;     // ... times how little the table suspects them
+    double kill_claimant = 4.08;   // ... a believed detective claimant, times the belief
+    double kill_saved = 4.0;       // ... less for each time the doctor saved this pick
+    double protect_claimant = 6.0; // the doctor: a believed detective claimant, times the belief
+    double protect_self = 1.5;
 };
 
 // Sets the weight of this name (a field of MindWeights); false for an unknown name. For tuning runs.
@@ -111,13 +116,14 @@ private:
     struct Person {
         PlayerId id;
         bool alive = true;
-        Role shown = Role::none;    // a role this seat sees: its own, its team's, the dead's
-        bool dead_shown = false;    // `shown` because the player died: everyone knows it
-        bool checked = false;       // by this seat's own detective checks
+        Role shown = Role::none; // a role this seat sees: its own, its team's, the dead's
+        bool dead_shown = false; // `shown` because the player died: everyone knows it
+        bool checked = false;    // by this seat's own detective checks
         bool checked_mafia = false;
-        bool night_victim = false;  // died at night: town for sure
+        bool night_victim = false; // died at night: town for sure
         bool voted_out = false;
         bool bot = false;
+        int saves = 0; // this mafia seat's picks of them that the doctor saved
         int died_round = 0;
         std::uint64_t spoke = 0; // bit r: wrote in the day of round r
         double gut = 0.0;
@@ -154,7 +160,7 @@ private:
         double credence = 0.0; // belief in this claimant's findings, 0 to 1
     };
     struct Judgement {
-        std::vector<Assessment> of;     // by person
+        std::vector<Assessment> of;      // by person
         std::vector<ClaimantView> claim; // by person
     };
 
@@ -174,7 +180,7 @@ private:
     int team_push() const;   // the town player a teammate pushed first today, or -1
     int mafia_vote();
     std::optional<PlayerId> mafia_pick();
-    std::optional<PlayerId> doctor_pick() ;
+    std::optional<PlayerId> doctor_pick();
     std::optional<PlayerId> detective_pick() const;
     void start_day();
     std::optional<Remark> fake_claim();
@@ -188,7 +194,7 @@ private:
     int named_today(int target) const;     // other players who accused or voted against them today
     int named_by_others(int target) const; // ... this seat included
     int named_by(int target, int except) const;
-    int named_by_town(int target) const;   // ... by players outside this mafia seat's team
+    int named_by_town(int target) const; // ... by players outside this mafia seat's team
     int first_accuser_today(int target) const;
     // A living claimant of the detective's role whom this seat knows or pretends to know is lying.
     int rival_claimant() const;
@@ -206,6 +212,18 @@ private:
     std::vector<Stance> stances_;
     std::vector<Claim> claims_;
     std::uint64_t table_spoke_ = 0; // bit r: someone wrote in the day of round r
+    // Each vote's tally and who could vote in it, for what the count says beside what was said.
+    struct Ballot {
+        int round = 0;
+        std::vector<std::pair<int, int>> tally; // person, votes
+        int abstained = 0;
+        bool tie = false;
+        std::vector<int> voters;
+    };
+    std::vector<Ballot> ballots_;
+    std::vector<int> vote_voters_;               // the living when the current vote began
+    std::vector<std::pair<int, int>> own_votes_; // round, person
+    int vote_voters_round_ = -1;
     int self_ = -1;
     Role role_ = Role::none;
     Phase phase_ = Phase::lobby;
@@ -215,19 +233,19 @@ private:
     std::vector<std::pair<PlayerId, PlayerId>> team_targets_;
     PlayerId team_intent_; // a teammate's "let's take ..." of this night
     int team_intent_round_ = -1;
-    PlayerId night_pick_;  // this seat's own pick, and the round it was for
+    PlayerId night_pick_; // this seat's own pick, and the round it was for
     int night_pick_round_ = -1;
-    PlayerId saved_;       // a mafia member's pick that the doctor saved
+    int saved_round_ = -1; // the last night whose save this seat counted
 
     // What this seat has said and decided.
     std::vector<Remark> said_;
     int said_round_ = -1;
     int decided_round_ = -1; // the round of today's reveal, bluff and push decisions
     bool reveal_today_ = false;
-    bool revealed_ = false;    // a detective that told its findings, or a mafia member that bluffed
-    std::vector<int> told_;    // the players this seat has told a finding about
-    int push_ = -1;            // a mafia member's target of the day
-    int bus_round_ = -1;       // the round a mafia member decided to vote with the table against a teammate
+    bool revealed_ = false; // a detective that told its findings, or a mafia member that bluffed
+    std::vector<int> told_; // the players this seat has told a finding about
+    int push_ = -1;         // a mafia member's target of the day
+    int bus_round_ = -1;    // the round a mafia member decided to vote with the table against a teammate
     bool bus_ = false;
     std::vector<int> bluff_weighed_; // claimants a bluff against was considered
 };

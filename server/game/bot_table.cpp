@@ -42,8 +42,12 @@ BotTableResult play_bot_table(const BotTableSetup& setup) {
     CountingWatch watch(setup.watch);
     std::mt19937_64 rng(setup.seed);
     std::uint64_t bots = 0;
-    RoomContext context{out, rng, EngineOptions{true, 1.0, setup.seed},
-                        [&bots] { return PlayerId(1, BOT_ID_PREFIX) + std::to_string(10'000'000 + ++bots).substr(1); }, {}};
+    RoomContext context{
+        out,
+        rng,
+        EngineOptions{true, 1.0, setup.seed},
+        [&bots] { return PlayerId(1, BOT_ID_PREFIX) + std::to_string(10'000'000 + ++bots).substr(1); },
+        {}};
     context.town_play = setup.town;
     context.mafia_play = setup.mafia;
     context.mind_weights = setup.weights;

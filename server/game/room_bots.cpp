@@ -80,7 +80,8 @@ void Room::bot_move(Seat& bot, std::int64_t now) {
     const PlayerId id = bot.id; // the seat may move when the move ends the phase
     BotMove move = brain->second.move(seat_view(state_, bot), variety_, now);
     if (move.by_rule) {
-        if (move.kind == BotMove::Kind::act) move.target = bot_night_target(state_, bot, ctx_.rng).value_or("");
+        if (move.kind == BotMove::Kind::act)
+            move.target = bot_night_target(state_, bot, ctx_.rng).value_or("");
         if (move.kind == BotMove::Kind::vote) move.target = bot_vote(state_, bot, ctx_.rng);
     }
     if (ctx_.watch != nullptr && move.kind != BotMove::Kind::none) ctx_.watch->moving(state_, bot, move);

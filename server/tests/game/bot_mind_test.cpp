@@ -58,7 +58,9 @@ public:
     }
     void quiet_night(int round) { night_ = LastNight{round, "", false}; }
     void checked(const PlayerId& id, bool mafia, int round) { checks_.push_back({round, id, mafia}); }
-    void team_picked(const PlayerId& member, const PlayerId& target) { team_targets_.emplace_back(member, target); }
+    void team_picked(const PlayerId& member, const PlayerId& target) {
+        team_targets_.emplace_back(member, target);
+    }
 
 private:
     PlayerId self_;

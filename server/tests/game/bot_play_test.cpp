@@ -34,8 +34,8 @@ bool line_of(std::string_view lang, const std::string& text, const std::vector<s
         for (std::size_t v = 0; v < line_variants(lang, key); ++v)
             for (const auto& who : names)
                 for (const auto& about : names)
-                    if (bot_line(lang, key, v, line_names_who(key) ? who : "", line_names_about(key) ? about : "") ==
-                        text)
+                    if (bot_line(lang, key, v, line_names_who(key) ? who : "",
+                                 line_names_about(key) ? about : "") == text)
                         return true;
     }
     return false;
@@ -91,8 +91,9 @@ private:
                 }
             }
         }
-        if (phase == "day" && str(room.at("turn").as_object().contains("speaker") ? room.at("turn").at("speaker")
-                                                                                   : json::value()) == pid(1))
+        if (phase == "day" &&
+            str(room.at("turn").as_object().contains("speaker") ? room.at("turn").at("speaker")
+                                                                : json::value()) == pid(1))
             t_.send(pid(1), json::object{{"t", "turn"}, {"action", "pass"}});
         if (phase == "vote" && you.at("vote").is_null())
             t_.send(pid(1), json::object{{"t", "vote"}, {"target", nullptr}});
@@ -165,7 +166,8 @@ TEST(BotPlay, TakeFourToTwelveSecondsOnTheFloorAndSpreadTheirVotes) {
         SCOPED_TRACE("timescale " + std::to_string(scale));
         SoloGame game("en", scale, 21);
         const std::int64_t step = static_cast<std::int64_t>(50 * scale) + 1;
-        const double slack = static_cast<double>(step) / scale + 1; // moves run at the first step after they are due
+        const double slack =
+            static_cast<double>(step) / scale + 1; // moves run at the first step after they are due
         ASSERT_TRUE(game.play(step));
         PlayerId speaker;
         std::int64_t since = 0;
@@ -177,7 +179,8 @@ TEST(BotPlay, TakeFourToTwelveSecondsOnTheFloorAndSpreadTheirVotes) {
             const auto& m = h.message;
             if (str(m.at("t")) != "room") continue;
             const auto& turn = m.at("turn").as_object();
-            const PlayerId now_speaker = h.phase == "day" && turn.contains("speaker") ? str(turn.at("speaker")) : "";
+            const PlayerId now_speaker =
+                h.phase == "day" && turn.contains("speaker") ? str(turn.at("speaker")) : "";
             if (now_speaker != speaker) {
                 if (is_bot(speaker)) {
                     const double held = static_cast<double>(h.now - since) / scale;
@@ -240,8 +243,8 @@ TEST(BotPlay, EndAnOpenDiscussionOnlyAfterRealTalk) {
 TEST(BotPlay, TheSameSeedPlaysTheSameGame) {
     struct Log : BotWatch {
         void moving(const RoomState&, const Seat& bot, const BotMove& move) override {
-            moves.push_back(bot.id + " " + std::to_string(static_cast<int>(move.kind)) + " " + move.target + " " +
-                            move.text);
+            moves.push_back(bot.id + " " + std::to_string(static_cast<int>(move.kind)) + " " + move.target +
+                            " " + move.text);
         }
         std::vector<std::string> moves;
     };
@@ -277,7 +280,8 @@ TEST(BotPlay, ASeatsViewIgnoresEverythingHiddenFromIt) {
                 s.vote = viewer->id;
                 s.checks = {Check{room.round, viewer->id, true}};
             }
-            EXPECT_EQ(seat_view(room, bot), seat_view(other, *viewer)) << bot.id << " in round " << room.round;
+            EXPECT_EQ(seat_view(room, bot), seat_view(other, *viewer))
+                << bot.id << " in round " << room.round;
             ++views;
         }
         int views = 0;
@@ -350,7 +354,8 @@ private:
         if (phase == "day" && room.at("turn").as_object().contains("speaker") &&
             str(room.at("turn").at("speaker")) == p)
             t_.send(p, json::object{{"t", "turn"}, {"action", "pass"}});
-        if (phase == "vote" && you.at("vote").is_null()) t_.send(p, json::object{{"t", "vote"}, {"target", nullptr}});
+        if (phase == "vote" && you.at("vote").is_null())
+            t_.send(p, json::object{{"t", "vote"}, {"target", nullptr}});
     }
 
     Table t_;

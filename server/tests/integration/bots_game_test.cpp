@@ -99,7 +99,8 @@ TEST_F(BotsGameTest, OnePersonAndPracticePlayersPlayAWholeGameTalkingInTheRoomsL
                 }
             }
         const auto& turn = room.at("turn").as_object();
-        if (phase == "day" && str(turn.if_contains("speaker")) == me) client->send({{"t", "turn"}, {"action", "pass"}});
+        if (phase == "day" && str(turn.if_contains("speaker")) == me)
+            client->send({{"t", "turn"}, {"action", "pass"}});
         if (phase == "vote" && you.at("vote").is_null()) client->send({{"t", "vote"}, {"target", nullptr}});
     }
     ASSERT_TRUE(started) << "no practice players came";
