@@ -171,6 +171,7 @@ int main(int argc, char** argv) {
         "game length, reasoned | lines per game | µs per bot move | games/s per thread |\n");
     std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
     bool within = true;
+    VoteTally all_smart, all_plain;
     for (const int seats : seat_counts) {
         const Totals smart =
             play_many(seats, BotPlay::reasoned, BotPlay::reasoned, games, threads, seed, weights);
@@ -180,6 +181,8 @@ int main(int argc, char** argv) {
             play_many(seats, BotPlay::reasoned, BotPlay::simple, games, threads, seed, weights);
         const Totals mafia_smart =
             play_many(seats, BotPlay::simple, BotPlay::reasoned, games, threads, seed, weights);
+        all_smart.add(smart.votes);
+        all_plain.add(plain.votes);
         const double per_move_us = smart.moves > 0 ? 1e6 * smart.cpu_s / smart.moves : 0.0;
         const double games_per_s = smart.cpu_s > 0 ? smart.games / smart.cpu_s : 0.0;
         std::printf(
@@ -195,8 +198,11 @@ int main(int argc, char** argv) {
         if ((seats == 7 || seats == 10) && (smart.town_rate() < 40.0 || smart.town_rate() > 60.0))
             within = false;
     }
+    std::printf("\nAll sizes together, town votes on mafia vs random: %.2f reasoned, %.2f simple (%ld and "
+                "%ld votes).\n",
+                all_smart.ratio(), all_plain.ratio(), all_smart.votes, all_plain.votes);
     std::printf(
-        "\nThe time per bot move is the whole game's time on one thread divided by the bots' moves, the\n"
+        "The time per bot move is the whole game's time on one thread divided by the bots' moves, the\n"
         "engine's own work included.\n");
     return within ? 0 : 1;
 }

@@ -87,7 +87,11 @@ void BotBrain::phase_began(const SeatView& view, Pace pace, std::int64_t now) {
         if (open_talk_) plan(after(bot_pace::open_first_ms(rng_), now), Step::think);
         break;
     case Phase::vote:
-        plan(after(bot_pace::vote_at_ms(Timings::vote_ms(pace), rng_), now), Step::vote);
+        // The mafia votes early, so that a table that goes with the first votes goes with theirs.
+        plan(after(bot_pace::vote_at_ms(Timings::vote_ms(pace),
+                                        play_ == BotPlay::reasoned && view.role == Role::mafia, rng_),
+                   now),
+             Step::vote);
         break;
     case Phase::result:
         if (play_ == BotPlay::reasoned) plan(after(bot_pace::result_line_ms(rng_), now), Step::react);

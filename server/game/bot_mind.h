@@ -31,54 +31,54 @@ struct MindWeights {
     double gut = 1.0;               // a private first impression of each player, drawn once per game
     double pushed_town = 1.72;      // accused or voted against a player later shown to be town
     double pushed_town_out = 0.6;   // ... and that player was voted out
-    double pushed_mafia = 1.97;     // accused a player later shown to be mafia (subtracted)
-    double follower = 0.36;         // the share of those two for joining a push another player started
+    double pushed_mafia = 2.85;     // accused a player later shown to be mafia (subtracted)
+    double follower = 0.32;         // the share of those two for joining a push another player started
     double defended_mafia = 2.46;   // defended a player later shown to be mafia
     double defended_town = 0.3;     // defended a player later shown to be town (subtracted)
-    double accused_me = 0.56;       // accuses this mind's own seat, which it knows is town
+    double accused_me = 0.58;       // accuses this mind's own seat, which it knows is town
     double liar = 50.0;             // a detective claim that facts contradict
     double claim_trust = 1.5;       // a lone detective claimant seems honest (subtracted)
     double confirmed = 4.0;         // a claimant whose mafia finding a death confirmed (subtracted)
     double duel = 2.0;              // a claimant facing a rival, times the doubt about them
     double duel_sharpness = 0.2;    // how fast doubt follows the difference between two claimants
     double solo_credence = 0.5;     // belief in a lone claimant's findings
-    double pressed_credence = 0.61; // ... when they claimed only once accused that day
-    double found = 6.98;            // a believed finding of mafia
+    double pressed_credence = 0.43; // ... when they claimed only once accused that day
+    double found = 10.0;            // a believed finding of mafia
     double cleared = 3.0;           // a believed finding of no mafia (subtracted)
-    double victim_accused = 0.3;    // a night victim (town for sure) had accused this player
+    double victim_accused = 0.15;   // a night victim (town for sure) had accused this player
     double victim_defended = 0.4;   // ... or defended them (subtracted)
-    double hidden_vote = 0.64;      // a share of the votes that went unannounced against a player later shown
+    double hidden_vote = 0.38;      // a share of the votes that went unannounced against a player later shown
                                     // to be town, spread over those who did not say how they voted
-    double tie_abstainer = 1.0;     // a vote ended in a tie while some abstained unannounced: a tie serves the
-                                    // mafia, spread over those who did not say how they voted
-    double mafia_accused = 2.91;    // a player later shown to be mafia had accused this one: likely town
-    double mafia_defended = 1.91;   // ... or had defended this one: likely a teammate
-    double table = 0.0;             // per other player accusing them today
-    double silent = 0.58;           // per past day a practice player wrote nothing while others talked (a
-                                    // person may have talked by voice, which bots do not hear)
+    double tie_abstainer = 0.88;  // a vote ended in a tie while some abstained unannounced: a tie serves the
+                                  // mafia, spread over those who did not say how they voted
+    double mafia_accused = 2.83;  // a player later shown to be mafia had accused this one: likely town
+    double mafia_defended = 2.06; // ... or had defended this one: likely a teammate
+    double table = 0.0;           // per other player accusing them today
+    double silent = 0.68;         // per past day a practice player wrote nothing while others talked (a
+                                  // person may have talked by voice, which bots do not hear)
     // Choices.
     double react_night = 0.45;       // says something about the night first
     double react_vote = 0.35;        // says something about the vote's outcome
     double declare_vote = 0.8;       // says whom they vote for
-    double declare_team_vote = 0.62; // a mafia member says so when a teammate pushed the same player
-    double reveal_mafia = 0.84;      // a detective who found a living mafia member says so today
+    double declare_team_vote = 0.86; // a mafia member says so when a teammate pushed the same player
+    double reveal_mafia = 0.75;      // a detective who found a living mafia member says so today
     double reveal_calm = 0.25;       // ... with clean findings only, from round `reveal_calm_from`, per day
     double reveal_calm_from = 4.0;
-    double bluff = 0.8;          // a mafia member counters a detective's claim with a false one
-    double fake_claim = 0.13;    // a mafia member under pressure claims the detective's role first
-    double mafia_follow = 1.09;  // a mafia member's liking for a push the town already started, per accuser
-    double mafia_initiate = 0.1; // ... and its readiness to start one itself
-    double bus = 0.4;            // a mafia member votes out a teammate the table has caught
-    double defend_friend = 0.4;  // speaks up for a trusted player the table accuses
-    double follow_margin = 0.0;  // at the vote, a suspect this close to the first may be preferred when
-                                 // more players have named them today
+    double bluff = 0.77;          // a mafia member counters a detective's claim with a false one
+    double fake_claim = 0.22;     // a mafia member under pressure claims the detective's role first
+    double mafia_follow = 1.19;   // a mafia member's liking for a push the town already started, per accuser
+    double mafia_initiate = 0.05; // ... and its readiness to start one itself
+    double bus = 0.4;             // a mafia member votes out a teammate the table has caught
+    double defend_friend = 0.4;   // speaks up for a trusted player the table accuses
+    double follow_margin = 0.0;   // at the vote, a suspect this close to the first may be preferred when
+                                  // more players have named them today
     // The night.
-    double kill_threat = 1.17;     // the mafia's victim: per accusation of a mafia member (up to three)
+    double kill_threat = 0.82;     // the mafia's victim: per accusation of a mafia member (up to three)
     double kill_trusted = 1.5;     // ... times how little the table suspects them
-    double kill_claimant = 4.08;   // ... a believed detective claimant, times the belief
-    double kill_saved = 4.0;       // ... less for each time the doctor saved this pick
-    double protect_claimant = 6.0; // the doctor: a believed detective claimant, times the belief
-    double protect_self = 1.5;
+    double kill_claimant = 4.12;   // ... a believed detective claimant, times the belief
+    double kill_saved = 3.73;      // ... less for each time the doctor saved this pick
+    double protect_claimant = 4.5; // the doctor: a believed detective claimant, times the belief
+    double protect_self = 1.33;
 };
 
 // Sets the weight of this name (a field of MindWeights); false for an unknown name. For tuning runs.
