@@ -1,6 +1,5 @@
 #include "bots.h"
 
-#include <array>
 #include <map>
 #include <vector>
 
@@ -19,14 +18,6 @@ bool chance(std::mt19937_64& rng, double p) {
 }
 
 } // namespace
-
-std::int64_t bot_delay_ms(std::mt19937_64& rng) {
-    return std::uniform_int_distribution<std::int64_t>(1'500, 5'000)(rng);
-}
-
-std::int64_t bot_skip_delay_ms(std::mt19937_64& rng) {
-    return std::uniform_int_distribution<std::int64_t>(12'000, 20'000)(rng);
-}
 
 std::optional<PlayerId> bot_night_target(const RoomState& room, const Seat& bot, std::mt19937_64& rng) {
     if (!bot.in_game()) return std::nullopt;

@@ -296,7 +296,7 @@ struct Engine::Impl {
         else if (type == gt::msg::SKIP)
             why = room->skip(player, now);
         else if (type == gt::msg::CHAT)
-            why = room->chat(player, m);
+            why = room->chat(player, m, now);
         else if (type == gt::msg::REACT)
             why = room->react(player, m);
         else if (type == gt::msg::MUTE)

@@ -205,7 +205,7 @@ std::string_view Room::mute(const PlayerId& player, const json::object& message)
     return {};
 }
 
-std::string_view Room::chat(const PlayerId& player, const json::object& message) {
+std::string_view Room::chat(const PlayerId& player, const json::object& message, std::int64_t now) {
     const auto* v = message.if_contains("text");
     if (v == nullptr || !v->is_string()) return gt::err::BAD_VALUE;
     const std::string text = gt::text::clean_line(v->get_string());
@@ -214,6 +214,7 @@ std::string_view Room::chat(const PlayerId& player, const json::object& message)
     const Seat& from = *state_.find(player);
     if (!may_talk(state_, from)) return gt::err::CANT_TALK_NOW;
     tell_audience(from, chat_message(from, text, team_channel(state_, from)));
+    heard_line(from, now);
     return {};
 }
 

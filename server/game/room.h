@@ -4,6 +4,7 @@
 // deadline, night picks, turns, votes, the win rule and the bots. Requests return "" when done or
 // the error code of the refusal, which then changed nothing.
 
+#include "bot_brain.h"
 #include "engine.h"
 #include "state.h"
 
@@ -11,12 +12,21 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace gt::game {
+
+// Follows what the practice players do, for simulations and tests; the server sets none.
+class BotWatch {
+public:
+    virtual ~BotWatch() = default;
+    // A practice player is about to make a move that `room` shows as it stands before it.
+    virtual void moving(const RoomState& room, const Seat& bot, const BotMove& move) = 0;
+};
 
 struct RoomContext {
     Outbox& out;
@@ -25,6 +35,11 @@ struct RoomContext {
     std::function<PlayerId()> next_bot_id;
     SecureRandom secure_random;
     std::mt19937_64 dealing{};
+    // How practice players play, by the side they are dealt (the simulation bench sets the simple play).
+    BotPlay town_play = BotPlay::reasoned;
+    BotPlay mafia_play = BotPlay::reasoned;
+    MindWeights mind_weights{};
+    BotWatch* watch = nullptr;
 
     // For roles and room codes: see SecureRandom.
     std::mt19937_64& secret_rng() {
@@ -68,11 +83,15 @@ public:
     std::string_view turn(const PlayerId& player, const boost::json::object& message, std::int64_t now);
     std::string_view skip(const PlayerId& player, std::int64_t now);
     std::string_view mute(const PlayerId& player, const boost::json::object& message);
-    std::string_view chat(const PlayerId& player, const boost::json::object& message);
+    std::string_view chat(const PlayerId& player, const boost::json::object& message, std::int64_t now);
     std::string_view react(const PlayerId& player, const boost::json::object& message);
 
     void disconnected(const PlayerId& player, std::int64_t now);
     void reconnected(const PlayerId& player);
+
+    // A table of practice players only, for simulations: seats bots up to `seats`, sets the pace and the
+    // discussion (which a host would choose) and deals at once.
+    void start_bot_game(int seats, Pace pace, bool open_talk, std::int64_t now);
 
     // Seats whose reconnect grace has run out by `now`.
     std::vector<PlayerId> expired(std::int64_t now) const;
@@ -123,14 +142,22 @@ private:
     // so the others cannot tell when or how often it happens.
     void changed_for_night_of(const Seat& seat);
 
+    // The practice players (room_bots.cpp): each has a brain for the game under way, told of every phase
+    // and of the floor, and asked for its move when it is due.
+    void deal_brains();
     void schedule_bots(std::int64_t now);
+    void floor_moved(const PlayerId& speaker, std::int64_t now);
     void bot_move(Seat& bot, std::int64_t now);
+    void bot_say(const PlayerId& bot, const BotMove& move, std::int64_t now);
+    void heard_line(const Seat& from, std::int64_t now);
 
     RoomContext& ctx_;
     RoomState state_;
     std::uint64_t choice_seq_ = 0;
     bool changed_ = true;
     std::vector<PlayerId> changed_for_; // seats owed a record although `changed_` is false
+    std::map<PlayerId, BotBrain> brains_;
+    LineVariety variety_;
 };
 
 } // namespace gt::game

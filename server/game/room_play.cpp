@@ -1,7 +1,5 @@
-// The game half of Room: the deal, the phases and their deadlines, picks, turns, votes, the win rule
-// and the bots' moves.
+// The game half of Room: the deal, the phases and their deadlines, picks, turns, votes and the win rule.
 
-#include "bots.h"
 #include "room.h"
 #include "rules.h"
 
@@ -40,6 +38,7 @@ void Room::start_game(std::int64_t now) {
         s.bot_move_at = 0;
         state_.with_bots = state_.with_bots || s.bot;
     }
+    deal_brains();
     state_.phase = Phase::roles;
     state_.deadline = after(Timings::roles_ms(), now);
     changed_ = true;
@@ -145,8 +144,7 @@ void Room::give_floor(const PlayerId& speaker, std::int64_t now) {
     state_.speaker = speaker;
     state_.turn_deadline = after(Timings::turn_ms(state_.pace), now);
     state_.deadline = state_.turn_deadline;
-    if (Seat* s = state_.find(speaker); s != nullptr && s->bot)
-        s->bot_move_at = after(bot_delay_ms(ctx_.rng), now);
+    floor_moved(speaker, now);
     changed_ = true;
 }
 
@@ -282,6 +280,7 @@ void Room::end_vote(std::int64_t now) {
 void Room::begin_result(std::int64_t now) {
     state_.phase = Phase::result;
     state_.deadline = after(Timings::result_ms(state_.pace), now);
+    schedule_bots(now);
     changed_ = true;
 }
 
@@ -371,6 +370,7 @@ void Room::back_to_lobby() {
         s.bot_move_at = 0;
         s.ready = s.bot;
     }
+    brains_.clear();
     changed_ = true;
 }
 
@@ -427,47 +427,6 @@ void Room::on_deadline(std::int64_t now) {
         break;
     case Phase::lobby:
         state_.deadline = 0;
-        break;
-    }
-}
-
-void Room::schedule_bots(std::int64_t now) {
-    for (auto& s : state_.seats) {
-        s.bot_move_at = 0;
-        if (!s.bot || !s.in_game()) continue;
-        if (state_.phase == Phase::night && acts_at_night(s))
-            s.bot_move_at = after(bot_delay_ms(ctx_.rng), now);
-        if (state_.phase == Phase::vote) s.bot_move_at = after(bot_delay_ms(ctx_.rng), now);
-        if (state_.phase == Phase::day && state_.open_talk)
-            s.bot_move_at = after(bot_skip_delay_ms(ctx_.rng), now);
-    }
-}
-
-void Room::bot_move(Seat& bot, std::int64_t now) {
-    if (!bot.in_game()) return;
-    const PlayerId id = bot.id; // the seat may move when the move ends the phase
-    switch (state_.phase) {
-    case Phase::night:
-        if (auto target = bot_night_target(state_, bot, ctx_.rng))
-            (void)act(id, json::object{{"target", *target}}, now);
-        break;
-    case Phase::day:
-        if (state_.speaker == id)
-            next_speaker(now);
-        else if (state_.open_talk)
-            (void)skip(id, now);
-        break;
-    case Phase::vote: {
-        const auto choice = bot_vote(state_, bot, ctx_.rng);
-        json::object message;
-        message["target"] = choice.empty() ? json::value(nullptr) : json::value(choice);
-        (void)vote(id, message, now);
-        break;
-    }
-    case Phase::lobby:
-    case Phase::roles:
-    case Phase::result:
-    case Phase::ended:
         break;
     }
 }

@@ -35,6 +35,7 @@ struct Check {
     int round = 0;
     PlayerId target;
     bool mafia = false;
+    bool operator==(const Check&) const = default;
 };
 
 struct Seat {
@@ -75,6 +76,7 @@ struct LastNight {
     int round = 0;
     PlayerId killed;
     bool saved = false;
+    bool operator==(const LastNight&) const = default;
 };
 
 struct LastVote {
@@ -82,6 +84,7 @@ struct LastVote {
     PlayerId out;
     std::vector<std::pair<PlayerId, int>> tally;
     int abstained = 0;
+    bool operator==(const LastVote&) const = default;
 };
 
 // A player who left a game before its end. Leaving alive forfeits; a player already out of the game

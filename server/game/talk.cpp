@@ -9,7 +9,6 @@ bool waiting_aside(const RoomState& room, const Seat& s) {
 } // namespace
 
 bool may_talk(const RoomState& room, const Seat& speaker) {
-    if (speaker.bot) return false;
     if (waiting_aside(room, speaker)) return true;
     switch (room.phase) {
     case Phase::lobby:
@@ -49,6 +48,7 @@ std::vector<const Seat*> audience(const RoomState& room, const Seat& speaker) {
 
 std::vector<PlayerId> voice_listeners(const RoomState& room, const Seat& speaker) {
     std::vector<PlayerId> out;
+    if (speaker.bot) return out; // practice players only write
     for (const Seat* s : audience(room, speaker))
         if (s != &speaker && !s->bot && s->connected) out.push_back(s->id);
     return out;

@@ -2,7 +2,8 @@
 
 // The talk rule, shared by table chat, reactions and voice: who may speak now and who hears them.
 // Lobby, roles, result and ended: everyone. Day and vote: the living. Night: the living mafia, heard
-// by the mafia only. A player waiting for the next game talks with the other waiting players.
+// by the mafia only. A player waiting for the next game talks with the other waiting players. Practice
+// players follow the same rule in writing; they have no voice.
 
 #include "state.h"
 

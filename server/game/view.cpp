@@ -168,6 +168,40 @@ bool listed(const Seat& seat, bool game_view) {
 
 } // namespace
 
+const SeatView::Player* SeatView::find(const PlayerId& id) const {
+    for (const auto& p : players)
+        if (p.id == id) return &p;
+    return nullptr;
+}
+
+SeatView seat_view(const RoomState& room, const Seat& viewer) {
+    SeatView v;
+    if (!game_view_of(room, viewer)) return v;
+    v.phase = room.phase;
+    v.round = room.round;
+    v.open_talk = room.open_talk;
+    if (room.phase == Phase::day) v.speaker = room.speaker;
+    v.players.reserve(room.seats.size());
+    for (const auto& s : room.seats)
+        if (listed(s, true))
+            v.players.push_back({s.id, s.profile.name, s.alive,
+                                 role_visible(room, viewer, s) ? s.role : Role::none, s.bot});
+    v.self = viewer.id;
+    if (!viewer.playing) return v;
+    v.role = viewer.role;
+    v.alive = viewer.alive;
+    if (room.phase == Phase::night) {
+        v.target = viewer.target;
+        if (viewer.role == Role::mafia)
+            for (const auto& s : room.seats)
+                if (s.in_game() && s.role == Role::mafia && s.target) v.team_targets.emplace_back(s.id, *s.target);
+    }
+    if (viewer.role == Role::detective) v.checks = viewer.checks;
+    v.last_night = room.last_night;
+    v.last_vote = room.last_vote;
+    return v;
+}
+
 json::object room_record(const RoomState& room, const Seat& viewer, std::int64_t now, json::storage_ptr sp) {
     const bool game_view = game_view_of(room, viewer);
     json::object r = record_head(room, game_view, now, sp);

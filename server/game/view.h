@@ -20,6 +20,37 @@ bool role_visible(const RoomState& room, const Seat& viewer, const Seat& seat);
 // May `viewer` follow what `seat` does at night (its picks, its microphone)? Itself and its mafia team.
 bool shares_night(const Seat& viewer, const Seat& seat);
 
+// What one seat's room record tells of the game under way, as plain data: the practice players think from
+// this and nothing else, so they can know no more than a person in their seat. Built by the same rules as
+// room_record (role_visible, shares_night); only the fields a mind uses are carried.
+struct SeatView {
+    struct Player {
+        PlayerId id;
+        std::string name;
+        bool alive = true;
+        Role role = Role::none; // none while this seat may not see it
+        bool bot = false;
+        bool operator==(const Player&) const = default;
+    };
+    Phase phase = Phase::lobby;
+    int round = 0;
+    bool open_talk = false;
+    PlayerId speaker;             // the day's speaker; "" in open talk and outside the day
+    std::vector<Player> players;  // the seats dealt into the game, in seat order
+    PlayerId self;
+    Role role = Role::none;
+    bool alive = true;
+    std::optional<PlayerId> target;                          // own night pick
+    std::vector<std::pair<PlayerId, PlayerId>> team_targets; // mafia at night: member and pick
+    std::vector<Check> checks;                               // the detective's own findings
+    std::optional<LastNight> last_night;
+    std::optional<LastVote> last_vote;
+
+    const Player* find(const PlayerId& id) const;
+    bool operator==(const SeatView&) const = default;
+};
+SeatView seat_view(const RoomState& room, const Seat& viewer);
+
 // The whole `room` message for one seat, its memory drawn from `sp`, built field by field.
 boost::json::object room_record(const RoomState& room, const Seat& viewer, std::int64_t now,
                                 boost::json::storage_ptr sp = {});

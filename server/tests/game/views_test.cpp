@@ -57,12 +57,14 @@ struct Checker {
         if (type == "chat" && m.at("team").as_bool()) {
             EXPECT_EQ(truth[viewer], "mafia") << viewer;
         }
-        const auto text = json::serialize(m);
+        // What a player writes is theirs to say (practice players claim roles, truly or not): the engine's
+        // own fields must carry no role.
+        json::object fields = m;
+        if (type == "chat") fields.erase("text");
+        const auto text = json::serialize(fields);
         for (auto word : ROLE_WORDS)
             EXPECT_EQ(text.find(word), std::string::npos) << text;
-        if (type != "chat") {
-            EXPECT_EQ(text.find("mafia"), std::string::npos) << text;
-        }
+        EXPECT_EQ(text.find("mafia"), std::string::npos) << text;
     }
 };
 

@@ -1,0 +1,309 @@
+// A practice player's mind in small scripted situations: what each piece of evidence does to its
+// suspicion, its vote, its night choice and its words.
+
+#include "game/bot_mind.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace gt::game {
+namespace {
+
+// Seven players "A".."G" around a table, as the seat of `self` sees them. Deaths show roles to everyone;
+// the mind's own role and, for a mafia seat, its team's are shown too.
+class Scene {
+public:
+    explicit Scene(PlayerId self, Role role, std::map<PlayerId, Role> team = {})
+        : self_(std::move(self))
+        , role_(role)
+        , team_(std::move(team)) {
+        for (char c = 'A'; c <= 'G'; ++c)
+            alive_[std::string(1, c)] = true;
+    }
+
+    SeatView view(Phase phase, int round) const {
+        SeatView v;
+        v.phase = phase;
+        v.round = round;
+        v.self = self_;
+        v.role = role_;
+        v.alive = alive_.at(self_);
+        for (const auto& [id, alive] : alive_) {
+            Role shown = Role::none;
+            if (id == self_) shown = role_;
+            if (team_.count(id)) shown = team_.at(id);
+            if (!alive) shown = dead_.at(id);
+            v.players.push_back({id, "Name " + id, alive, shown, true});
+        }
+        v.last_night = night_;
+        v.last_vote = vote_;
+        v.checks = checks_;
+        v.team_targets = team_targets_;
+        return v;
+    }
+
+    void killed_at_night(const PlayerId& id, Role role, int round) {
+        alive_[id] = false;
+        dead_[id] = role;
+        night_ = LastNight{round, id, false};
+    }
+    void voted_out(const PlayerId& id, Role role, int round) {
+        alive_[id] = false;
+        dead_[id] = role;
+        vote_ = LastVote{round, id, {{id, 4}}, 0};
+    }
+    void quiet_night(int round) { night_ = LastNight{round, "", false}; }
+    void checked(const PlayerId& id, bool mafia, int round) { checks_.push_back({round, id, mafia}); }
+    void team_picked(const PlayerId& member, const PlayerId& target) {
+        team_targets_.emplace_back(member, target);
+    }
+
+private:
+    PlayerId self_;
+    Role role_;
+    std::map<PlayerId, Role> team_;
+    std::map<PlayerId, bool> alive_;
+    std::map<PlayerId, Role> dead_;
+    std::optional<LastNight> night_;
+    std::optional<LastVote> vote_;
+    std::vector<Check> checks_;
+    std::vector<std::pair<PlayerId, PlayerId>> team_targets_;
+};
+
+// Without first impressions the mind weighs the evidence alone, so each case shows one rule at work.
+MindWeights plain() {
+    MindWeights w;
+    w.gut = 0.0;
+    return w;
+}
+
+Remark said(LineKey key, PlayerId who, PlayerId about = {}) {
+    return Remark{key, std::move(who), std::move(about)};
+}
+
+PlayerId most_suspected(const BotMind& mind, const SeatView& view) {
+    PlayerId best;
+    double score = 0.0;
+    for (const auto& p : view.players)
+        if (p.alive && p.id != view.self && (best.empty() || mind.suspicion(p.id) > score)) {
+            best = p.id;
+            score = mind.suspicion(p.id);
+        }
+    return best;
+}
+
+// One evidence rule each: who the town seat "A" suspects most on the next day, and whom it votes out.
+struct EvidenceCase {
+    const char* rule;
+    void (*script)(Scene& scene, BotMind& mind);
+    PlayerId suspect;
+};
+
+const EvidenceCase EVIDENCE[] = {
+    {"a push against a player later shown to be town",
+     [](Scene& s, BotMind& m) {
+         m.see(s.view(Phase::day, 1));
+         m.hear("B", said(LineKey::accuse_gut, "C"));
+         m.hear("B", said(LineKey::vote_for, "C"));
+         s.voted_out("C", Role::citizen, 1);
+     },
+     "B"},
+    {"starting a wrong push weighs more than following it",
+     [](Scene& s, BotMind& m) {
+         m.see(s.view(Phase::day, 1));
+         m.hear("D", said(LineKey::accuse_gut, "C"));
+         m.hear("B", said(LineKey::agree, "C", "D"));
+         s.voted_out("C", Role::citizen, 1);
+     },
+     "D"},
+    {"a defence of a player later shown to be mafia",
+     [](Scene& s, BotMind& m) {
+         m.see(s.view(Phase::day, 1));
+         m.hear("E", said(LineKey::defend_other, "F"));
+         s.voted_out("F", Role::mafia, 1);
+     },
+     "E"},
+    {"a detective claim that a reveal contradicts",
+     [](Scene& s, BotMind& m) {
+         m.see(s.view(Phase::day, 1));
+         m.hear("B", said(LineKey::claim_mafia, "C"));
+         s.voted_out("C", Role::doctor, 1);
+     },
+     "B"},
+    {"a claim of the detective's role once the detective was shown dead",
+     [](Scene& s, BotMind& m) {
+         m.see(s.view(Phase::day, 1));
+         m.hear("G", said(LineKey::claim_clean, "D"));
+         s.killed_at_night("E", Role::detective, 2);
+     },
+     "G"},
+    {"the night victim's suspicion (a mafia member never dies at night)",
+     [](Scene& s, BotMind& m) {
+         m.see(s.view(Phase::day, 1));
+         m.hear("C", said(LineKey::accuse_gut, "D"));
+         s.quiet_night(1);
+         s.killed_at_night("C", Role::citizen, 2);
+     },
+     "D"},
+    {"a believed detective's finding",
+     [](Scene& s, BotMind& m) {
+         m.see(s.view(Phase::day, 1));
+         m.hear("B", said(LineKey::claim_mafia, "F"));
+     },
+     "F"},
+    {"an accusation of this seat, which knows it is town",
+     [](Scene& s, BotMind& m) {
+         m.see(s.view(Phase::day, 1));
+         m.hear("G", said(LineKey::accuse_gut, "A"));
+     },
+     "G"},
+    {"a player shown to be mafia had vouched for them",
+     [](Scene& s, BotMind& m) {
+         m.see(s.view(Phase::day, 1));
+         m.hear("F", said(LineKey::defend_other, "D"));
+         s.voted_out("F", Role::mafia, 1);
+     },
+     "D"},
+};
+
+TEST(BotMindEvidence, EachRulePointsTheTownAtTheRightPlayer) {
+    for (const auto& c : EVIDENCE) {
+        SCOPED_TRACE(c.rule);
+        Scene scene("A", Role::citizen);
+        BotMind mind("A", 1, plain());
+        c.script(scene, mind);
+        const SeatView vote = scene.view(Phase::vote, 2);
+        mind.see(vote);
+        EXPECT_GT(mind.suspicion(c.suspect), 0.0);
+        EXPECT_EQ(most_suspected(mind, vote), c.suspect);
+        EXPECT_EQ(mind.vote(vote), c.suspect);
+    }
+}
+
+TEST(BotMindEvidence, PushingAPlayerLaterShownToBeMafiaClears) {
+    Scene scene("A", Role::citizen);
+    BotMind mind("A", 1, plain());
+    mind.see(scene.view(Phase::day, 1));
+    mind.hear("B", said(LineKey::accuse_gut, "F"));
+    mind.hear("C", said(LineKey::accuse_gut, "D"));
+    scene.voted_out("F", Role::mafia, 1);
+    mind.see(scene.view(Phase::day, 2));
+    EXPECT_LT(mind.suspicion("B"), 0.0);
+    EXPECT_LT(mind.suspicion("B"), mind.suspicion("C"));
+}
+
+TEST(BotMindEvidence, AClaimedDetectivesFindingMovesTheVote) {
+    Scene scene("A", Role::citizen);
+    BotMind before("A", 3);
+    before.see(scene.view(Phase::day, 1));
+    const PlayerId own = before.vote(scene.view(Phase::vote, 1));
+    const PlayerId named = own == "E" ? "F" : "E";
+    BotMind after("A", 3);
+    after.see(scene.view(Phase::day, 1));
+    after.hear("B", said(LineKey::claim_mafia, named));
+    EXPECT_EQ(after.vote(scene.view(Phase::vote, 1)), named);
+}
+
+TEST(BotMindEvidence, TwoClaimantsDoubtEachOtherUntilADeathSettlesIt) {
+    Scene scene("A", Role::citizen);
+    BotMind mind("A", 1, plain());
+    mind.see(scene.view(Phase::day, 1));
+    mind.hear("B", said(LineKey::claim_mafia, "C"));
+    mind.hear("C", said(LineKey::claim_rival, "B"));
+    mind.see(scene.view(Phase::vote, 1));
+    // Either may be the liar: both stand above everyone else.
+    for (const PlayerId other : {"D", "E", "F", "G"}) {
+        EXPECT_GT(mind.suspicion("B"), mind.suspicion(other));
+        EXPECT_GT(mind.suspicion("C"), mind.suspicion(other));
+    }
+    // The night's victim shows the detective's role: the other claimant lied.
+    scene.killed_at_night("B", Role::detective, 2);
+    const SeatView day = scene.view(Phase::vote, 2);
+    EXPECT_EQ(mind.vote(day), "C");
+}
+
+TEST(BotMindChoices, TheDoctorGuardsTheClaimedDetective) {
+    Scene scene("A", Role::doctor);
+    BotMind mind("A", 5);
+    mind.see(scene.view(Phase::day, 1));
+    mind.hear("D", said(LineKey::claim_mafia, "E"));
+    EXPECT_EQ(mind.night_pick(scene.view(Phase::night, 2)), PlayerId("D"));
+}
+
+TEST(BotMindChoices, TheDetectiveChecksTheMostSuspectedUncheckedPlayer) {
+    Scene scene("A", Role::detective);
+    scene.checked("B", false, 1);
+    BotMind mind("A", 1, plain());
+    mind.see(scene.view(Phase::day, 1));
+    mind.hear("B", said(LineKey::accuse_gut, "A"));
+    mind.hear("C", said(LineKey::accuse_gut, "A"));
+    // B accused this seat too, but B is checked already.
+    EXPECT_EQ(mind.night_pick(scene.view(Phase::night, 2)), PlayerId("C"));
+}
+
+TEST(BotMindChoices, TheDetectiveTellsAMafiaFindingAndVotesForIt) {
+    Scene scene("A", Role::detective);
+    scene.checked("F", true, 1);
+    MindWeights w;
+    w.reveal_mafia = 1.0;
+    BotMind mind("A", 1, w);
+    const auto lines = mind.speak(scene.view(Phase::day, 1), 2);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), said(LineKey::claim_mafia, "F")), lines.end());
+    EXPECT_EQ(mind.vote(scene.view(Phase::vote, 1)), "F");
+}
+
+TEST(BotMindChoices, TheMafiaFollowsATeammatesPickAndNeverVotesItsTeam) {
+    Scene scene("A", Role::mafia, {{"B", Role::mafia}});
+    scene.team_picked("B", "E");
+    BotMind mind("A", 9);
+    EXPECT_EQ(mind.night_pick(scene.view(Phase::night, 1)), PlayerId("E"));
+    for (std::uint64_t seed = 0; seed < 50; ++seed) {
+        Scene day("A", Role::mafia, {{"B", Role::mafia}});
+        BotMind m("A", seed);
+        m.see(day.view(Phase::day, 1));
+        m.hear("C", said(LineKey::accuse_gut, "B"));
+        m.hear("D", said(LineKey::accuse_gut, "B"));
+        const PlayerId v = m.vote(day.view(Phase::vote, 1));
+        EXPECT_NE(v, "A");
+        EXPECT_NE(v, "B");
+    }
+}
+
+TEST(BotMindChoices, AMafiaMemberNamedByTheDetectiveClaimsTheRoleBack) {
+    Scene scene("A", Role::mafia, {{"B", Role::mafia}});
+    MindWeights w;
+    w.bluff = 1.0;
+    BotMind mind("A", 2, w);
+    mind.see(scene.view(Phase::day, 1));
+    mind.hear("D", said(LineKey::claim_mafia, "A"));
+    const auto lines = mind.speak(scene.view(Phase::day, 1), 2);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), said(LineKey::claim_rival, "D")), lines.end());
+    // Its teammate, not named, leaves the counterclaim to it.
+    BotMind teammate("B", 2, w);
+    teammate.see(Scene("B", Role::mafia, {{"A", Role::mafia}}).view(Phase::day, 1));
+    teammate.hear("D", said(LineKey::claim_mafia, "A"));
+    const auto quiet = teammate.speak(Scene("B", Role::mafia, {{"A", Role::mafia}}).view(Phase::day, 1), 2);
+    for (const auto& r : quiet)
+        EXPECT_NE(r.key, LineKey::claim_rival);
+}
+
+TEST(BotMindTalk, DefendsItselfWhenAccusedAndNeverSaysTheSameTwiceADay) {
+    Scene scene("A", Role::citizen);
+    BotMind mind("A", 4);
+    mind.see(scene.view(Phase::day, 1));
+    mind.hear("C", said(LineKey::accuse_gut, "A"));
+    const auto first = mind.speak(scene.view(Phase::day, 1), 2);
+    EXPECT_NE(std::find(first.begin(), first.end(), said(LineKey::defend_self, "C")), first.end());
+    for (const auto& r : first)
+        mind.hear("A", r);
+    const auto second = mind.speak(scene.view(Phase::day, 1), 2);
+    for (const auto& r : second)
+        EXPECT_EQ(std::find(first.begin(), first.end(), r), first.end()) << line_key_name(r.key);
+}
+
+} // namespace
+} // namespace gt::game
