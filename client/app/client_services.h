@@ -5,9 +5,9 @@
 #include "audio/sound.h"
 #include "diag/log.h"
 #include "loc/strings.h"
+#include "media/photos.h"
 #include "net/frame_clock.h"
 #include "net/net.h"
-#include "social/photos.h"
 #include "voice/voice.h"
 
 #include <memory>

@@ -13,7 +13,7 @@
 #include "loc/strings.h"
 #include "net/frame_clock.h"
 #include "net/net.h"
-#include "rooms/room_state.h"
+#include "net/room_state.h"
 #include "ui/avatar.h"
 #include "ui/button.h"
 #include "ui/deco_frame.h"

@@ -2,7 +2,7 @@
 
 #include "assets/asset_paths.h"
 #include "loc/strings.h"
-#include "rooms/room_state.h"
+#include "net/room_state.h"
 #include "ui/avatar.h"
 #include "ui/button.h"
 #include "ui/deco_frame.h"

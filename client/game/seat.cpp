@@ -1,9 +1,9 @@
 #include "game/seat.h"
 
-#include "rooms/practice_mark.h"
 #include "ui/avatar.h"
 #include "ui/glyph.h"
 #include "ui/palette.h"
+#include "ui/practice_mark.h"
 #include "ui/role_card.h"
 #include "ui/ui.h"
 

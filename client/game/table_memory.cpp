@@ -1,6 +1,6 @@
 #include "game/table_memory.h"
 
-#include "rooms/room_state.h"
+#include "net/room_state.h"
 
 TableMemory& TableMemory::shared() {
     static TableMemory memory;

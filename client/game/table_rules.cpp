@@ -1,6 +1,6 @@
 #include "game/table_rules.h"
 
-#include "rooms/room_state.h"
+#include "net/room_state.h"
 
 #include <QJsonValue>
 

@@ -2,10 +2,10 @@
 
 #include "app/dim_layer.h"
 #include "app/shell_access.h"
+#include "catalogue/progression.h"
 #include "loc/strings.h"
 #include "net/message.h"
 #include "net/net.h"
-#include "progression/progression.h"
 #include "progression/wear.h"
 #include "ui/avatar.h"
 #include "ui/button.h"

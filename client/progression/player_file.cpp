@@ -1,6 +1,7 @@
 #include "progression/player_file.h"
 
 #include "app/shell_access.h"
+#include "catalogue/progression.h"
 #include "loc/strings.h"
 #include "net/message.h"
 #include "net/net.h"
@@ -8,7 +9,6 @@
 #include "progression/file_figures.h"
 #include "progression/frame_preview.h"
 #include "progression/medal.h"
-#include "progression/progression.h"
 #include "progression/wear.h"
 #include "ui/animation_clock.h"
 #include "ui/avatar.h"

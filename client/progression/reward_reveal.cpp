@@ -1,9 +1,9 @@
 #include "progression/reward_reveal.h"
 
+#include "catalogue/progression.h"
 #include "loc/strings.h"
 #include "net/message.h"
 #include "progression/medal.h"
-#include "progression/progression.h"
 #include "progression/reveal_card.h"
 #include "progression/wear.h"
 #include "ui/animation_clock.h"

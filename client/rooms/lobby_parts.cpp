@@ -2,15 +2,15 @@
 
 #include "app/dim_layer.h"
 #include "loc/strings.h"
+#include "net/room_state.h"
 #include "rooms/friend_button_ui.h"
-#include "rooms/practice_mark.h"
-#include "rooms/room_state.h"
 #include "ui/avatar.h"
 #include "ui/button.h"
 #include "ui/deco_frame.h"
 #include "ui/elided_label.h"
 #include "ui/glyph.h"
 #include "ui/palette.h"
+#include "ui/practice_mark.h"
 #include "ui/transform_effect.h"
 #include "ui/ui.h"
 

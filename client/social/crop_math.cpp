@@ -1,6 +1,6 @@
 #include "social/crop_math.h"
 
-#include "social/pictures.h"
+#include "media/picture_decoding.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,9 +2,9 @@
 
 #include "app/shell_access.h"
 #include "loc/strings.h"
+#include "media/flags.h"
 #include "net/message.h"
 #include "net/net.h"
-#include "social/flags.h"
 #include "social/friend_actions.h"
 #include "social/friend_rules.h"
 #include "ui/avatar.h"

@@ -1,10 +1,10 @@
 #include "social/photo_crop.h"
 
 #include "loc/strings.h"
-#include "social/pictures.h"
-#include "ui/deco_frame.h"
-#include "ui/lanczos.h"
+#include "media/lanczos.h"
+#include "media/picture_decoding.h"
 #include "ui/button.h"
+#include "ui/deco_frame.h"
 #include "ui/sky.h"
 #include "ui/ui.h"
 

@@ -2,11 +2,11 @@
 
 #include "diag/log.h"
 #include "loc/strings.h"
+#include "media/flags.h"
+#include "media/photos.h"
 #include "net/net.h"
 #include "social/country_picker.h"
-#include "social/flags.h"
 #include "social/photo_crop.h"
-#include "social/photos.h"
 #include "ui/avatar.h"
 #include "ui/button.h"
 #include "ui/deco_frame.h"

@@ -9,7 +9,7 @@
 #ifdef GLOAMTIDE_HAVE_NET
 #include "net/net.h"
 #endif
-#include "progression/texts.h"
+#include "catalogue/texts.h"
 #include "ui/avatar.h"
 #include "ui/button.h"
 #include "ui/deco.h"

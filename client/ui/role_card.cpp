@@ -5,7 +5,7 @@
 #include <QPainterPath>
 #include <cmath>
 
-#include "progression/texts.h"
+#include "catalogue/texts.h"
 #include "ui/deco.h"
 #include "ui/overhang.h"
 #include "ui/ui.h"

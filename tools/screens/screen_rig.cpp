@@ -1,8 +1,8 @@
 #include "screen_rig.h"
 
 #include "app/client_services.h"
-#include "app/screen_set.h"
 #include "app/shell.h"
+#include "main/app_screens.h"
 #include "net/message.h"
 #include "support/fake_socket.h"
 

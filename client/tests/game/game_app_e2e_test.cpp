@@ -11,7 +11,7 @@
 #include "game/table_chat.h"
 #include "game/table_memory.h"
 #include "net/net.h"
-#include "rooms/room_state.h"
+#include "net/room_state.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -6,12 +6,12 @@
 #include "rooms/lobby_parts.h"
 #include "rooms/lobby_screen.h"
 #include "rooms/players_sheet.h"
-#include "rooms/practice_mark.h"
 #include "rooms/private_rooms.h"
 #include "rooms/public_rooms.h"
 #include "ui/avatar.h"
 #include "ui/badge.h"
 #include "ui/button.h"
+#include "ui/practice_mark.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

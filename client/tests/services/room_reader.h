@@ -4,7 +4,7 @@
 // feed Net whatever a server might send.
 
 #include "net/net.h"
-#include "rooms/room_state.h"
+#include "net/room_state.h"
 
 #include <QtGlobal>
 

@@ -1,5 +1,5 @@
 #include "net/message.h"
-#include "rooms/room_state.h"
+#include "net/room_state.h"
 
 #include <QJsonDocument>
 

@@ -3,12 +3,12 @@
 
 #include "diag/log.h"
 #include "loc/strings.h"
+#include "media/lanczos.h"
+#include "media/photos.h"
+#include "media/picture_decoding.h"
 #include "social/crop_math.h"
 #include "social/photo_crop.h"
-#include "social/photos.h"
-#include "social/pictures.h"
 #include "support/exif_orientation.h"
-#include "ui/lanczos.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -1,11 +1,11 @@
 // The flags kit, the profile draft's rules and the profile set-up screen with its country picker.
 #include "app/app_rig.h"
 
+#include "media/flags.h"
+#include "media/photos.h"
 #include "net/message.h"
 #include "social/country_picker.h"
-#include "social/flags.h"
 #include "social/photo_crop.h"
-#include "social/photos.h"
 #include "social/profile_draft.h"
 #include "social/profile_setup.h"
 #include "ui/avatar.h"

@@ -4,13 +4,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "catalogue/progression.h"
 #include "loc/strings.h"
-#include "progression/progression.h"
+#include "media/photo_source.h"
 #include "test_support.h"
 #include "ui/avatar.h"
 #include "ui/frame_ticker.h"
 #include "ui/overhang.h"
-#include "ui/photo_source.h"
 #include "ui/ui.h"
 
 using namespace gt::ui;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/photo_source.h"
+#include "media/photo_source.h"
 
 #include <QHash>
 #include <QJsonObject>

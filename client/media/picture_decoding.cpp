@@ -1,4 +1,4 @@
-#include "social/pictures.h"
+#include "media/picture_decoding.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -89,7 +89,7 @@ QByteArray jpeg(const QImage& picture, double quality) {
 
 } // namespace pictures
 
-#include "ui/lanczos.h"
+#include "media/lanczos.h"
 
 namespace pictures {
 

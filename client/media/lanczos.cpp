@@ -1,4 +1,4 @@
-#include "ui/lanczos.h"
+#include "media/lanczos.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "rooms/room_state.h"
+#include "net/room_state.h"
 
 #include "net/message.h"
 

@@ -1,4 +1,4 @@
-#include "social/flags.h"
+#include "media/flags.h"
 
 #include "assets/asset_paths.h"
 #include "loc/strings.h"

@@ -1,4 +1,4 @@
-#include "progression/texts.h"
+#include "catalogue/texts.h"
 
 #include <QRegularExpression>
 

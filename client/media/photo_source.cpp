@@ -1,4 +1,4 @@
-#include "ui/photo_source.h"
+#include "media/photo_source.h"
 
 namespace gt::ui {
 

@@ -1,10 +1,10 @@
-#include "social/photos.h"
+#include "media/photos.h"
 
 #include "diag/log.h"
+#include "media/picture_decoding.h"
 #include "net/clock.h"
 #include "net/message.h"
 #include "net/net.h"
-#include "social/pictures.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // Every screen and layer of this build: each folder's screens are made here, so the shell knows
 // them only through the screen set.
-#include "app/screen_set.h"
+#include "main/app_screens.h"
 #include "game/game_screen.h"
 #include "net/frame_clock.h"
 

@@ -1,4 +1,4 @@
-#include "rooms/practice_mark.h"
+#include "ui/practice_mark.h"
 
 #include "loc/strings.h"
 #include "ui/palette.h"
