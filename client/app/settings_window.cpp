@@ -85,10 +85,7 @@ SettingsWindow::SettingsWindow(QWidget* parent)
             QWidget* screen = parentWidget();
             remove();
             if (!screen) return;
-            auto* sheet = new AccountSheet(QString(), screen);
-            sheet->setGeometry(screen->rect());
-            sheet->show();
-            sheet->raise();
+            UI::show_in(new AccountSheet(QString(), screen), screen);
         });
     }
     add(settings_parts::wide_button("copy", text("copy_log"), "ghost", "copy_log"),

@@ -67,13 +67,9 @@ FramePreview::FramePreview(const QString& frame_id, QWidget* parent)
 }
 
 FramePreview* FramePreview::open_over(const QString& frame_id, QWidget* from) {
-    QWidget* host = UI::host(from);
-    if (!host) host = from;
-    if (!host) return nullptr;
-    auto* preview = new FramePreview(frame_id, host);
-    preview->setGeometry(host->rect());
-    preview->show();
-    preview->raise();
+    if (!from) return nullptr;
+    auto* preview = new FramePreview(frame_id);
+    UI::show_over(preview, from);
     return preview;
 }
 

@@ -446,14 +446,11 @@ void LobbyScreen::copy_code_() {
 
 void LobbyScreen::open_card_(const QJsonObject& entry) {
     QWidget* host = UI::host(this) ? UI::host(this) : this;
-    auto* card = new PlayerCard(entry, host);
-    card->setGeometry(host->rect());
-    card->show();
-    card->raise();
+    UI::show_in(new PlayerCard(entry, host), host);
 }
 
 void LobbyScreen::invite_() {
-    if (pages_.friends) OtherPages::show_over(pages_.friends(), this);
+    if (pages_.friends) UI::show_over(pages_.friends(), this);
 }
 
 bool LobbyScreen::changes_bots_() const {

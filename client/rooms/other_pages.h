@@ -14,8 +14,4 @@ struct OtherPages {
     std::function<QWidget*()> file;
     std::function<QWidget*()> settings;
     std::function<QWidget*()> how_to_play;
-
-    // Shows a page made by one of the makers above the current screen of `from`'s shell: a sheet
-    // as an overlay, anything else as a layer filling the screen.
-    static void show_over(QWidget* page, QWidget* from);
 };

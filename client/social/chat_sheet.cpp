@@ -65,11 +65,7 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (full_.isNull() || !rect().contains(event->position().toPoint())) return;
-        QWidget* host = UI::host(this);
-        auto* viewer = new ImageViewer(full_, host ? host : window());
-        viewer->setGeometry(viewer->parentWidget()->rect());
-        viewer->show();
-        viewer->raise();
+        UI::show_over(new ImageViewer(full_), this);
     }
 
 private:

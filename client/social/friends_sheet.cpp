@@ -388,12 +388,7 @@ void FriendsSheet::open_actions_(const QJsonObject& entry, bool is_friend) {
             if (self->send_or_warn_(report)) ShellAccess::toast_from(self, t(QStringLiteral("report_sent")));
         }
     });
-    QWidget* over = UI::host(this);
-    if (!over) over = this;
-    card->setParent(over);
-    card->setGeometry(over->rect());
-    card->show();
-    card->raise();
+    UI::show_over(card, this);
 }
 
 void FriendsSheet::open_chat(const QJsonObject& entry) {

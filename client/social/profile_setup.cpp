@@ -115,15 +115,6 @@ protected:
     }
 };
 
-// Adds an overlay above the screen that `from` stands on, covering it.
-void show_over(QWidget* overlay, QWidget* from) {
-    QWidget* host = UI::host(from);
-    overlay->setParent(host ? host : from);
-    overlay->setGeometry(overlay->parentWidget()->rect());
-    overlay->show();
-    overlay->raise();
-}
-
 QLabel* caption(const char* key) {
     return UI::label(text(key), 14, UI::SILVER);
 }
@@ -338,7 +329,7 @@ void ProfileSetup::choose_country(const QString& code) {
 
 void ProfileSetup::open_country_picker_() {
     auto* picker = new CountryPicker(draft_.country, [this](const QString& code) { choose_country(code); });
-    show_over(picker, this);
+    UI::show_over(picker, this);
     picker->search_field()->setFocus();
 }
 
@@ -365,7 +356,7 @@ void ProfileSetup::use_picked_file(const QString& path) {
     if (picture.isNull()) return show_error_(QStringLiteral("photo_failed"));
     show_error_({});
     auto* crop = new PhotoCrop(picture);
-    show_over(crop, this);
+    UI::show_over(crop, this);
     connect(crop, &PhotoCrop::cropped, this, &ProfileSetup::take_photo);
 }
 

@@ -352,6 +352,18 @@ void UI::pop_in(QWidget* control) {
 
 // ---- placement ---------------------------------------------------------------------------------
 
+void UI::show_in(QWidget* overlay, QWidget* parent) {
+    overlay->setParent(parent);
+    overlay->setGeometry(parent->rect());
+    overlay->show();
+    overlay->raise();
+}
+
+void UI::show_over(QWidget* overlay, QWidget* from) {
+    QWidget* over = host(from);
+    show_in(overlay, over ? over : from);
+}
+
 QWidget* UI::host(QWidget* from) {
     if (!from) return nullptr;
     QWidget* root = from->window();

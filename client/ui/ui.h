@@ -97,6 +97,10 @@ public:
 
     // Placement and scrolling.
     static QWidget* host(QWidget* from);
+    // Adds an overlay (a sheet, dialog, picker or viewer) to parent, covering it, on top.
+    static void show_in(QWidget* overlay, QWidget* parent);
+    // The same above the screen that `from` stands on; without a shell, above `from`'s parent.
+    static void show_over(QWidget* overlay, QWidget* from);
     static QScrollArea* scroll(QWidget* content, bool expand = true);
     static QScrollArea* fit_scroll(QWidget* content, int width, int margin = 64);
 
