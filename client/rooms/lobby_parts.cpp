@@ -33,11 +33,9 @@ constexpr QColor LIGHT_GOLD = gt::ui::rgb(0xf0d58c);
 constexpr QColor NAME_INK = gt::ui::rgb(0xf2e3bd);
 constexpr QColor READY_GREEN = gt::ui::rgb(0x7fd18b);
 
-// The fields an avatar is drawn from: a change of any of them makes the avatar again.
+// A change of any field an avatar is drawn from makes the avatar again.
 bool same_portrait(const QJsonObject& a, const QJsonObject& b) {
-    for (const char* key : {"id", "name", "gender", "avatar", "frame", "level", "photo", "account", "alive"})
-        if (a.value(key) != b.value(key)) return false;
-    return true;
+    return a.value("id") == b.value("id") && UI::portrait_fields(a) == UI::portrait_fields(b);
 }
 
 QPropertyAnimation* tween(QObject* target, const char* property, double from, double to, int ms,

@@ -64,6 +64,7 @@ public:
     // Computed rules, for layout and tests.
     int variant() const { return variant_; }
     bool has_photo() const { return !photo_.isNull(); }
+    const QString& photo_version() const { return photo_version_; }
     double frame_shrink() const;
     double radius() const;
     bool clips_figure() const;

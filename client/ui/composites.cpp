@@ -206,16 +206,33 @@ Avatar* UI::avatar(const QString& player_name, bool dead, const QString& gender,
     return new Avatar(player_name, dead, gender, seed_text);
 }
 
-Avatar* UI::player_avatar(const QJsonObject& entry) {
-    const QString id = entry.value("id").toString();
-    auto* a = new Avatar(entry.value("name").toString(), !entry.value("alive").toBool(true),
-                         entry.value("gender").toString(), id);
+QJsonObject UI::portrait_fields(const QJsonObject& entry) {
+    QJsonObject fields;
+    for (const char* key : {"name", "gender", "avatar", "frame", "level", "photo", "account", "alive"})
+        if (entry.contains(QLatin1String(key))) fields.insert(QLatin1String(key), entry.value(QLatin1String(key)));
+    return fields;
+}
+
+void UI::show_entry(Avatar* a, const QJsonObject& entry) {
+    const QString name = entry.value("name").toString();
+    if (a->player_name() != name) a->set_player_name(name);
+    a->set_gender(entry.value("gender").toString());
+    a->set_dead(!entry.value("alive").toBool(true));
     a->set_portrait(entry.value("avatar").toInt(0));
     a->set_frame_id(entry.value("frame").toString());
     a->set_level(entry.value("level").toInt(0));
     const QString photo = entry.value("photo").toString();
-    if (!photo.isEmpty())
-        a->set_photo(entry.contains("account") ? entry.value("account").toString() : id, photo);
+    if (photo.isEmpty())
+        a->set_photo(QString(), QString());
+    else
+        a->set_photo(entry.contains("account") ? entry.value("account").toString() : entry.value("id").toString(),
+                     photo);
+}
+
+Avatar* UI::player_avatar(const QJsonObject& entry) {
+    auto* a = new Avatar(entry.value("name").toString(), !entry.value("alive").toBool(true),
+                         entry.value("gender").toString(), entry.value("id").toString());
+    show_entry(a, entry);
     return a;
 }
 

@@ -123,6 +123,11 @@ public:
 
     static Avatar* avatar(const QString& player_name, bool dead = false, const QString& gender = "",
                           const QString& seed_text = "");
+    // The fields of a player entry that its avatar is drawn from: equal fields draw the same avatar.
+    static QJsonObject portrait_fields(const QJsonObject& entry);
+    // Draws a player entry on an avatar: name, life, gender, portrait, frame, level and photo (none
+    // when the entry has none, so a removed photo goes).
+    static void show_entry(Avatar* avatar, const QJsonObject& entry);
     // An avatar for a player entry of the room record or a friend entry.
     static Avatar* player_avatar(const QJsonObject& entry);
     // The local player's avatar, from the profile and progress record that Net holds.
