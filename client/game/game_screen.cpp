@@ -3,7 +3,7 @@
 #include "assets/asset_paths.h"
 #include "diag/log.h"
 #include "game/action_bar.h"
-#include "game/arena.h"
+#include "ui/arena.h"
 #include "game/reactions.h"
 #include "game/result_overlay.h"
 #include "game/role_reveal.h"
@@ -42,6 +42,7 @@
 #include <cmath>
 #include <memory>
 
+using gt::ui::Arena;
 using gt::ui::DecoFrame;
 using gt::ui::Glyph;
 using gt::ui::KitButton;

@@ -323,26 +323,3 @@ PlayerCard::PlayerCard(const QJsonObject& entry, QWidget* parent)
     col->addWidget(done, 0, Qt::AlignHCenter);
     UI::pop_in(frame);
 }
-
-// ---- WoodBoard ----
-
-WoodBoard::WoodBoard(QWidget* parent)
-    : QWidget(parent) {
-    setObjectName(QStringLiteral("board"));
-}
-
-void WoodBoard::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
-    QLinearGradient wood(r.topLeft(), r.bottomRight());
-    wood.setColorAt(0, gt::ui::rgb(0x4a2f1c));
-    wood.setColorAt(1, gt::ui::rgb(0x2c1a0f));
-    p.setPen(QPen(gt::ui::rgb(0x1a0f08), 3));
-    p.setBrush(wood);
-    p.drawRoundedRect(r, 14, 14);
-    // A few grain lines across the planks.
-    p.setPen(QPen(QColor(0, 0, 0, 40), 1));
-    for (double y = r.top() + 37; y < r.bottom() - 10; y += 53)
-        p.drawLine(QPointF(r.left() + 10, y), QPointF(r.right() - 10, y + 4));
-}

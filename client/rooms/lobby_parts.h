@@ -106,12 +106,3 @@ private:
     gt::ui::KitButton* friend_ = nullptr;
 };
 
-// The dark wooden board behind the seats.
-class WoodBoard : public QWidget {
-    Q_OBJECT
-public:
-    explicit WoodBoard(QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};

@@ -12,6 +12,7 @@
 #include "rooms/lobby_parts.h"
 #include "rooms/lobby_rules.h"
 #include "rooms/slim_button.h"
+#include "ui/arena.h"
 #include "ui/avatar.h"
 #include "ui/box.h"
 #include "ui/button.h"
@@ -142,9 +143,9 @@ void LobbyScreen::build_() {
     fcol->addWidget(start_);
     outer->addWidget(folder);
 
-    auto* board = new WoodBoard;
+    auto* board = new gt::ui::Arena;
     auto* wcol = new QVBoxLayout(board);
-    wcol->setContentsMargins(18, 12, 18, 12);
+    wcol->setContentsMargins(0, 0, 0, 0);
     auto* players_head = new QHBoxLayout;
     players_head->addWidget(UI::title_label(loc.t("player_arena"), 22, UI::DESK_TEXT));
     players_head->addStretch(1);
