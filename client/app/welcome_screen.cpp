@@ -5,6 +5,7 @@
 #include "net/net.h"
 #include "ui/button.h"
 #include "ui/deco_frame.h"
+#include "ui/fill_parent.h"
 #include "ui/ui.h"
 
 #include <QEvent>
@@ -22,22 +23,6 @@ QString text(const char* key) {
 }
 
 // Keeps a child covering its parent.
-class Cover : public QObject {
-public:
-    Cover(QWidget* child, QWidget* parent)
-        : QObject(child)
-        , child_(child) {
-        parent->installEventFilter(this);
-        child->setGeometry(parent->rect());
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Resize) child_->setGeometry(static_cast<QWidget*>(watched)->rect());
-        return false;
-    }
-
-private:
-    QWidget* child_;
-};
 
 } // namespace
 
@@ -45,7 +30,7 @@ WelcomeScreen::WelcomeScreen(QWidget* parent)
     : Screen(parent) {
     setObjectName(QStringLiteral("welcome"));
     auto* art = new StartPicture(0.35, this);
-    new Cover(art, this);
+    new gt::ui::FillParent(art);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(24, 24, 24, 24);
