@@ -7,6 +7,7 @@
 #include "media/flags.h"
 #include "media/photos.h"
 #include "media/picture_decoding.h"
+#include "media/picture_picker.h"
 #include "net/message.h"
 #include "net/net.h"
 #include "social/image_viewer.h"
@@ -17,7 +18,6 @@
 #include "ui/ui.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +26,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+using gt::ui::at;
 using gt::ui::KitButton;
 using gt::ui::UI;
 
@@ -36,11 +37,6 @@ constexpr int PICTURE_SIDE = 190;
 
 QString t(const char* key) {
     return Loc::instance().t(QString::fromLatin1(key));
-}
-
-QColor at(QColor c, double alpha) {
-    c.setAlphaF(float(alpha));
-    return c;
 }
 
 // Chat sheets on screen, oldest first: the newest one's friend holds Net's open-chat mark.
@@ -132,14 +128,8 @@ void ChatSheet::build_() {
         attach->setObjectName(QStringLiteral("attach"));
         UI::compact(attach, QSize(42, 42));
         connect(attach, &QPushButton::clicked, this, [this] {
-            auto* dialog = new QFileDialog(this, t("send_image"));
-            dialog->setFileMode(QFileDialog::ExistingFile);
-            dialog->setNameFilter(t("images") + QStringLiteral(" (*.jpg *.jpeg *.png *.webp)"));
-            dialog->setAttribute(Qt::WA_DeleteOnClose);
-            connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
-                if (!path.isEmpty()) send_picture_file(path);
-            });
-            dialog->open();
+            pictures::pick_file(this, t("send_image"),
+                                [this](const QString& path) { send_picture_file(path); });
         });
         input->addWidget(attach);
     }
@@ -437,7 +427,7 @@ void ChatSheet::send_text() {
 void ChatSheet::send_picture_file(const QString& path) {
     QFile file(path);
     // The size is checked before the file is read.
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MAX_FILE_BYTES) {
+    if (!file.open(QIODevice::ReadOnly) || file.size() > pictures::MAX_FILE_BYTES) {
         Log::warn(QStringLiteral("cannot use picked image: %1").arg(path));
         return;
     }

@@ -125,10 +125,7 @@ void FriendsSheet::on_message_(const QJsonObject& m) {
 }
 
 void FriendsSheet::rebuild_tabs_() {
-    while (QLayoutItem* item = tabs_->takeAt(0)) {
-        if (item->widget()) item->widget()->deleteLater();
-        delete item;
-    }
+    UI::clear_layout(tabs_);
     const struct {
         const char* tab;
         const char* key;
@@ -159,10 +156,7 @@ void FriendsSheet::redraw() {
     search_row_->setVisible(tab_ == QLatin1String("add"));
     // A redraw keeps the list where the player had scrolled it.
     const int scrolled = scroll_->verticalScrollBar()->value();
-    while (QLayoutItem* item = rows_->takeAt(0)) {
-        if (item->widget()) item->widget()->deleteLater();
-        delete item;
-    }
+    UI::clear_layout(rows_);
     if (tab_ == QLatin1String("requests"))
         fill_requests_();
     else if (tab_ == QLatin1String("add"))

@@ -1,9 +1,11 @@
 #include "social/profile_setup.h"
 
+#include "app/settings_parts.h"
 #include "diag/log.h"
 #include "loc/strings.h"
 #include "media/flags.h"
 #include "media/photos.h"
+#include "media/picture_picker.h"
 #include "net/net.h"
 #include "social/country_picker.h"
 #include "social/photo_crop.h"
@@ -15,9 +17,7 @@
 #include "ui/ui.h"
 
 #include <QAbstractButton>
-#include <QDesktopServices>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -29,6 +29,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+using gt::ui::at;
 using gt::ui::Avatar;
 using gt::ui::Glyph;
 using gt::ui::KitButton;
@@ -43,11 +44,6 @@ constexpr QColor FEMALE_PINK = QColor(0xff, 0x6f, 0xa8);
 
 QString text(const char* key) {
     return Loc::instance().t(QString::fromLatin1(key));
-}
-
-QColor at(QColor c, double alpha) {
-    c.setAlphaF(float(alpha));
-    return c;
 }
 
 // One of the two gender cards: a glyph and a word, at full strength when chosen.
@@ -212,16 +208,12 @@ QWidget* ProfileSetup::build_form_() {
         col->addWidget(UI::label(text("agree_terms"), 12, UI::MUTED, true));
         auto* links = new QHBoxLayout;
         links->addStretch(1);
-        const struct {
-            const char* key;
-            const char* page;
-        } pages[] = {{"terms", "/terms.html"}, {"community_rules", "/rules.html"}, {"privacy_policy", "/privacy.html"}};
-        for (const auto& page : pages) {
-            KitButton* link = UI::button(text(page.key), QStringLiteral("ghost"));
+        for (const char* key : {"terms", "community_rules", "privacy_policy"}) {
+            KitButton* link = UI::button(text(key), QStringLiteral("ghost"));
             UI::compact(link, QSize(0, 28), 12);
-            link->setObjectName(QString::fromLatin1(page.key));
-            const QUrl url(Net::SITE + QString::fromLatin1(page.page));
-            connect(link, &QPushButton::clicked, this, [url] { QDesktopServices::openUrl(url); });
+            link->setObjectName(QString::fromLatin1(key));
+            const QString page = QString::fromLatin1(settings_parts::legal_page(key).page);
+            connect(link, &QPushButton::clicked, this, [page] { settings_parts::open_site(page); });
             links->addWidget(link);
         }
         links->addStretch(1);
@@ -298,10 +290,7 @@ void ProfileSetup::refresh_portraits_() {
 }
 
 void ProfileSetup::refresh_country_() {
-    while (QLayoutItem* item = country_row_->takeAt(0)) {
-        if (item->widget()) item->widget()->deleteLater();
-        delete item;
-    }
+    UI::clear_layout(country_row_);
     const bool chosen = !draft_.country.isEmpty();
     if (chosen) country_row_->addWidget(Flags::icon(draft_.country, 20));
     QLabel* name = UI::label(chosen ? Flags::name_of(draft_.country) : text("choose_country"), 15,
@@ -334,14 +323,7 @@ void ProfileSetup::open_country_picker_() {
 }
 
 void ProfileSetup::pick_file_() {
-    auto* dialog = new QFileDialog(this, text("upload_photo"));
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilter(text("images") + QStringLiteral(" (*.jpg *.jpeg *.png *.webp)"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
-        if (!path.isEmpty()) use_picked_file(path);
-    });
-    dialog->open();
+    pictures::pick_file(this, text("upload_photo"), [this](const QString& path) { use_picked_file(path); });
 }
 
 void ProfileSetup::use_picked_file(const QString& path) {
@@ -351,7 +333,7 @@ void ProfileSetup::use_picked_file(const QString& path) {
         Log::warn(QStringLiteral("cannot open picked photo: %1").arg(path));
         return show_error_(QStringLiteral("photo_failed"));
     }
-    if (file.size() > MAX_FILE_BYTES) return show_error_(QStringLiteral("photo_too_big"));
+    if (file.size() > pictures::MAX_FILE_BYTES) return show_error_(QStringLiteral("photo_too_big"));
     const QImage picture = Photos::load_image(file.readAll());
     if (picture.isNull()) return show_error_(QStringLiteral("photo_failed"));
     show_error_({});

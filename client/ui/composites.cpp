@@ -208,8 +208,10 @@ Avatar* UI::avatar(const QString& player_name, bool dead, const QString& gender,
 
 QJsonObject UI::portrait_fields(const QJsonObject& entry) {
     QJsonObject fields;
-    for (const char* key : {"name", "gender", "avatar", "frame", "level", "photo", "account", "alive"})
-        if (entry.contains(QLatin1String(key))) fields.insert(QLatin1String(key), entry.value(QLatin1String(key)));
+    for (const char* key : {"name", "gender", "avatar", "frame", "level", "photo", "account", "alive"}) {
+        const QLatin1String name(key);
+        if (entry.contains(name)) fields.insert(name, entry.value(name));
+    }
     return fields;
 }
 
@@ -222,11 +224,8 @@ void UI::show_entry(Avatar* a, const QJsonObject& entry) {
     a->set_frame_id(entry.value("frame").toString());
     a->set_level(entry.value("level").toInt(0));
     const QString photo = entry.value("photo").toString();
-    if (photo.isEmpty())
-        a->set_photo(QString(), QString());
-    else
-        a->set_photo(entry.contains("account") ? entry.value("account").toString() : entry.value("id").toString(),
-                     photo);
+    const QString account = entry.value(entry.contains("account") ? "account" : "id").toString();
+    a->set_photo(photo.isEmpty() ? QString() : account, photo);
 }
 
 Avatar* UI::player_avatar(const QJsonObject& entry) {

@@ -379,6 +379,31 @@ QWidget* UI::host(QWidget* from) {
     return from->parentWidget();
 }
 
+QWidget* UI::rule(Qt::Orientation orientation, const QColor& color) {
+    auto* line = new QWidget;
+    if (orientation == Qt::Horizontal)
+        line->setFixedHeight(1);
+    else
+        line->setFixedWidth(1);
+    line->setAutoFillBackground(true);
+    QPalette pal = line->palette();
+    pal.setColor(QPalette::Window, color);
+    line->setPalette(pal);
+    return line;
+}
+
+void UI::clear_layout(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        } else if (QLayout* inner = item->layout()) {
+            clear_layout(inner);
+        }
+        delete item;
+    }
+}
+
 QScrollArea* UI::scroll(QWidget* content, bool expand) {
     auto* area = new QScrollArea;
     area->setWidget(content);

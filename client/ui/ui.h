@@ -11,6 +11,7 @@
 #include "ui/palette.h"
 
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPainter;
 class QPushButton;
@@ -95,12 +96,18 @@ public:
     // Entrance: fades in from 0.92 scale on a back curve.
     static void pop_in(QWidget* control);
 
+    // A line one unit thick across a column (Qt::Horizontal) or down a row (Qt::Vertical).
+    static QWidget* rule(Qt::Orientation orientation, const QColor& color);
+
     // Placement and scrolling.
     static QWidget* host(QWidget* from);
     // Adds an overlay (a sheet, dialog, picker or viewer) to parent, covering it, on top.
     static void show_in(QWidget* overlay, QWidget* parent);
     // The same above the screen that `from` stands on; without a shell, above `from`'s parent.
     static void show_over(QWidget* overlay, QWidget* from);
+    // Empties a layout, inner layouts too: its controls are hidden at once and freed at the end of the
+    // frame (a press on one may still be on its way).
+    static void clear_layout(QLayout* layout);
     static QScrollArea* scroll(QWidget* content, bool expand = true);
     static QScrollArea* fit_scroll(QWidget* content, int width, int margin = 64);
 

@@ -3,6 +3,7 @@
 
 #include "media/flags.h"
 #include "media/photos.h"
+#include "media/picture_picker.h"
 #include "net/message.h"
 #include "social/country_picker.h"
 #include "social/photo_crop.h"
@@ -210,7 +211,7 @@ private slots:
         {
             QFile f(big);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            QVERIFY(f.resize(ProfileSetup::MAX_FILE_BYTES + 1));
+            QVERIFY(f.resize(pictures::MAX_FILE_BYTES + 1));
         }
         screen->use_picked_file(big);
         QCOMPARE(screen->error_text(), rig->t("photo_too_big"));
