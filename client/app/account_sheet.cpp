@@ -6,6 +6,7 @@
 #include "app/shell_access.h"
 #include "app/switch_toggle.h"
 #include "loc/strings.h"
+#include "loc/text.h"
 #include "net/message.h"
 #include "net/net.h"
 #include "ui/animation_clock.h"
@@ -20,14 +21,11 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+using gt::text;
 using gt::ui::KitButton;
 using gt::ui::UI;
 
 namespace {
-
-QString text(const QString& key) {
-    return Loc::instance().t(key);
-}
 
 QWidget* column(int spacing) {
     auto* w = new QWidget;

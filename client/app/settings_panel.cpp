@@ -6,6 +6,7 @@
 #include "app/settings_window.h"
 #include "app/switch_toggle.h"
 #include "loc/strings.h"
+#include "loc/text.h"
 #include "ui/button.h"
 #include "ui/deco.h"
 #include "ui/studio_brand.h"
@@ -18,16 +19,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+using gt::text;
 using gt::ui::KitButton;
 using gt::ui::UI;
 
 QString SettingsPanel::last_section = QStringLiteral("general");
 
 namespace {
-
-QString text(const QString& key) {
-    return Loc::instance().t(key);
-}
 
 QWidget* page_column(QVBoxLayout*& col) {
     auto* w = new QWidget;

@@ -6,6 +6,7 @@
 #include "app/settings_parts.h"
 #include "app/switch_toggle.h"
 #include "loc/strings.h"
+#include "loc/text.h"
 #include "net/net.h"
 #include "ui/button.h"
 #include "ui/deco.h"
@@ -19,14 +20,11 @@
 
 #include <memory>
 
+using gt::text;
 using gt::ui::KitButton;
 using gt::ui::UI;
 
 namespace {
-
-QString text(const char* key) {
-    return Loc::instance().t(QString::fromLatin1(key));
-}
 
 const KitButton::Look& look_of(bool on) {
     static const KitButton::Look primary = [] {

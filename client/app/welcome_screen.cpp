@@ -2,6 +2,7 @@
 
 #include "app/start_picture.h"
 #include "loc/strings.h"
+#include "loc/text.h"
 #include "net/net.h"
 #include "ui/button.h"
 #include "ui/deco_frame.h"
@@ -13,18 +14,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+using gt::text;
 using gt::ui::KitButton;
 using gt::ui::UI;
-
-namespace {
-
-QString text(const char* key) {
-    return Loc::instance().t(QString::fromLatin1(key));
-}
-
-// Keeps a child covering its parent.
-
-} // namespace
 
 WelcomeScreen::WelcomeScreen(QWidget* parent)
     : Screen(parent) {

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "catalogue/packaged_pictures.h"
-#include "catalogue/texts.h"
+#include "loc/text.h"
 #include "gloamtide/color.h"
 
 namespace gt {

@@ -4,6 +4,7 @@
 #include "app/shell_access.h"
 #include "catalogue/progression.h"
 #include "loc/strings.h"
+#include "loc/text.h"
 #include "net/message.h"
 #include "net/net.h"
 #include "progression/wear.h"
@@ -24,9 +25,6 @@ namespace gt {
 using ui::UI;
 
 namespace {
-QString text(const QString& key) {
-    return Loc::instance().t(key);
-}
 } // namespace
 
 PreviewFacts PreviewFacts::of(const QString& frame_id, const QJsonObject& progress, const QString& worn_id) {

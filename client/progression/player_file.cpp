@@ -3,6 +3,7 @@
 #include "app/shell_access.h"
 #include "catalogue/progression.h"
 #include "loc/strings.h"
+#include "loc/text.h"
 #include "net/message.h"
 #include "net/net.h"
 #include "progression/file_cards.h"
@@ -33,10 +34,6 @@ using ui::KitButton;
 using ui::UI;
 
 namespace {
-
-QString text(const QString& key) {
-    return Loc::instance().t(key);
-}
 
 QString text_n(const QString& key, const QVariantList& args) {
     return Loc::instance().t(key, args);

@@ -4,6 +4,7 @@
 #include "app/shell_access.h"
 #include "diag/log.h"
 #include "loc/strings.h"
+#include "loc/text.h"
 #include "media/flags.h"
 #include "media/photos.h"
 #include "media/picture_decoding.h"
@@ -26,6 +27,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+using gt::text;
 using gt::ui::at;
 using gt::ui::KitButton;
 using gt::ui::UI;
@@ -34,10 +36,6 @@ namespace {
 
 constexpr QColor READ_BLUE = QColor(0x1d, 0x5f, 0xa8);
 constexpr int PICTURE_SIDE = 190;
-
-QString t(const char* key) {
-    return Loc::instance().t(QString::fromLatin1(key));
-}
 
 // Chat sheets on screen, oldest first: the newest one's friend holds Net's open-chat mark.
 QList<QPointer<ChatSheet>>& live_sheets() {
@@ -102,7 +100,7 @@ void ChatSheet::build_() {
     list_ = new QVBoxLayout(content);
     list_->setContentsMargins(4, 4, 4, 4);
     list_->setSpacing(6);
-    older_ = UI::button(t("older_messages"), QStringLiteral("ghost"));
+    older_ = UI::button(text("older_messages"), QStringLiteral("ghost"));
     older_->setObjectName(QStringLiteral("older_messages"));
     UI::compact(older_, QSize(0, 32), 13);
     older_->hide();
@@ -113,7 +111,7 @@ void ChatSheet::build_() {
                               {QStringLiteral("before"), oldest_id_}});
     });
     list_->addWidget(older_, 0, Qt::AlignHCenter);
-    notice_ = UI::label(t("connecting"), 14, UI::MUTED, true);
+    notice_ = UI::label(text("connecting"), 14, UI::MUTED, true);
     notice_->setObjectName(QStringLiteral("chat_notice"));
     list_->addWidget(notice_);
     list_->addStretch(1);
@@ -128,12 +126,12 @@ void ChatSheet::build_() {
         attach->setObjectName(QStringLiteral("attach"));
         UI::compact(attach, QSize(42, 42));
         connect(attach, &QPushButton::clicked, this, [this] {
-            pictures::pick_file(this, t("send_image"),
+            pictures::pick_file(this, text("send_image"),
                                 [this](const QString& path) { send_picture_file(path); });
         });
         input->addWidget(attach);
     }
-    field_ = UI::field(t("type_message"));
+    field_ = UI::field(text("type_message"));
     field_->setObjectName(QStringLiteral("chat_field"));
     field_->setMaxLength(MAX_TEXT);
     field_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -210,7 +208,7 @@ void ChatSheet::on_message_(const QJsonObject& m) {
     } else if (type == QLatin1String("msg_hidden")) {
         hide_message_(Msg::integer(m, u"id"));
     } else if (type == QLatin1String("reported")) {
-        if (m.contains(QLatin1String("message"))) ShellAccess::toast_from(this, t("report_sent"));
+        if (m.contains(QLatin1String("message"))) ShellAccess::toast_from(this, text("report_sent"));
     } else if (type == QLatin1String("error")) {
         if (Msg::str(m, u"code") == QLatin1String("not_friends"))
             for (const QString& ref : pending_.refs())
@@ -247,7 +245,7 @@ void ChatSheet::on_history_(const QJsonObject& m) {
     const bool older = Msg::integer(m, u"before") > 0;
     if (!older) {
         clear_rows_();
-        notice_->setText(t("say_hello"));
+        notice_->setText(text("say_hello"));
         notice_->setVisible(messages.isEmpty());
         int index = list_->count() - 1; // before the closing stretch
         for (const QJsonValue& v : messages)
@@ -336,7 +334,7 @@ QWidget* ChatSheet::bubble_(const QJsonObject& record, const QImage& local, bool
     line->setSpacing(4);
     if (mine) line->addStretch(1);
     if (Msg::flag(record, u"hidden")) {
-        QLabel* notice = UI::label(t("msg_hidden"), 13, UI::MUTED);
+        QLabel* notice = UI::label(text("msg_hidden"), 13, UI::MUTED);
         notice->setObjectName(QStringLiteral("hidden_notice"));
         notice->setWordWrap(false);
         line->addWidget(notice);
@@ -394,7 +392,7 @@ QWidget* ChatSheet::bubble_(const QJsonObject& record, const QImage& local, bool
     if (!mine && id > 0) {
         KitButton* report = UI::flat_icon_button(QStringLiteral("flag"), QString(), UI::MUTED, 14);
         report->setObjectName(QStringLiteral("report_%1").arg(id));
-        report->setToolTip(t("report_message"));
+        report->setToolTip(text("report_message"));
         connect(report, &QPushButton::clicked, this, [this, record] { report_(record); });
         line->addWidget(report, 0, Qt::AlignBottom);
     }
@@ -404,9 +402,9 @@ QWidget* ChatSheet::bubble_(const QJsonObject& record, const QImage& local, bool
 
 void ChatSheet::report_(const QJsonObject& record) {
     const bool image = Msg::flag(record, u"image");
-    const QString title = t(image ? "report_image" : "report_message");
+    const QString title = text(image ? "report_image" : "report_message");
     const qint64 id = Msg::integer(record, u"id");
-    auto* dialog = new ConfirmDialog(title, t("report_abuse") + QStringLiteral("?"), t("cancel"), title, [id, image] {
+    auto* dialog = new ConfirmDialog(title, text("report_abuse") + QStringLiteral("?"), text("cancel"), title, [id, image] {
         Net::instance().send({{QStringLiteral("t"), QStringLiteral("report_msg")},
                               {QStringLiteral("id"), id},
                               {QStringLiteral("reason"), image ? QStringLiteral("image") : QStringLiteral("message")}});
@@ -461,10 +459,10 @@ void ChatSheet::mark_failed_(const QString& ref) {
     QWidget* row = by_ref_.value(ref);
     if (!row || row->findChild<QWidget*>(QStringLiteral("retry"))) return;
     if (auto* mark = row->findChild<QLabel*>(QStringLiteral("mark"))) {
-        mark->setText(QStringLiteral("! ") + t("not_sent"));
+        mark->setText(QStringLiteral("! ") + text("not_sent"));
         mark->setStyleSheet(QStringLiteral("color: %1;").arg(UI::CRIMSON.name()));
     }
-    KitButton* retry = UI::button(t("retry"), QStringLiteral("ghost"));
+    KitButton* retry = UI::button(text("retry"), QStringLiteral("ghost"));
     retry->setObjectName(QStringLiteral("retry"));
     UI::compact(retry, QSize(0, 28), 12);
     connect(retry, &QPushButton::clicked, this, [this, ref] { retry_(ref); });

@@ -1,6 +1,7 @@
 #include "social/photo_crop.h"
 
 #include "loc/strings.h"
+#include "loc/text.h"
 #include "media/lanczos.h"
 #include "media/picture_decoding.h"
 #include "ui/button.h"
@@ -20,6 +21,7 @@
 
 #include <cmath>
 
+using gt::text;
 using gt::ui::UI;
 
 namespace {
@@ -27,10 +29,6 @@ namespace {
 constexpr int SLIDER_STEPS = 100; // hundredths of the zoom
 constexpr double VEIL_REACH = 195;
 constexpr int RING_SEGMENTS = 48;
-
-QString text(const char* key) {
-    return Loc::instance().t(QString::fromLatin1(key));
-}
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "app/settings_parts.h"
 #include "diag/log.h"
 #include "loc/strings.h"
+#include "loc/text.h"
 #include "media/flags.h"
 #include "media/photos.h"
 #include "media/picture_picker.h"
@@ -29,6 +30,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+using gt::text;
 using gt::ui::at;
 using gt::ui::Avatar;
 using gt::ui::Glyph;
@@ -41,10 +43,6 @@ constexpr int PREVIEW = 120;
 constexpr int PORTRAIT_CELL = 44;
 constexpr QColor MALE_BLUE = QColor(0x4f, 0xa3, 0xff);
 constexpr QColor FEMALE_PINK = QColor(0xff, 0x6f, 0xa8);
-
-QString text(const char* key) {
-    return Loc::instance().t(QString::fromLatin1(key));
-}
 
 // One of the two gender cards: a glyph and a word, at full strength when chosen.
 class GenderCard : public QAbstractButton {

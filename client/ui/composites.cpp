@@ -9,7 +9,7 @@
 #ifdef GLOAMTIDE_HAVE_NET
 #include "net/net.h"
 #endif
-#include "catalogue/texts.h"
+#include "loc/text.h"
 #include "ui/avatar.h"
 #include "ui/button.h"
 #include "ui/deco.h"
