@@ -71,7 +71,7 @@ QString numbered(const QString& numeral, const QString& text) {
 
 } // namespace
 
-HomeScreen::HomeScreen(OtherPages pages, QWidget* parent)
+HomeScreen::HomeScreen(PageMakers pages, QWidget* parent)
     : Screen(parent)
     , pages_(std::move(pages)) {
     Net& net = Net::instance();

@@ -11,7 +11,7 @@
 #include "rooms/frame_follower.h"
 #include "rooms/lobby_parts.h"
 #include "rooms/lobby_rules.h"
-#include "rooms/slim_button.h"
+#include "rooms/slim_sides.h"
 #include "ui/arena.h"
 #include "ui/avatar.h"
 #include "ui/box.h"
@@ -65,7 +65,7 @@ QLabel* row_title(const QString& glyph, const QString& text, QHBoxLayout* into) 
 
 } // namespace
 
-LobbyScreen::LobbyScreen(OtherPages pages, QWidget* parent)
+LobbyScreen::LobbyScreen(PageMakers pages, QWidget* parent)
     : Screen(parent)
     , pages_(std::move(pages)) {
     build_();

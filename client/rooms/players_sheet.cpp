@@ -6,7 +6,7 @@
 #include "net/protocol_names.h"
 #include "net/room_state.h"
 #include "rooms/friend_button_ui.h"
-#include "rooms/text_side.h"
+#include "rooms/start_aligned.h"
 #include "ui/avatar.h"
 #include "ui/button.h"
 #include "ui/elided_label.h"

@@ -4,11 +4,11 @@
 #include "shell_rig.h"
 
 #include "catalogue/progression.h"
-#include "progression/file_cards.h"
-#include "progression/file_figures.h"
 #include "progression/frame_preview.h"
 #include "progression/medal.h"
 #include "progression/player_file.h"
+#include "progression/player_file_cards.h"
+#include "progression/player_file_figures.h"
 #include "ui/avatar.h"
 #include "ui/ui.h"
 

@@ -1,4 +1,4 @@
-#include "progression/file_figures.h"
+#include "progression/player_file_figures.h"
 
 #include "catalogue/progression.h"
 #include "loc/strings.h"

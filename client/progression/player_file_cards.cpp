@@ -1,4 +1,4 @@
-#include "progression/file_cards.h"
+#include "progression/player_file_cards.h"
 
 #include "catalogue/progression.h"
 #include "ui/ui.h"

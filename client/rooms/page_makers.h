@@ -9,7 +9,7 @@
 // settings panel (home tabs) and the how-to-play screen (over the home screen). A maker left
 // empty means this build has no such page: its tab and buttons are hidden. A page that is a
 // Sheet is embedded in the home screen's folder; any other widget is placed as it is.
-struct OtherPages {
+struct PageMakers {
     std::function<QWidget*()> friends;
     std::function<QWidget*()> file;
     std::function<QWidget*()> settings;
