@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+using gt::RoomState;
 using gt::ui::KitButton;
 using gt::ui::UI;
 

@@ -42,6 +42,7 @@
 #include <cmath>
 #include <memory>
 
+using gt::RoomState;
 using gt::ui::Arena;
 using gt::ui::DecoFrame;
 using gt::ui::Glyph;

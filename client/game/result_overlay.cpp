@@ -20,6 +20,7 @@
 
 #include <algorithm>
 
+using gt::RoomState;
 using gt::ui::DecoFrame;
 using gt::ui::Glyph;
 using gt::ui::PhaseSky;

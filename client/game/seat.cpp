@@ -17,6 +17,7 @@ using gt::ui::Avatar;
 using gt::ui::Glyph;
 using gt::ui::RoleCard;
 using gt::ui::UI;
+namespace practice_mark = gt::ui::practice_mark;
 
 namespace {
 

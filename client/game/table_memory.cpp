@@ -2,6 +2,8 @@
 
 #include "net/room_state.h"
 
+using gt::RoomState;
+
 TableMemory& TableMemory::shared() {
     static TableMemory memory;
     return memory;

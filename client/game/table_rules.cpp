@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+using gt::RoomState;
+
 namespace table_rules {
 
 namespace {

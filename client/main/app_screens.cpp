@@ -33,7 +33,7 @@ PageMakers page_makers() {
 
 } // namespace
 
-ScreenSet app_screens() {
+ScreenSet gt::app_screens() {
     ScreenSet set;
     set.welcome = [] { return new WelcomeScreen; };
     set.profile = [](bool editing) { return new ProfileSetup(editing); };

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstring>
 
+using gt::app_screens;
+
 namespace {
 
 void print_help() {

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <optional>
 
+namespace gt {
+
 namespace {
 
 const QStringList POPULAR = {
@@ -179,3 +181,5 @@ void Flags::use_files(const QString& index_path, const QString& atlas_path) {
     g_atlas_path = atlas_path;
     g_tables.reset();
 }
+
+} // namespace gt

@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+namespace gt {
+
 namespace {
 
 Photos* g_photos = nullptr;
@@ -188,3 +190,5 @@ void Photos::touch_(Held& held, const QString& key) {
 QString Photos::file_of_(const QString& key) const {
     return folder_ + QLatin1Char('/') + key + QStringLiteral(".img");
 }
+
+} // namespace gt

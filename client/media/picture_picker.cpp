@@ -4,7 +4,7 @@
 
 #include <QFileDialog>
 
-namespace pictures {
+namespace gt::pictures {
 
 void pick_file(QWidget* parent, const QString& title, std::function<void(const QString& path)> picked) {
     auto* dialog = new QFileDialog(parent, title);
@@ -18,4 +18,4 @@ void pick_file(QWidget* parent, const QString& title, std::function<void(const Q
     dialog->open();
 }
 
-} // namespace pictures
+} // namespace gt::pictures

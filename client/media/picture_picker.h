@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace pictures {
+namespace gt::pictures {
 
 // A picked picture file larger than this is refused before it is read.
 constexpr qint64 MAX_FILE_BYTES = 20LL * 1024 * 1024;
@@ -15,4 +15,4 @@ constexpr qint64 MAX_FILE_BYTES = 20LL * 1024 * 1024;
 // `picked` runs with the chosen path (never for a cancelled picker).
 void pick_file(QWidget* parent, const QString& title, std::function<void(const QString& path)> picked);
 
-} // namespace pictures
+} // namespace gt::pictures

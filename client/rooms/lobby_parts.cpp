@@ -25,6 +25,8 @@
 
 #include <cmath>
 
+using gt::RoomState;
+using gt::ui::PracticeMark;
 using gt::ui::UI;
 
 namespace {

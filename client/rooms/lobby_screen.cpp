@@ -31,6 +31,7 @@
 #include <QSet>
 #include <QVBoxLayout>
 
+using gt::RoomState;
 using gt::ui::KitButton;
 using gt::ui::UI;
 

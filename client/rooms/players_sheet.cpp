@@ -18,6 +18,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+using gt::RoomState;
+using gt::ui::PracticeMark;
 using gt::ui::UI;
 
 PlayersSheet::PlayersSheet(QWidget* parent)

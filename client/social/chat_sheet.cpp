@@ -27,10 +27,13 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+using gt::Flags;
+using gt::Photos;
 using gt::text;
 using gt::ui::at;
 using gt::ui::KitButton;
 using gt::ui::UI;
+namespace pictures = gt::pictures;
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+using gt::Flags;
 using gt::ui::UI;
 
 namespace {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace pictures = gt::pictures;
+
 QImage CropMath::prepare(const QImage& picked) {
     const QSize fitted = pictures::fit_within(picked.size(), MAX_SOURCE_SIDE);
     if (fitted == picked.size()) return picked;

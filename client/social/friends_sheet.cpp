@@ -25,6 +25,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+using gt::Flags;
 using gt::text;
 using gt::ui::KitButton;
 using gt::ui::UI;

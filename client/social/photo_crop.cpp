@@ -23,6 +23,7 @@
 
 using gt::text;
 using gt::ui::UI;
+namespace pictures = gt::pictures;
 
 namespace {
 
@@ -187,7 +188,7 @@ PhotoCrop::PhotoCrop(const QImage& picked, QWidget* parent)
 
 QImage PhotoCrop::crop(const QImage& picture, const CropMath& math) {
     const QImage part = pictures::flatten(picture.copy(math.source_square()));
-    return gt::ui::lanczos_resize(part, QSize(CropMath::OUT, CropMath::OUT));
+    return gt::lanczos_resize(part, QSize(CropMath::OUT, CropMath::OUT));
 }
 
 void PhotoCrop::finish() {

@@ -30,12 +30,15 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+using gt::Flags;
+using gt::Photos;
 using gt::text;
 using gt::ui::at;
 using gt::ui::Avatar;
 using gt::ui::Glyph;
 using gt::ui::KitButton;
 using gt::ui::UI;
+namespace pictures = gt::pictures;
 
 namespace {
 

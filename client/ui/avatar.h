@@ -8,9 +8,11 @@
 
 #include "ui/frame_ticker.h"
 
-namespace gt::ui {
-
+namespace gt {
 class PhotoSource;
+}
+
+namespace gt::ui {
 
 // One player: a round portrait (photo, packaged portrait, drawn silhouette or initial) with the
 // state rings, the worn frame, the level badge and the dead cross. The portrait layers are kept as

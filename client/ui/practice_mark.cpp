@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace gt::ui {
+
 namespace {
 
 constexpr QColor FILL = gt::ui::rgb(0x24475c);
@@ -74,3 +76,5 @@ void PracticeMark::paintEvent(QPaintEvent*) {
     QPainter p(this);
     practice_mark::paint(p, QRectF(rect()).center(), font(), text_px_);
 }
+
+} // namespace gt::ui

@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+using gt::app_screens;
+
 namespace {
 constexpr double FRAME = 1.0 / 60.0;
 } // namespace

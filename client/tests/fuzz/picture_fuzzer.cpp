@@ -28,6 +28,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+using gt::Photos;
+namespace pictures = gt::pictures;
+
 namespace {
 
 constexpr int SIGNATURES = 0, FORMATS = 8, WIDTHS = 48, HEIGHTS = 60, SPACE = 72, PRIMARIES = 73,

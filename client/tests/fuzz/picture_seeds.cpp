@@ -22,6 +22,8 @@
 #include <cstdio>
 #include <functional>
 
+namespace pictures = gt::pictures;
+
 namespace {
 
 QImage gradient(int w, int h, QImage::Format format = QImage::Format_RGB32) {

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using gt::RoomState;
+
 namespace {
 
 AppDriver::Options options() {

@@ -25,6 +25,8 @@
 
 #include <memory>
 
+using gt::RoomState;
+
 namespace {
 
 // The server program on a free loopback port.

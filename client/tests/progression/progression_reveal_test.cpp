@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTest>
 
+using gt::app_screens;
 using gt::RevealLook;
 using gt::RewardReveal;
 

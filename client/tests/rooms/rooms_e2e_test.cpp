@@ -21,6 +21,8 @@
 #include <memory>
 #include <vector>
 
+using gt::RoomState;
+
 namespace {
 
 constexpr int TIMEOUT_MS = AppDriver::TIMEOUT_MS;

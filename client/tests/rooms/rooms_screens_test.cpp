@@ -22,6 +22,8 @@
 
 #include <memory>
 
+using gt::ui::PracticeMark;
+
 namespace {
 
 // A page another folder would build: a plain sheet.

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using gt::RoomState;
+
 namespace {
 
 // What the client reads of each server message type (the catalogue), plus fields read inside records.

@@ -7,6 +7,9 @@
 
 #include <limits>
 
+using gt::RoomState;
+using gt::ServerClock;
+
 namespace {
 
 QJsonObject parse(const char* json) {

@@ -18,6 +18,9 @@
 
 #include <ctime>
 
+using gt::Photos;
+namespace pictures = gt::pictures;
+
 namespace {
 
 QJsonObject record(qint64 id, const QString& sender, const QString& receiver, const QString& body, bool read = false) {

@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using gt::Photos;
+
 namespace {
 
 constexpr int WAIT_MS = AppDriver::TIMEOUT_MS;

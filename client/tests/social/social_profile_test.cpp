@@ -18,6 +18,10 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 
+using gt::Flags;
+using gt::Photos;
+namespace pictures = gt::pictures;
+
 namespace {
 
 QString write_file(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {

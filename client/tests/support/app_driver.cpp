@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QWindow>
 
+using gt::app_screens;
+
 // ---- the server ----------------------------------------------------------------------------------
 
 struct ServerProcess::Parts {

@@ -17,7 +17,7 @@ using namespace gt::ui;
 
 namespace {
 // A photo cache double: serves photos it has been given, announces them like the real cache.
-class FakePhotos : public PhotoSource {
+class FakePhotos : public gt::PhotoSource {
 public:
     QHash<QString, QPixmap> photos;
     int asked = 0;
