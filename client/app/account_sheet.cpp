@@ -6,6 +6,7 @@
 #include "app/shell_access.h"
 #include "app/switch_toggle.h"
 #include "loc/strings.h"
+#include "loc/text.h"
 #include "net/message.h"
 #include "net/net.h"
 #include "ui/animation_clock.h"
@@ -14,21 +15,17 @@
 #include "ui/glyph.h"
 #include "ui/ui.h"
 
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+using gt::text;
 using gt::ui::KitButton;
 using gt::ui::UI;
 
 namespace {
-
-QString text(const QString& key) {
-    return Loc::instance().t(key);
-}
 
 QWidget* column(int spacing) {
     auto* w = new QWidget;
@@ -40,19 +37,6 @@ QWidget* column(int spacing) {
 
 KitButton* action_button(const QString& glyph, const QString& key, const QString& kind, const QString& name) {
     return settings_parts::wide_button(glyph, text(key), kind, name, AccountSheet::H, 15);
-}
-
-void clear_layout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            // A press on the old Google button may still be on its way out: free it later.
-            w->hide();
-            w->deleteLater();
-        } else if (QLayout* inner = item->layout()) {
-            clear_layout(inner);
-        }
-        delete item;
-    }
 }
 
 } // namespace
@@ -129,7 +113,7 @@ QWidget* AccountSheet::account_body_() {
 void AccountSheet::fill_google_box_() {
     if (!google_box_) return;
     auto* col = static_cast<QVBoxLayout*>(google_box_->layout());
-    clear_layout(col);
+    UI::clear_layout(col);
     if (Net::instance().google_linked()) {
         auto* state = new QWidget;
         state->setObjectName(QStringLiteral("google_state"));
@@ -212,23 +196,18 @@ QWidget* AccountSheet::privacy_switches_() {
 QWidget* AccountSheet::links_() {
     QWidget* w = column(10);
     auto* col = static_cast<QVBoxLayout*>(w->layout());
-    struct Link {
-        const char* key;
-        const char* glyph;
-        const char* page;
-    };
-    static constexpr Link LINKS[] = {{"privacy_policy", "lock", "/privacy.html"},
-                                     {"terms", "file", "/terms.html"},
-                                     {"community_rules", "people", "/rules.html"},
-                                     {"support", "chat", nullptr}};
-    for (const Link& link : LINKS) {
+    for (const settings_parts::LegalPage& link : settings_parts::LEGAL_PAGES) {
         const QString key = QString::fromLatin1(link.key);
         KitButton* b = action_button(QString::fromLatin1(link.glyph), key, QStringLiteral("ghost"), key);
-        const QUrl url = link.page ? QUrl(Net::SITE + QString::fromLatin1(link.page))
-                                   : support_url(Net::SUPPORT_EMAIL, Net::SITE);
-        connect(b, &QPushButton::clicked, this, [url] { QDesktopServices::openUrl(url); });
+        const QString page = QString::fromLatin1(link.page);
+        connect(b, &QPushButton::clicked, this, [page] { settings_parts::open_site(page); });
         col->addWidget(b);
     }
+    const QString support = QStringLiteral("support");
+    KitButton* b = action_button(QStringLiteral("chat"), support, QStringLiteral("ghost"), support);
+    connect(b, &QPushButton::clicked, this,
+            [] { settings_parts::open_url(support_url(Net::SUPPORT_EMAIL, Net::SITE)); });
+    col->addWidget(b);
     return w;
 }
 

@@ -2,6 +2,8 @@
 
 #include "ui/animation_clock.h"
 
+using gt::Photos;
+
 ClientServices::ClientServices(Options options)
     : log_(options.log_dir.isEmpty() ? Log::default_dir() : options.log_dir)
     , clock_(options.net.clock ? options.net.clock : std::make_shared<SteadyClock>()) {

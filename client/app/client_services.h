@@ -5,9 +5,9 @@
 #include "audio/sound.h"
 #include "diag/log.h"
 #include "loc/strings.h"
+#include "media/photos.h"
 #include "net/frame_clock.h"
 #include "net/net.h"
-#include "social/photos.h"
 #include "voice/voice.h"
 
 #include <memory>
@@ -35,7 +35,7 @@ public:
     Net& net() { return *net_; }
     Sound& sound() { return *sound_; }
     Voice& voice() { return *voice_; }
-    Photos& photos() { return *photos_; }
+    gt::Photos& photos() { return *photos_; }
     FrameClock& frames() { return *frames_; }
     const std::shared_ptr<MonoClock>& clock() const { return clock_; }
 
@@ -45,7 +45,7 @@ private:
     std::shared_ptr<MonoClock> clock_;
     std::unique_ptr<Net> net_;
     Mixer mixer_;
-    std::unique_ptr<Photos> photos_;
+    std::unique_ptr<gt::Photos> photos_;
     std::unique_ptr<Sound> sound_;
     std::unique_ptr<AudioOutput> output_;
     std::unique_ptr<Voice> voice_;

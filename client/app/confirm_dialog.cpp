@@ -36,16 +36,6 @@ protected:
     }
 };
 
-QWidget* rule() {
-    auto* line = new QWidget;
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette pal = line->palette();
-    pal.setColor(QPalette::Window, gt::ui::at(UI::ACCENT, 0.18));
-    line->setPalette(pal);
-    return line;
-}
-
 } // namespace
 
 ConfirmDialog::ConfirmDialog(const QString& title, const QString& message, const QString& stay_text,
@@ -68,7 +58,7 @@ ConfirmDialog::ConfirmDialog(const QString& title, const QString& message, const
     message_label->setMinimumWidth(260);
     col->addWidget(message_label);
     col->addSpacing(14);
-    col->addWidget(rule());
+    col->addWidget(UI::rule(Qt::Horizontal, gt::ui::at(UI::ACCENT, 0.18)));
     col->addSpacing(14);
 
     auto* row = new QHBoxLayout;

@@ -1,5 +1,7 @@
 #include "app/dim_layer.h"
 
+#include "ui/fill_parent.h"
+
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -9,8 +11,7 @@ DimLayer::DimLayer(double opacity, std::function<void()> on_press, QWidget* pare
     , opacity_(opacity)
     , on_press_(std::move(on_press)) {
     setObjectName(QStringLiteral("dim"));
-    parent->installEventFilter(this);
-    setGeometry(parent->rect());
+    new gt::ui::FillParent(this);
 }
 
 void DimLayer::paintEvent(QPaintEvent*) {
@@ -21,9 +22,4 @@ void DimLayer::paintEvent(QPaintEvent*) {
 void DimLayer::mousePressEvent(QMouseEvent* event) {
     event->accept();
     if (on_press_) on_press_();
-}
-
-bool DimLayer::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
-    return false;
 }

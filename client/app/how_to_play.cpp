@@ -1,6 +1,7 @@
 #include "app/how_to_play.h"
 
 #include "loc/strings.h"
+#include "loc/text.h"
 #include "ui/button.h"
 #include "ui/deco.h"
 #include "ui/glyph.h"
@@ -13,13 +14,10 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+using gt::text;
 using gt::ui::UI;
 
 namespace {
-
-QString text(const QString& key) {
-    return Loc::instance().t(key);
-}
 
 // The small accent diamond before a heading.
 class HeadingMark : public QWidget {

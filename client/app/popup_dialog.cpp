@@ -28,9 +28,6 @@ PopupDialog::PopupDialog(int frame_margin, const QMargins& margins, bool centred
 }
 
 PopupDialog* PopupDialog::open_in(QWidget* host, PopupDialog* dialog) {
-    dialog->setParent(host);
-    dialog->setGeometry(host->rect());
-    dialog->show();
-    dialog->raise();
+    UI::show_in(dialog, host);
     return dialog;
 }

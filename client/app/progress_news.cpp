@@ -1,8 +1,8 @@
 #include "app/progress_news.h"
 
+#include "catalogue/progression.h"
 #include "loc/strings.h"
 #include "net/message.h"
-#include "progression/progression.h"
 
 namespace {
 bool notable(const QString& rarity) {

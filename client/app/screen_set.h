@@ -8,8 +8,8 @@
 class QWidget;
 class Screen;
 
-// How the shell makes the screens and layers that other folders build. The application fills it
-// with every screen it has (app_screens()); tests and the screen harness may fill it with their own.
+// How the shell makes the screens and layers that other folders build. The program fills it
+// with every screen it has (main/app_screens.h); tests and the screen harness may fill it with their own.
 // A maker left empty means that screen does not exist in this build: the shell logs it and stays.
 struct ScreenSet {
     std::function<Screen*()> welcome;
@@ -25,6 +25,3 @@ struct ScreenSet {
     std::function<QWidget*(const QJsonArray& items)> reveal;
     std::function<void(QWidget* reveal, const QJsonArray& items)> reveal_add;
 };
-
-// Every screen of this build of the client.
-ScreenSet app_screens();

@@ -6,6 +6,7 @@
 #include "app/settings_window.h"
 #include "app/switch_toggle.h"
 #include "loc/strings.h"
+#include "loc/text.h"
 #include "ui/button.h"
 #include "ui/deco.h"
 #include "ui/studio_brand.h"
@@ -18,16 +19,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+using gt::text;
 using gt::ui::KitButton;
 using gt::ui::UI;
 
 QString SettingsPanel::last_section = QStringLiteral("general");
 
 namespace {
-
-QString text(const QString& key) {
-    return Loc::instance().t(key);
-}
 
 QWidget* page_column(QVBoxLayout*& col) {
     auto* w = new QWidget;
@@ -41,27 +39,6 @@ bool known(const QString& key) {
     for (const SettingsPanel::Section& s : SettingsPanel::SECTIONS)
         if (key == QLatin1String(s.key)) return true;
     return false;
-}
-
-void free_items(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
-
-// A vertical rule in the line colour at 45%.
-QWidget* vertical_rule() {
-    auto* line = new QWidget;
-    line->setFixedWidth(1);
-    line->setAutoFillBackground(true);
-    QPalette pal = line->palette();
-    pal.setColor(QPalette::Window, gt::ui::at(UI::LINE, 0.45));
-    line->setPalette(pal);
-    return line;
 }
 
 } // namespace
@@ -80,7 +57,7 @@ SettingsPanel::SettingsPanel(QWidget* parent)
     list_->setContentsMargins(0, 0, 0, 0);
     list_->setSpacing(6);
     row->addWidget(list);
-    row->addWidget(vertical_rule());
+    row->addWidget(UI::rule(Qt::Vertical, gt::ui::at(UI::LINE, 0.45)));
     page_area_ = new QVBoxLayout;
     page_area_->setContentsMargins(0, 0, 0, 0);
     row->addLayout(page_area_, 1);
@@ -119,7 +96,7 @@ void SettingsPanel::show_section(const QString& which) {
 }
 
 void SettingsPanel::build_list_() {
-    free_items(list_);
+    UI::clear_layout(list_);
     list_->addWidget(UI::typed_label(text(QStringLiteral("settings_title")), 13, UI::MUTED));
     for (const Section& s : SECTIONS) {
         const QString key = QString::fromLatin1(s.key);
@@ -198,8 +175,9 @@ QWidget* SettingsPanel::gameplay_page_() {
     KitButton* rules =
         settings_parts::wide_button(QStringLiteral("people"), text(QStringLiteral("community_rules")),
                                     QStringLiteral("ghost"), QStringLiteral("community_rules"));
-    connect(rules, &QPushButton::clicked, this,
-            [] { settings_parts::open_site(QStringLiteral("/rules.html")); });
+    connect(rules, &QPushButton::clicked, this, [] {
+        settings_parts::open_site(QString::fromLatin1(settings_parts::legal_page("community_rules").page));
+    });
     col->addWidget(rules);
     col->addWidget(settings_parts::hint(text(QStringLiteral("gameplay_hint"))));
     return page;

@@ -114,7 +114,17 @@ void copy_log(const QWidget* from) {
 }
 
 void open_site(const QString& page) {
-    QDesktopServices::openUrl(QUrl(Net::SITE + page));
+    open_url(QUrl(Net::SITE + page));
+}
+
+void open_url(const QUrl& url) {
+    QDesktopServices::openUrl(url);
+}
+
+const LegalPage& legal_page(std::string_view key) {
+    for (const LegalPage& page : LEGAL_PAGES)
+        if (key == page.key) return page;
+    return LEGAL_PAGES[0];
 }
 
 } // namespace settings_parts

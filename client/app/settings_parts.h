@@ -3,7 +3,9 @@
 #include <QString>
 
 #include <functional>
+#include <string_view>
 
+class QUrl;
 class QWidget;
 class SwitchToggle;
 
@@ -33,5 +35,19 @@ gt::ui::KitButton* wide_button(const QString& glyph, const QString& text, const 
 void copy_log(const QWidget* from);
 // Opens a page of the web site ("/rules.html" ...) in the browser.
 void open_site(const QString& page);
+// Opens a link in the browser or the mail program.
+void open_url(const QUrl& url);
+
+// A page of the web site with the rules a player agrees to: its text key, glyph and path.
+struct LegalPage {
+    const char* key;
+    const char* glyph;
+    const char* page;
+};
+inline constexpr LegalPage LEGAL_PAGES[] = {{"privacy_policy", "lock", "/privacy.html"},
+                                            {"terms", "file", "/terms.html"},
+                                            {"community_rules", "people", "/rules.html"}};
+// The page of LEGAL_PAGES with that key.
+const LegalPage& legal_page(std::string_view key);
 
 } // namespace settings_parts

@@ -6,6 +6,7 @@
 #include "app/settings_parts.h"
 #include "app/switch_toggle.h"
 #include "loc/strings.h"
+#include "loc/text.h"
 #include "net/net.h"
 #include "ui/button.h"
 #include "ui/deco.h"
@@ -19,14 +20,11 @@
 
 #include <memory>
 
+using gt::text;
 using gt::ui::KitButton;
 using gt::ui::UI;
 
 namespace {
-
-QString text(const char* key) {
-    return Loc::instance().t(QString::fromLatin1(key));
-}
 
 const KitButton::Look& look_of(bool on) {
     static const KitButton::Look primary = [] {
@@ -85,10 +83,7 @@ SettingsWindow::SettingsWindow(QWidget* parent)
             QWidget* screen = parentWidget();
             remove();
             if (!screen) return;
-            auto* sheet = new AccountSheet(QString(), screen);
-            sheet->setGeometry(screen->rect());
-            sheet->show();
-            sheet->raise();
+            UI::show_in(new AccountSheet(QString(), screen), screen);
         });
     }
     add(settings_parts::wide_button("copy", text("copy_log"), "ghost", "copy_log"),

@@ -34,12 +34,7 @@ QWidget* Sheet::host() const {
 }
 
 Sheet* Sheet::show_over(Sheet* sheet, QWidget* from) {
-    QWidget* parent = UI::host(from);
-    if (!parent) parent = from;
-    sheet->setParent(parent);
-    sheet->setGeometry(parent->rect());
-    sheet->show();
-    sheet->raise();
+    UI::show_over(sheet, from);
     return sheet;
 }
 

@@ -262,11 +262,7 @@ void Shell::open_chat(const QJsonObject& friend_entry) {
     QWidget* sheet = screens_.chat(friend_entry);
     if (current_ && current_->kind() == Screen::Kind::Home && current_->open_sub(QStringLiteral("friends"), sheet))
         return;
-    QWidget* host = current_ ? static_cast<QWidget*>(current_) : this;
-    sheet->setParent(host);
-    sheet->setGeometry(host->rect());
-    sheet->show();
-    sheet->raise();
+    UI::show_in(sheet, current_ ? static_cast<QWidget*>(current_) : this);
 }
 
 void Shell::apply_direction_() {

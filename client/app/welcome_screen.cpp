@@ -2,9 +2,11 @@
 
 #include "app/start_picture.h"
 #include "loc/strings.h"
+#include "loc/text.h"
 #include "net/net.h"
 #include "ui/button.h"
 #include "ui/deco_frame.h"
+#include "ui/fill_parent.h"
 #include "ui/ui.h"
 
 #include <QEvent>
@@ -12,40 +14,15 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+using gt::text;
 using gt::ui::KitButton;
 using gt::ui::UI;
-
-namespace {
-
-QString text(const char* key) {
-    return Loc::instance().t(QString::fromLatin1(key));
-}
-
-// Keeps a child covering its parent.
-class Cover : public QObject {
-public:
-    Cover(QWidget* child, QWidget* parent)
-        : QObject(child)
-        , child_(child) {
-        parent->installEventFilter(this);
-        child->setGeometry(parent->rect());
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Resize) child_->setGeometry(static_cast<QWidget*>(watched)->rect());
-        return false;
-    }
-
-private:
-    QWidget* child_;
-};
-
-} // namespace
 
 WelcomeScreen::WelcomeScreen(QWidget* parent)
     : Screen(parent) {
     setObjectName(QStringLiteral("welcome"));
     auto* art = new StartPicture(0.35, this);
-    new Cover(art, this);
+    new gt::ui::FillParent(art);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(24, 24, 24, 24);

@@ -3,7 +3,7 @@
 #include "game/progress_track.h"
 #include "game/table_rules.h"
 #include "loc/strings.h"
-#include "rooms/room_state.h"
+#include "net/room_state.h"
 #include "ui/box.h"
 #include "ui/button.h"
 #include "ui/palette.h"
@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+using gt::RoomState;
 using gt::ui::KitButton;
 using gt::ui::UI;
 

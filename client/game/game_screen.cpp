@@ -3,7 +3,7 @@
 #include "assets/asset_paths.h"
 #include "diag/log.h"
 #include "game/action_bar.h"
-#include "game/arena.h"
+#include "ui/arena.h"
 #include "game/reactions.h"
 #include "game/result_overlay.h"
 #include "game/role_reveal.h"
@@ -13,7 +13,7 @@
 #include "loc/strings.h"
 #include "net/frame_clock.h"
 #include "net/net.h"
-#include "rooms/room_state.h"
+#include "net/room_state.h"
 #include "ui/avatar.h"
 #include "ui/button.h"
 #include "ui/deco_frame.h"
@@ -42,6 +42,8 @@
 #include <cmath>
 #include <memory>
 
+using gt::RoomState;
+using gt::ui::Arena;
 using gt::ui::DecoFrame;
 using gt::ui::Glyph;
 using gt::ui::KitButton;

@@ -19,10 +19,10 @@ class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 class SeatGrid;
-class Arena;
 class TableChat;
 
 namespace gt::ui {
+class Arena;
 class Glyph;
 class PhaseSky;
 } // namespace gt::ui
@@ -141,7 +141,7 @@ private:
     QLineEdit* field_ = nullptr;
     QPushButton* mic_ = nullptr;
     gt::ui::Glyph* mic_glyph_ = nullptr;
-    Arena* arena_ = nullptr;
+    gt::ui::Arena* arena_ = nullptr;
     SeatGrid* grid_ = nullptr;
     QPointer<RoleReveal> reveal_;
     QPointer<ResultOverlay> result_;

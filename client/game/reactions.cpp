@@ -1,6 +1,7 @@
 #include "game/reactions.h"
 
 #include "ui/emoji.h"
+#include "ui/fill_parent.h"
 
 #include <QEasingCurve>
 #include <QEvent>
@@ -16,8 +17,7 @@ ReactionLayer::ReactionLayer(QWidget* host)
     setObjectName(QStringLiteral("reaction_layer"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
-    setGeometry(host->rect());
-    host->installEventFilter(this);
+    new gt::ui::FillParent(this);
 }
 
 ReactionLayer* ReactionLayer::of(QWidget* host) {
@@ -28,11 +28,6 @@ ReactionLayer* ReactionLayer::of(QWidget* host) {
     }
     layer->raise();
     return layer;
-}
-
-bool ReactionLayer::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
-    return false;
 }
 
 const QPixmap& ReactionLayer::picture_(int emoji) {

@@ -2,7 +2,7 @@
 
 #include "assets/asset_paths.h"
 #include "loc/strings.h"
-#include "rooms/room_state.h"
+#include "net/room_state.h"
 #include "ui/avatar.h"
 #include "ui/button.h"
 #include "ui/deco_frame.h"
@@ -20,6 +20,7 @@
 
 #include <algorithm>
 
+using gt::RoomState;
 using gt::ui::DecoFrame;
 using gt::ui::Glyph;
 using gt::ui::PhaseSky;

@@ -1,9 +1,9 @@
 #include "game/seat.h"
 
-#include "rooms/practice_mark.h"
 #include "ui/avatar.h"
 #include "ui/glyph.h"
 #include "ui/palette.h"
+#include "ui/practice_mark.h"
 #include "ui/role_card.h"
 #include "ui/ui.h"
 
@@ -17,17 +17,11 @@ using gt::ui::Avatar;
 using gt::ui::Glyph;
 using gt::ui::RoleCard;
 using gt::ui::UI;
+namespace practice_mark = gt::ui::practice_mark;
 
 namespace {
 
 // The portrait fields of an entry; a change in any of them redraws the avatar.
-QJsonObject portrait_of(const QJsonObject& entry) {
-    QJsonObject p;
-    for (const char* key : {"name", "gender", "avatar", "frame", "level", "photo", "account", "alive"})
-        if (entry.contains(QLatin1String(key))) p.insert(QLatin1String(key), entry.value(QLatin1String(key)));
-    return p;
-}
-
 // A layer over the avatar for the marks; it ignores the pointer like the avatar.
 class SeatMarks : public QWidget {
 public:
@@ -73,23 +67,12 @@ QSize Seat::sizeHint() const {
 }
 
 void Seat::set_entry(const QJsonObject& entry, const Look& look) {
-    const QJsonObject portrait = portrait_of(entry);
+    const QJsonObject portrait = UI::portrait_fields(entry);
     if (portrait != portrait_) {
-        const bool first = portrait_.isEmpty();
         portrait_ = portrait;
-        const QString name = entry.value(QStringLiteral("name")).toString();
-        if (first || avatar_->player_name() != name) avatar_->set_player_name(name);
-        avatar_->set_gender(entry.value(QStringLiteral("gender")).toString());
-        avatar_->set_dead(!entry.value(QStringLiteral("alive")).toBool(true));
-        avatar_->set_portrait(entry.value(QStringLiteral("avatar")).toInt(0));
-        avatar_->set_frame_id(entry.value(QStringLiteral("frame")).toString());
-        avatar_->set_level(entry.value(QStringLiteral("level")).toInt(0));
-        const QString photo = entry.value(QStringLiteral("photo")).toString();
-        if (!photo.isEmpty())
-            avatar_->set_photo(entry.contains(QStringLiteral("account"))
-                                   ? entry.value(QStringLiteral("account")).toString()
-                                   : id_,
-                               photo);
+        QJsonObject seated = entry;
+        seated.insert(QStringLiteral("id"), id_);
+        UI::show_entry(avatar_, seated);
         avatar_->refresh();
         marks_on_top_();
     }

@@ -1,5 +1,6 @@
 #include "game/table_layer.h"
 
+#include "ui/fill_parent.h"
 #include "ui/overlay.h"
 #include "ui/transform_effect.h"
 
@@ -13,15 +14,7 @@ using gt::ui::TransformEffect;
 TableLayer::TableLayer(QWidget* parent)
     : QWidget(parent) {
     setAttribute(Qt::WA_StyledBackground, false);
-    if (parent) {
-        setGeometry(parent->rect());
-        parent->installEventFilter(this);
-    }
-}
-
-bool TableLayer::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
-    return QWidget::eventFilter(watched, event);
+    new gt::ui::FillParent(this);
 }
 
 bool TableLayer::event(QEvent* event) {

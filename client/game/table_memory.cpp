@@ -1,6 +1,8 @@
 #include "game/table_memory.h"
 
-#include "rooms/room_state.h"
+#include "net/room_state.h"
+
+using gt::RoomState;
 
 TableMemory& TableMemory::shared() {
     static TableMemory memory;

@@ -1,11 +1,13 @@
 #include "game/table_rules.h"
 
-#include "rooms/room_state.h"
+#include "net/room_state.h"
 
 #include <QJsonValue>
 
 #include <algorithm>
 #include <cmath>
+
+using gt::RoomState;
 
 namespace table_rules {
 

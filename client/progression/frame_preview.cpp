@@ -2,10 +2,11 @@
 
 #include "app/dim_layer.h"
 #include "app/shell_access.h"
+#include "catalogue/progression.h"
 #include "loc/strings.h"
+#include "loc/text.h"
 #include "net/message.h"
 #include "net/net.h"
-#include "progression/progression.h"
 #include "progression/wear.h"
 #include "ui/avatar.h"
 #include "ui/button.h"
@@ -24,9 +25,6 @@ namespace gt {
 using ui::UI;
 
 namespace {
-QString text(const QString& key) {
-    return Loc::instance().t(key);
-}
 } // namespace
 
 PreviewFacts PreviewFacts::of(const QString& frame_id, const QJsonObject& progress, const QString& worn_id) {
@@ -67,13 +65,9 @@ FramePreview::FramePreview(const QString& frame_id, QWidget* parent)
 }
 
 FramePreview* FramePreview::open_over(const QString& frame_id, QWidget* from) {
-    QWidget* host = UI::host(from);
-    if (!host) host = from;
-    if (!host) return nullptr;
-    auto* preview = new FramePreview(frame_id, host);
-    preview->setGeometry(host->rect());
-    preview->show();
-    preview->raise();
+    if (!from) return nullptr;
+    auto* preview = new FramePreview(frame_id);
+    UI::show_over(preview, from);
     return preview;
 }
 

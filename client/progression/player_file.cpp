@@ -1,14 +1,15 @@
 #include "progression/player_file.h"
 
 #include "app/shell_access.h"
+#include "catalogue/progression.h"
 #include "loc/strings.h"
+#include "loc/text.h"
 #include "net/message.h"
 #include "net/net.h"
-#include "progression/file_cards.h"
-#include "progression/file_figures.h"
 #include "progression/frame_preview.h"
 #include "progression/medal.h"
-#include "progression/progression.h"
+#include "progression/player_file_cards.h"
+#include "progression/player_file_figures.h"
 #include "progression/wear.h"
 #include "ui/animation_clock.h"
 #include "ui/avatar.h"
@@ -33,10 +34,6 @@ using ui::KitButton;
 using ui::UI;
 
 namespace {
-
-QString text(const QString& key) {
-    return Loc::instance().t(key);
-}
 
 QString text_n(const QString& key, const QVariantList& args) {
     return Loc::instance().t(key, args);

@@ -1,9 +1,10 @@
 #include "progression/reward_reveal.h"
 
+#include "catalogue/progression.h"
 #include "loc/strings.h"
+#include "loc/text.h"
 #include "net/message.h"
 #include "progression/medal.h"
-#include "progression/progression.h"
 #include "progression/reveal_card.h"
 #include "progression/wear.h"
 #include "ui/animation_clock.h"
@@ -31,10 +32,6 @@ using ui::TransformEffect;
 using ui::UI;
 
 namespace {
-
-QString text(const QString& key) {
-    return Loc::instance().t(key);
-}
 
 // How far the padded holders reach beyond the card and the piece, so that an overshooting scale is
 // not cut at their edge (the effect paints only inside its control).

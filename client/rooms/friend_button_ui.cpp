@@ -3,7 +3,7 @@
 #include "loc/strings.h"
 #include "net/net.h"
 #include "net/protocol_names.h"
-#include "rooms/slim_button.h"
+#include "rooms/slim_sides.h"
 #include "ui/button.h"
 #include "ui/ui.h"
 

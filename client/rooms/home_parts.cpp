@@ -2,9 +2,9 @@
 
 #include "app/shell_access.h"
 #include "assets/asset_paths.h"
+#include "catalogue/progression.h"
 #include "loc/strings.h"
 #include "net/net.h"
-#include "progression/progression.h"
 #include "rooms/room_lists.h"
 #include "ui/avatar.h"
 #include "ui/glyph.h"

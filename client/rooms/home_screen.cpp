@@ -71,7 +71,7 @@ QString numbered(const QString& numeral, const QString& text) {
 
 } // namespace
 
-HomeScreen::HomeScreen(OtherPages pages, QWidget* parent)
+HomeScreen::HomeScreen(PageMakers pages, QWidget* parent)
     : Screen(parent)
     , pages_(std::move(pages)) {
     Net& net = Net::instance();
@@ -256,7 +256,7 @@ QWidget* HomeScreen::build_home_page_() {
     help->setObjectName(QStringLiteral("help"));
     help->setVisible(bool(pages_.how_to_play));
     connect(help, &QPushButton::clicked, this, [this] {
-        if (pages_.how_to_play) OtherPages::show_over(pages_.how_to_play(), this);
+        if (pages_.how_to_play) UI::show_over(pages_.how_to_play(), this);
     });
     bottom->addWidget(help);
     bottom->addStretch(1);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/screen.h"
-#include "rooms/other_pages.h"
+#include "rooms/page_makers.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -25,7 +25,7 @@ public:
                                             QStringLiteral("file"), QStringLiteral("settings")};
     static constexpr int FADE_MS = 150;
 
-    explicit HomeScreen(OtherPages pages, QWidget* parent = nullptr);
+    explicit HomeScreen(PageMakers pages, QWidget* parent = nullptr);
     ~HomeScreen() override;
 
     Kind kind() const override { return Kind::Home; }
@@ -56,7 +56,7 @@ private:
     void create_private_();
     void open_room_sheet_(QWidget* sheet);
 
-    OtherPages pages_;
+    PageMakers pages_;
     QString tab_ = QStringLiteral("home");
     QList<FolderTab*> tabs_;
     gt::ui::Badge* badge_ = nullptr;

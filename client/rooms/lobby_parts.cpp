@@ -2,15 +2,15 @@
 
 #include "app/dim_layer.h"
 #include "loc/strings.h"
+#include "net/room_state.h"
 #include "rooms/friend_button_ui.h"
-#include "rooms/practice_mark.h"
-#include "rooms/room_state.h"
 #include "ui/avatar.h"
 #include "ui/button.h"
 #include "ui/deco_frame.h"
 #include "ui/elided_label.h"
 #include "ui/glyph.h"
 #include "ui/palette.h"
+#include "ui/practice_mark.h"
 #include "ui/transform_effect.h"
 #include "ui/ui.h"
 
@@ -25,6 +25,8 @@
 
 #include <cmath>
 
+using gt::RoomState;
+using gt::ui::PracticeMark;
 using gt::ui::UI;
 
 namespace {
@@ -33,11 +35,9 @@ constexpr QColor LIGHT_GOLD = gt::ui::rgb(0xf0d58c);
 constexpr QColor NAME_INK = gt::ui::rgb(0xf2e3bd);
 constexpr QColor READY_GREEN = gt::ui::rgb(0x7fd18b);
 
-// The fields an avatar is drawn from: a change of any of them makes the avatar again.
+// A change of any field an avatar is drawn from makes the avatar again.
 bool same_portrait(const QJsonObject& a, const QJsonObject& b) {
-    for (const char* key : {"id", "name", "gender", "avatar", "frame", "level", "photo", "account", "alive"})
-        if (a.value(key) != b.value(key)) return false;
-    return true;
+    return a.value("id") == b.value("id") && UI::portrait_fields(a) == UI::portrait_fields(b);
 }
 
 QPropertyAnimation* tween(QObject* target, const char* property, double from, double to, int ms,
@@ -324,27 +324,4 @@ PlayerCard::PlayerCard(const QJsonObject& entry, QWidget* parent)
     connect(done, &QPushButton::clicked, this, [this] { remove(); });
     col->addWidget(done, 0, Qt::AlignHCenter);
     UI::pop_in(frame);
-}
-
-// ---- WoodBoard ----
-
-WoodBoard::WoodBoard(QWidget* parent)
-    : QWidget(parent) {
-    setObjectName(QStringLiteral("board"));
-}
-
-void WoodBoard::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
-    QLinearGradient wood(r.topLeft(), r.bottomRight());
-    wood.setColorAt(0, gt::ui::rgb(0x4a2f1c));
-    wood.setColorAt(1, gt::ui::rgb(0x2c1a0f));
-    p.setPen(QPen(gt::ui::rgb(0x1a0f08), 3));
-    p.setBrush(wood);
-    p.drawRoundedRect(r, 14, 14);
-    // A few grain lines across the planks.
-    p.setPen(QPen(QColor(0, 0, 0, 40), 1));
-    for (double y = r.top() + 37; y < r.bottom() - 10; y += 53)
-        p.drawLine(QPointF(r.left() + 10, y), QPointF(r.right() - 10, y + 4));
 }

@@ -9,7 +9,6 @@
 #include <functional>
 
 #include <QAbstractAnimation>
-class PracticeMark;
 class QLabel;
 class QPushButton;
 
@@ -18,6 +17,7 @@ class Avatar;
 class ElidedLabel;
 class Glyph;
 class KitButton;
+class PracticeMark;
 } // namespace gt::ui
 
 // The seat of a player in the lobby: seat card, avatar, name, tag line and the host's crown; a
@@ -75,7 +75,7 @@ private:
     gt::ui::Avatar* avatar_ = nullptr;
     gt::ui::ElidedLabel* name_ = nullptr;
     QLabel* tag_ = nullptr;
-    PracticeMark* mark_ = nullptr;
+    gt::ui::PracticeMark* mark_ = nullptr;
     QPushButton* remove_ = nullptr;
     gt::ui::Glyph* crown_ = nullptr;
     QPointer<QAbstractAnimation> animation_;
@@ -106,12 +106,3 @@ private:
     gt::ui::KitButton* friend_ = nullptr;
 };
 
-// The dark wooden board behind the seats.
-class WoodBoard : public QWidget {
-    Q_OBJECT
-public:
-    explicit WoodBoard(QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};

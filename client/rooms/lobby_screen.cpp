@@ -1,17 +1,18 @@
 #include "rooms/lobby_screen.h"
 
 #include "app/confirm_dialog.h"
-#include "app/shell_access.h"
 #include "app/sheet.h"
+#include "app/shell_access.h"
 #include "app/switch_toggle.h"
 #include "loc/strings.h"
 #include "net/net.h"
 #include "net/protocol_names.h"
+#include "net/room_state.h"
 #include "rooms/frame_follower.h"
 #include "rooms/lobby_parts.h"
 #include "rooms/lobby_rules.h"
-#include "rooms/room_state.h"
-#include "rooms/slim_button.h"
+#include "rooms/slim_sides.h"
+#include "ui/arena.h"
 #include "ui/avatar.h"
 #include "ui/box.h"
 #include "ui/button.h"
@@ -30,6 +31,7 @@
 #include <QSet>
 #include <QVBoxLayout>
 
+using gt::RoomState;
 using gt::ui::KitButton;
 using gt::ui::UI;
 
@@ -64,7 +66,7 @@ QLabel* row_title(const QString& glyph, const QString& text, QHBoxLayout* into) 
 
 } // namespace
 
-LobbyScreen::LobbyScreen(OtherPages pages, QWidget* parent)
+LobbyScreen::LobbyScreen(PageMakers pages, QWidget* parent)
     : Screen(parent)
     , pages_(std::move(pages)) {
     build_();
@@ -142,9 +144,9 @@ void LobbyScreen::build_() {
     fcol->addWidget(start_);
     outer->addWidget(folder);
 
-    auto* board = new WoodBoard;
+    auto* board = new gt::ui::Arena;
     auto* wcol = new QVBoxLayout(board);
-    wcol->setContentsMargins(18, 12, 18, 12);
+    wcol->setContentsMargins(0, 0, 0, 0);
     auto* players_head = new QHBoxLayout;
     players_head->addWidget(UI::title_label(loc.t("player_arena"), 22, UI::DESK_TEXT));
     players_head->addStretch(1);
@@ -446,14 +448,11 @@ void LobbyScreen::copy_code_() {
 
 void LobbyScreen::open_card_(const QJsonObject& entry) {
     QWidget* host = UI::host(this) ? UI::host(this) : this;
-    auto* card = new PlayerCard(entry, host);
-    card->setGeometry(host->rect());
-    card->show();
-    card->raise();
+    UI::show_in(new PlayerCard(entry, host), host);
 }
 
 void LobbyScreen::invite_() {
-    if (pages_.friends) OtherPages::show_over(pages_.friends(), this);
+    if (pages_.friends) UI::show_over(pages_.friends(), this);
 }
 
 bool LobbyScreen::changes_bots_() const {

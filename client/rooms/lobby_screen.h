@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/screen.h"
-#include "rooms/other_pages.h"
+#include "rooms/page_makers.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -30,7 +30,7 @@ public:
     static constexpr int FOLDER_W = 370;
     static constexpr int COLUMNS = 5;
 
-    explicit LobbyScreen(OtherPages pages = {}, QWidget* parent = nullptr);
+    explicit LobbyScreen(PageMakers pages = {}, QWidget* parent = nullptr);
     ~LobbyScreen() override;
 
     Kind kind() const override { return Kind::Lobby; }
@@ -68,7 +68,7 @@ private:
     bool changes_bots_() const;
     void remove_bot_(const QString& id);
 
-    OtherPages pages_;
+    PageMakers pages_;
     QJsonObject room_;
     bool is_ready_ = false;
     bool host_ = false;

@@ -1,16 +1,16 @@
 #include "rooms/players_sheet.h"
 
+#include "catalogue/progression.h"
 #include "net/message.h"
 #include "net/net.h"
 #include "net/protocol_names.h"
-#include "progression/progression.h"
+#include "net/room_state.h"
 #include "rooms/friend_button_ui.h"
-#include "rooms/practice_mark.h"
-#include "rooms/room_state.h"
-#include "rooms/text_side.h"
+#include "rooms/start_aligned.h"
 #include "ui/avatar.h"
 #include "ui/button.h"
 #include "ui/elided_label.h"
+#include "ui/practice_mark.h"
 #include "ui/ui.h"
 
 #include <QHBoxLayout>
@@ -18,6 +18,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+using gt::RoomState;
+using gt::ui::PracticeMark;
 using gt::ui::UI;
 
 PlayersSheet::PlayersSheet(QWidget* parent)

@@ -60,15 +60,9 @@ void PrivateRooms::build_() {
     col()->addWidget(enter);
 
     auto* divider = new QHBoxLayout;
-    auto rule = [] {
-        auto* line = new QFrame;
-        line->setFixedHeight(1);
-        line->setStyleSheet(QStringLiteral("background: #8a7350;"));
-        return line;
-    };
-    divider->addWidget(rule(), 1);
+    divider->addWidget(UI::rule(Qt::Horizontal, gt::ui::rgb(0x8a7350)), 1);
     divider->addWidget(UI::typed_label(loc.t("or"), 14, UI::MUTED));
-    divider->addWidget(rule(), 1);
+    divider->addWidget(UI::rule(Qt::Horizontal, gt::ui::rgb(0x8a7350)), 1);
     col()->addLayout(divider);
 
     auto* create = UI::icon_button("plus", loc.t("create_new_room"), "danger");

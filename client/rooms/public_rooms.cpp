@@ -7,7 +7,7 @@
 #include "rooms/frame_follower.h"
 #include "rooms/request_gate.h"
 #include "rooms/room_lists.h"
-#include "rooms/text_side.h"
+#include "rooms/start_aligned.h"
 #include "ui/button.h"
 #include "ui/elided_label.h"
 #include "ui/glyph.h"

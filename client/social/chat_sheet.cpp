@@ -4,12 +4,14 @@
 #include "app/shell_access.h"
 #include "diag/log.h"
 #include "loc/strings.h"
+#include "loc/text.h"
+#include "media/flags.h"
+#include "media/photos.h"
+#include "media/picture_decoding.h"
+#include "media/picture_picker.h"
 #include "net/message.h"
 #include "net/net.h"
-#include "social/flags.h"
 #include "social/image_viewer.h"
-#include "social/photos.h"
-#include "social/pictures.h"
 #include "ui/animation_clock.h"
 #include "ui/avatar.h"
 #include "ui/box.h"
@@ -17,7 +19,6 @@
 #include "ui/ui.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,22 +27,18 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+using gt::Flags;
+using gt::Photos;
+using gt::text;
+using gt::ui::at;
 using gt::ui::KitButton;
 using gt::ui::UI;
+namespace pictures = gt::pictures;
 
 namespace {
 
 constexpr QColor READ_BLUE = QColor(0x1d, 0x5f, 0xa8);
 constexpr int PICTURE_SIDE = 190;
-
-QString t(const char* key) {
-    return Loc::instance().t(QString::fromLatin1(key));
-}
-
-QColor at(QColor c, double alpha) {
-    c.setAlphaF(float(alpha));
-    return c;
-}
 
 // Chat sheets on screen, oldest first: the newest one's friend holds Net's open-chat mark.
 QList<QPointer<ChatSheet>>& live_sheets() {
@@ -65,11 +62,7 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (full_.isNull() || !rect().contains(event->position().toPoint())) return;
-        QWidget* host = UI::host(this);
-        auto* viewer = new ImageViewer(full_, host ? host : window());
-        viewer->setGeometry(viewer->parentWidget()->rect());
-        viewer->show();
-        viewer->raise();
+        UI::show_over(new ImageViewer(full_), this);
     }
 
 private:
@@ -110,7 +103,7 @@ void ChatSheet::build_() {
     list_ = new QVBoxLayout(content);
     list_->setContentsMargins(4, 4, 4, 4);
     list_->setSpacing(6);
-    older_ = UI::button(t("older_messages"), QStringLiteral("ghost"));
+    older_ = UI::button(text("older_messages"), QStringLiteral("ghost"));
     older_->setObjectName(QStringLiteral("older_messages"));
     UI::compact(older_, QSize(0, 32), 13);
     older_->hide();
@@ -121,7 +114,7 @@ void ChatSheet::build_() {
                               {QStringLiteral("before"), oldest_id_}});
     });
     list_->addWidget(older_, 0, Qt::AlignHCenter);
-    notice_ = UI::label(t("connecting"), 14, UI::MUTED, true);
+    notice_ = UI::label(text("connecting"), 14, UI::MUTED, true);
     notice_->setObjectName(QStringLiteral("chat_notice"));
     list_->addWidget(notice_);
     list_->addStretch(1);
@@ -136,18 +129,12 @@ void ChatSheet::build_() {
         attach->setObjectName(QStringLiteral("attach"));
         UI::compact(attach, QSize(42, 42));
         connect(attach, &QPushButton::clicked, this, [this] {
-            auto* dialog = new QFileDialog(this, t("send_image"));
-            dialog->setFileMode(QFileDialog::ExistingFile);
-            dialog->setNameFilter(t("images") + QStringLiteral(" (*.jpg *.jpeg *.png *.webp)"));
-            dialog->setAttribute(Qt::WA_DeleteOnClose);
-            connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
-                if (!path.isEmpty()) send_picture_file(path);
-            });
-            dialog->open();
+            pictures::pick_file(this, text("send_image"),
+                                [this](const QString& path) { send_picture_file(path); });
         });
         input->addWidget(attach);
     }
-    field_ = UI::field(t("type_message"));
+    field_ = UI::field(text("type_message"));
     field_->setObjectName(QStringLiteral("chat_field"));
     field_->setMaxLength(MAX_TEXT);
     field_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -224,7 +211,7 @@ void ChatSheet::on_message_(const QJsonObject& m) {
     } else if (type == QLatin1String("msg_hidden")) {
         hide_message_(Msg::integer(m, u"id"));
     } else if (type == QLatin1String("reported")) {
-        if (m.contains(QLatin1String("message"))) ShellAccess::toast_from(this, t("report_sent"));
+        if (m.contains(QLatin1String("message"))) ShellAccess::toast_from(this, text("report_sent"));
     } else if (type == QLatin1String("error")) {
         if (Msg::str(m, u"code") == QLatin1String("not_friends"))
             for (const QString& ref : pending_.refs())
@@ -261,7 +248,7 @@ void ChatSheet::on_history_(const QJsonObject& m) {
     const bool older = Msg::integer(m, u"before") > 0;
     if (!older) {
         clear_rows_();
-        notice_->setText(t("say_hello"));
+        notice_->setText(text("say_hello"));
         notice_->setVisible(messages.isEmpty());
         int index = list_->count() - 1; // before the closing stretch
         for (const QJsonValue& v : messages)
@@ -350,7 +337,7 @@ QWidget* ChatSheet::bubble_(const QJsonObject& record, const QImage& local, bool
     line->setSpacing(4);
     if (mine) line->addStretch(1);
     if (Msg::flag(record, u"hidden")) {
-        QLabel* notice = UI::label(t("msg_hidden"), 13, UI::MUTED);
+        QLabel* notice = UI::label(text("msg_hidden"), 13, UI::MUTED);
         notice->setObjectName(QStringLiteral("hidden_notice"));
         notice->setWordWrap(false);
         line->addWidget(notice);
@@ -408,7 +395,7 @@ QWidget* ChatSheet::bubble_(const QJsonObject& record, const QImage& local, bool
     if (!mine && id > 0) {
         KitButton* report = UI::flat_icon_button(QStringLiteral("flag"), QString(), UI::MUTED, 14);
         report->setObjectName(QStringLiteral("report_%1").arg(id));
-        report->setToolTip(t("report_message"));
+        report->setToolTip(text("report_message"));
         connect(report, &QPushButton::clicked, this, [this, record] { report_(record); });
         line->addWidget(report, 0, Qt::AlignBottom);
     }
@@ -418,9 +405,9 @@ QWidget* ChatSheet::bubble_(const QJsonObject& record, const QImage& local, bool
 
 void ChatSheet::report_(const QJsonObject& record) {
     const bool image = Msg::flag(record, u"image");
-    const QString title = t(image ? "report_image" : "report_message");
+    const QString title = text(image ? "report_image" : "report_message");
     const qint64 id = Msg::integer(record, u"id");
-    auto* dialog = new ConfirmDialog(title, t("report_abuse") + QStringLiteral("?"), t("cancel"), title, [id, image] {
+    auto* dialog = new ConfirmDialog(title, text("report_abuse") + QStringLiteral("?"), text("cancel"), title, [id, image] {
         Net::instance().send({{QStringLiteral("t"), QStringLiteral("report_msg")},
                               {QStringLiteral("id"), id},
                               {QStringLiteral("reason"), image ? QStringLiteral("image") : QStringLiteral("message")}});
@@ -441,7 +428,7 @@ void ChatSheet::send_text() {
 void ChatSheet::send_picture_file(const QString& path) {
     QFile file(path);
     // The size is checked before the file is read.
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MAX_FILE_BYTES) {
+    if (!file.open(QIODevice::ReadOnly) || file.size() > pictures::MAX_FILE_BYTES) {
         Log::warn(QStringLiteral("cannot use picked image: %1").arg(path));
         return;
     }
@@ -475,10 +462,10 @@ void ChatSheet::mark_failed_(const QString& ref) {
     QWidget* row = by_ref_.value(ref);
     if (!row || row->findChild<QWidget*>(QStringLiteral("retry"))) return;
     if (auto* mark = row->findChild<QLabel*>(QStringLiteral("mark"))) {
-        mark->setText(QStringLiteral("! ") + t("not_sent"));
+        mark->setText(QStringLiteral("! ") + text("not_sent"));
         mark->setStyleSheet(QStringLiteral("color: %1;").arg(UI::CRIMSON.name()));
     }
-    KitButton* retry = UI::button(t("retry"), QStringLiteral("ghost"));
+    KitButton* retry = UI::button(text("retry"), QStringLiteral("ghost"));
     retry->setObjectName(QStringLiteral("retry"));
     UI::compact(retry, QSize(0, 28), 12);
     connect(retry, &QPushButton::clicked, this, [this, ref] { retry_(ref); });

@@ -25,7 +25,6 @@ class ChatSheet : public Sheet {
     Q_OBJECT
 public:
     static constexpr int MAX_TEXT = 500;
-    static constexpr qint64 MAX_FILE_BYTES = 20LL * 1024 * 1024;
     static constexpr double CHECK_EVERY = 2.0;
 
     explicit ChatSheet(const QJsonObject& friend_entry, QWidget* parent = nullptr);

@@ -2,7 +2,7 @@
 
 #include "app/dim_layer.h"
 #include "loc/strings.h"
-#include "social/flags.h"
+#include "media/flags.h"
 #include "ui/deco_frame.h"
 #include "ui/ui.h"
 
@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+using gt::Flags;
 using gt::ui::UI;
 
 namespace {

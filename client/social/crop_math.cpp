@@ -1,9 +1,11 @@
 #include "social/crop_math.h"
 
-#include "social/pictures.h"
+#include "media/picture_decoding.h"
 
 #include <algorithm>
 #include <cmath>
+
+namespace pictures = gt::pictures;
 
 QImage CropMath::prepare(const QImage& picked) {
     const QSize fitted = pictures::fit_within(picked.size(), MAX_SOURCE_SIDE);

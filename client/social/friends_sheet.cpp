@@ -2,9 +2,10 @@
 
 #include "app/shell_access.h"
 #include "loc/strings.h"
+#include "loc/text.h"
+#include "media/flags.h"
 #include "net/message.h"
 #include "net/net.h"
-#include "social/flags.h"
 #include "social/friend_actions.h"
 #include "social/friend_rules.h"
 #include "ui/avatar.h"
@@ -24,6 +25,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+using gt::Flags;
+using gt::text;
 using gt::ui::KitButton;
 using gt::ui::UI;
 namespace rules = friend_rules;
@@ -32,10 +35,6 @@ namespace {
 
 constexpr QColor LEVEL_GOLD = QColor(0xcf, 0xa6, 0x46);
 constexpr QColor LEVEL_BACK = QColor(0x2a, 0x1d, 0x12);
-
-QString t(const QString& key) {
-    return Loc::instance().t(key);
-}
 
 QColor presence_color(const QString& state) {
     if (state == QLatin1String("available")) return UI::TALKING;
@@ -56,7 +55,7 @@ void FriendsSheet::build_() {
     auto* code_row = new QHBoxLayout(code_card);
     auto* code_col = new QVBoxLayout;
     code_col->setSpacing(0);
-    code_col->addWidget(UI::label(t(QStringLiteral("your_friend_code")), 12, UI::MUTED));
+    code_col->addWidget(UI::label(text(QStringLiteral("your_friend_code")), 12, UI::MUTED));
     code_ = UI::typed_label(QString(), 18);
     code_->setObjectName(QStringLiteral("friend_code"));
     code_->setTextFormat(Qt::PlainText);
@@ -67,7 +66,7 @@ void FriendsSheet::build_() {
     UI::compact(copy_, QSize(40, 40));
     connect(copy_, &QPushButton::clicked, this, [this] {
         QGuiApplication::clipboard()->setText(code_->text());
-        ShellAccess::toast_from(this, t(QStringLiteral("copied")));
+        ShellAccess::toast_from(this, text(QStringLiteral("copied")));
     });
     code_row->addWidget(copy_);
     col()->addWidget(code_card);
@@ -82,7 +81,7 @@ void FriendsSheet::build_() {
     auto* lens = new gt::ui::Glyph(QStringLiteral("search"), 20);
     lens->setFixedSize(20, 20);
     search_line->addWidget(lens);
-    search_ = UI::field(t(QStringLiteral("friend_search_hint")));
+    search_ = UI::field(text(QStringLiteral("friend_search_hint")));
     search_->setObjectName(QStringLiteral("friend_search"));
     search_->setMaxLength(rules::SEARCH_MAX_CHARS);
     const auto ask = [this] {
@@ -125,10 +124,7 @@ void FriendsSheet::on_message_(const QJsonObject& m) {
 }
 
 void FriendsSheet::rebuild_tabs_() {
-    while (QLayoutItem* item = tabs_->takeAt(0)) {
-        if (item->widget()) item->widget()->deleteLater();
-        delete item;
-    }
+    UI::clear_layout(tabs_);
     const struct {
         const char* tab;
         const char* key;
@@ -137,7 +133,7 @@ void FriendsSheet::rebuild_tabs_() {
     const int incoming = rules::incoming_count(Net::instance().friends());
     for (const auto& tab : tabs) {
         const QString name = QString::fromLatin1(tab.tab);
-        KitButton* b = UI::icon_button(QString::fromLatin1(tab.glyph), t(QString::fromLatin1(tab.key)),
+        KitButton* b = UI::icon_button(QString::fromLatin1(tab.glyph), text(QString::fromLatin1(tab.key)),
                                        name == tab_ ? QStringLiteral("primary") : QStringLiteral("ghost"), 18);
         b->setObjectName(name + QStringLiteral("_tab"));
         UI::compact(b, QSize(0, 40), 14);
@@ -159,10 +155,7 @@ void FriendsSheet::redraw() {
     search_row_->setVisible(tab_ == QLatin1String("add"));
     // A redraw keeps the list where the player had scrolled it.
     const int scrolled = scroll_->verticalScrollBar()->value();
-    while (QLayoutItem* item = rows_->takeAt(0)) {
-        if (item->widget()) item->widget()->deleteLater();
-        delete item;
-    }
+    UI::clear_layout(rows_);
     if (tab_ == QLatin1String("requests"))
         fill_requests_();
     else if (tab_ == QLatin1String("add"))
@@ -184,7 +177,7 @@ void FriendsSheet::empty_state_(const char* hint_key) {
     glyph->set_color(faded);
     glyph->setFixedSize(56, 56);
     col->addWidget(glyph, 0, Qt::AlignHCenter);
-    col->addWidget(UI::label(t(QString::fromLatin1(hint_key)), 15, UI::MUTED, true));
+    col->addWidget(UI::label(text(QString::fromLatin1(hint_key)), 15, UI::MUTED, true));
     box->setObjectName(QStringLiteral("empty_hint"));
     rows_->addWidget(box);
 }
@@ -239,7 +232,7 @@ QHBoxLayout* FriendsSheet::add_row_(const QJsonObject& entry, const QString& sta
 }
 
 KitButton* FriendsSheet::small_button_(const QString& text_key, const QString& kind, const QString& name) {
-    KitButton* b = UI::button(t(text_key), kind);
+    KitButton* b = UI::button(text(text_key), kind);
     UI::compact(b, QSize(0, 34), 13);
     b->setObjectName(name);
     return b;
@@ -255,7 +248,7 @@ void FriendsSheet::add_more_button_(QHBoxLayout* row, const QJsonObject& entry, 
 
 bool FriendsSheet::send_or_warn_(const QJsonObject& message) {
     if (!Net::instance().connected()) {
-        ShellAccess::toast_from(this, t(QStringLiteral("offline_banner")));
+        ShellAccess::toast_from(this, text(QStringLiteral("offline_banner")));
         return false;
     }
     Net::instance().send(message);
@@ -272,13 +265,13 @@ void FriendsSheet::fill_friends_() {
         const QJsonObject e = v.toObject();
         const QString id = Msg::str(e, u"id");
         const QString state = Msg::str(e, u"state").isEmpty() ? QStringLiteral("offline") : Msg::str(e, u"state");
-        QHBoxLayout* row = add_row_(e, t(QStringLiteral("state_") + state), presence_color(state));
+        QHBoxLayout* row = add_row_(e, text(QStringLiteral("state_") + state), presence_color(state));
         const rules::RoomAction action = rules::room_action(e, in_room, in_my_room);
         if (action == rules::RoomAction::Invite) {
             KitButton* b = small_button_(QStringLiteral("invite"), QStringLiteral("primary"), QStringLiteral("invite_") + id);
             connect(b, &QPushButton::clicked, this, [this, b, id] {
                 if (!send_or_warn_({{QStringLiteral("t"), QStringLiteral("invite")}, {QStringLiteral("to"), id}})) return;
-                b->setText(t(QStringLiteral("invited")));
+                b->setText(text(QStringLiteral("invited")));
                 b->setEnabled(false);
             });
             row->addWidget(b);
@@ -289,7 +282,7 @@ void FriendsSheet::fill_friends_() {
             connect(b, &QPushButton::clicked, this, [this, b, id, direct] {
                 if (!send_or_warn_({{QStringLiteral("t"), QStringLiteral("join_friend")}, {QStringLiteral("id"), id}})) return;
                 if (direct) return close_overlay();
-                b->setText(t(QStringLiteral("asked")));
+                b->setText(text(QStringLiteral("asked")));
                 b->setEnabled(false);
             });
             row->addWidget(b);
@@ -317,7 +310,7 @@ void FriendsSheet::fill_requests_() {
         const QJsonObject e = v.toObject();
         const QString id = Msg::str(e, u"id");
         const bool incoming = Msg::str(e, u"status") == QLatin1String("incoming");
-        QHBoxLayout* row = add_row_(e, t(incoming ? QStringLiteral("wants_to_be_friends") : QStringLiteral("request_sent")),
+        QHBoxLayout* row = add_row_(e, text(incoming ? QStringLiteral("wants_to_be_friends") : QStringLiteral("request_sent")),
                                     incoming ? UI::ACCENT_SOFT : UI::MUTED);
         if (incoming) {
             for (const bool accept : {true, false}) {
@@ -336,11 +329,11 @@ void FriendsSheet::fill_requests_() {
         add_more_button_(row, e, false);
     }
     if (blocked.isEmpty()) return;
-    rows_->addWidget(UI::label(t(QStringLiteral("blocked_title")), 15, UI::SILVER));
+    rows_->addWidget(UI::label(text(QStringLiteral("blocked_title")), 15, UI::SILVER));
     for (const QJsonValue& v : blocked) {
         const QJsonObject e = v.toObject();
         const QString id = Msg::str(e, u"id");
-        QHBoxLayout* row = add_row_(e, t(QStringLiteral("blocked")), UI::CRIMSON);
+        QHBoxLayout* row = add_row_(e, text(QStringLiteral("blocked")), UI::CRIMSON);
         KitButton* b = small_button_(QStringLiteral("unblock"), QStringLiteral("ghost"), QStringLiteral("unblock_") + id);
         connect(b, &QPushButton::clicked, this, [this, id] {
             send_or_warn_({{QStringLiteral("t"), QStringLiteral("unblock")}, {QStringLiteral("id"), id}});
@@ -364,7 +357,7 @@ void FriendsSheet::fill_results_() {
         b->setEnabled(state == rules::AddState::Add);
         connect(b, &QPushButton::clicked, this, [this, b, id] {
             if (!send_or_warn_({{QStringLiteral("t"), QStringLiteral("friend_request")}, {QStringLiteral("to"), id}})) return;
-            b->setText(t(QStringLiteral("request_sent")));
+            b->setText(text(QStringLiteral("request_sent")));
             b->setEnabled(false);
         });
         row->addWidget(b);
@@ -385,15 +378,10 @@ void FriendsSheet::open_actions_(const QJsonObject& entry, bool is_friend) {
             const QJsonObject report{{QStringLiteral("t"), QStringLiteral("report")},
                                      {QStringLiteral("id"), id},
                                      {QStringLiteral("reason"), action.mid(7)}};
-            if (self->send_or_warn_(report)) ShellAccess::toast_from(self, t(QStringLiteral("report_sent")));
+            if (self->send_or_warn_(report)) ShellAccess::toast_from(self, text(QStringLiteral("report_sent")));
         }
     });
-    QWidget* over = UI::host(this);
-    if (!over) over = this;
-    card->setParent(over);
-    card->setGeometry(over->rect());
-    card->show();
-    card->raise();
+    UI::show_over(card, this);
 }
 
 void FriendsSheet::open_chat(const QJsonObject& entry) {

@@ -1,10 +1,11 @@
 #include "social/photo_crop.h"
 
 #include "loc/strings.h"
-#include "social/pictures.h"
-#include "ui/deco_frame.h"
-#include "ui/lanczos.h"
+#include "loc/text.h"
+#include "media/lanczos.h"
+#include "media/picture_decoding.h"
 #include "ui/button.h"
+#include "ui/deco_frame.h"
 #include "ui/sky.h"
 #include "ui/ui.h"
 
@@ -20,17 +21,15 @@
 
 #include <cmath>
 
+using gt::text;
 using gt::ui::UI;
+namespace pictures = gt::pictures;
 
 namespace {
 
 constexpr int SLIDER_STEPS = 100; // hundredths of the zoom
 constexpr double VEIL_REACH = 195;
 constexpr int RING_SEGMENTS = 48;
-
-QString text(const char* key) {
-    return Loc::instance().t(QString::fromLatin1(key));
-}
 
 } // namespace
 
@@ -189,7 +188,7 @@ PhotoCrop::PhotoCrop(const QImage& picked, QWidget* parent)
 
 QImage PhotoCrop::crop(const QImage& picture, const CropMath& math) {
     const QImage part = pictures::flatten(picture.copy(math.source_square()));
-    return gt::ui::lanczos_resize(part, QSize(CropMath::OUT, CropMath::OUT));
+    return gt::lanczos_resize(part, QSize(CropMath::OUT, CropMath::OUT));
 }
 
 void PhotoCrop::finish() {

@@ -1,12 +1,15 @@
 #include "social/profile_setup.h"
 
+#include "app/settings_parts.h"
 #include "diag/log.h"
 #include "loc/strings.h"
+#include "loc/text.h"
+#include "media/flags.h"
+#include "media/photos.h"
+#include "media/picture_picker.h"
 #include "net/net.h"
 #include "social/country_picker.h"
-#include "social/flags.h"
 #include "social/photo_crop.h"
-#include "social/photos.h"
 #include "ui/avatar.h"
 #include "ui/button.h"
 #include "ui/deco_frame.h"
@@ -15,9 +18,7 @@
 #include "ui/ui.h"
 
 #include <QAbstractButton>
-#include <QDesktopServices>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -29,10 +30,15 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+using gt::Flags;
+using gt::Photos;
+using gt::text;
+using gt::ui::at;
 using gt::ui::Avatar;
 using gt::ui::Glyph;
 using gt::ui::KitButton;
 using gt::ui::UI;
+namespace pictures = gt::pictures;
 
 namespace {
 
@@ -40,15 +46,6 @@ constexpr int PREVIEW = 120;
 constexpr int PORTRAIT_CELL = 44;
 constexpr QColor MALE_BLUE = QColor(0x4f, 0xa3, 0xff);
 constexpr QColor FEMALE_PINK = QColor(0xff, 0x6f, 0xa8);
-
-QString text(const char* key) {
-    return Loc::instance().t(QString::fromLatin1(key));
-}
-
-QColor at(QColor c, double alpha) {
-    c.setAlphaF(float(alpha));
-    return c;
-}
 
 // One of the two gender cards: a glyph and a word, at full strength when chosen.
 class GenderCard : public QAbstractButton {
@@ -114,15 +111,6 @@ protected:
         p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
     }
 };
-
-// Adds an overlay above the screen that `from` stands on, covering it.
-void show_over(QWidget* overlay, QWidget* from) {
-    QWidget* host = UI::host(from);
-    overlay->setParent(host ? host : from);
-    overlay->setGeometry(overlay->parentWidget()->rect());
-    overlay->show();
-    overlay->raise();
-}
 
 QLabel* caption(const char* key) {
     return UI::label(text(key), 14, UI::SILVER);
@@ -221,16 +209,12 @@ QWidget* ProfileSetup::build_form_() {
         col->addWidget(UI::label(text("agree_terms"), 12, UI::MUTED, true));
         auto* links = new QHBoxLayout;
         links->addStretch(1);
-        const struct {
-            const char* key;
-            const char* page;
-        } pages[] = {{"terms", "/terms.html"}, {"community_rules", "/rules.html"}, {"privacy_policy", "/privacy.html"}};
-        for (const auto& page : pages) {
-            KitButton* link = UI::button(text(page.key), QStringLiteral("ghost"));
+        for (const char* key : {"terms", "community_rules", "privacy_policy"}) {
+            KitButton* link = UI::button(text(key), QStringLiteral("ghost"));
             UI::compact(link, QSize(0, 28), 12);
-            link->setObjectName(QString::fromLatin1(page.key));
-            const QUrl url(Net::SITE + QString::fromLatin1(page.page));
-            connect(link, &QPushButton::clicked, this, [url] { QDesktopServices::openUrl(url); });
+            link->setObjectName(QString::fromLatin1(key));
+            const QString page = QString::fromLatin1(settings_parts::legal_page(key).page);
+            connect(link, &QPushButton::clicked, this, [page] { settings_parts::open_site(page); });
             links->addWidget(link);
         }
         links->addStretch(1);
@@ -307,10 +291,7 @@ void ProfileSetup::refresh_portraits_() {
 }
 
 void ProfileSetup::refresh_country_() {
-    while (QLayoutItem* item = country_row_->takeAt(0)) {
-        if (item->widget()) item->widget()->deleteLater();
-        delete item;
-    }
+    UI::clear_layout(country_row_);
     const bool chosen = !draft_.country.isEmpty();
     if (chosen) country_row_->addWidget(Flags::icon(draft_.country, 20));
     QLabel* name = UI::label(chosen ? Flags::name_of(draft_.country) : text("choose_country"), 15,
@@ -338,19 +319,12 @@ void ProfileSetup::choose_country(const QString& code) {
 
 void ProfileSetup::open_country_picker_() {
     auto* picker = new CountryPicker(draft_.country, [this](const QString& code) { choose_country(code); });
-    show_over(picker, this);
+    UI::show_over(picker, this);
     picker->search_field()->setFocus();
 }
 
 void ProfileSetup::pick_file_() {
-    auto* dialog = new QFileDialog(this, text("upload_photo"));
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilter(text("images") + QStringLiteral(" (*.jpg *.jpeg *.png *.webp)"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
-        if (!path.isEmpty()) use_picked_file(path);
-    });
-    dialog->open();
+    pictures::pick_file(this, text("upload_photo"), [this](const QString& path) { use_picked_file(path); });
 }
 
 void ProfileSetup::use_picked_file(const QString& path) {
@@ -360,12 +334,12 @@ void ProfileSetup::use_picked_file(const QString& path) {
         Log::warn(QStringLiteral("cannot open picked photo: %1").arg(path));
         return show_error_(QStringLiteral("photo_failed"));
     }
-    if (file.size() > MAX_FILE_BYTES) return show_error_(QStringLiteral("photo_too_big"));
+    if (file.size() > pictures::MAX_FILE_BYTES) return show_error_(QStringLiteral("photo_too_big"));
     const QImage picture = Photos::load_image(file.readAll());
     if (picture.isNull()) return show_error_(QStringLiteral("photo_failed"));
     show_error_({});
     auto* crop = new PhotoCrop(picture);
-    show_over(crop, this);
+    UI::show_over(crop, this);
     connect(crop, &PhotoCrop::cropped, this, &ProfileSetup::take_photo);
 }
 

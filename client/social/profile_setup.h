@@ -20,7 +20,6 @@ class KitButton;
 class ProfileSetup : public Screen {
     Q_OBJECT
 public:
-    static constexpr qint64 MAX_FILE_BYTES = 20LL * 1024 * 1024;
 
     explicit ProfileSetup(bool edit = false, QWidget* parent = nullptr);
 

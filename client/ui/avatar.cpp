@@ -5,11 +5,11 @@
 #include <QPainterPath>
 #include <cmath>
 
-#include "progression/pictures.h"
-#include "progression/progression.h"
+#include "catalogue/packaged_pictures.h"
+#include "catalogue/progression.h"
+#include "media/photo_source.h"
 #include "ui/deco.h"
 #include "ui/overhang.h"
-#include "ui/photo_source.h"
 #include "ui/scaled_pictures.h"
 #include "ui/ui.h"
 

@@ -8,9 +8,11 @@
 
 #include "ui/frame_ticker.h"
 
-namespace gt::ui {
-
+namespace gt {
 class PhotoSource;
+}
+
+namespace gt::ui {
 
 // One player: a round portrait (photo, packaged portrait, drawn silhouette or initial) with the
 // state rings, the worn frame, the level badge and the dead cross. The portrait layers are kept as
@@ -64,6 +66,7 @@ public:
     // Computed rules, for layout and tests.
     int variant() const { return variant_; }
     bool has_photo() const { return !photo_.isNull(); }
+    const QString& photo_version() const { return photo_version_; }
     double frame_shrink() const;
     double radius() const;
     bool clips_figure() const;

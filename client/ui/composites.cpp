@@ -9,7 +9,7 @@
 #ifdef GLOAMTIDE_HAVE_NET
 #include "net/net.h"
 #endif
-#include "progression/texts.h"
+#include "loc/text.h"
 #include "ui/avatar.h"
 #include "ui/button.h"
 #include "ui/deco.h"
@@ -206,16 +206,32 @@ Avatar* UI::avatar(const QString& player_name, bool dead, const QString& gender,
     return new Avatar(player_name, dead, gender, seed_text);
 }
 
-Avatar* UI::player_avatar(const QJsonObject& entry) {
-    const QString id = entry.value("id").toString();
-    auto* a = new Avatar(entry.value("name").toString(), !entry.value("alive").toBool(true),
-                         entry.value("gender").toString(), id);
+QJsonObject UI::portrait_fields(const QJsonObject& entry) {
+    QJsonObject fields;
+    for (const char* key : {"name", "gender", "avatar", "frame", "level", "photo", "account", "alive"}) {
+        const QLatin1String name(key);
+        if (entry.contains(name)) fields.insert(name, entry.value(name));
+    }
+    return fields;
+}
+
+void UI::show_entry(Avatar* a, const QJsonObject& entry) {
+    const QString name = entry.value("name").toString();
+    if (a->player_name() != name) a->set_player_name(name);
+    a->set_gender(entry.value("gender").toString());
+    a->set_dead(!entry.value("alive").toBool(true));
     a->set_portrait(entry.value("avatar").toInt(0));
     a->set_frame_id(entry.value("frame").toString());
     a->set_level(entry.value("level").toInt(0));
     const QString photo = entry.value("photo").toString();
-    if (!photo.isEmpty())
-        a->set_photo(entry.contains("account") ? entry.value("account").toString() : id, photo);
+    const QString account = entry.value(entry.contains("account") ? "account" : "id").toString();
+    a->set_photo(photo.isEmpty() ? QString() : account, photo);
+}
+
+Avatar* UI::player_avatar(const QJsonObject& entry) {
+    auto* a = new Avatar(entry.value("name").toString(), !entry.value("alive").toBool(true),
+                         entry.value("gender").toString(), entry.value("id").toString());
+    show_entry(a, entry);
     return a;
 }
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <functional>
 
-#include "progression/pictures.h"
+#include "catalogue/packaged_pictures.h"
 #include "ui/deco.h"
 #include "ui/overhang.h"
 #include "ui/ui.h"

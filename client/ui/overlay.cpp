@@ -1,5 +1,7 @@
 #include "ui/overlay.h"
 
+#include "ui/fill_parent.h"
+
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
@@ -23,12 +25,17 @@ Overlay::Overlay(QWidget* parent)
     : QWidget(parent) {
     setProperty(GROUP, true);
     setAttribute(Qt::WA_AcceptTouchEvents);
-    follow_parent_();
+    fill_ = new FillParent(this);
 }
 
 void Overlay::set_fills_parent(bool on) {
-    fills_parent_ = on;
-    follow_parent_();
+    if (on == bool(fill_)) return;
+    if (on) {
+        fill_ = new FillParent(this);
+    } else {
+        delete fill_;
+        fill_ = nullptr;
+    }
 }
 
 void Overlay::remove() {
@@ -101,22 +108,7 @@ bool Overlay::event(QEvent* event) {
         event->accept();
         return true;
     }
-    if (event->type() == QEvent::ParentChange) follow_parent_();
     return QWidget::event(event);
-}
-
-bool Overlay::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == followed_ && event->type() == QEvent::Resize && fills_parent_)
-        setGeometry(followed_->rect());
-    return false;
-}
-
-void Overlay::follow_parent_() {
-    if (followed_) followed_->removeEventFilter(this);
-    followed_ = fills_parent_ ? parentWidget() : nullptr;
-    if (!followed_) return;
-    followed_->installEventFilter(this);
-    setGeometry(followed_->rect());
 }
 
 } // namespace gt::ui

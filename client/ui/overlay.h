@@ -5,6 +5,8 @@
 
 namespace gt::ui {
 
+class FillParent;
+
 // The base of every modal layer above a screen (sheets, dialogs, pickers, viewers). It belongs to
 // the "overlay" group while it exists: the back request closes the newest member, a drag over it
 // leaves the list beneath alone, and an account change frees them all. It takes every pointer
@@ -41,14 +43,10 @@ public:
 
 protected:
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void follow_parent_();
-
     bool closing_ = false;
-    bool fills_parent_ = true;
-    QWidget* followed_ = nullptr;
+    FillParent* fill_ = nullptr;
 };
 
 } // namespace gt::ui

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "catalogue/progression.h"
 #include "gloamtide/catalogue.h"
-#include "progression/progression.h"
 #include "ui/deco.h"
 #include "ui/overhang.h"
 #include "ui/scaled_pictures.h"

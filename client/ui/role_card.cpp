@@ -5,7 +5,7 @@
 #include <QPainterPath>
 #include <cmath>
 
-#include "progression/texts.h"
+#include "loc/text.h"
 #include "ui/deco.h"
 #include "ui/overhang.h"
 #include "ui/ui.h"

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <random>
 
+#include "ui/fill_parent.h"
 #include "ui/ui.h"
 
 namespace gt::ui {
@@ -50,11 +51,7 @@ PhaseSky::PhaseSky(const QString& key, QWidget* parent)
     , light_(light_for(key)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    if (parent) {
-        filled_ = parent;
-        parent->installEventFilter(this);
-        setGeometry(parent->rect());
-    }
+    new FillParent(this);
 }
 
 const QImage& PhaseSky::glow() {
@@ -191,23 +188,6 @@ void PhaseSky::paintEvent(QPaintEvent*) {
     }
     QPainter p(this);
     p.drawPixmap(0, 0, cache_);
-}
-
-bool PhaseSky::event(QEvent* e) {
-    if (e->type() == QEvent::ParentChange) {
-        if (filled_) filled_->removeEventFilter(this);
-        filled_ = parentWidget();
-        if (filled_) {
-            filled_->installEventFilter(this);
-            setGeometry(filled_->rect());
-        }
-    }
-    return QWidget::event(e);
-}
-
-bool PhaseSky::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == filled_ && e->type() == QEvent::Resize) setGeometry(filled_->rect());
-    return QWidget::eventFilter(watched, e);
 }
 
 } // namespace gt::ui

@@ -46,8 +46,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QString phase_;
@@ -55,7 +53,6 @@ private:
     double darken_ = 0;
     double top_shade_ = 0;
     QPixmap cache_;
-    QWidget* filled_ = nullptr;
 };
 
 } // namespace gt::ui

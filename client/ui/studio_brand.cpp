@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "progression/pictures.h"
+#include "catalogue/packaged_pictures.h"
 #include "ui/transform_effect.h"
 #include "ui/ui.h"
 #include "ui/zembrak_logo.h"

@@ -352,6 +352,18 @@ void UI::pop_in(QWidget* control) {
 
 // ---- placement ---------------------------------------------------------------------------------
 
+void UI::show_in(QWidget* overlay, QWidget* parent) {
+    overlay->setParent(parent);
+    overlay->setGeometry(parent->rect());
+    overlay->show();
+    overlay->raise();
+}
+
+void UI::show_over(QWidget* overlay, QWidget* from) {
+    QWidget* over = host(from);
+    show_in(overlay, over ? over : from);
+}
+
 QWidget* UI::host(QWidget* from) {
     if (!from) return nullptr;
     QWidget* root = from->window();
@@ -365,6 +377,31 @@ QWidget* UI::host(QWidget* from) {
         }
     }
     return from->parentWidget();
+}
+
+QWidget* UI::rule(Qt::Orientation orientation, const QColor& color) {
+    auto* line = new QWidget;
+    if (orientation == Qt::Horizontal)
+        line->setFixedHeight(1);
+    else
+        line->setFixedWidth(1);
+    line->setAutoFillBackground(true);
+    QPalette pal = line->palette();
+    pal.setColor(QPalette::Window, color);
+    line->setPalette(pal);
+    return line;
+}
+
+void UI::clear_layout(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        } else if (QLayout* inner = item->layout()) {
+            clear_layout(inner);
+        }
+        delete item;
+    }
 }
 
 QScrollArea* UI::scroll(QWidget* content, bool expand) {

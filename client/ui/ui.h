@@ -11,6 +11,7 @@
 #include "ui/palette.h"
 
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPainter;
 class QPushButton;
@@ -95,8 +96,18 @@ public:
     // Entrance: fades in from 0.92 scale on a back curve.
     static void pop_in(QWidget* control);
 
+    // A line one unit thick across a column (Qt::Horizontal) or down a row (Qt::Vertical).
+    static QWidget* rule(Qt::Orientation orientation, const QColor& color);
+
     // Placement and scrolling.
     static QWidget* host(QWidget* from);
+    // Adds an overlay (a sheet, dialog, picker or viewer) to parent, covering it, on top.
+    static void show_in(QWidget* overlay, QWidget* parent);
+    // The same above the screen that `from` stands on; without a shell, above `from`'s parent.
+    static void show_over(QWidget* overlay, QWidget* from);
+    // Empties a layout, inner layouts too: its controls are hidden at once and freed at the end of the
+    // frame (a press on one may still be on its way).
+    static void clear_layout(QLayout* layout);
     static QScrollArea* scroll(QWidget* content, bool expand = true);
     static QScrollArea* fit_scroll(QWidget* content, int width, int margin = 64);
 
@@ -119,6 +130,11 @@ public:
 
     static Avatar* avatar(const QString& player_name, bool dead = false, const QString& gender = "",
                           const QString& seed_text = "");
+    // The fields of a player entry that its avatar is drawn from: equal fields draw the same avatar.
+    static QJsonObject portrait_fields(const QJsonObject& entry);
+    // Draws a player entry on an avatar: name, life, gender, portrait, frame, level and photo (none
+    // when the entry has none, so a removed photo goes).
+    static void show_entry(Avatar* avatar, const QJsonObject& entry);
     // An avatar for a player entry of the room record or a friend entry.
     static Avatar* player_avatar(const QJsonObject& entry);
     // The local player's avatar, from the profile and progress record that Net holds.

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "progression/pictures.h"
+#include "catalogue/packaged_pictures.h"
 #include "ui/deco.h"
 #include "ui/sky.h"
 #include "ui/ui.h"

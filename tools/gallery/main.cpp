@@ -12,10 +12,10 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "catalogue/progression.h"
 #include "gallery.h"
 #include "gloamtide/catalogue.h"
 #include "loc/strings.h"
-#include "progression/progression.h"
 #include "ui/avatar.h"
 #include "ui/button.h"
 #include "ui/deco.h"

@@ -1,14 +1,16 @@
 #include "screen_rig.h"
 
 #include "app/client_services.h"
-#include "app/screen_set.h"
 #include "app/shell.h"
+#include "main/app_screens.h"
 #include "net/message.h"
 #include "support/fake_socket.h"
 
 #include <QCoreApplication>
 #include <QImage>
 #include <QTemporaryDir>
+
+using gt::app_screens;
 
 namespace {
 constexpr double FRAME = 1.0 / 60.0;

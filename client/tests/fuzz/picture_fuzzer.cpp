@@ -14,8 +14,8 @@
 // decoded, by signature; the pixel format; each side's power of two; the colour space; the number of
 // text keys and of palette colours; an alpha channel. Never any text of the input or of a warning.
 
-#include "social/photos.h"
-#include "social/pictures.h"
+#include "media/photos.h"
+#include "media/picture_decoding.h"
 
 #include <QByteArray>
 #include <QColorSpace>
@@ -27,6 +27,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+
+using gt::Photos;
+namespace pictures = gt::pictures;
 
 namespace {
 

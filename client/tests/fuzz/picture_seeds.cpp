@@ -5,7 +5,7 @@
 //
 // Usage: picture_seeds FOLDER   (client/tests/fuzz/corpus/picture in the tree)
 
-#include "social/pictures.h"
+#include "media/picture_decoding.h"
 #include "support/exif_orientation.h"
 
 #include <QBuffer>
@@ -21,6 +21,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+
+namespace pictures = gt::pictures;
 
 namespace {
 

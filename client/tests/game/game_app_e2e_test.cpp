@@ -11,11 +11,13 @@
 #include "game/table_chat.h"
 #include "game/table_memory.h"
 #include "net/net.h"
-#include "rooms/room_state.h"
+#include "net/room_state.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+using gt::RoomState;
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "net/frame_clock.h"
 #include "net/message.h"
 #include "net/net.h"
+#include "net/room_state.h"
 #include "real_environment.h"
-#include "rooms/room_state.h"
 #include "voice/voice.h"
 
 #include <QApplication>
@@ -24,6 +24,8 @@
 #include <QTest>
 
 #include <memory>
+
+using gt::RoomState;
 
 namespace {
 

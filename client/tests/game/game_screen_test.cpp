@@ -136,6 +136,24 @@ private slots:
         QCOMPARE(s->grid()->seat("p2"), p2);
     }
 
+    void a_seat_follows_its_players_photo_and_drops_a_removed_one() {
+        TableRig rig;
+        QJsonArray players = TableRig::seats(5);
+        players[2] = TableRig::seat("p3", {{"photo", "v1"}, {"account", "acc3"}});
+        rig.room(nullptr, rig.record("day", you("citizen"), players));
+        auto s = rig.screen();
+        Seat* p3 = s->grid()->seat("p3");
+        QCOMPARE(p3->avatar()->photo_version(), QString("v1"));
+        players[2] = TableRig::seat("p3", {{"photo", "v2"}, {"account", "acc3"}});
+        rig.room(s.get(), rig.record("day", you("citizen"), players));
+        QCOMPARE(p3->avatar()->photo_version(), QString("v2"));
+        // The player removed their photo: the seat shows the portrait again, as a new seat would.
+        players[2] = TableRig::seat("p3");
+        rig.room(s.get(), rig.record("day", you("citizen"), players));
+        QCOMPARE(s->grid()->seat("p3"), p3);
+        QVERIFY(p3->avatar()->photo_version().isEmpty());
+    }
+
     void practice_players_are_tagged_above_the_speakers_rings() {
         TableRig rig;
         QJsonArray players = TableRig::seats(5);

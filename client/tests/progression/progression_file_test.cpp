@@ -3,12 +3,12 @@
 // stacked columns, and the sheet embedded in a page and shown over a screen.
 #include "shell_rig.h"
 
-#include "progression/file_cards.h"
-#include "progression/file_figures.h"
+#include "catalogue/progression.h"
 #include "progression/frame_preview.h"
 #include "progression/medal.h"
 #include "progression/player_file.h"
-#include "progression/progression.h"
+#include "progression/player_file_cards.h"
+#include "progression/player_file_figures.h"
 #include "ui/avatar.h"
 #include "ui/ui.h"
 

@@ -3,10 +3,11 @@
 #include "shell_rig.h"
 
 #include "app/progress_news.h"
+#include "catalogue/progression.h"
+#include "main/app_screens.h"
 #include "progression/medal.h"
 #include "progression/reveal_card.h"
 #include "progression/reward_reveal.h"
-#include "progression/progression.h"
 
 #include <QEasingCurve>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QTest>
 
+using gt::app_screens;
 using gt::RevealLook;
 using gt::RewardReveal;
 

@@ -8,10 +8,10 @@
 #include "game/game_screen.h"
 #include "game/seat_grid.h"
 #include "net/net.h"
+#include "net/room_state.h"
 #include "rooms/lobby_parts.h"
 #include "rooms/lobby_screen.h"
 #include "rooms/players_sheet.h"
-#include "rooms/room_state.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +20,8 @@
 
 #include <memory>
 #include <vector>
+
+using gt::RoomState;
 
 namespace {
 

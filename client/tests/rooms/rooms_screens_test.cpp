@@ -6,12 +6,12 @@
 #include "rooms/lobby_parts.h"
 #include "rooms/lobby_screen.h"
 #include "rooms/players_sheet.h"
-#include "rooms/practice_mark.h"
 #include "rooms/private_rooms.h"
 #include "rooms/public_rooms.h"
 #include "ui/avatar.h"
 #include "ui/badge.h"
 #include "ui/button.h"
+#include "ui/practice_mark.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -21,6 +21,8 @@
 #include <QTest>
 
 #include <memory>
+
+using gt::ui::PracticeMark;
 
 namespace {
 
@@ -33,8 +35,8 @@ public:
     }
 };
 
-OtherPages all_pages() {
-    OtherPages pages;
+PageMakers all_pages() {
+    PageMakers pages;
     pages.friends = [] { return new StubSheet("friends_page"); };
     pages.file = [] { return new StubSheet("file_page"); };
     pages.settings = [] { return new QLabel("settings_page"); };
@@ -100,7 +102,7 @@ private slots:
 
     void home_hides_tabs_this_build_lacks() {
         HomeScreen::keep_tab = QStringLiteral("settings");
-        auto home = shown(new HomeScreen(OtherPages{}));
+        auto home = shown(new HomeScreen(PageMakers{}));
         QCOMPARE(home->tab(), QStringLiteral("home"));
         for (const char* tab : {"tab_friends", "tab_file", "tab_settings"})
             QVERIFY(!child<QPushButton>(home.get(), tab)->isVisible());
@@ -141,7 +143,7 @@ private slots:
         auto* how = host.findChild<QLabel*>("how_page");
         QVERIFY(how && how->isVisible());
         QCOMPARE(how->size(), home->size());
-        auto bare = shown(new HomeScreen(OtherPages{}));
+        auto bare = shown(new HomeScreen(PageMakers{}));
         QVERIFY(!child<QPushButton>(bare.get(), "help")->isVisible());
     }
 

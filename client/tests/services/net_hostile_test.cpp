@@ -5,12 +5,14 @@
 #include "hostile_peer.h"
 #include "net/frame_clock.h"
 #include "net/net.h"
+#include "net/room_state.h"
 #include "real_environment.h"
 #include "room_reader.h"
-#include "rooms/room_state.h"
 
 #include <QTemporaryDir>
 #include <QTest>
+
+using gt::RoomState;
 
 namespace {
 

@@ -4,7 +4,7 @@
 // feed Net whatever a server might send.
 
 #include "net/net.h"
-#include "rooms/room_state.h"
+#include "net/room_state.h"
 
 #include <QtGlobal>
 
@@ -15,6 +15,7 @@ template <typename... V> inline void add(quint64& sum, V... values) {
 
 // A subscriber that reads every field of the room record the way the screens do.
 inline quint64 read_everything(const Net& net) {
+    using gt::RoomState;
     const QJsonObject& room = net.room();
     const QString& me = net.my_id();
     quint64 sum = 0;

@@ -1,11 +1,14 @@
 #include "net/message.h"
-#include "rooms/room_state.h"
+#include "net/room_state.h"
 
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
 #include <limits>
+
+using gt::RoomState;
+using gt::ServerClock;
 
 namespace {
 

@@ -2,11 +2,11 @@
 // the pictures sent, and the sheet's history, marks, reports and hidden content.
 #include "app/app_rig.h"
 
+#include "media/photos.h"
+#include "media/picture_decoding.h"
 #include "net/message.h"
 #include "social/chat_sends.h"
 #include "social/chat_sheet.h"
-#include "social/photos.h"
-#include "social/pictures.h"
 #include "ui/animation_clock.h"
 
 #include <QAbstractButton>
@@ -17,6 +17,9 @@
 #include <QSignalSpy>
 
 #include <ctime>
+
+using gt::Photos;
+namespace pictures = gt::pictures;
 
 namespace {
 

@@ -1,15 +1,15 @@
 // The profile set-up in the real client against the real server, driven like a person: the guest
 // path to a finished profile, and a profile with a photo that another player then receives.
 #include "app/shell.h"
+#include "media/photos.h"
 #include "net/message.h"
 #include "net/net.h"
 #include "social/chat_sheet.h"
 #include "social/photo_crop.h"
-#include "social/photos.h"
 #include "social/profile_setup.h"
-#include "ui/avatar.h"
 #include "support/app_driver.h"
 #include "support/scripted_player.h"
+#include "ui/avatar.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -21,6 +21,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+
+using gt::Photos;
 
 namespace {
 

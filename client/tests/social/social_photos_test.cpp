@@ -3,12 +3,12 @@
 
 #include "diag/log.h"
 #include "loc/strings.h"
+#include "media/lanczos.h"
+#include "media/photos.h"
+#include "media/picture_decoding.h"
 #include "social/crop_math.h"
 #include "social/photo_crop.h"
-#include "social/photos.h"
-#include "social/pictures.h"
 #include "support/exif_orientation.h"
-#include "ui/lanczos.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -19,6 +19,9 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+
+using gt::Photos;
+namespace pictures = gt::pictures;
 
 namespace {
 
@@ -78,7 +81,7 @@ private slots:
 
     void the_folder_is_made_and_serves_as_the_avatars_source() {
         QVERIFY(QDir(folder()).exists());
-        QCOMPARE(gt::ui::PhotoSource::current(), photos.get());
+        QCOMPARE(gt::PhotoSource::current(), photos.get());
         QCOMPARE(Photos::instance(), photos.get());
     }
 
@@ -106,7 +109,7 @@ private slots:
     }
 
     void a_received_photo_is_stored_on_disk_exactly_and_announced() {
-        QSignalSpy ready(photos.get(), &gt::ui::PhotoSource::photo_ready);
+        QSignalSpy ready(photos.get(), &gt::PhotoSource::photo_ready);
         const QByteArray bytes = png();
         say(photo_msg("acc-1", "v2", bytes));
         QCOMPARE(ready.count(), 1);
@@ -157,7 +160,7 @@ private slots:
     }
 
     void bad_answers_store_and_announce_nothing() {
-        QSignalSpy ready(photos.get(), &gt::ui::PhotoSource::photo_ready);
+        QSignalSpy ready(photos.get(), &gt::PhotoSource::photo_ready);
         say(photo_msg("acc-1", "v1", QByteArray()));
         say(photo_msg("acc-1", "v1", QByteArray("not a picture at all")));
         say({{"t", "photo"}, {"account", "acc-1"}, {"ver", "v1"}, {"data", "%%%not base64"}});
@@ -178,7 +181,7 @@ private slots:
             QVERIFY2(photos->photo_texture("acc", account).isNull(), qPrintable(account));
         }
         // Read nothing from outside, and what arrives for such a key lives in memory only.
-        QSignalSpy ready(photos.get(), &gt::ui::PhotoSource::photo_ready);
+        QSignalSpy ready(photos.get(), &gt::PhotoSource::photo_ready);
         say(photo_msg("../evil", "v1", png()));
         say(photo_msg("acc", "../../v1", png()));
         QCOMPARE(ready.count(), 2);
@@ -214,7 +217,7 @@ private slots:
     }
 
     void put_photo_stores_without_an_event() {
-        QSignalSpy ready(photos.get(), &gt::ui::PhotoSource::photo_ready);
+        QSignalSpy ready(photos.get(), &gt::PhotoSource::photo_ready);
         photos->put_photo("acc-1", "v9", png());
         QCOMPARE(ready.count(), 0);
         QVERIFY(QFile::exists(folder() + "/p_acc-1_v9.img"));
@@ -405,7 +408,7 @@ private slots:
     void lanczos_keeps_a_flat_colour_flat() {
         QImage flat(300, 200, QImage::Format_RGB32);
         flat.fill(QColor(40, 120, 200));
-        const QImage out = gt::ui::lanczos_resize(flat, QSize(64, 50));
+        const QImage out = gt::lanczos_resize(flat, QSize(64, 50));
         QCOMPARE(out.size(), QSize(64, 50));
         for (const QPoint p : {QPoint(0, 0), QPoint(32, 25), QPoint(63, 49)})
             QCOMPARE(out.pixelColor(p), QColor(40, 120, 200));

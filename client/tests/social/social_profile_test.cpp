@@ -1,11 +1,12 @@
 // The flags kit, the profile draft's rules and the profile set-up screen with its country picker.
 #include "app/app_rig.h"
 
+#include "media/flags.h"
+#include "media/photos.h"
+#include "media/picture_picker.h"
 #include "net/message.h"
 #include "social/country_picker.h"
-#include "social/flags.h"
 #include "social/photo_crop.h"
-#include "social/photos.h"
 #include "social/profile_draft.h"
 #include "social/profile_setup.h"
 #include "ui/avatar.h"
@@ -16,6 +17,10 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QSignalSpy>
+
+using gt::Flags;
+using gt::Photos;
+namespace pictures = gt::pictures;
 
 namespace {
 
@@ -210,7 +215,7 @@ private slots:
         {
             QFile f(big);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            QVERIFY(f.resize(ProfileSetup::MAX_FILE_BYTES + 1));
+            QVERIFY(f.resize(pictures::MAX_FILE_BYTES + 1));
         }
         screen->use_picked_file(big);
         QCOMPARE(screen->error_text(), rig->t("photo_too_big"));

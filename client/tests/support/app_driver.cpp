@@ -1,8 +1,8 @@
 #include "support/app_driver.h"
 
 #include "app/client_services.h"
-#include "app/screen_set.h"
 #include "app/shell.h"
+#include "main/app_screens.h"
 #include "net/websocket_transport.h"
 #include "ui/overlay.h"
 
@@ -17,6 +17,8 @@
 #include <QPointer>
 #include <QTest>
 #include <QWindow>
+
+using gt::app_screens;
 
 // ---- the server ----------------------------------------------------------------------------------
 

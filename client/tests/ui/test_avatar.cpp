@@ -4,20 +4,20 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "catalogue/progression.h"
 #include "loc/strings.h"
-#include "progression/progression.h"
+#include "media/photo_source.h"
 #include "test_support.h"
 #include "ui/avatar.h"
 #include "ui/frame_ticker.h"
 #include "ui/overhang.h"
-#include "ui/photo_source.h"
 #include "ui/ui.h"
 
 using namespace gt::ui;
 
 namespace {
 // A photo cache double: serves photos it has been given, announces them like the real cache.
-class FakePhotos : public PhotoSource {
+class FakePhotos : public gt::PhotoSource {
 public:
     QHash<QString, QPixmap> photos;
     int asked = 0;

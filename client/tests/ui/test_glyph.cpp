@@ -2,7 +2,7 @@
 #include <QApplication>
 #include <QtTest>
 
-#include "progression/pictures.h"
+#include "catalogue/packaged_pictures.h"
 #include "test_support.h"
 #include "ui/glyph.h"
 #include "ui/ui.h"

@@ -15,6 +15,7 @@
 #include "ui/deco.h"
 #include "ui/deco_frame.h"
 #include "ui/elided_label.h"
+#include "ui/fill_parent.h"
 #include "ui/glyph.h"
 #include "ui/kit_field.h"
 #include "ui/transform_effect.h"
@@ -419,6 +420,27 @@ private slots:
         QCOMPARE(dead->portrait(), 4);
         QCOMPARE(dead->frame_id(), QString("gold"));
         QCOMPARE(dead->level(), 9);
+    }
+
+    void a_filling_control_covers_its_parent_through_resizes_and_a_new_parent() {
+        QWidget first, second;
+        first.resize(300, 200);
+        second.resize(120, 80);
+        // A hidden widget's resize is only told when it is shown.
+        first.show();
+        second.show();
+        auto* layer = new QWidget(&first);
+        auto* fill = new gt::ui::FillParent(layer);
+        QCOMPARE(layer->geometry(), QRect(0, 0, 300, 200));
+        first.resize(640, 360);
+        QCOMPARE(layer->geometry(), QRect(0, 0, 640, 360));
+        layer->setParent(&second);
+        QCOMPARE(layer->geometry(), QRect(0, 0, 120, 80));
+        first.resize(50, 50); // the old parent no longer moves it
+        QCOMPARE(layer->geometry(), QRect(0, 0, 120, 80));
+        delete fill; // and without the helper the layer keeps its place
+        second.resize(400, 300);
+        QCOMPARE(layer->geometry(), QRect(0, 0, 120, 80));
     }
 };
 

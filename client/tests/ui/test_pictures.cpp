@@ -5,8 +5,8 @@
 
 #include <QTemporaryDir>
 
+#include "catalogue/progression.h"
 #include "loc/strings.h"
-#include "progression/progression.h"
 #include "test_support.h"
 #include "ui/emoji.h"
 #include "ui/polaroid.h"

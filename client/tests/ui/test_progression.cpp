@@ -6,9 +6,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "catalogue/packaged_pictures.h"
+#include "catalogue/progression.h"
 #include "loc/strings.h"
-#include "progression/pictures.h"
-#include "progression/progression.h"
 
 using gt::Progression;
 namespace cat = gt::catalogue;

@@ -1,19 +1,13 @@
-#include "progression/texts.h"
+#include "loc/text.h"
+
+#include "loc/strings.h"
 
 #include <QRegularExpression>
-
-#ifdef GLOAMTIDE_HAVE_LOC
-#include "loc/strings.h"
-#endif
 
 namespace gt {
 
 QString text(const QString& key) {
-#ifdef GLOAMTIDE_HAVE_LOC
     return Loc::instance().t(key);
-#else
-    return key;
-#endif
 }
 
 QString text_with(const QString& key, const QString& value) {

@@ -1,4 +1,4 @@
-#include "social/pictures.h"
+#include "media/picture_decoding.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace pictures {
+namespace gt::pictures {
 
 QByteArray format_of(const QByteArray& bytes) {
     if (bytes.size() < 8) return {};
@@ -87,15 +87,15 @@ QByteArray jpeg(const QImage& picture, double quality) {
     return bytes;
 }
 
-} // namespace pictures
+} // namespace gt::pictures
 
-#include "ui/lanczos.h"
+#include "media/lanczos.h"
 
-namespace pictures {
+namespace gt::pictures {
 
 QImage chat_scaled(const QImage& picture, int max_side) {
     const QSize size = fit_within(picture.size(), max_side);
-    return size == picture.size() ? picture : gt::ui::lanczos_resize(picture, size);
+    return size == picture.size() ? picture : lanczos_resize(picture, size);
 }
 
 QByteArray chat_jpeg(const QImage& picture, int max_side, qint64 max_bytes, double quality, double fallback_quality) {
@@ -105,4 +105,4 @@ QByteArray chat_jpeg(const QImage& picture, int max_side, qint64 max_bytes, doub
     return bytes;
 }
 
-} // namespace pictures
+} // namespace gt::pictures

@@ -1,8 +1,8 @@
 #include "app/client_services.h"
 #include "app/interface_scale.h"
-#include "app/screen_set.h"
 #include "app/shell.h"
 #include "gloamtide/version.h"
+#include "main/app_screens.h"
 #include "net/file_name.h"
 
 #include <QApplication>
@@ -12,6 +12,8 @@
 
 #include <cstdio>
 #include <cstring>
+
+using gt::app_screens;
 
 namespace {
 

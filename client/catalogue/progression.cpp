@@ -1,4 +1,4 @@
-#include "progression/progression.h"
+#include "catalogue/progression.h"
 
 #include <QFile>
 #include <QHash>
@@ -7,9 +7,9 @@
 #include <cmath>
 #include <optional>
 
+#include "catalogue/packaged_pictures.h"
+#include "loc/text.h"
 #include "gloamtide/color.h"
-#include "progression/pictures.h"
-#include "progression/texts.h"
 
 namespace gt {
 

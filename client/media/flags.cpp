@@ -1,4 +1,4 @@
-#include "social/flags.h"
+#include "media/flags.h"
 
 #include "assets/asset_paths.h"
 #include "loc/strings.h"
@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <optional>
+
+namespace gt {
 
 namespace {
 
@@ -179,3 +181,5 @@ void Flags::use_files(const QString& index_path, const QString& atlas_path) {
     g_atlas_path = atlas_path;
     g_tables.reset();
 }
+
+} // namespace gt

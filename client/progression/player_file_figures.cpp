@@ -1,9 +1,9 @@
-#include "progression/file_figures.h"
+#include "progression/player_file_figures.h"
 
+#include "catalogue/progression.h"
 #include "loc/strings.h"
 #include "net/message.h"
 #include "progression/medal.h"
-#include "progression/progression.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "progression/pictures.h"
+#include "catalogue/packaged_pictures.h"
 
 #include <QDirIterator>
 #include <QFileInfo>

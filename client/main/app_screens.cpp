@@ -1,7 +1,7 @@
 // Every screen and layer of this build: each folder's screens are made here, so the shell knows
 // them only through the screen set.
-#include "app/screen_set.h"
 #include "game/game_screen.h"
+#include "main/app_screens.h"
 #include "net/frame_clock.h"
 
 #include "app/how_to_play.h"
@@ -12,7 +12,7 @@
 #include "progression/reward_reveal.h"
 #include "rooms/home_screen.h"
 #include "rooms/lobby_screen.h"
-#include "rooms/other_pages.h"
+#include "rooms/page_makers.h"
 #include "rooms/players_sheet.h"
 #include "social/chat_sheet.h"
 #include "social/friends_sheet.h"
@@ -22,8 +22,8 @@ namespace {
 
 // The pages other folders build for the home and lobby screens; each line placed here shows its
 // tab or button (the friends sheet joins them the same way).
-OtherPages other_pages() {
-    OtherPages pages;
+PageMakers page_makers() {
+    PageMakers pages;
     pages.friends = [] { return new FriendsSheet; };
     pages.settings = [] { return new SettingsPanel; };
     pages.how_to_play = [] { return new HowToPlay; };
@@ -33,12 +33,12 @@ OtherPages other_pages() {
 
 } // namespace
 
-ScreenSet app_screens() {
+ScreenSet gt::app_screens() {
     ScreenSet set;
     set.welcome = [] { return new WelcomeScreen; };
     set.profile = [](bool editing) { return new ProfileSetup(editing); };
     set.chat = [](const QJsonObject& friend_entry) { return new ChatSheet(friend_entry); };
-    const OtherPages pages = other_pages();
+    const PageMakers pages = page_makers();
     set.home = [pages] { return new HomeScreen(pages); };
     set.lobby = [pages] { return new LobbyScreen(pages); };
     set.reveal = [](const QJsonArray& items) { return new gt::RewardReveal(items); };

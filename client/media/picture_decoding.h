@@ -6,7 +6,7 @@
 
 // The client's one way of turning picture bytes from outside (the network, a picked file) into a
 // picture, and of making the JPEG it sends back.
-namespace pictures {
+namespace gt::pictures {
 
 // Pictures with more pixels than this are refused before decoding.
 constexpr qint64 MAX_PIXELS = 40'000'000;
@@ -39,9 +39,9 @@ QImage flatten(const QImage& picture);
 // JPEG bytes of the flattened picture at a quality from 0 to 1.
 QByteArray jpeg(const QImage& picture, double quality);
 
-} // namespace pictures
+} // namespace gt::pictures
 
-namespace pictures {
+namespace gt::pictures {
 
 // A picked picture made ready to send in a chat: at most `max_side` on its longest side (Lanczos),
 // JPEG at `quality`, again at `fallback_quality` when that is larger than `max_bytes`.
@@ -50,4 +50,4 @@ QByteArray chat_jpeg(const QImage& picture, int max_side = 1024, qint64 max_byte
 // The same picture as it is sent, scaled (for showing it locally).
 QImage chat_scaled(const QImage& picture, int max_side = 1024);
 
-} // namespace pictures
+} // namespace gt::pictures

@@ -6,6 +6,8 @@
 
 class QWidget;
 
+namespace gt {
+
 // Every country code's flag picture and its name in the current language, and the order in which
 // countries are offered. The atlas and the index are packaged; both are read on first use and kept.
 class Flags {
@@ -29,3 +31,5 @@ public:
     // Reads another index and atlas (tests); empty paths restore the packaged ones.
     static void use_files(const QString& index_path, const QString& atlas_path);
 };
+
+} // namespace gt

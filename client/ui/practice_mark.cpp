@@ -1,4 +1,4 @@
-#include "rooms/practice_mark.h"
+#include "ui/practice_mark.h"
 
 #include "loc/strings.h"
 #include "ui/palette.h"
@@ -7,6 +7,8 @@
 #include <QPainter>
 
 #include <cmath>
+
+namespace gt::ui {
 
 namespace {
 
@@ -74,3 +76,5 @@ void PracticeMark::paintEvent(QPaintEvent*) {
     QPainter p(this);
     practice_mark::paint(p, QRectF(rect()).center(), font(), text_px_);
 }
+
+} // namespace gt::ui

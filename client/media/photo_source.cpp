@@ -1,6 +1,6 @@
-#include "ui/photo_source.h"
+#include "media/photo_source.h"
 
-namespace gt::ui {
+namespace gt {
 
 namespace {
 PhotoSource* g_current = nullptr;
@@ -19,4 +19,4 @@ PhotoSource* PhotoSource::current() {
     return g_current;
 }
 
-} // namespace gt::ui
+} // namespace gt

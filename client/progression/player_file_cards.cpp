@@ -1,6 +1,6 @@
-#include "progression/file_cards.h"
+#include "progression/player_file_cards.h"
 
-#include "progression/progression.h"
+#include "catalogue/progression.h"
 #include "ui/ui.h"
 
 #include <QPainter>

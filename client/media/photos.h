@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/photo_source.h"
+#include "media/photo_source.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -13,10 +13,12 @@
 class MonoClock;
 class Net;
 
+namespace gt {
+
 // The long-lived cache of players' photos and direct-chat pictures: a bounded set in memory, every
 // received file on disk, and a request to the server for what it lacks, at most once per key every
 // 15 s. It serves the avatars' PhotoSource, so avatars show photos everywhere.
-class Photos : public gt::ui::PhotoSource {
+class Photos : public PhotoSource {
     Q_OBJECT
 public:
     static constexpr int MAX_MEMORY = 60;
@@ -84,3 +86,5 @@ private:
     // The newest photo version stored for each account: a look-up for an older one shows it.
     QHash<QString, QString> newest_;
 };
+
+} // namespace gt

@@ -1,15 +1,17 @@
-#include "social/photos.h"
+#include "media/photos.h"
 
 #include "diag/log.h"
+#include "media/picture_decoding.h"
 #include "net/clock.h"
 #include "net/message.h"
 #include "net/net.h"
-#include "social/pictures.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
+
+namespace gt {
 
 namespace {
 
@@ -188,3 +190,5 @@ void Photos::touch_(Held& held, const QString& key) {
 QString Photos::file_of_(const QString& key) const {
     return folder_ + QLatin1Char('/') + key + QStringLiteral(".img");
 }
+
+} // namespace gt

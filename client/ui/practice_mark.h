@@ -7,6 +7,8 @@
 
 class QPainter;
 
+namespace gt::ui {
+
 // The small "practice" tag on a practice player's seat and row, so that nobody takes one for a person:
 // the word in light ink on a slate-blue pill, unlike any mark of the game. Painted by the table's seats
 // and shown as a widget in the lobby and the players sheet.
@@ -36,3 +38,5 @@ protected:
 private:
     int text_px_;
 };
+
+} // namespace gt::ui

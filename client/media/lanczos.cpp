@@ -1,10 +1,10 @@
-#include "ui/lanczos.h"
+#include "media/lanczos.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-namespace gt::ui {
+namespace gt {
 
 namespace {
 
@@ -102,4 +102,4 @@ QImage lanczos_resize(const QImage& source, QSize size) {
     return out;
 }
 
-} // namespace gt::ui
+} // namespace gt

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace gt {
+
 // Readers of the room record (the last `room` message) with the defaults every screen assumes,
 // and the values several screens derive from it. The record is never edited.
 class RoomState {
@@ -121,3 +123,5 @@ public:
 private:
     qint64 offset_ = 0;
 };
+
+} // namespace gt

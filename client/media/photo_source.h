@@ -4,7 +4,7 @@
 #include <QPixmap>
 #include <QString>
 
-namespace gt::ui {
+namespace gt {
 
 // Where avatars get players' photos from: the photo cache implements it and registers itself.
 class PhotoSource : public QObject {
@@ -23,4 +23,4 @@ signals:
     void photo_ready(const QString& account);
 };
 
-} // namespace gt::ui
+} // namespace gt

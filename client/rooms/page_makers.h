@@ -9,13 +9,9 @@
 // settings panel (home tabs) and the how-to-play screen (over the home screen). A maker left
 // empty means this build has no such page: its tab and buttons are hidden. A page that is a
 // Sheet is embedded in the home screen's folder; any other widget is placed as it is.
-struct OtherPages {
+struct PageMakers {
     std::function<QWidget*()> friends;
     std::function<QWidget*()> file;
     std::function<QWidget*()> settings;
     std::function<QWidget*()> how_to_play;
-
-    // Shows a page made by one of the makers above the current screen of `from`'s shell: a sheet
-    // as an overlay, anything else as a layer filling the screen.
-    static void show_over(QWidget* page, QWidget* from);
 };

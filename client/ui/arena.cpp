@@ -1,4 +1,4 @@
-#include "game/arena.h"
+#include "ui/arena.h"
 
 #include "ui/palette.h"
 #include "ui/sky.h"
@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 
-using gt::ui::PhaseSky;
+namespace gt::ui {
 
 Arena::Arena(QWidget* parent)
     : QWidget(parent) {
@@ -77,3 +77,5 @@ void Arena::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.drawPixmap(0, 0, cache_);
 }
+
+} // namespace gt::ui

@@ -4,6 +4,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+namespace gt::ui {
+
 // The wooden board that holds the seats, in the lobby and in the game: shadow, wood, grain, the
 // lamp's glow and two gold frame lines, painted once per size. Its content keeps 30 from every side
 // but the top, where it keeps 24.
@@ -25,3 +27,5 @@ protected:
 private:
     QPixmap cache_;
 };
+
+} // namespace gt::ui

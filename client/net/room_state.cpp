@@ -1,8 +1,10 @@
-#include "rooms/room_state.h"
+#include "net/room_state.h"
 
 #include "net/message.h"
 
 #include <algorithm>
+
+namespace gt {
 
 QString RoomState::code(const QJsonObject& room) {
     return Msg::str(room, u"code");
@@ -215,3 +217,5 @@ bool RoomState::is_round_phase(const QString& phase) {
 qint64 ServerClock::time_left(qint64 deadline_ms, qint64 wall_ms) const {
     return std::max<qint64>(0, deadline_ms - server_now(wall_ms));
 }
+
+} // namespace gt
