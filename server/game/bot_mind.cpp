@@ -480,6 +480,15 @@ double BotMind::suspicion(const PlayerId& player) const {
 // --- choices -------------------------------------------------------------------------------------------
 
 int BotMind::town_choice() const {
+    if (phase_ == Phase::vote && stalled()) {
+        // Rounds without a death come round for ever when the town splits its votes (a table that votes
+        // at once gives nobody a reason to agree): every town seat settles on the one name it works out
+        // alike, a mafia member it found, else the first in seat order it does not know to be town.
+        for (int i = 0; i < static_cast<int>(people_.size()); ++i)
+            if (living_other(i) && people_[i].checked_mafia) return i;
+        for (int i = 0; i < static_cast<int>(people_.size()); ++i)
+            if (living_other(i) && !(people_[i].checked && !people_[i].checked_mafia)) return i;
+    }
     const Judgement j = assess(true);
     int best = -1;
     for (int i = 0; i < static_cast<int>(people_.size()); ++i)
@@ -497,6 +506,13 @@ int BotMind::town_choice() const {
         }
     }
     return choice;
+}
+
+bool BotMind::stalled() const {
+    int last_death = 0;
+    for (const Person& p : people_)
+        if (!p.alive) last_death = std::max(last_death, p.died_round);
+    return round_ - last_death >= STALL_ROUNDS;
 }
 
 int BotMind::named_today(int target) const {

@@ -175,6 +175,9 @@ private:
     Role known_role(int i, bool inside) const;
     static void add(Assessment& a, double w, LineKey key, int about);
 
+    // So many rounds in a row without a death: the town stops weighing and settles on one name.
+    static constexpr int STALL_ROUNDS = 3;
+    bool stalled() const;
     int town_choice() const; // the most suspected living other player, by this seat's own judgement
     int mafia_choice();      // the town player a mafia member pushes today
     int team_push() const;   // the town player a teammate pushed first today, or -1

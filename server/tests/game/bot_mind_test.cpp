@@ -226,6 +226,28 @@ TEST(BotMindEvidence, TwoClaimantsDoubtEachOtherUntilADeathSettlesIt) {
     EXPECT_EQ(mind.vote(day), "C");
 }
 
+// A table that starts every vote at once and whose mafia keeps hitting a guarded seat lost nobody for
+// ever: after rounds without a death the town's seats settle on one name they all work out alike.
+TEST(BotMindChoices, AfterRoundsWithoutADeathTheTownSettlesOnOneName) {
+    auto vote_in = [](const PlayerId& self, Role role, int round, bool found_mafia) {
+        Scene scene(self, role);
+        if (found_mafia) scene.checked("E", true, 1);
+        scene.quiet_night(round);
+        BotMind mind(self, 11);
+        for (int r = 1; r < round; ++r) {
+            mind.see(scene.view(Phase::day, r));
+            mind.vote(scene.view(Phase::vote, r));
+        }
+        mind.see(scene.view(Phase::day, round));
+        return mind.vote(scene.view(Phase::vote, round));
+    };
+    // In the third quiet round every town seat names the first other seat, and a detective its finding.
+    EXPECT_EQ(vote_in("C", Role::citizen, 3, false), "A");
+    EXPECT_EQ(vote_in("D", Role::doctor, 3, false), "A");
+    EXPECT_EQ(vote_in("A", Role::citizen, 3, false), "B");
+    EXPECT_EQ(vote_in("B", Role::detective, 3, true), "E");
+}
+
 TEST(BotMindChoices, TheDoctorGuardsTheClaimedDetective) {
     Scene scene("A", Role::doctor);
     BotMind mind("A", 5);
