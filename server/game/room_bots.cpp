@@ -53,7 +53,8 @@ void Room::floor_moved(const PlayerId& speaker, std::int64_t now) {
 }
 
 void Room::heard_line(const Seat& from, std::int64_t now) {
-    if (!state_.in_game()) return;
+    // Most rooms have no practice players: their chat path stays as it was.
+    if (!state_.in_game() || brains_.empty()) return;
     for (const Seat* s : audience(state_, from))
         if (const auto brain = brains_.find(s->id); brain != brains_.end()) {
             brain->second.line_heard(now);
