@@ -16,6 +16,7 @@
 namespace gt::game {
 
 struct RoomState;
+struct GameStory;
 
 using PlayerId = std::string; // 8 ASCII characters, allocated by the session layer
 // Bots get ids of the form "~0000001"; the session layer must never hand out an id starting with '~'.
@@ -53,6 +54,8 @@ struct GameResult {
     int players = 0; // seats dealt into the game, bots included
     bool with_bots = false;
     std::vector<SeatResult> seats;
+    // The whole game, every seat and move; never null in a result the engine hands out.
+    std::shared_ptr<const GameStory> story;
 };
 
 // Where the engine's output goes. Called synchronously from inside the engine's calls.

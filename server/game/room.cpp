@@ -98,6 +98,7 @@ void Room::remove(const PlayerId& player, std::int64_t now) {
         std::find_if(state_.seats.begin(), state_.seats.end(), [&](const Seat& s) { return s.id == player; });
     if (it == state_.seats.end()) return;
     const bool was_playing = it->playing && state_.in_game() && state_.phase != Phase::ended;
+    if (was_playing) story_.departed(state_, *it);
     if (it->playing && state_.in_game() && !it->bot)
         state_.departed.push_back(Departed{it->id, it->identity.account, it->role, it->alive});
     const auto index = static_cast<std::size_t>(it - state_.seats.begin());

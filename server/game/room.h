@@ -7,6 +7,7 @@
 #include "bot_brain.h"
 #include "engine.h"
 #include "state.h"
+#include "story.h"
 
 #include <boost/json.hpp>
 
@@ -158,6 +159,7 @@ private:
     std::vector<PlayerId> changed_for_; // seats owed a record although `changed_` is false
     std::map<PlayerId, BotBrain> brains_;
     LineVariety variety_;
+    StoryRecorder story_;
 };
 
 } // namespace gt::game

@@ -39,6 +39,7 @@ void Room::start_game(std::int64_t now) {
         state_.with_bots = state_.with_bots || s.bot;
     }
     deal_brains();
+    story_.dealt(state_, now);
     state_.phase = Phase::roles;
     state_.deadline = after(Timings::roles_ms(), now);
     changed_ = true;
@@ -106,6 +107,14 @@ void Room::end_night(std::int64_t now) {
     LastNight night;
     night.round = state_.round;
     const PlayerId victim = night_victim(choices);
+    StoryNight told;
+    told.round = state_.round;
+    told.picked = story_.index_of(victim);
+    if (doctor != nullptr && doctor->target) told.protected_ = story_.index_of(*doctor->target);
+    if (detective != nullptr && !detective->checks.empty() && detective->checks.back().round == state_.round) {
+        told.checked = story_.index_of(detective->checks.back().target);
+        told.found_mafia = detective->checks.back().mafia;
+    }
     if (doctor != nullptr && doctor->target)
         if (Seat* guarded = playing_seat(*doctor->target)) guarded->protected_by_doctor = true;
     if (!victim.empty()) {
@@ -119,6 +128,9 @@ void Room::end_night(std::int64_t now) {
         }
     }
     state_.last_night = night;
+    told.saved = night.saved;
+    told.killed = story_.index_of(night.killed);
+    story_.night(told);
     for (auto& s : state_.seats)
         s.target.reset();
     changed_ = true;
@@ -268,6 +280,7 @@ void Room::end_vote(std::int64_t now) {
     for (const auto& v : votes)
         if (Seat* against = playing_seat(v)) ++against->votes_against;
     LastVote result = count_votes(state_.round, votes);
+    story_.day(state_, result.out);
     if (!result.out.empty())
         if (Seat* out = playing_seat(result.out)) out->alive = false;
     state_.last_vote = std::move(result);
@@ -344,6 +357,7 @@ void Room::finish(const std::string& winner, std::int64_t now) {
         if (!d.account.empty())
             result.seats.push_back(SeatResult{d.player, d.account, std::string(role_name(d.role)),
                                               !d.forfeit && team_won(d.role), false});
+    result.story = std::make_shared<const GameStory>(story_.finish(state_, now));
     ctx_.out.game_finished(result);
 }
 

@@ -1,5 +1,7 @@
 #include "hub/hub.h"
 
+#include "hub/game_archive.h"
+
 #include "auth/credentials.h"
 #include "core/clock.h"
 #include "core/log.h"
@@ -545,6 +547,13 @@ void Hub::game_finished(const gt::game::GameResult& result) {
     if (result.seats.empty()) return;
     auto alive = alive_;
     executors_.storage([this, alive, result] {
+        std::int64_t story_id = 0;
+        try {
+            story_id = GameArchive(storage_).keep(result);
+        } catch (const std::exception& e) {
+            // The progress of the game still counts when its story cannot be kept.
+            gt::core::log_event(std::string("storage error while keeping a game's story: ") + e.what());
+        }
         std::vector<ProgressResult> updates;
         try {
             updates = record_game(storage_, result, gt::core::wall_ms());
@@ -552,6 +561,10 @@ void Hub::game_finished(const gt::game::GameResult& result) {
             gt::core::log_event(std::string("storage error while recording a game: ") + e.what());
             return;
         }
+        // Where the game-over view finds the story.
+        if (story_id > 0)
+            for (auto& update : updates)
+                update.message["game"] = story_id;
         executors_.hub([this, alive, updates = std::move(updates)] {
             if (*alive) deliver_progress(updates);
         });

@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/log.h"
 #include "gloamtide/protocol.h"
+#include "hub/game_archive.h"
 #include "request/fields.h"
 #include "social/messages.h"
 #include "social/photos.h"
@@ -56,6 +57,14 @@ bool Hub::messaging(ConnectionState& conn, std::string_view type, const json::ob
             return send_error(conn, gt::err::BAD_VALUE), true;
         on_storage(me,
                    [&storage, me, with, before] { return Conversations(storage).history(me, with, before); });
+    } else if (type == gt::msg::HISTORY) {
+        std::int64_t before = id_field(message, "before");
+        if (message.contains("before") && before == 0) return send_error(conn, gt::err::BAD_VALUE), true;
+        on_storage(me, [&storage, me, before] { return GameArchive(storage).history(me, before); });
+    } else if (type == gt::msg::GAME_STORY) {
+        std::int64_t id = id_field(message, "id");
+        if (id == 0) return send_error(conn, gt::err::BAD_VALUE), true;
+        on_storage(me, [&storage, me, id] { return GameArchive(storage).story(me, id); });
     } else if (type == gt::msg::REPORT_MSG) {
         if (!reports_.take(me, now_ms_())) return send_error(conn, gt::err::NOT_ALLOWED), true;
         std::int64_t id = id_field(message, "id");

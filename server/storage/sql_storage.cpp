@@ -226,9 +226,12 @@ public:
 
     void delete_account(std::string_view id) override {
         auto db = pool_->lease();
-        // Every other table names the account with ON DELETE CASCADE.
+        Transaction transaction(*db);
+        GameTables(*db).forget(id);
+        // Every other table names the account with ON DELETE CASCADE (game seats: SET NULL).
         Statement erase(*db, "DELETE FROM accounts WHERE id = ?1");
         erase.bind(1, id).run();
+        transaction.commit();
     }
 
     std::optional<std::string> account_of_google(std::string_view subject) override {
@@ -252,6 +255,13 @@ public:
         update.bind(1, id).bind_blob(2, salt).bind_blob(3, secret_hash).run();
         if (update.changes() == 0) throw StorageError("no such account");
     }
+
+    std::int64_t add_game(const GameRecord& game) override { return GameTables(*pool_->lease()).add(game); }
+    std::vector<GameRecord> games_of(std::string_view account, std::int64_t before, std::size_t limit,
+                                     bool& more) override {
+        return GameTables(*pool_->lease()).of(account, before, limit, more);
+    }
+    std::optional<GameRecord> game(std::int64_t id) override { return GameTables(*pool_->lease()).find(id); }
 
     std::string setting(std::string_view key) override {
         auto db = pool_->lease();

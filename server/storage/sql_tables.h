@@ -56,6 +56,22 @@ private:
     Database& db_;
 };
 
+class GameTables {
+public:
+    explicit GameTables(Database& db)
+        : db_(db) {}
+    std::int64_t add(const GameRecord& game);
+    std::vector<GameRecord> of(std::string_view account, std::int64_t before, std::size_t limit, bool& more);
+    std::optional<GameRecord> find(std::int64_t id);
+    // The account's seats lose its name and looks; its games stay for the others.
+    void forget(std::string_view account);
+
+private:
+    std::vector<GameSeatRecord> seats(std::int64_t game_id);
+    bool account_exists(std::string_view account);
+    Database& db_;
+};
+
 class BoardTables {
 public:
     explicit BoardTables(Database& db)

@@ -117,6 +117,36 @@ DELETE FROM reports WHERE message_id > 0 AND id NOT IN
   (SELECT MIN(id) FROM reports WHERE message_id > 0 GROUP BY reporter_id, message_id);
 CREATE UNIQUE INDEX reports_once_per_message ON reports(reporter_id, message_id) WHERE message_id > 0;
 )sql",
+    // Finished games and who sat in them. A seat keeps the player's name as it was; deleting the account
+    // clears the name and the link (see delete_account), so the others' history stays readable.
+    R"sql(
+CREATE TABLE games (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  code TEXT NOT NULL,
+  started_ms INTEGER NOT NULL,
+  ended_ms INTEGER NOT NULL,
+  winner TEXT NOT NULL,
+  rounds INTEGER NOT NULL,
+  with_bots INTEGER NOT NULL,
+  story TEXT NOT NULL
+);
+CREATE TABLE game_seats (
+  game_id INTEGER NOT NULL REFERENCES games(id) ON DELETE CASCADE,
+  seat INTEGER NOT NULL,
+  account_id TEXT REFERENCES accounts(id) ON DELETE SET NULL,
+  name TEXT NOT NULL,
+  gender TEXT NOT NULL,
+  country TEXT NOT NULL,
+  avatar INTEGER NOT NULL,
+  bot INTEGER NOT NULL,
+  role TEXT NOT NULL,
+  survived INTEGER NOT NULL,
+  won INTEGER NOT NULL,
+  deleted INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY (game_id, seat)
+);
+CREATE INDEX game_seats_account ON game_seats(account_id, game_id) WHERE account_id IS NOT NULL;
+)sql",
 };
 
 std::unique_ptr<Database> connect(const std::string& file) {

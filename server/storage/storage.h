@@ -91,6 +91,33 @@ struct ChatRecord {
     bool hidden = false;
 };
 
+// One seat of a finished game as it was: the name and looks of that day, not the account's today.
+struct GameSeatRecord {
+    int seat = 0;
+    std::string account; // "" for a practice player, a guest, or a deleted account
+    std::string name;    // "" once the account was deleted
+    std::string gender;
+    std::string country;
+    int avatar = 0;
+    bool bot = false;
+    std::string role;
+    bool survived = false;
+    bool won = false;
+    bool deleted = false; // the account was deleted since
+};
+
+struct GameRecord {
+    std::int64_t id = 0;
+    std::string code;
+    std::int64_t started_ms = 0;
+    std::int64_t ended_ms = 0;
+    std::string winner;
+    int rounds = 0;
+    bool with_bots = false;
+    std::vector<GameSeatRecord> seats; // in seat order
+    std::string story;                 // the nights, days and departures as JSON text
+};
+
 class Storage {
 public:
     virtual ~Storage() = default;
@@ -171,6 +198,15 @@ public:
     // A new secret for the account (restoring it on a new device); the old one stops working.
     // Throws StorageError when there is no such account.
     virtual void replace_secret(std::string_view id, std::string_view salt, std::string_view secret_hash) = 0;
+
+    // Finished games. `add_game` stores the game and its seats at once and returns its id.
+    virtual std::int64_t add_game(const GameRecord& game) = 0;
+    // Up to `limit` games `account` sat in with ids below `before` (0: the newest), newest first, without
+    // their stories; `more` tells whether still older ones exist.
+    virtual std::vector<GameRecord> games_of(std::string_view account, std::int64_t before, std::size_t limit,
+                                             bool& more) = 0;
+    // The whole game with its story; nullopt for an unknown id.
+    virtual std::optional<GameRecord> game(std::int64_t id) = 0;
 
     // Small server-wide values (the current season and when it ends).
     virtual std::string setting(std::string_view key) = 0;

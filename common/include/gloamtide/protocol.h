@@ -54,6 +54,9 @@ inline constexpr std::string_view PHOTO_SET = "photo_set";
 inline constexpr std::string_view PHOTO_REMOVE = "photo_remove";
 inline constexpr std::string_view EQUIP = "equip";
 inline constexpr std::string_view LEADERBOARD = "leaderboard";
+// A player's finished games: `history` asks for a page (answered by `history` with `games`), `game_story`
+// for one game whole.
+inline constexpr std::string_view GAME_STORY = "game_story";
 inline constexpr std::string_view WELCOME = "welcome";
 inline constexpr std::string_view ME = "me";
 inline constexpr std::string_view PROGRESS = "progress";
@@ -85,18 +88,18 @@ inline constexpr std::string_view ROOMS = "rooms";
 inline constexpr std::string_view ERROR = "error";
 
 // Types a client sends.
-inline constexpr std::array<std::string_view, 46> FROM_CLIENT = {
+inline constexpr std::array<std::string_view, 48> FROM_CLIENT = {
     AUTH,          RESUME,       PING,     LINK_START,  PRIVACY,        LEAVE,          ACCOUNT_DELETE,
     QUICK,         CREATE,       JOIN,     LIST,        READY,          SETTINGS,       START,
     ADD_BOT,       REMOVE_BOT,   ACT,      VOTE,        TURN,           SKIP,           CHAT,
     REACT,         MUTE,         FRIENDS,  SEARCH,      FRIEND_REQUEST, FRIEND_RESPOND, FRIEND_REMOVE,
     BLOCK,         UNBLOCK,      REPORT,   INVITE,      JOIN_FRIEND,    JOIN_ANSWER,    HOST_ANSWER,
     INVITE_ANSWER, MSG_HISTORY,  MSG_SEND, IMG_SEND,    REPORT_MSG,     PHOTO_GET,      IMG_GET,
-    PHOTO_SET,     PHOTO_REMOVE, EQUIP,    LEADERBOARD,
+    PHOTO_SET,     PHOTO_REMOVE, EQUIP,    LEADERBOARD, HISTORY,        GAME_STORY,
 };
 
 // Types the server sends.
-inline constexpr std::array<std::string_view, 35> FROM_SERVER = {
+inline constexpr std::array<std::string_view, 36> FROM_SERVER = {
     WELCOME,
     ME,
     PROGRESS,
@@ -131,6 +134,7 @@ inline constexpr std::array<std::string_view, 35> FROM_SERVER = {
     CHAT,
     REACT,
     LEADERBOARD,
+    GAME_STORY,
     ERROR,
 };
 
