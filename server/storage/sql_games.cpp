@@ -29,13 +29,17 @@ bool GameTables::account_exists(std::string_view account) {
 
 std::int64_t GameTables::add(const GameRecord& game) {
     Transaction transaction(db_);
-    Statement insert(db_, "INSERT INTO games (code, started_ms, ended_ms, winner, rounds, with_bots, story) "
-                          "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) RETURNING id");
-    insert.bind(1, game.code).bind(2, game.started_ms).bind(3, game.ended_ms).bind(4, game.winner);
-    insert.bind(5, static_cast<std::int64_t>(game.rounds)).bind(6, std::int64_t{game.with_bots ? 1 : 0});
-    insert.bind(7, game.story);
-    if (!insert.step()) throw StorageError("game not stored");
-    const std::int64_t id = insert.integer(0);
+    std::int64_t id = 0;
+    {
+        // Finished before the commit: SQLite cannot commit while a statement is still stepping.
+        Statement insert(db_, "INSERT INTO games (code, started_ms, ended_ms, winner, rounds, with_bots, story) "
+                              "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) RETURNING id");
+        insert.bind(1, game.code).bind(2, game.started_ms).bind(3, game.ended_ms).bind(4, game.winner);
+        insert.bind(5, static_cast<std::int64_t>(game.rounds)).bind(6, std::int64_t{game.with_bots ? 1 : 0});
+        insert.bind(7, game.story);
+        if (!insert.step()) throw StorageError("game not stored");
+        id = insert.integer(0);
+    }
     for (GameSeatRecord seat : game.seats) {
         if (!seat.account.empty() && !account_exists(seat.account)) {
             // Deleted while the game was under way: the seat stays, unnamed, as any deleted player's.
