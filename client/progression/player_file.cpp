@@ -7,6 +7,8 @@
 #include "net/message.h"
 #include "net/net.h"
 #include "progression/frame_preview.h"
+#include "progression/game_history.h"
+#include "progression/game_story_sheet.h"
 #include "progression/medal.h"
 #include "progression/player_file_cards.h"
 #include "progression/player_file_figures.h"
@@ -18,10 +20,14 @@
 #include "ui/deco_frame.h"
 #include "ui/glyph.h"
 #include "ui/rank_emblem.h"
+#include "ui/role_card.h"
 #include "ui/transform_effect.h"
 #include "ui/ui.h"
 
 #include <QBoxLayout>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QLocale>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -126,7 +132,7 @@ void drop_later(QWidget* w) {
 } // namespace
 
 const QStringList PlayerFile::TABS = {QStringLiteral("rank"), QStringLiteral("achievements"), QStringLiteral("frames"),
-                                      QStringLiteral("titles")};
+                                      QStringLiteral("titles"), QStringLiteral("games")};
 const QStringList PlayerFile::SCOPES = {QStringLiteral("global"), QStringLiteral("season"), QStringLiteral("country"),
                                         QStringLiteral("friends")};
 QString PlayerFile::start_tab = QStringLiteral("rank");
@@ -135,6 +141,12 @@ PlayerFile::PlayerFile(QWidget* parent)
     : Sheet(QStringLiteral("my_file"), parent)
     , tab_(TABS.contains(start_tab) ? start_tab : QStringLiteral("rank")) {
     setObjectName(QStringLiteral("player_file"));
+    history_ = new GameHistory(this);
+    connect(history_, &GameHistory::changed, this, [this] {
+        if (tab_ != QLatin1String("games") || !built()) return;
+        if (isVisible()) redraw_();
+        else dirty_ = true;
+    });
 }
 
 PlayerFile::~PlayerFile() = default;
@@ -171,6 +183,7 @@ void PlayerFile::build_() {
         Net& net = Net::instance();
         if (net.progress().isEmpty()) net.sign_in();
         if (self->tab_ == QLatin1String("rank")) self->ask_board_();
+        if (self->tab_ == QLatin1String("games")) self->history_->ask_newest();
     });
 }
 
@@ -183,6 +196,8 @@ void PlayerFile::set_tab(const QString& tab) {
     tab_ = tab;
     start_tab = tab;
     if (tab_ == QLatin1String("rank") && !has_board(scope_)) ask_board_();
+    // Every visit shows the games played since the last one.
+    if (tab_ == QLatin1String("games")) history_->ask_newest();
     redraw_();
 }
 
@@ -406,7 +421,7 @@ QWidget* PlayerFile::tab_row_() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     const QStringList glyphs = {QStringLiteral("rank"), QStringLiteral("medal"), QStringLiteral("frame"),
-                                QStringLiteral("quill")};
+                                QStringLiteral("quill"), QStringLiteral("roles")};
     for (int i = 0; i < TABS.size(); ++i) {
         const QString tab = TABS[i];
         auto* b = small_icon_button(glyphs[i], text(QStringLiteral("tab_") + tab), tab == tab_, 14);
@@ -421,6 +436,7 @@ QWidget* PlayerFile::right_content_() {
     QWidget* content = tab_ == QLatin1String("achievements") ? achievements_tab_()
                        : tab_ == QLatin1String("frames")     ? frames_tab_()
                        : tab_ == QLatin1String("titles")     ? titles_tab_()
+                       : tab_ == QLatin1String("games")      ? games_tab_()
                                                              : rank_tab_();
     content->setContentsMargins(4, 4, 4, 8);
     return content;
@@ -715,6 +731,81 @@ QWidget* PlayerFile::titles_tab_() {
         col->addWidget(card);
     }
     return w;
+}
+
+QWidget* PlayerFile::games_tab_() {
+    QVBoxLayout* col = nullptr;
+    QWidget* w = column(8, &col);
+    const QJsonArray& games = history_->games();
+    if (games.isEmpty()) {
+        const bool waiting = history_->loading() || !history_->asked();
+        auto* note = UI::label(text(waiting ? QStringLiteral("loading") : QStringLiteral("games_empty")), 14, UI::MUTED);
+        note->setObjectName(waiting ? QStringLiteral("games_loading") : QStringLiteral("games_empty"));
+        col->addWidget(note);
+        return w;
+    }
+    for (const QJsonValue& game : games)
+        col->addWidget(game_row_(game.toObject()));
+    if (history_->more()) {
+        auto* older = UI::button(text(history_->loading() ? QStringLiteral("loading") : QStringLiteral("games_older")),
+                                 QStringLiteral("ghost"));
+        older->setObjectName(QStringLiteral("games_older"));
+        older->setEnabled(!history_->loading());
+        connect(older, &QPushButton::clicked, history_, &GameHistory::ask_older);
+        col->addWidget(older, 0, Qt::AlignHCenter);
+    }
+    return w;
+}
+
+QWidget* PlayerFile::game_row_(const QJsonObject& game) {
+    const bool won = Msg::flag(game, u"won");
+    auto* card = new RarityCard(QStringLiteral("common"), true);
+    card->setObjectName(QStringLiteral("game_row"));
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(10, 8, 10, 8);
+    row->setSpacing(10);
+    auto* role = new ui::RoleCard(Msg::str(game, u"role", QStringLiteral("citizen")), true);
+    role->setFixedSize(40, 56);
+    row->addWidget(role, 0, Qt::AlignTop);
+
+    QVBoxLayout* texts = nullptr;
+    QWidget* texts_w = column(3, &texts);
+    auto* outcome = UI::label(text(won ? QStringLiteral("game_won") : QStringLiteral("game_lost")) +
+                                  QStringLiteral("  ·  ") + text(QStringLiteral("role_") + Msg::str(game, u"role")),
+                              15, won ? UI::TALKING : UI::CRIMSON);
+    outcome->setObjectName(QStringLiteral("game_outcome"));
+    texts->addWidget(outcome);
+    const QLocale locale(Loc::instance().lang());
+    QString facts = locale.toString(QDateTime::fromMSecsSinceEpoch(Msg::integer(game, u"date")), QLocale::ShortFormat) +
+                    QStringLiteral("  ·  ") + text_n(QStringLiteral("game_room_n"), {Msg::str(game, u"code")}) +
+                    QStringLiteral("  ·  ") + text_n(QStringLiteral("game_players_n"), {Msg::integer(game, u"seats")});
+    if (Msg::flag(game, u"bots")) facts += QStringLiteral("  ·  ") + text(QStringLiteral("game_practice"));
+    auto* facts_label = UI::label(facts, 11, UI::MUTED);
+    facts_label->setObjectName(QStringLiteral("game_facts"));
+    texts->addWidget(facts_label);
+    // The table's faces, as many as fit a row: the story shows them all.
+    auto* faces = new QHBoxLayout;
+    faces->setSpacing(2);
+    const QJsonArray players = Msg::list(game, u"players");
+    const int shown = std::min<int>(int(players.size()), stacked() ? 6 : 10);
+    for (int i = 0; i < shown; ++i) {
+        QJsonObject entry = players[i].toObject();
+        entry.insert(QStringLiteral("alive"), Msg::flag(entry, u"survived"));
+        ui::Avatar* face = UI::player_avatar(entry);
+        face->setFixedSize(24, 24);
+        faces->addWidget(face);
+    }
+    if (players.size() > shown) faces->addWidget(small_ltr(QStringLiteral("+%1").arg(players.size() - shown), 11));
+    faces->addStretch();
+    texts->addLayout(faces);
+    row->addWidget(texts_w, 1);
+
+    auto* open = UI::button(text(QStringLiteral("see_story")), QStringLiteral("ghost"));
+    open->setObjectName(QStringLiteral("game_open"));
+    const qint64 id = Msg::integer(game, u"id");
+    connect(open, &QPushButton::clicked, this, [this, id] { GameStorySheet::open_over(id, this); });
+    row->addWidget(open, 0, Qt::AlignVCenter);
+    return card;
 }
 
 } // namespace gt

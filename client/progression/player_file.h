@@ -14,6 +14,8 @@ class QVBoxLayout;
 
 namespace gt {
 
+class GameHistory;
+
 // The player's own file: identity, level and experience, rank and rating, statistics, and four tabs
 // (the rank with its ladder and the leaderboards, the achievements, the frames and the titles, from
 // which frames and titles are worn). A sheet: embedded as the home screen's file page, or shown over
@@ -21,7 +23,7 @@ namespace gt {
 class PlayerFile : public Sheet {
     Q_OBJECT
 public:
-    static const QStringList TABS;   // rank, achievements, frames, titles
+    static const QStringList TABS;   // rank, achievements, frames, titles, games
     static const QStringList SCOPES; // global, season, country, friends
     // Below this width the two columns stack.
     static constexpr int STACK_BELOW = 640;
@@ -43,6 +45,7 @@ public:
     QJsonObject board(const QString& scope) const { return boards_.value(scope); }
     bool stacked() const;
     int redraws() const { return redraws_; }
+    const GameHistory& history() const { return *history_; }
     QScrollArea* tab_area() const { return tab_area_; }
 
 protected:
@@ -63,11 +66,14 @@ private:
     QWidget* achievements_tab_();
     QWidget* frames_tab_();
     QWidget* titles_tab_();
+    QWidget* games_tab_();
+    QWidget* game_row_(const QJsonObject& game);
     QWidget* board_();
 
     QString tab_;
     QString scope_ = QStringLiteral("global");
     QHash<QString, QJsonObject> boards_;
+    GameHistory* history_ = nullptr;
     QHash<QString, int> scroll_at_;
     bool recording_ = false;
     bool dirty_ = false;

@@ -1,0 +1,108 @@
+#include "progression/story_lines.h"
+
+#include "loc/strings.h"
+#include "loc/text.h"
+#include "net/message.h"
+
+#include <QJsonArray>
+
+#include <algorithm>
+
+namespace gt {
+namespace {
+
+QString say(const QString& key, const QVariantList& args) {
+    return Loc::instance().t(key, args);
+}
+
+QJsonObject seat_at(const QJsonObject& story, int seat) {
+    const QJsonArray players = Msg::list(story, u"players");
+    for (const QJsonValue& p : players)
+        if (Msg::integer(p.toObject(), u"seat", -1) == seat) return p.toObject();
+    return {};
+}
+
+QString role_of(const QJsonObject& story, int seat) {
+    return text(QStringLiteral("role_") + Msg::str(seat_at(story, seat), u"role", QStringLiteral("citizen")));
+}
+
+// Departures of the round in that phase, as lines.
+QStringList departures(const QJsonObject& story, int round, bool at_night) {
+    QStringList lines;
+    for (const QJsonValue& v : Msg::list(story, u"departures")) {
+        const QJsonObject d = v.toObject();
+        // Before the first night the round is still 0.
+        if (std::max<qint64>(1, Msg::integer(d, u"round")) != round) continue;
+        const QString phase = Msg::str(d, u"phase");
+        const bool night = phase == QLatin1String("night") || phase == QLatin1String("roles");
+        if (night != at_night) continue;
+        lines << say(QStringLiteral("story_left"), {StoryLines::seat_name(story, int(Msg::integer(d, u"seat", -1)))});
+    }
+    return lines;
+}
+
+} // namespace
+
+QString StoryLines::seat_name(const QJsonObject& story, int seat) {
+    const QJsonObject p = seat_at(story, seat);
+    if (Msg::flag(p, u"deleted") || p.isEmpty()) return text(QStringLiteral("story_deleted"));
+    return Msg::str(p, u"name");
+}
+
+QList<StoryPart> StoryLines::of(const QJsonObject& story) {
+    QList<StoryPart> parts;
+    const QJsonArray nights = Msg::list(story, u"nights");
+    const QJsonArray days = Msg::list(story, u"days");
+    const int rounds = std::max(1, int(Msg::integer(story, u"rounds")));
+    for (int round = 1; round <= rounds; ++round) {
+        StoryPart night;
+        night.kind = StoryPart::Kind::night;
+        night.round = round;
+        night.heading = say(QStringLiteral("story_night_n"), {round});
+        for (const QJsonValue& v : nights) {
+            const QJsonObject n = v.toObject();
+            if (Msg::integer(n, u"round") != round) continue;
+            const int killed = int(Msg::integer(n, u"killed", -1));
+            const int picked = int(Msg::integer(n, u"picked", -1));
+            if (killed >= 0)
+                night.lines << say(QStringLiteral("story_killed"), {seat_name(story, killed), role_of(story, killed)});
+            else if (Msg::flag(n, u"saved") && picked >= 0)
+                night.lines << say(QStringLiteral("story_saved"), {seat_name(story, picked)});
+            else
+                night.lines << text(QStringLiteral("story_no_kill"));
+            const int checked = int(Msg::integer(n, u"checked", -1));
+            if (checked >= 0)
+                night.lines << say(Msg::flag(n, u"found_mafia") ? QStringLiteral("story_checked_mafia")
+                                                                 : QStringLiteral("story_checked_town"),
+                                   {seat_name(story, checked)});
+        }
+        night.lines << departures(story, round, true);
+        // A night that ended the game before it was over has only its departures.
+        if (!night.lines.isEmpty()) parts << night;
+        StoryPart day;
+        day.kind = StoryPart::Kind::day;
+        day.round = round;
+        day.heading = say(QStringLiteral("story_day_n"), {round});
+        bool voted = false;
+        for (const QJsonValue& v : days) {
+            const QJsonObject d = v.toObject();
+            if (Msg::integer(d, u"round") != round) continue;
+            voted = true;
+            for (const QJsonValue& vote : Msg::list(d, u"votes")) {
+                const int from = int(Msg::integer(vote.toObject(), u"from", -1));
+                const int to = int(Msg::integer(vote.toObject(), u"to", -1));
+                day.votes << (to >= 0 ? say(QStringLiteral("story_voted"), {seat_name(story, from), seat_name(story, to)})
+                                      : say(QStringLiteral("story_abstained"), {seat_name(story, from)}));
+            }
+            const int out = int(Msg::integer(d, u"out", -1));
+            day.lines << (out >= 0 ? say(QStringLiteral("story_voted_out"), {seat_name(story, out), role_of(story, out)})
+                                   : text(QStringLiteral("story_tie")));
+        }
+        day.lines << departures(story, round, false);
+        // A game can end at night: a day with nothing in it is not part of the story.
+        if (voted || !day.lines.isEmpty()) parts << day;
+    }
+    return parts;
+}
+
+} // namespace gt
