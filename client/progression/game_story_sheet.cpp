@@ -85,7 +85,6 @@ void GameStorySheet::resizeEvent(QResizeEvent* event) {
 
 void GameStorySheet::redraw_() {
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
     auto* col = column_in(content, 14);
     col->setContentsMargins(4, 4, 4, 12);
     if (story_.isEmpty()) {
@@ -102,6 +101,8 @@ void GameStorySheet::redraw_() {
     col->addStretch();
     if (QWidget* old = area_->takeWidget()) old->deleteLater();
     area_->setWidget(content);
+    // The sheet's paper shows through.
+    content->setAutoFillBackground(false);
 }
 
 QWidget* GameStorySheet::header_() {
@@ -148,17 +149,25 @@ QWidget* GameStorySheet::seats_() {
         entry.insert(QStringLiteral("alive"), Msg::flag(p, u"survived"));
         entry.insert(QStringLiteral("name"), StoryLines::seat_name(story_, int(Msg::integer(p, u"seat"))));
         ui::Avatar* avatar = UI::player_avatar(entry);
-        avatar->setFixedSize(52, 52);
+        avatar->setFixedSize(46, 46);
         cell->addWidget(avatar, 0, Qt::AlignHCenter);
         auto* name = UI::label(Msg::str(entry, u"name"), 13, UI::TEXT, true);
         name->setObjectName(QStringLiteral("seat_name"));
         cell->addWidget(name);
-        auto* role = new ui::RoleCard(Msg::str(p, u"role", QStringLiteral("citizen")), true);
-        role->setFixedSize(46, 64);
-        role->setObjectName(QStringLiteral("seat_role"));
-        cell->addWidget(role, 0, Qt::AlignHCenter);
-        auto* role_name = UI::label(text(QStringLiteral("role_") + Msg::str(p, u"role")), 12, UI::SILVER, true);
-        cell->addWidget(role_name);
+        const QString role = Msg::str(p, u"role", QStringLiteral("citizen"));
+        auto* role_row = new QHBoxLayout;
+        role_row->setSpacing(4);
+        role_row->addStretch();
+        auto* glyph = new ui::Glyph(ui::Glyph::for_role(role), 18);
+        glyph->set_color(ui::RoleCard::color_of(role));
+        glyph->setObjectName(QStringLiteral("seat_role_") + role);
+        role_row->addWidget(glyph);
+        auto* role_name = UI::label(text(QStringLiteral("role_") + role), 12, UI::SILVER);
+        role_name->setWordWrap(false);
+        role_name->setObjectName(QStringLiteral("seat_role"));
+        role_row->addWidget(role_name);
+        role_row->addStretch();
+        cell->addLayout(role_row);
         const QString fate = you ? text(QStringLiteral("you")) + QStringLiteral(" · ") : QString();
         auto* life = UI::label(fate + text(Msg::flag(p, u"survived") ? QStringLiteral("story_survived")
                                                                        : QStringLiteral("dead")),

@@ -417,18 +417,22 @@ QWidget* PlayerFile::left_column_() {
 
 QWidget* PlayerFile::tab_row_() {
     auto* row_w = new QWidget;
-    auto* row = new QHBoxLayout(row_w);
+    // Five tabs with their names do not fit one row in every language: two rows of three at most.
+    auto* row = new QGridLayout(row_w);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
+    constexpr int PER_ROW = 3;
     const QStringList glyphs = {QStringLiteral("rank"), QStringLiteral("medal"), QStringLiteral("frame"),
-                                QStringLiteral("quill"), QStringLiteral("roles")};
+                                QStringLiteral("quill"), QStringLiteral("ballot")};
     for (int i = 0; i < TABS.size(); ++i) {
         const QString tab = TABS[i];
         auto* b = small_icon_button(glyphs[i], text(QStringLiteral("tab_") + tab), tab == tab_, 14);
         b->setObjectName(QStringLiteral("tab_") + tab);
         connect(b, &QPushButton::clicked, this, [this, tab] { set_tab(tab); });
-        row->addWidget(b, 1);
+        row->addWidget(b, i / PER_ROW, i % PER_ROW);
     }
+    for (int c = 0; c < PER_ROW; ++c)
+        row->setColumnStretch(c, 1);
     return row_w;
 }
 
@@ -764,9 +768,11 @@ QWidget* PlayerFile::game_row_(const QJsonObject& game) {
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(10, 8, 10, 8);
     row->setSpacing(10);
-    auto* role = new ui::RoleCard(Msg::str(game, u"role", QStringLiteral("citizen")), true);
-    role->setFixedSize(40, 56);
-    row->addWidget(role, 0, Qt::AlignTop);
+    const QString role = Msg::str(game, u"role", QStringLiteral("citizen"));
+    auto* role_icon = new ui::Glyph(ui::Glyph::for_role(role), 34);
+    role_icon->set_color(ui::RoleCard::color_of(role));
+    role_icon->setObjectName(QStringLiteral("game_role"));
+    row->addWidget(role_icon, 0, Qt::AlignTop);
 
     QVBoxLayout* texts = nullptr;
     QWidget* texts_w = column(3, &texts);

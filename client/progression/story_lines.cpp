@@ -4,6 +4,7 @@
 #include "loc/text.h"
 #include "net/message.h"
 
+#include <QHash>
 #include <QJsonArray>
 
 #include <algorithm>
@@ -42,6 +43,33 @@ QStringList departures(const QJsonObject& story, int round, bool at_night) {
 }
 
 } // namespace
+
+QStringList StoryLines::vote_rows(const QJsonObject& story, const QJsonArray& votes) {
+    // Who voted against whom, one row per target (most votes first), then who abstained.
+    QList<int> targets;
+    QHash<int, QStringList> voters;
+    QStringList abstained;
+    for (const QJsonValue& vote : votes) {
+        const int from = int(Msg::integer(vote.toObject(), u"from", -1));
+        const int to = int(Msg::integer(vote.toObject(), u"to", -1));
+        if (to < 0) {
+            abstained << seat_name(story, from);
+            continue;
+        }
+        if (!voters.contains(to)) targets << to;
+        voters[to] << seat_name(story, from);
+    }
+    std::stable_sort(targets.begin(), targets.end(),
+                     [&](int a, int b) { return voters[a].size() > voters[b].size(); });
+    QStringList rows;
+    const QString sep = QStringLiteral(", ");
+    for (int target : targets)
+        rows << say(QStringLiteral("story_votes_against"),
+                    {seat_name(story, target), int(voters[target].size()), voters[target].join(sep)});
+    if (!abstained.isEmpty())
+        rows << say(QStringLiteral("story_abstainers"), {int(abstained.size()), abstained.join(sep)});
+    return rows;
+}
 
 QString StoryLines::seat_name(const QJsonObject& story, int seat) {
     const QJsonObject p = seat_at(story, seat);
@@ -88,12 +116,7 @@ QList<StoryPart> StoryLines::of(const QJsonObject& story) {
             const QJsonObject d = v.toObject();
             if (Msg::integer(d, u"round") != round) continue;
             voted = true;
-            for (const QJsonValue& vote : Msg::list(d, u"votes")) {
-                const int from = int(Msg::integer(vote.toObject(), u"from", -1));
-                const int to = int(Msg::integer(vote.toObject(), u"to", -1));
-                day.votes << (to >= 0 ? say(QStringLiteral("story_voted"), {seat_name(story, from), seat_name(story, to)})
-                                      : say(QStringLiteral("story_abstained"), {seat_name(story, from)}));
-            }
+            day.votes = vote_rows(story, Msg::list(d, u"votes"));
             const int out = int(Msg::integer(d, u"out", -1));
             day.lines << (out >= 0 ? say(QStringLiteral("story_voted_out"), {seat_name(story, out), role_of(story, out)})
                                    : text(QStringLiteral("story_tie")));

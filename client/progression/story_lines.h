@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -15,12 +16,14 @@ struct StoryPart {
     int round = 0;
     QString heading;   // "Night 2"
     QStringList lines; // what happened, in order
-    QStringList votes; // a day's votes, one "who → whom" each
+    QStringList votes; // a day's votes: one row per player voted against, then the abstentions
 };
 
 class StoryLines {
 public:
     static QList<StoryPart> of(const QJsonObject& story);
+    // A day's votes as rows: against whom, how many and by whom; then who abstained.
+    static QStringList vote_rows(const QJsonObject& story, const QJsonArray& votes);
     // The name a seat is shown by: its name, or "a deleted player".
     static QString seat_name(const QJsonObject& story, int seat);
 };

@@ -6,12 +6,14 @@
 #include "app/sheet.h"
 #include "gloamtide/catalogue.h"
 #include "progression/frame_preview.h"
+#include "progression/game_story_sheet.h"
 #include "progression/player_file.h"
 #include "ui/animation_clock.h"
 #include "ui/deco_frame.h"
 #include "ui/sky.h"
 
 #include <QJsonArray>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -135,6 +137,74 @@ void file_with_board(ScreenRig& rig, const QJsonObject& board_message) {
     settle(rig);
 }
 
+
+// A finished game of `seats` seats over `rounds` rounds: each night alternately a save and a death, each
+// day everyone alive voting, one seat deleted since; the player is seat 1.
+QJsonObject game_story(int id, int rounds, int seats) {
+    static const char* names[] = {"Nour", "Layla", "Cleo", "Hugo", "Iris", "Omar", "Sami", "Lena",
+                                  "Yusuf", "Mira", "Ahmet", "Olga", "Jonas", "Dina", "Karim"};
+    QJsonArray players;
+    std::vector<bool> alive(std::size_t(seats), true);
+    for (int i = 0; i < seats; ++i) {
+        const QString role = i == 0 || i == 5 ? "mafia" : i == 2 ? "doctor" : i == 1 ? "detective" : "citizen";
+        QJsonObject p{{"seat", i}, {"name", i == seats - 1 ? "" : names[i % 15]}, {"gender", i % 2 ? "f" : "m"},
+                      {"avatar", i % 16}, {"account", ""}, {"bot", i % 3 == 2}, {"deleted", i == seats - 1},
+                      {"role", role}, {"won", role != "mafia"}};
+        if (i == 1) p.insert("you", true);
+        players.append(p);
+    }
+    QJsonArray nights, days;
+    int next_victim = 3;
+    for (int r = 1; r <= rounds; ++r) {
+        const bool saved = r % 2 == 1;
+        const int victim = std::min(next_victim, seats - 2);
+        if (!saved) {
+            alive[std::size_t(victim)] = false;
+            ++next_victim;
+        }
+        nights.append(QJsonObject{{"round", r}, {"picked", victim}, {"protected", saved ? victim : 2},
+                                  {"checked", r == 2 ? 0 : 4}, {"found_mafia", r == 2}, {"saved", saved},
+                                  {"killed", saved ? -1 : victim}});
+        QJsonArray votes;
+        for (int i = 0; i < seats; ++i)
+            if (alive[std::size_t(i)]) votes.append(QJsonObject{{"from", i}, {"to", i == 0 ? 1 : r == rounds ? 0 : -1}});
+        const int out = r == rounds ? 0 : -1;
+        if (out >= 0) alive[0] = false;
+        days.append(QJsonObject{{"round", r}, {"votes", votes}, {"out", out}});
+    }
+    for (int i = 0; i < seats; ++i) {
+        QJsonObject p = players[i].toObject();
+        p.insert("survived", bool(alive[std::size_t(i)]));
+        players[i] = p;
+    }
+    return {{"t", "game_story"}, {"id", id}, {"date", 1767000000000.0 - id * 86400000.0}, {"code", "QW" + QString::number(id)},
+            {"seats", seats}, {"winner", "town"}, {"rounds", rounds}, {"bots", true}, {"players", players},
+            {"role", "detective"}, {"won", true}, {"nights", nights}, {"days", days}, {"departures", QJsonArray{}}};
+}
+
+QJsonObject games_page(int count, bool more) {
+    QJsonArray games;
+    for (int i = 0; i < count; ++i) {
+        QJsonObject g = game_story(40 - i, 2 + i % 4, 5 + (i * 3) % 11);
+        for (const char* key : {"t", "nights", "days", "departures"})
+            g.remove(QString::fromLatin1(key));
+        if (i % 3 == 1) {
+            g["role"] = "mafia";
+            g["won"] = false;
+        }
+        games.append(g);
+    }
+    return {{"t", "history"}, {"games", games}, {"before", 0}, {"more", more}};
+}
+
+void story(ScreenRig& rig, int rounds, int seats) {
+    player(rig, mid_record());
+    gt::GameStorySheet::open_over(7, &rig.shell());
+    settle(rig);
+    rig.say(game_story(7, rounds, seats));
+    settle(rig);
+}
+
 } // namespace
 
 void progression_states(StateList& out) {
@@ -217,4 +287,30 @@ void progression_states(StateList& out) {
                        }};
     out << ScreenState{"file", "frames", [](ScreenRig& rig) { file(rig, mid_record(), QStringLiteral("frames")); }};
     out << ScreenState{"file", "titles", [](ScreenRig& rig) { file(rig, mid_record(), QStringLiteral("titles")); }};
+
+    out << ScreenState{"games", "empty", [](ScreenRig& rig) {
+                           file(rig, mid_record(), QStringLiteral("games"));
+                           rig.say(games_page(0, false));
+                           settle(rig);
+                       }};
+    out << ScreenState{"games", "page", [](ScreenRig& rig) {
+                           file(rig, mid_record(), QStringLiteral("games"));
+                           rig.say(games_page(6, true));
+                           settle(rig);
+                       }, {1.0}, {"de"}};
+    out << ScreenState{"games", "loading_more", [](ScreenRig& rig) {
+                           file(rig, mid_record(), QStringLiteral("games"));
+                           rig.say(games_page(6, true));
+                           settle(rig);
+                           if (auto* older = rig.window().findChild<QPushButton*>(QStringLiteral("games_older")))
+                               older->click();
+                           scroll_to_end(rig);
+                       }};
+    out << ScreenState{"story", "rounds_3", [](ScreenRig& rig) { story(rig, 3, 7); }, {1.0}, {"ru"}};
+    out << ScreenState{"story", "rounds_8", [](ScreenRig& rig) {
+                           story(rig, 8, 15);
+                           if (auto* area = rig.window().findChild<QScrollArea*>(QStringLiteral("story_area")))
+                               area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum() / 2);
+                           settle(rig);
+                       }};
 }

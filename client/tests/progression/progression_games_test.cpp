@@ -7,7 +7,6 @@
 #include "progression/game_story_sheet.h"
 #include "progression/player_file.h"
 #include "progression/story_lines.h"
-#include "ui/role_card.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -99,8 +98,9 @@ private slots:
         QCOMPARE(parts[0].heading, t("story_night_n", {1}));
         QCOMPARE(parts[0].lines, (QStringList{t("story_saved", {"Hugo"}), t("story_checked_mafia", {"Nour"})}));
         QCOMPARE(parts[1].kind, StoryPart::Kind::day);
-        QCOMPARE(parts[1].votes, (QStringList{t("story_voted", {"Nour", "Layla"}), t("story_voted", {"Layla", "Nour"}),
-                                              t("story_abstained", {t("story_deleted")})}));
+        QCOMPARE(parts[1].votes, (QStringList{t("story_votes_against", {"Layla", 1, "Nour"}),
+                                              t("story_votes_against", {"Nour", 1, "Layla"}),
+                                              t("story_abstainers", {1, t("story_deleted")})}));
         QCOMPARE(parts[1].lines, QStringList{t("story_tie")});
         QCOMPARE(parts[2].lines.first(), t("story_killed", {"Hugo", t("role_citizen")}));
         QCOMPARE(parts[2].lines.last(), t("story_checked_town", {"Cleo"}));
@@ -118,12 +118,15 @@ private slots:
         QCOMPARE(short_game[0].lines, (QStringList{t("story_left", {"Hugo"}), t("story_left", {"Nour"})}));
     }
 
-    void in_arabic_a_vote_points_from_voter_to_target() {
-        rig_ = std::make_unique<ShellRig>(false, QStringLiteral("ar"));
-        const QString line = StoryLines::of(story())[1].votes.first();
-        // Laid out right to left, "Nour ← Layla" reads from the voter on the right to the target on the left.
-        QVERIFY2(line.contains(QChar(0x2190)), qPrintable(line));
-        QVERIFY(line.indexOf(QStringLiteral("Nour")) < line.indexOf(QStringLiteral("Layla")));
+    void a_days_votes_are_grouped_by_whom_they_were_against() {
+        rig_ = std::make_unique<ShellRig>();
+        const QJsonArray votes{QJsonObject{{"from", 0}, {"to", 1}}, QJsonObject{{"from", 1}, {"to", 0}},
+                               QJsonObject{{"from", 2}, {"to", 0}}, QJsonObject{{"from", 3}, {"to", -1}},
+                               QJsonObject{{"from", 4}, {"to", 0}}};
+        QCOMPARE(StoryLines::vote_rows(story(), votes),
+                 (QStringList{t("story_votes_against", {"Nour", 3, "Layla, Cleo, " + t("story_deleted")}),
+                              t("story_votes_against", {"Layla", 1, "Nour"}), t("story_abstainers", {1, "Hugo"})}));
+        QVERIFY(StoryLines::vote_rows(story(), QJsonArray{}).isEmpty());
     }
 
     void the_games_tab_pages_back_through_the_history() {
@@ -185,16 +188,17 @@ private slots:
         QCOMPARE(sheet->findChildren<QWidget*>(QStringLiteral("story_seat")).size(), 4);
         QCOMPARE(sheet->findChildren<QWidget*>(QStringLiteral("story_seat_you")).size(), 1);
         QStringList roles;
-        for (auto* card : sheet->findChildren<gt::ui::RoleCard*>(QStringLiteral("seat_role")))
-            roles << card->role();
-        QCOMPARE(roles, (QStringList{"mafia", "detective", "doctor", "citizen", "citizen"}));
+        for (auto* role : sheet->findChildren<QLabel*>(QStringLiteral("seat_role")))
+            roles << role->text();
+        QCOMPARE(roles, (QStringList{t("role_mafia"), t("role_detective"), t("role_doctor"), t("role_citizen"),
+                                     t("role_citizen")}));
         QStringList names;
         for (auto* l : sheet->findChildren<QLabel*>(QStringLiteral("seat_name")))
             names << l->text();
         QCOMPARE(names.last(), t("story_deleted"));
         QCOMPARE(sheet->findChildren<QWidget*>(QStringLiteral("story_night")).size(), 2);
         QCOMPARE(sheet->findChildren<QWidget*>(QStringLiteral("story_day")).size(), 2);
-        QCOMPARE(sheet->findChildren<QLabel*>(QStringLiteral("story_vote")).size(), 5);
+        QCOMPARE(sheet->findChildren<QLabel*>(QStringLiteral("story_vote")).size(), 4); // 3 rows, then 1
     }
 
     void a_refused_story_says_it_cannot_be_shown() {
