@@ -3,6 +3,8 @@
 #include "app/shell.h"
 #include "net/message.h"
 #include "net/net.h"
+#include "progression/game_history.h"
+#include "progression/game_story_sheet.h"
 #include "progression/player_file.h"
 #include "rooms/lobby_parts.h"
 #include "rooms/lobby_screen.h"
@@ -296,6 +298,31 @@ private slots:
         auto* place = own->findChild<QLabel*>(QStringLiteral("place"));
         QVERIFY(place);
         QCOMPARE(place->text(), QStringLiteral("#%1").arg(you));
+
+        // The games tab lists the game; its story shows every seat's role face up, the player's own marked.
+        QVERIFY(app.click(QStringLiteral("tab_games")));
+        QVERIFY(app.wait_for(QStringLiteral("game_row")));
+        QCOMPARE(file->history().games().size(), 1);
+        const qint64 game_id = Msg::integer(file->history().games().first().toObject(), u"id");
+        QCOMPARE(Msg::integer(outcome, u"game"), game_id);
+        QVERIFY(app.click(QStringLiteral("game_open")));
+        QPointer<gt::GameStorySheet> story;
+        QVERIFY(app.wait([&] {
+            story = app.shell().findChild<gt::GameStorySheet*>();
+            return story && !story->story().isEmpty();
+        }));
+        QCOMPARE(story->game_id(), game_id);
+        QCOMPARE(story->findChildren<QWidget*>(QStringLiteral("story_seat_you")).size(), 1);
+        const QJsonArray seats = Msg::list(story->story(), u"players");
+        QCOMPARE(seats.size(), 5);
+        int mafia = 0;
+        for (const QJsonValue& v : seats) {
+            const QString role = Msg::str(v.toObject(), u"role");
+            QVERIFY2(QStringList({"mafia", "detective", "doctor", "citizen"}).contains(role), qPrintable(role));
+            if (role == QLatin1String("mafia")) ++mafia;
+        }
+        QVERIFY(mafia >= 1);
+        QVERIFY(!story->findChildren<QWidget*>(QStringLiteral("story_night")).isEmpty());
     }
 };
 
