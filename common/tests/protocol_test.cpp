@@ -17,7 +17,7 @@ TEST(Protocol, DirectionOfTypes) {
     EXPECT_TRUE(gt::msg::is_server_type("welcome"));
     EXPECT_FALSE(gt::msg::is_server_type("auth"));
     // Some names travel both ways with different fields.
-    for (auto both : {"chat", "react", "friends", "search", "invite", "leaderboard", "history", "game_story"}) {
+    for (auto both : {"chat", "react", "friends", "search", "invite", "leaderboard", "history", "game_story", "watch"}) {
         EXPECT_TRUE(gt::msg::is_client_type(both)) << both;
         EXPECT_TRUE(gt::msg::is_server_type(both)) << both;
     }

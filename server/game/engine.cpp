@@ -20,10 +20,10 @@ namespace json = boost::json;
 
 namespace {
 
-constexpr std::array<std::string_view, 17> HANDLED = {
+constexpr std::array<std::string_view, 18> HANDLED = {
     gt::msg::QUICK,    gt::msg::CREATE, gt::msg::JOIN, gt::msg::LEAVE,   gt::msg::LIST,       gt::msg::READY,
     gt::msg::SETTINGS, gt::msg::START,  gt::msg::ACT,  gt::msg::VOTE,    gt::msg::TURN,       gt::msg::SKIP,
-    gt::msg::CHAT,     gt::msg::REACT,  gt::msg::MUTE, gt::msg::ADD_BOT, gt::msg::REMOVE_BOT,
+    gt::msg::CHAT,     gt::msg::REACT,  gt::msg::MUTE, gt::msg::ADD_BOT, gt::msg::REMOVE_BOT, gt::msg::UNWATCH,
 };
 
 constexpr std::size_t LIST_LIMIT = 50;
@@ -82,6 +82,7 @@ struct Engine::Impl {
 
     std::unordered_map<std::string, std::unique_ptr<Room>> rooms;
     std::unordered_map<PlayerId, Room*> seat_of;
+    std::unordered_map<PlayerId, Room*> watching;
     std::unordered_map<PlayerId, Identity> identities;
 
     std::map<std::string, std::set<std::pair<int, std::string>>> quick_index; // by language
@@ -109,6 +110,46 @@ struct Engine::Impl {
     Room* room_of(const PlayerId& player) const {
         const auto it = seat_of.find(player);
         return it == seat_of.end() ? nullptr : it->second;
+    }
+
+    Room* watched_by(const PlayerId& player) const {
+        const auto it = watching.find(player);
+        return it == watching.end() ? nullptr : it->second;
+    }
+
+    // Ends the player's watching; `told` sends them `left`, as leaving a room does.
+    void stop_watching(const PlayerId& player, bool told, std::int64_t now) {
+        Room* room = watched_by(player);
+        if (room == nullptr) return;
+        watching.erase(player);
+        room->unwatch(player);
+        if (told) out.send(player, left_message(false));
+        settle(*room, now);
+    }
+
+    void on_watch(const PlayerId& player, std::string_view typed, std::string name, bool friend_there,
+                  std::int64_t now) {
+        const std::string code = normalise_room_code(typed);
+        Room* room = code.empty() ? nullptr : room_by_code(code);
+        if (room == nullptr) return refuse(player, gt::err::ROOM_NOT_FOUND);
+        if (!room->state().is_public && !friend_there) return refuse(player, gt::err::NOT_ALLOWED);
+        if (Room* seated = room_of(player)) {
+            const Seat* seat = seated->state().find(player);
+            // Watching is no way out of a game under way.
+            if (seated->state().in_game() && seat != nullptr && seat->playing && seat->alive)
+                return refuse(player, gt::err::NOT_ALLOWED);
+        }
+        if (!room->state().in_game()) return refuse(player, gt::err::WRONG_PHASE);
+        if (watched_by(player) == room) return;
+        if (!room->watched_by(player) && room->state().watchers.size() >= Room::MAX_WATCHERS)
+            return refuse(player, gt::err::ROOM_FULL);
+        leave(player, false, now);
+        stop_watching(player, false, now);
+        if (const auto why = room->watch(player, std::move(name), identity_of(player).account); !why.empty())
+            return refuse(player, why);
+        watching[player] = room;
+        out.send(player, json::serialize(json::object{{"t", gt::msg::WATCH}, {"code", room->code()}}));
+        settle(*room, now);
     }
 
     // --- indexes and wake-ups -------------------------------------------------------------------
@@ -159,6 +200,10 @@ struct Engine::Impl {
     // After every change to a room: tell its players, keep the indexes and the wake-up right.
     void settle(Room& room, std::int64_t now) {
         room.publish(now);
+        for (const auto& watcher : room.take_released()) {
+            watching.erase(watcher);
+            out.send(watcher, left_message(false));
+        }
         relist(room);
         reschedule(room, now);
         if (room.state().in_game())
@@ -181,6 +226,10 @@ struct Engine::Impl {
 
     void destroy(Room& room) {
         const std::string code = room.code();
+        for (const auto& w : room.state().watchers) {
+            watching.erase(w.id);
+            out.send(w.id, left_message(false));
+        }
         unlist(code);
         unschedule(code);
         games.erase(code);
@@ -343,7 +392,21 @@ void Engine::handle(const PlayerId& player, const boost::json::object& message) 
     // Such ids belong to bots; a real connection never has one.
     if (!player.empty() && player.front() == BOT_ID_PREFIX) return;
     const auto now = impl_->now();
-    if (type == gt::msg::QUICK)
+    if (Room* watched = impl_->watched_by(player)) {
+        if (type == gt::msg::REACT) {
+            if (const auto why = watched->watcher_react(player, message); !why.empty()) impl_->refuse(player, why);
+            return;
+        }
+        if (type == gt::msg::LEAVE || type == gt::msg::UNWATCH) return impl_->stop_watching(player, true, now);
+        // A watcher never plays; sitting down anywhere ends the watching.
+        if (type == gt::msg::QUICK || type == gt::msg::CREATE || type == gt::msg::JOIN)
+            impl_->stop_watching(player, false, now);
+        else if (type != gt::msg::LIST)
+            return impl_->refuse(player, gt::err::NOT_IN_ROOM);
+    }
+    if (type == gt::msg::UNWATCH)
+        impl_->refuse(player, gt::err::NOT_IN_ROOM);
+    else if (type == gt::msg::QUICK)
         impl_->on_quick(player, message, now);
     else if (type == gt::msg::CREATE)
         impl_->on_create(player, message, now);
@@ -360,7 +423,26 @@ void Engine::handle(const PlayerId& player, const boost::json::object& message) 
         impl_->on_room_request(player, type, message, now);
 }
 
+void Engine::watch(const PlayerId& player, std::string_view code, std::string name, bool friend_there) {
+    if (!player.empty() && player.front() == BOT_ID_PREFIX) return;
+    impl_->on_watch(player, code, std::move(name), friend_there, impl_->now());
+}
+
+std::vector<std::string> Engine::room_accounts(std::string_view code) const {
+    std::vector<std::string> accounts;
+    if (const Room* room = impl_->room_by_code(normalise_room_code(code)))
+        for (const auto& seat : room->state().seats)
+            if (!seat.bot && !seat.identity.account.empty()) accounts.push_back(seat.identity.account);
+    return accounts;
+}
+
+bool Engine::is_watching(const PlayerId& player) const {
+    return impl_->watched_by(player) != nullptr;
+}
+
 void Engine::disconnected(const PlayerId& player) {
+    // A watcher holds no seat to keep: they watch again after a reconnect.
+    impl_->stop_watching(player, false, impl_->now());
     Room* room = impl_->room_of(player);
     if (room == nullptr) {
         impl_->identities.erase(player);
@@ -380,6 +462,7 @@ void Engine::reconnected(const PlayerId& player) {
 }
 
 void Engine::remove(const PlayerId& player) {
+    impl_->stop_watching(player, false, impl_->now());
     impl_->leave(player, true, impl_->now());
     impl_->identities.erase(player);
 }

@@ -116,8 +116,16 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     // True for the message types the engine handles: quick, create, join, leave, list, ready, settings,
-    // start, add_bot, remove_bot, act, vote, turn, skip, chat, react, mute.
+    // start, add_bot, remove_bot, act, vote, turn, skip, chat, react, mute, unwatch.
     static bool handles(std::string_view type);
+
+    // Watching a game under way from outside the table: `friend_there` when a friend of the player plays in
+    // that room (the hub has checked the friendship), which opens private rooms too. Refusals go out as
+    // `error`; a player seated at a game under way must leave it first.
+    void watch(const PlayerId& player, std::string_view code, std::string name, bool friend_there);
+    // Signed-in players seated in the room with this code, for the hub's checks.
+    std::vector<std::string> room_accounts(std::string_view code) const;
+    bool is_watching(const PlayerId& player) const;
 
     // The player's account and look changed (after auth, equip, a new photo). Redraws their room.
     void set_identity(const PlayerId& player, Identity identity);

@@ -10,6 +10,7 @@
 #include <gloamtide/text.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace gt::game {
 
@@ -219,9 +220,18 @@ std::string_view Room::chat(const PlayerId& player, const json::object& message,
     return {};
 }
 
-std::string_view Room::react(const PlayerId& player, const json::object& message) {
+namespace {
+// The reaction a `react` names, if it names one of the seven.
+std::optional<int> reaction_of(const json::object& message) {
     const auto e = as_int(message.if_contains("e"));
-    if (!e || *e < 0 || *e > 6) return gt::err::BAD_VALUE;
+    if (!e || *e < 0 || *e > 6) return std::nullopt;
+    return static_cast<int>(*e);
+}
+} // namespace
+
+std::string_view Room::react(const PlayerId& player, const json::object& message) {
+    const auto e = reaction_of(message);
+    if (!e) return gt::err::BAD_VALUE;
     const Seat& from = *state_.find(player);
     if (!may_talk(state_, from)) return gt::err::CANT_TALK_NOW;
     tell_audience(from, react_message(from.id, *e));
@@ -232,7 +242,50 @@ void Room::tell_audience(const Seat& from, const std::string& line) {
     std::vector<PlayerId> to;
     for (const Seat* seat : audience(state_, from))
         if (!seat->bot) to.push_back(seat->id);
+    if (heard_by_watchers(state_, from))
+        for (const auto& w : state_.watchers)
+            to.push_back(w.id);
     ctx_.out.send_all(to, line);
+}
+
+bool Room::watched_by(const PlayerId& player) const {
+    return std::any_of(state_.watchers.begin(), state_.watchers.end(),
+                       [&](const Watcher& w) { return w.id == player; });
+}
+
+std::string_view Room::watch(const PlayerId& player, std::string name, std::string account) {
+    if (!state_.in_game()) return gt::err::WRONG_PHASE;
+    if (watched_by(player)) return {};
+    if (state_.watchers.size() >= MAX_WATCHERS) return gt::err::ROOM_FULL;
+    state_.watchers.push_back(Watcher{player, std::move(name), std::move(account)});
+    // A watcher never talks; what they hear comes with the speakers' routes.
+    ctx_.out.set_voice_route(player, {});
+    changed_ = true;
+    return {};
+}
+
+bool Room::unwatch(const PlayerId& player) {
+    const auto it = std::find_if(state_.watchers.begin(), state_.watchers.end(),
+                                 [&](const Watcher& w) { return w.id == player; });
+    if (it == state_.watchers.end()) return false;
+    state_.watchers.erase(it);
+    changed_ = true;
+    return true;
+}
+
+std::string_view Room::watcher_react(const PlayerId& player, const json::object& message) {
+    if (!watched_by(player)) return gt::err::NOT_IN_ROOM;
+    const auto e = reaction_of(message);
+    if (!e) return gt::err::BAD_VALUE;
+    // Heard as the open table is: never at night.
+    if (state_.phase == Phase::night) return gt::err::CANT_TALK_NOW;
+    std::vector<PlayerId> to;
+    for (const auto& s : state_.seats)
+        if (!s.bot) to.push_back(s.id);
+    for (const auto& w : state_.watchers)
+        to.push_back(w.id);
+    ctx_.out.send_all(to, react_message(player, *e));
+    return {};
 }
 
 void Room::disconnected(const PlayerId& player, std::int64_t now) {
@@ -388,6 +441,13 @@ void Room::publish(std::int64_t now) {
     }
     for (const bool waiting : {false, true})
         if (!lobby[waiting].empty()) ctx_.out.send_all(lobby[waiting], records.lobby_text(waiting));
+    // What only some seats are owed is their night's: watchers see nothing of it.
+    if (everyone && !state_.watchers.empty()) {
+        std::vector<PlayerId> watchers;
+        for (const auto& w : state_.watchers)
+            watchers.push_back(w.id);
+        ctx_.out.send_all(watchers, records.watcher_text());
+    }
 }
 
 } // namespace gt::game

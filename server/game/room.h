@@ -87,6 +87,17 @@ public:
     std::string_view chat(const PlayerId& player, const boost::json::object& message, std::int64_t now);
     std::string_view react(const PlayerId& player, const boost::json::object& message);
 
+    // Watchers: anyone may follow a game under way from outside the table, up to MAX_WATCHERS.
+    static constexpr std::size_t MAX_WATCHERS = 20;
+    std::string_view watch(const PlayerId& player, std::string name, std::string account);
+    // True when the player was watching.
+    bool unwatch(const PlayerId& player);
+    bool watched_by(const PlayerId& player) const;
+    // A watcher's reaction, seen by the table and the other watchers whenever the table talks openly.
+    std::string_view watcher_react(const PlayerId& player, const boost::json::object& message);
+    // The watchers let go since the last call: the game they watched is over and the room back in its lobby.
+    std::vector<PlayerId> take_released() { return std::move(released_); }
+
     void disconnected(const PlayerId& player, std::int64_t now);
     void reconnected(const PlayerId& player);
 
@@ -160,6 +171,7 @@ private:
     std::map<PlayerId, BotBrain> brains_;
     LineVariety variety_;
     StoryRecorder story_;
+    std::vector<PlayerId> released_;
 };
 
 } // namespace gt::game

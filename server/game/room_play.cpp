@@ -385,6 +385,10 @@ void Room::back_to_lobby() {
         s.ready = s.bot;
     }
     brains_.clear();
+    // Watchers came for that game.
+    for (const auto& w : state_.watchers)
+        released_.push_back(w.id);
+    state_.watchers.clear();
     changed_ = true;
 }
 

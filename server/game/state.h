@@ -48,6 +48,7 @@ struct Seat {
     bool muted = false;
     bool dusk_muted = false;  // `muted` as the night began: what seats outside the team see until day
     bool waiting = false;     // joined during a game; plays from the next one
+    bool watching = false;    // the view of a watcher, never a seat of the room
     std::int64_t gone_at = 0; // when a dropped connection loses the seat; 0 while connected
 
     // The game under way.
@@ -96,6 +97,15 @@ struct Departed {
     bool forfeit = false;
 };
 
+// Someone following the game from outside the table: they see what everyone sees, hear the day and may
+// react; they never write, talk or act.
+struct Watcher {
+    PlayerId id;
+    std::string name;
+    std::string account;
+    bool operator==(const Watcher&) const = default;
+};
+
 struct RoomState {
     std::string code;
     bool is_public = false;
@@ -126,6 +136,7 @@ struct RoomState {
     std::string winner;
     bool with_bots = false;
     std::vector<Departed> departed;
+    std::vector<Watcher> watchers; // only while a game is under way
 
     Seat* find(const PlayerId& id);
     const Seat* find(const PlayerId& id) const;

@@ -46,11 +46,18 @@ std::vector<const Seat*> audience(const RoomState& room, const Seat& speaker) {
     return out;
 }
 
+bool heard_by_watchers(const RoomState& room, const Seat& speaker) {
+    return may_talk(room, speaker) && !waiting_aside(room, speaker) && !team_channel(room, speaker);
+}
+
 std::vector<PlayerId> voice_listeners(const RoomState& room, const Seat& speaker) {
     std::vector<PlayerId> out;
     if (speaker.bot) return out; // practice players only write
     for (const Seat* s : audience(room, speaker))
         if (s != &speaker && !s->bot && s->connected) out.push_back(s->id);
+    if (heard_by_watchers(room, speaker))
+        for (const auto& w : room.watchers)
+            out.push_back(w.id);
     return out;
 }
 

@@ -16,7 +16,10 @@ bool may_talk(const RoomState& room, const Seat& speaker);
 bool team_channel(const RoomState& room, const Seat& speaker);
 // Every seat that receives the speaker's words, the speaker included; empty when they may not talk.
 std::vector<const Seat*> audience(const RoomState& room, const Seat& speaker);
-// Who hears the speaker's voice: the audience without the speaker, bots and dropped connections.
+// True when the room's watchers hear what the speaker says now: everything said to the whole table.
+bool heard_by_watchers(const RoomState& room, const Seat& speaker);
+// Who hears the speaker's voice: the audience without the speaker, bots and dropped connections, and the
+// watchers when the whole table hears it.
 std::vector<PlayerId> voice_listeners(const RoomState& room, const Seat& speaker);
 
 } // namespace gt::game

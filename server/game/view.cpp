@@ -54,6 +54,7 @@ json::value optional_id(const std::optional<PlayerId>& id) {
 json::object you_of(const RoomState& room, const Seat& viewer, bool game_view, const json::storage_ptr& sp) {
     json::object you(7, sp);
     if (!game_view || !viewer.playing) {
+        if (viewer.watching) you["watching"] = true;
         you["role"] = nullptr;
         you["alive"] = true;
         you["target"] = nullptr;
@@ -98,7 +99,11 @@ json::object record_head(const RoomState& room, bool game_view, std::int64_t now
 
 // Everything after `you`: the same for every seat of one view.
 json::object record_tail(const RoomState& room, bool game_view, bool waiting, const json::storage_ptr& sp) {
-    json::object r(17, sp);
+    json::object r(18, sp);
+    json::array watchers(sp);
+    for (const auto& w : room.watchers)
+        watchers.push_back(json::object({{"id", w.id}, {"name", w.name}}, sp));
+    r["watchers"] = std::move(watchers);
     json::object turn(sp);
     if (game_view && room.phase == Phase::day) {
         turn["speaker"] = room.speaker;
@@ -152,6 +157,18 @@ const Seat& stranger() {
     static const Seat seat = [] {
         Seat s;
         s.playing = true;
+        return s;
+    }();
+    return seat;
+}
+
+// A watcher: seated nowhere, so no role but the dead's and nobody's night.
+const Seat& onlooker() {
+    static const Seat seat = [] {
+        Seat s;
+        s.playing = false;
+        s.alive = false;
+        s.watching = true;
         return s;
     }();
     return seat;
@@ -267,6 +284,12 @@ const std::string& RoomRecords::lobby_text(bool waiting) {
     // In the lobby view nothing depends on the seat but `waiting`.
     if (!text) text = splice(pieces(false, waiting), stranger(), false);
     return *text;
+}
+
+const std::string& RoomRecords::watcher_text() {
+    if (!game_) game_ = pieces(true, false);
+    if (!watcher_) watcher_ = splice(*game_, onlooker(), true);
+    return *watcher_;
 }
 
 std::string RoomRecords::game_text(const Seat& viewer) {

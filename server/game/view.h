@@ -65,6 +65,8 @@ public:
     // Seats that see the lobby (no game under way, or waiting for the next one) all get one text.
     bool sees_lobby(const Seat& viewer) const;
     const std::string& lobby_text(bool waiting);
+    // What the room's watchers see: the game as everyone at the table sees it, nothing of anyone's night.
+    const std::string& watcher_text();
     std::string game_text(const Seat& viewer);
 
 private:
@@ -83,6 +85,7 @@ private:
     boost::json::monotonic_resource arena_;
     std::optional<Pieces> game_;
     std::optional<std::string> lobby_[2]; // by `waiting`
+    std::optional<std::string> watcher_;
 };
 // One element of `rooms`.
 boost::json::object room_summary(const RoomState& room);

@@ -57,6 +57,10 @@ inline constexpr std::string_view LEADERBOARD = "leaderboard";
 // A player's finished games: `history` asks for a page (answered by `history` with `games`), `game_story`
 // for one game whole.
 inline constexpr std::string_view GAME_STORY = "game_story";
+// Following a game under way from outside the table: `watch` with `code` or `friend` (answered by `watch`
+// with the room's `code`, then its records), `unwatch` to stop (answered by `left`).
+inline constexpr std::string_view WATCH = "watch";
+inline constexpr std::string_view UNWATCH = "unwatch";
 inline constexpr std::string_view WELCOME = "welcome";
 inline constexpr std::string_view ME = "me";
 inline constexpr std::string_view PROGRESS = "progress";
@@ -88,7 +92,7 @@ inline constexpr std::string_view ROOMS = "rooms";
 inline constexpr std::string_view ERROR = "error";
 
 // Types a client sends.
-inline constexpr std::array<std::string_view, 48> FROM_CLIENT = {
+inline constexpr std::array<std::string_view, 50> FROM_CLIENT = {
     AUTH,          RESUME,       PING,     LINK_START,  PRIVACY,        LEAVE,          ACCOUNT_DELETE,
     QUICK,         CREATE,       JOIN,     LIST,        READY,          SETTINGS,       START,
     ADD_BOT,       REMOVE_BOT,   ACT,      VOTE,        TURN,           SKIP,           CHAT,
@@ -96,10 +100,11 @@ inline constexpr std::array<std::string_view, 48> FROM_CLIENT = {
     BLOCK,         UNBLOCK,      REPORT,   INVITE,      JOIN_FRIEND,    JOIN_ANSWER,    HOST_ANSWER,
     INVITE_ANSWER, MSG_HISTORY,  MSG_SEND, IMG_SEND,    REPORT_MSG,     PHOTO_GET,      IMG_GET,
     PHOTO_SET,     PHOTO_REMOVE, EQUIP,    LEADERBOARD, HISTORY,        GAME_STORY,
+    WATCH,         UNWATCH,
 };
 
 // Types the server sends.
-inline constexpr std::array<std::string_view, 36> FROM_SERVER = {
+inline constexpr std::array<std::string_view, 37> FROM_SERVER = {
     WELCOME,
     ME,
     PROGRESS,
@@ -135,6 +140,7 @@ inline constexpr std::array<std::string_view, 36> FROM_SERVER = {
     REACT,
     LEADERBOARD,
     GAME_STORY,
+    WATCH,
     ERROR,
 };
 

@@ -20,6 +20,7 @@ struct Checker {
     std::map<PlayerId, std::string> truth; // role per human, from each one's own record
     std::set<std::string> phases_seen;
     int records = 0;
+    int watcher_records = 0;
 
     void learn(const json::object& room, const PlayerId& viewer) {
         const auto& role = room.at("you").as_object().at("role");
@@ -49,6 +50,26 @@ struct Checker {
             if (truth.count(id)) {
                 EXPECT_EQ(truth.at(id), shown);
             }
+        }
+    }
+
+    // A watcher sits nowhere: before the end, the roles of the dead only, and nobody's night.
+    void check_watcher_record(const json::object& room, const PlayerId& watcher) {
+        ++records;
+        ++watcher_records;
+        const std::string phase(room.at("phase").as_string());
+        const auto& you = room.at("you").as_object();
+        EXPECT_TRUE(you.at("watching").as_bool()) << watcher;
+        EXPECT_TRUE(you.at("role").is_null()) << watcher;
+        EXPECT_TRUE(you.at("target").is_null()) << watcher;
+        EXPECT_FALSE(you.contains("mafiaTargets")) << watcher;
+        EXPECT_FALSE(you.contains("checks")) << watcher;
+        for (const auto& p : room.at("players").as_array()) {
+            const auto& e = p.as_object();
+            EXPECT_FALSE(e.contains("target")) << watcher << " sees a pick in " << phase;
+            if (!e.contains("role")) continue;
+            EXPECT_TRUE(phase == "ended" || !e.at("alive").as_bool())
+                << watcher << " sees the living " << e.at("id") << " as " << e.at("role") << " in " << phase;
         }
     }
 
@@ -96,7 +117,18 @@ public:
                     checker.check_other(m, pid(i));
             }
         }
+        for (const auto& watcher : watchers()) {
+            for (const auto& m : t_.out.inbox[watcher]) {
+                if (m.at("t").as_string() == "room")
+                    checker.check_watcher_record(m, watcher);
+                else if (m.at("t").as_string() != "watch" && m.at("t").as_string() != "left")
+                    checker.check_other(m, watcher);
+            }
+        }
     }
+
+    // Two who follow the game from outside the table, one from the deal and one from the first night.
+    static std::vector<PlayerId> watchers() { return {pid(90), pid(91)}; }
 
 private:
     void seat_everyone() {
@@ -110,6 +142,8 @@ private:
         }
         t_.send(pid(1), "start");
         ASSERT_EQ(t_.phase(pid(1)), "roles");
+        t_.engine.watch(watchers()[0], t_.engine.room_of(pid(1)), "W", true);
+        ASSERT_TRUE(t_.engine.is_watching(watchers()[0]));
     }
 
     PlayerId any_seat() {
@@ -128,7 +162,7 @@ private:
     void move() {
         std::uniform_int_distribution<int> who(1, humans_);
         const auto p = pid(who(rng_));
-        switch (std::uniform_int_distribution<int>(0, 10)(rng_)) {
+        switch (std::uniform_int_distribution<int>(0, 11)(rng_)) {
         case 0:
             t_.wait(std::uniform_int_distribution<int>(10, 3'000)(rng_));
             break;
@@ -164,6 +198,12 @@ private:
             // A microphone opened at night shows only to those who share the night.
             t_.send(p, json::object{{"t", "mute"}, {"on", rng_() % 2 == 0}});
             break;
+        case 10:
+            // The second watcher comes (again) and reacts; what a watcher may not do changes nothing.
+            t_.engine.watch(watchers()[1], t_.engine.room_of(pid(1)), "W2", true);
+            t_.send(watchers()[1], json::object{{"t", "react"}, {"e", 2}});
+            t_.send(watchers()[1], json::object{{"t", "chat"}, {"text", "hello"}});
+            break;
         default:
             t_.wait(std::uniform_int_distribution<int>(10, 500)(rng_));
             break;
@@ -181,6 +221,7 @@ TEST(Views, NoHiddenRoleReachesAnyoneInAnyPhase) {
         Checker checker;
         RandomGame(seed, seed % 4 == 0).play(checker);
         all.records += checker.records;
+        all.watcher_records += checker.watcher_records;
         all.phases_seen.insert(checker.phases_seen.begin(), checker.phases_seen.end());
         if (HasFailure()) {
             ADD_FAILURE() << "seed " << seed;
@@ -190,6 +231,7 @@ TEST(Views, NoHiddenRoleReachesAnyoneInAnyPhase) {
     EXPECT_EQ(all.phases_seen,
               (std::set<std::string>{"lobby", "roles", "night", "day", "vote", "result", "ended"}));
     EXPECT_GT(all.records, 1'000);
+    EXPECT_GT(all.watcher_records, 100);
 }
 
 // Each room text as it leaves is the record room_record builds field by field for that seat at that moment:
@@ -203,7 +245,7 @@ TEST(Views, EverySeatGetsItsOwnWholeRecord) {
         t.out.on_send = [&](const PlayerId& to, const std::string& text) {
             if (HasFailure()) return; // one mismatch tells the story
             const auto sent = json::parse(text).as_object();
-            if (sent.at("t").as_string() != "room") return;
+            if (sent.at("t").as_string() != "room" || t.engine.is_watching(to)) return;
             const RoomState* room = t.engine.room_state(to);
             ASSERT_NE(room, nullptr) << to;
             const Seat* seat = room->find(to);
