@@ -34,6 +34,13 @@ public:
     gt::game::RoomInfo room_info(const gt::hub::PlayerId& player) const override {
         return engine_.room_info(player);
     }
+    void watch(const gt::hub::PlayerId& player, std::string_view code, std::string name,
+               bool friend_there) override {
+        engine_.watch(player, code, std::move(name), friend_there);
+    }
+    std::vector<std::string> room_accounts(std::string_view code) const override {
+        return engine_.room_accounts(code);
+    }
     void advance() override { engine_.advance(); }
     gt::game::EngineStats stats() const override { return engine_.stats(); }
 

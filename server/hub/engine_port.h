@@ -7,7 +7,9 @@
 
 #include <boost/json.hpp>
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace gt::hub {
 
@@ -29,6 +31,10 @@ public:
     virtual gt::game::EngineStats stats() const = 0;
     // Where the player sits; an empty code when nowhere.
     virtual gt::game::RoomInfo room_info(const PlayerId& player) const = 0;
+    // Watching a game from outside its table (see Engine::watch).
+    virtual void watch(const PlayerId& player, std::string_view code, std::string name, bool friend_there) = 0;
+    // The signed-in accounts seated in the room with this code.
+    virtual std::vector<std::string> room_accounts(std::string_view code) const = 0;
 };
 
 } // namespace gt::hub

@@ -141,6 +141,7 @@ void Hub::dispatch(ConnectionState& conn, const json::object& message) {
     // its sign-in has gone out: such requests wait for the connection's first sign-in.
     if (!conn.signed_in) return wait_for_sign_in(conn, message);
     if (type == gt::msg::PRIVACY) return privacy(conn, message);
+    if (type == gt::msg::WATCH) return watch(conn, message);
     if (type == gt::msg::LINK_START) return link_start(conn, message);
     social(conn, type, message);
 }

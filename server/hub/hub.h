@@ -173,6 +173,9 @@ private:
     // Social requests (hub/social.cpp): the work runs on the storage thread, its effects back on the game
     // thread.
     bool social(ConnectionState& conn, std::string_view type, const boost::json::object& message);
+    // `watch` by code or of a friend's game: the friendship and blocks are checked here, the rest by the engine.
+    void watch(ConnectionState& conn, const boost::json::object& message);
+    void watch_unless_blocked(const std::string& me, const std::string& code, bool friend_there);
     void on_storage(std::string account, std::function<gt::social::Effects()> work,
                     std::function<void(const gt::social::Effects&)> after = {});
     bool messaging(ConnectionState& conn, std::string_view type, const boost::json::object& message);

@@ -78,6 +78,14 @@ public:
     void remove(const PlayerId& player) override { seats.erase(player); }
     bool has_seat(const PlayerId& player) const override { return seats.contains(player); }
     bool has_room(std::string_view code) const override { return rooms_open.contains(std::string(code)); }
+    void watch(const PlayerId& player, std::string_view code, std::string name, bool friend_there) override {
+        watches.push_back({player, std::string(code), std::move(name), friend_there});
+    }
+    std::vector<std::string> room_accounts(std::string_view code) const override {
+        for (const auto& [player, info] : rooms)
+            if (info.code == code) return info.accounts;
+        return {};
+    }
     void advance() override {}
     gt::game::EngineStats stats() const override { return {1, 0, seats.size()}; }
     gt::game::RoomInfo room_info(const PlayerId& player) const override {
@@ -93,6 +101,13 @@ public:
     std::vector<std::pair<PlayerId, json::object>> handled; // every message given to the game
     std::vector<std::string> identity_at_request;           // the account it knew for each, "" for none
     mutable std::map<PlayerId, int> looked_at;              // room_info calls, by player
+    struct Watch {
+        PlayerId player;
+        std::string code, name;
+        bool friend_there = false;
+        bool operator==(const Watch&) const = default;
+    };
+    std::vector<Watch> watches;
 
 private:
     gt::game::Outbox& out_;

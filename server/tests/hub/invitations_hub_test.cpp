@@ -261,3 +261,57 @@ TEST_F(InvitationsHubTest, AcceptingAfterLeavingTheRoomDoesNotSeatTheAsker) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(InvitationsHubTest, AFriendsGameIsWatchedWhereTheFriendLetsFriendsJoin) {
+    sit(*sara_, *lina_);
+    tell(2, R"({"t":"watch","friend":")" + account_of(1) + R"("})");
+    ASSERT_EQ(game_->watches.size(), 1u);
+    EXPECT_EQ(game_->watches[0], (FakeEngine::Watch{id_of(*omar_), "ROOM", "Omar", true}));
+    EXPECT_EQ(game_->identities.at(id_of(*omar_)).account, account_of(2)); // the engine knows who watches
+
+    struct Case {
+        const char* what;
+        std::uint64_t who;
+        int friend_n;
+        bool seated;
+        bool allow_join;
+        const char* error;
+    };
+    const Case refused[] = {
+        {"not a friend", 3, 1, true, true, "not_friends"},
+        {"the friend is in no room", 2, 1, false, true, "friend_unavailable"},
+        {"the friend lets nobody join", 2, 1, true, false, "not_allowed"},
+        {"oneself", 2, 2, true, true, "bad_value"},
+    };
+    for (const auto& c : refused) {
+        game_->watches.clear();
+        if (c.seated)
+            sit(*sara_, *lina_);
+        else
+            game_->rooms.erase(id_of(*sara_));
+        privacy(1, c.allow_join);
+        tell(c.who, R"({"t":"watch","friend":")" + account_of(c.friend_n) + R"("})");
+        const auto& asker = c.who == 2 ? *omar_ : *lina_;
+        EXPECT_TRUE(game_->watches.empty()) << c.what;
+        EXPECT_EQ(asker.last().at("code").as_string(), c.error) << c.what;
+    }
+}
+
+TEST_F(InvitationsHubTest, AGameIsNotWatchedByWhomSomeoneAtItsTableBlocked) {
+    game_->rooms[id_of(*sara_)] = {"ROOM", id_of(*sara_), true, {account_of(1)}};
+    game_->rooms_open.insert("ROOM");
+    tell(3, R"({"t":"watch","code":"ROOM"})");
+    ASSERT_EQ(game_->watches.size(), 1u);
+    EXPECT_FALSE(game_->watches[0].friend_there); // by code: public rooms only, as the engine decides
+    game_->watches.clear();
+    tell(1, R"({"t":"block","id":")" + account_of(3) + R"("})");
+    tell(3, R"({"t":"watch","code":"ROOM"})");
+    EXPECT_TRUE(game_->watches.empty());
+    EXPECT_EQ(lina_->last().at("code").as_string(), "blocked");
+    tell(3, R"({"t":"watch"})");
+    EXPECT_EQ(lina_->last().at("code").as_string(), "bad_value");
+}
+
+} // namespace
