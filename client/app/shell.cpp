@@ -298,17 +298,18 @@ void Shell::back_request() {
     const bool home = current_ && current_->kind() == Screen::Kind::Home;
     if (home && current_->go_back()) return;
     const bool opening = current_ && (current_->kind() == Screen::Kind::Intro || current_->kind() == Screen::Kind::Loading);
-    if (opening) return;
     if (home || !net.profile_done()) {
-        quit_dialog_();
+        // Over an opening screen the question stays while the opening makes way for the next one.
+        quit_dialog_(opening ? static_cast<QWidget*>(this) : current_.data());
         return;
     }
+    if (opening) return;
     show_home();
 }
 
-void Shell::quit_dialog_() {
+void Shell::quit_dialog_(QWidget* host) {
     const Loc& loc = Loc::instance();
-    QWidget* host = current_ ? static_cast<QWidget*>(current_) : this;
+    if (!host) host = this;
     ConfirmDialog::open_in(host, new ConfirmDialog(loc.t(QStringLiteral("quit_title")), loc.t(QStringLiteral("quit_message")),
                                                    loc.t(QStringLiteral("stay")), loc.t(QStringLiteral("quit")),
                                                    [] { QCoreApplication::quit(); }));
@@ -548,7 +549,10 @@ bool Shell::window_event_(QEvent* event) {
 }
 
 bool Shell::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Polish) watch_(watched);
+    // A control is polished once, and a scroll area polishes its content when it gets it, which
+    // may be before the content is anywhere near the shell: such a control is hooked when it is
+    // first shown under the shell instead.
+    if (event->type() == QEvent::Polish || event->type() == QEvent::Show) watch_(watched);
     return false;
 }
 

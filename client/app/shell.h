@@ -91,7 +91,7 @@ private:
     void forget_account_layers_();
     bool swallow_double_tap_(QEvent* event);
     void watch_(QObject* control);
-    void quit_dialog_();
+    void quit_dialog_(QWidget* host);
 
     ScreenSet screens_;
     LayerStack* stack_ = nullptr;

@@ -6,6 +6,7 @@
 #include "app/toast.h"
 #include "loc/strings.h"
 
+#include <QLabel>
 #include <QPointingDevice>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -146,6 +147,28 @@ private slots:
         go->click();
         rig.frame();
         QVERIFY(rig.sent_types().contains(QStringLiteral("leave")));
+    }
+
+    void back_on_the_intro_or_loading_without_a_profile_asks_whether_to_quit_and_the_question_stays() {
+        ShellRig rig(false);
+        QCOMPARE(rig.kind(), Screen::Kind::Intro);
+        rig.shell->back_request();
+        QList<QWidget*> open = gt::ui::Overlay::members(rig.shell.get());
+        QCOMPARE(open.size(), 1);
+        auto* title = open[0]->findChild<QLabel*>(QStringLiteral("confirm_title"));
+        QVERIFY(title);
+        QCOMPARE(title->text(), Loc::instance().t("quit_title"));
+        // The intro makes way for the loading screen and the question is still there to answer.
+        rig.shell->current_screen()->finished();
+        rig.settle();
+        QCOMPARE(rig.kind(), Screen::Kind::Loading);
+        QCOMPARE(gt::ui::Overlay::members(rig.shell.get()), open);
+        rig.shell->back_request();
+        rig.frame();
+        QVERIFY(gt::ui::Overlay::members(rig.shell.get()).isEmpty());
+        // On the loading screen as well.
+        rig.shell->back_request();
+        QCOMPARE(gt::ui::Overlay::members(rig.shell.get()).size(), 1);
     }
 
     void while_a_reveal_is_shown_back_goes_to_it_and_not_to_dialogs_beneath() {
