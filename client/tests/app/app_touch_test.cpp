@@ -306,6 +306,9 @@ private slots:
     }
 
     void the_photo_crop_pinches_and_its_buttons_and_slider_answer_a_finger() {
+        // A phone in landscape: 2340 × 1080 pixels at two pixels a unit.
+        rig().shell->resize(1170, 540);
+        rig().settle();
         Fingers fingers{rig()};
         QImage picture(800, 600, QImage::Format_RGB32);
         picture.fill(Qt::darkCyan);
@@ -326,6 +329,8 @@ private slots:
         option.maximum = slider->maximum();
         option.sliderPosition = option.sliderValue = slider->value();
         const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+        QVERIFY2(handle.width() >= 40 && handle.height() >= 40 && slider->height() >= 40,
+                 qPrintable(QStringLiteral("%1 x %2 in %3").arg(handle.width()).arg(handle.height()).arg(slider->height())));
         const QPoint from = slider->mapTo(rig().shell.get(), handle.center());
         const int before = slider->value();
         QTest::touchEvent(rig().shell.get(), Fingers::device()).press(0, from, rig().shell.get());
@@ -334,6 +339,10 @@ private slots:
         QTest::touchEvent(rig().shell.get(), Fingers::device()).release(0, from + QPoint(60, 0), rig().shell.get());
         rig().frame();
         QVERIFY2(slider->value() > before, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(slider->value())));
+        // A tap on the track's start takes the zoom back to its least.
+        fingers.tap(slider->mapTo(rig().shell.get(), QPoint(2, slider->height() / 2)));
+        QCOMPARE(slider->value(), slider->minimum());
+        QCOMPARE(crop->window()->math().zoom(), 1.0);
 
         QSignalSpy cropped(crop, &PhotoCrop::cropped);
         fingers.tap(shown(rig(), "use_photo"));
