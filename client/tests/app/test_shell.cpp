@@ -316,11 +316,12 @@ private slots:
         QTest::mouseClick(rig.shell->windowHandle(), Qt::LeftButton, {}, at);
         rig.frame();
         QCOMPARE(InvitationCard::cards_of(rig.shell.get()).size(), 1);
-        // Once the reveal is gone the card answers.
+        // Once the reveal is gone the card answers a finger.
         gt::ui::Overlay::remove(reveal);
         rig.frame();
         QTest::qWait(Shell::DOUBLE_TAP_MS + 30);
-        QTest::mouseClick(rig.shell->windowHandle(), Qt::LeftButton, {}, at);
+        QTest::touchEvent(rig.shell.get(), touch_screen()).press(0, at, rig.shell.get());
+        QTest::touchEvent(rig.shell.get(), touch_screen()).release(0, at, rig.shell.get());
         rig.frame();
         QVERIFY(InvitationCard::cards_of(rig.shell.get()).isEmpty());
     }
