@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QRegion>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -69,6 +70,10 @@ int EdgeFade::depth() const {
 void EdgeFade::place_() {
     if (!area_) return;
     setGeometry(area_->viewport()->geometry());
+    // Only the two edge strips are the fade's: the rest of the list is not covered, so it repaints
+    // (and scrolls) as if the fade were not there.
+    const int d = std::max(1, depth());
+    setMask(QRegion(0, 0, width(), d) + QRegion(0, height() - d, width(), d));
     raise();
 }
 

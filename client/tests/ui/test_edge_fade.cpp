@@ -76,6 +76,10 @@ private slots:
         QCOMPARE(EdgeFade::attach(list.area), list.fade);
         QCOMPARE(list.fade->surface(), list.frame.face_color());
         QCOMPARE(list.fade->geometry(), list.area->viewport()->geometry());
+        // Only the edge strips are the fade's; the middle of the list is left uncovered.
+        QVERIFY(list.fade->mask().contains(QPoint(5, 2)));
+        QVERIFY(list.fade->mask().contains(QPoint(5, list.fade->height() - 2)));
+        QVERIFY(!list.fade->mask().contains(list.fade->rect().center()));
         // At the start: only the lower edge fades, into the paper.
         QVERIFY(!list.fade->shows_top());
         QVERIFY(list.fade->shows_bottom());
