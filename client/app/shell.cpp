@@ -83,7 +83,8 @@ Shell::Shell(ScreenSet screens, QWidget* parent)
     , has_vkb_(soft_keyboard_platform()) {
     setObjectName(QStringLiteral("Main"));
     setAttribute(Qt::WA_AcceptTouchEvents);
-    stack_ = new LayerStack(this);
+    // The one stacking order of the window's layers, kept from now on (a child of the shell).
+    new LayerStack(this);
     setFocusPolicy(Qt::StrongFocus);
     kb_probe_ = [] {
         QInputMethod* im = QGuiApplication::inputMethod();

@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QWidget>
 
-class LayerStack;
 class Toast;
 class ReconnectBanner;
 #include "app/message_banner.h"
@@ -94,7 +93,6 @@ private:
     void quit_dialog_(QWidget* host);
 
     ScreenSet screens_;
-    LayerStack* stack_ = nullptr;
     QPointer<Screen> current_;
     bool started_ = false;
     bool watching_ = false;
