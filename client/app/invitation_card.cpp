@@ -1,5 +1,7 @@
 #include "app/invitation_card.h"
 
+#include "app/layer_stack.h"
+
 #include "ui/animation_clock.h"
 #include "ui/avatar.h"
 #include "ui/button.h"
@@ -23,6 +25,7 @@ InvitationCard::InvitationCard(const QJsonObject& from, const QString& text, con
     , yes_(std::move(yes))
     , dismiss_(std::move(dismiss)) {
     setObjectName(QStringLiteral("invitation_card"));
+    LayerStack::set_band(this, LayerStack::Band::Cards);
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* frame = new gt::ui::DecoFrame(12);
@@ -51,7 +54,6 @@ InvitationCard::InvitationCard(const QJsonObject& from, const QString& text, con
     connect(no_button, &QPushButton::clicked, this, [this] { answer_(false); });
 
     show();
-    raise();
     stack(shell, true);
     gt::ui::AnimationClock::after(this, SLIDE_MS / 1000.0 + STAY_FOR, [this] { remove_card(); });
 }

@@ -1,5 +1,7 @@
 #include "app/message_banner.h"
 
+#include "app/layer_stack.h"
+
 #include "loc/strings.h"
 #include "net/message.h"
 #include "ui/animation_clock.h"
@@ -56,6 +58,7 @@ MessageBanner::MessageBanner(const QJsonObject& friend_entry, const QJsonObject&
     , friend_(friend_entry)
     , open_(std::move(open)) {
     setObjectName(QStringLiteral("message_banner"));
+    LayerStack::set_band(this, LayerStack::Band::Message);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 15, 13);
     row->setSpacing(10);
@@ -85,7 +88,6 @@ MessageBanner::MessageBanner(const QJsonObject& friend_entry, const QJsonObject&
 
     place();
     show();
-    raise();
     auto* effect = gt::ui::TransformEffect::of(this);
     effect->set_opacity(0.0);
     auto* group = new QParallelAnimationGroup(this);

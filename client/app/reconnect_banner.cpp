@@ -1,5 +1,7 @@
 #include "app/reconnect_banner.h"
 
+#include "app/layer_stack.h"
+
 #include "loc/strings.h"
 #include "net/net.h"
 #include "ui/ui.h"
@@ -13,6 +15,7 @@ ReconnectBanner::ReconnectBanner(QWidget* shell)
     : QWidget(shell) {
     setObjectName(QStringLiteral("reconnect_banner"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    LayerStack::set_band(this, LayerStack::Band::Banner);
     text_ = Loc::instance().t(QStringLiteral("reconnecting"));
     hide();
 }
@@ -28,10 +31,7 @@ void ReconnectBanner::refresh_text() {
 
 void ReconnectBanner::set_shown(bool shown) {
     refresh_text();
-    if (shown) {
-        place();
-        raise();
-    }
+    if (shown) place();
     setVisible(shown);
 }
 

@@ -1,5 +1,7 @@
 #include "app/screen_veil.h"
 
+#include "app/layer_stack.h"
+
 #include "ui/animation_clock.h"
 
 #include <QPainter>
@@ -10,6 +12,7 @@ ScreenVeil::ScreenVeil(const QPixmap& picture, QWidget* shell)
     , picture_(picture) {
     setObjectName(QStringLiteral("screen_veil"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    LayerStack::set_band(this, LayerStack::Band::Screen);
 }
 
 ScreenVeil::ScreenVeil(const QColor& cover, QWidget* shell)
@@ -17,6 +20,7 @@ ScreenVeil::ScreenVeil(const QColor& cover, QWidget* shell)
     , cover_(cover) {
     setObjectName(QStringLiteral("screen_cover"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    LayerStack::set_band(this, LayerStack::Band::Screen);
 }
 
 void ScreenVeil::set_opacity(double a) {

@@ -18,6 +18,8 @@ Sheet::Sheet(const QString& title_key, QWidget* parent)
 void Sheet::set_embedded(bool on) {
     embedded_ = on;
     setProperty(GROUP, !on);
+    // A page lets presses climb to its owner, as a plain part of the screen would.
+    setAttribute(Qt::WA_NoMousePropagation, !on);
     set_fills_parent(!on);
 }
 

@@ -3,6 +3,7 @@
 #include "app/confirm_dialog.h"
 #include "app/intro_screen.h"
 #include "app/invitation_card.h"
+#include "app/layer_stack.h"
 #include "app/loading_screen.h"
 #include "app/message_banner.h"
 #include "app/progress_news.h"
@@ -82,6 +83,8 @@ Shell::Shell(ScreenSet screens, QWidget* parent)
     , has_vkb_(soft_keyboard_platform()) {
     setObjectName(QStringLiteral("Main"));
     setAttribute(Qt::WA_AcceptTouchEvents);
+    // The one stacking order of the window's layers, kept from now on (a child of the shell).
+    new LayerStack(this);
     setFocusPolicy(Qt::StrongFocus);
     kb_probe_ = [] {
         QInputMethod* im = QGuiApplication::inputMethod();
@@ -118,7 +121,7 @@ void Shell::start() {
     pal.setColor(QPalette::Window, UI::BG);
     bg->setPalette(pal);
     bg->setGeometry(rect());
-    bg->lower();
+    LayerStack::set_band(bg, LayerStack::Band::Backdrop);
     // 5-6.
     apply_direction_();
     banner_ = new ReconnectBanner(this);
@@ -164,6 +167,7 @@ void Shell::set_screen_(Screen* screen) {
         });
     }
     current_ = screen;
+    LayerStack::set_band(screen, LayerStack::Band::Screen);
     screen->setParent(this);
     const QRect place(0, 0, width(), std::max(1, int(std::lround(height() - kb_offset_))));
     screen->setGeometry(place.translated(0, ENTER_DROP));
@@ -185,10 +189,6 @@ void Shell::set_screen_(Screen* screen) {
     move->setEndValue(place.topLeft());
     move->setEasingCurve(QEasingCurve::OutCubic);
     gt::ui::AnimationClock::start_later(move, ENTER_DELAY_MS / 1000.0);
-    // The new screen is drawn below the notifications.
-    if (banner_) banner_->raise();
-    if (toast_) toast_->raise();
-    restack_();
 }
 
 void Shell::show_intro_() {
@@ -299,17 +299,18 @@ void Shell::back_request() {
     const bool home = current_ && current_->kind() == Screen::Kind::Home;
     if (home && current_->go_back()) return;
     const bool opening = current_ && (current_->kind() == Screen::Kind::Intro || current_->kind() == Screen::Kind::Loading);
-    if (opening) return;
     if (home || !net.profile_done()) {
-        quit_dialog_();
+        // Over an opening screen the question stays while the opening makes way for the next one.
+        quit_dialog_(opening ? static_cast<QWidget*>(this) : current_.data());
         return;
     }
+    if (opening) return;
     show_home();
 }
 
-void Shell::quit_dialog_() {
+void Shell::quit_dialog_(QWidget* host) {
     const Loc& loc = Loc::instance();
-    QWidget* host = current_ ? static_cast<QWidget*>(current_) : this;
+    if (!host) host = this;
     ConfirmDialog::open_in(host, new ConfirmDialog(loc.t(QStringLiteral("quit_title")), loc.t(QStringLiteral("quit_message")),
                                                    loc.t(QStringLiteral("stay")), loc.t(QStringLiteral("quit")),
                                                    [] { QCoreApplication::quit(); }));
@@ -379,7 +380,6 @@ void Shell::on_message_(const QJsonObject& m) {
         Sound::instance().play(QStringLiteral("notify"));
         msg_banner_ = new MessageBanner(MessageBanner::friend_for(net.friends(), sender), chat,
                                         [this](const QJsonObject& entry) { open_chat(entry); }, this);
-        restack_();
     }
 }
 
@@ -453,11 +453,11 @@ void Shell::open_reveal_() {
         return;
     }
     reveal_ = screens_.reveal(items);
+    LayerStack::set_band(reveal_, LayerStack::Band::Reveal);
     reveal_->setParent(this);
     reveal_->setGeometry(rect());
     reveal_->show();
     reveal_->setFocus();
-    restack_();
 }
 
 void Shell::forget_account_layers_() {
@@ -468,14 +468,6 @@ void Shell::forget_account_layers_() {
     reveal_ = nullptr;
     pending_reveal_ = {};
     ++reveal_wait_;
-}
-
-void Shell::restack_() {
-    // A card that arrived while the last screen was shown stays above the next one, where it can be answered.
-    for (InvitationCard* card : InvitationCard::cards_of(this))
-        card->raise();
-    if (reveal_) reveal_->raise();
-    if (msg_banner_) msg_banner_->raise();
 }
 
 // ---- input ---------------------------------------------------------------------------------------
@@ -558,7 +550,10 @@ bool Shell::window_event_(QEvent* event) {
 }
 
 bool Shell::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Polish) watch_(watched);
+    // A control is polished once, and a scroll area polishes its content when it gets it, which
+    // may be before the content is anywhere near the shell: such a control is hooked when it is
+    // first shown under the shell instead.
+    if (event->type() == QEvent::Polish || event->type() == QEvent::Show) watch_(watched);
     return false;
 }
 

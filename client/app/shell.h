@@ -17,6 +17,12 @@ class ReconnectBanner;
 // cross-fades it, swallows accidental double taps, gives buttons their click and scroll areas their
 // drag scrolling, lifts the screen above the soft keyboard, answers the back request, rebuilds on a
 // language change, and hosts the toast, the banners, the invitation cards and the reward reveal.
+//
+// One stack orders the window (LayerStack), from the bottom: the background, the current screen
+// (a screen's sheets and dialogs open inside it), overlays added to the shell itself, invitation
+// cards, the reconnect banner, the toast, the reward reveal, the message banner. The stack keeps
+// that order whenever anything appears, so no layer raises itself: an overlay added to the shell
+// (UI::show_in, or any child without a band) lands in the overlays band by itself.
 class Shell : public QWidget, public ShellAccess {
     Q_OBJECT
     Q_PROPERTY(QWidget* current READ current)
@@ -24,10 +30,6 @@ public:
     static constexpr int DOUBLE_TAP_MS = 220;
     static constexpr double DOUBLE_TAP_PX = 28.0;
     static constexpr int REVEAL_AFTER_MS = 1500;
-    // Raised layers: the reward reveal over every screen, overlay and notification; only the
-    // message banner over it.
-    static constexpr int REVEAL_LAYER = 50;
-    static constexpr int MESSAGE_LAYER = 60;
 
     explicit Shell(ScreenSet screens, QWidget* parent = nullptr);
     ~Shell() override;
@@ -86,10 +88,9 @@ private:
     void open_reveal_();
     void invitation_card_(const QJsonObject& m);
     void forget_account_layers_();
-    void restack_();
     bool swallow_double_tap_(QEvent* event);
     void watch_(QObject* control);
-    void quit_dialog_();
+    void quit_dialog_(QWidget* host);
 
     ScreenSet screens_;
     QPointer<Screen> current_;

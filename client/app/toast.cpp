@@ -1,5 +1,7 @@
 #include "app/toast.h"
 
+#include "app/layer_stack.h"
+
 #include "ui/animation_clock.h"
 #include "ui/palette.h"
 #include "ui/ui.h"
@@ -26,6 +28,7 @@ Toast::Toast(QWidget* shell)
     : QWidget(shell) {
     setObjectName(QStringLiteral("toast"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    LayerStack::set_band(this, LayerStack::Band::Toast);
     hide();
 }
 
@@ -34,7 +37,6 @@ void Toast::show_text(const QString& text) {
     text_ = text;
     place();
     show();
-    raise();
     update();
     gt::ui::AnimationClock::after(this, SHOW_FOR, [this, mine] {
         if (id_ == mine) hide();

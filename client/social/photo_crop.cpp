@@ -6,6 +6,7 @@
 #include "media/picture_decoding.h"
 #include "ui/button.h"
 #include "ui/deco_frame.h"
+#include "ui/palette.h"
 #include "ui/sky.h"
 #include "ui/ui.h"
 
@@ -14,7 +15,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProxyStyle>
 #include <QSlider>
+#include <QStyleOptionSlider>
 #include <QTouchEvent>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -30,6 +33,83 @@ namespace {
 constexpr int SLIDER_STEPS = 100; // hundredths of the zoom
 constexpr double VEIL_REACH = 195;
 constexpr int RING_SEGMENTS = 48;
+
+// The zoom slider's metrics: the handle answers a finger over HANDLE × HANDLE, while the knob drawn
+// in its middle is smaller; a press anywhere on the track moves the handle there.
+class ZoomSliderStyle : public QProxyStyle {
+public:
+    static constexpr int HANDLE = 44;
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        switch (metric) {
+        case PM_SliderLength:
+        case PM_SliderThickness:
+        case PM_SliderControlThickness:
+            return HANDLE;
+        case PM_SliderTickmarkOffset:
+            return 0;
+        default:
+            return QProxyStyle::pixelMetric(metric, option, widget);
+        }
+    }
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        if (hint == SH_Slider_AbsoluteSetButtons) return Qt::LeftButton;
+        if (hint == SH_Slider_PageSetButtons) return Qt::NoButton;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+// The zoom slider in the kit's look: a paper groove with a crimson run up to a cream knob ringed
+// in crimson, on the same lines as the kit's fields and buttons.
+class ZoomSlider : public QSlider {
+public:
+    static constexpr double KNOB = 26;
+    static constexpr double GROOVE = 6;
+
+    ZoomSlider()
+        : QSlider(Qt::Horizontal) {
+        auto* style = new ZoomSliderStyle;
+        style->setParent(this);
+        setStyle(style);
+        setMinimumHeight(ZoomSliderStyle::HANDLE);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+    QRect handle_rect() const {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF handle = handle_rect();
+        const double half = ZoomSliderStyle::HANDLE / 2.0;
+        const double mid = height() / 2.0;
+        const QRectF groove(half, mid - GROOVE / 2, width() - 2 * half, GROOVE);
+        p.setPen(QPen(gt::ui::at(UI::LINE, 0.8), 1));
+        p.setBrush(UI::GLASS_LIGHT);
+        p.drawRoundedRect(groove, GROOVE / 2, GROOVE / 2);
+        QRectF run = groove;
+        run.setRight(handle.center().x());
+        p.setPen(Qt::NoPen);
+        p.setBrush(UI::ACCENT);
+        p.drawRoundedRect(run, GROOVE / 2, GROOVE / 2);
+        const QPointF c = handle.center();
+        const double r = (isSliderDown() ? KNOB + 2 : KNOB) / 2;
+        p.setBrush(gt::ui::at(Qt::black, 0.28));
+        p.drawEllipse(c + QPointF(0, 2), r, r);
+        p.setPen(QPen(UI::ACCENT, 2.5));
+        p.setBrush(UI::INK);
+        p.drawEllipse(c, r, r);
+        p.setPen(Qt::NoPen);
+        p.setBrush(UI::ACCENT);
+        p.drawEllipse(c, r * 0.3, r * 0.3);
+    }
+};
 
 } // namespace
 
@@ -154,7 +234,7 @@ PhotoCrop::PhotoCrop(const QImage& picked, QWidget* parent)
     window_ = new CropWindow(CropMath::prepare(picked));
     col->addWidget(window_, 0, Qt::AlignHCenter);
 
-    slider_ = new QSlider(Qt::Horizontal);
+    slider_ = new ZoomSlider;
     slider_->setObjectName(QStringLiteral("crop_zoom"));
     slider_->setLayoutDirection(Qt::LeftToRight);
     slider_->setRange(SLIDER_STEPS, int(CropMath::MAX_ZOOM * SLIDER_STEPS));

@@ -1,6 +1,7 @@
 #include "ui/drag_scroll.h"
 
 #include "diag/log.h"
+#include "ui/edge_fade.h"
 #include "ui/overlay.h"
 
 #include <QAbstractScrollArea>
@@ -159,10 +160,12 @@ DragScroll::DragScroll(QAbstractScrollArea* area)
     area->installEventFilter(this);
     connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { on_offset_changed_(); });
     watch_window(area);
-    // The indicator joins the area on the next idle moment, above whatever the area holds by then.
+    // The indicator and the edge fade join the area on the next idle moment, above whatever the
+    // area holds by then: with its bar hidden, the fade is what shows that the area scrolls.
     QPointer<QAbstractScrollArea> alive(area);
     QTimer::singleShot(0, this, [this, alive] {
         if (!alive) return;
+        EdgeFade::attach(alive);
         bar_ = new DragScrollBar(this, alive);
         bar_->place();
         bar_->show();

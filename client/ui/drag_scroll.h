@@ -19,7 +19,8 @@ class DragScrollBar;
 // Drag scrolling for a vertical scroll area: the content follows a finger (or the mouse with its
 // left button) from the press, flings on after a flick, steps with the wheel, and shows a thin
 // indicator while it moves. A press that becomes a drag lets go of the button under it without
-// firing it. Nested areas and overlays above a list are resolved so exactly one area moves.
+// firing it. Nested areas and overlays above a list are resolved so exactly one area moves. The
+// area also gets its EdgeFade, which shows where more content waits while the bar is hidden.
 class DragScroll : public QObject, public Animated {
     Q_OBJECT
 public:

@@ -24,7 +24,10 @@ void collect(const QWidget* parent, QList<QWidget*>& out) {
 Overlay::Overlay(QWidget* parent)
     : QWidget(parent) {
     setProperty(GROUP, true);
-    setAttribute(Qt::WA_AcceptTouchEvents);
+    // A touch that no control inside takes stops here (it never climbs to the screen beneath) and
+    // is left unaccepted, so Qt turns it into mouse presses for the buttons, lists and dim layer
+    // under the finger. Accepting touches here would starve all of them.
+    setAttribute(Qt::WA_NoMousePropagation);
     fill_ = new FillParent(this);
 }
 
@@ -92,9 +95,6 @@ bool Overlay::is_pointer_event(const QEvent* event) {
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
     case QEvent::Wheel:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
         return true;
     default:
         return false;

@@ -9,8 +9,9 @@ class FillParent;
 
 // The base of every modal layer above a screen (sheets, dialogs, pickers, viewers). It belongs to
 // the "overlay" group while it exists: the back request closes the newest member, a drag over it
-// leaves the list beneath alone, and an account change frees them all. It takes every pointer
-// event that reaches it, so a press on its padding never falls through to what lies below.
+// leaves the list beneath alone, and an account change frees them all. It takes every mouse event
+// that reaches it, so a press on its padding never falls through to what lies below; a touch stops
+// at it unaccepted, so Qt presses the controls under the finger for it.
 class Overlay : public QWidget {
     Q_OBJECT
 public:
@@ -31,7 +32,8 @@ public:
     // Members of the group under root that are not being freed, in drawing order (depth first).
     static QList<QWidget*> members(const QWidget* root);
     static bool is_member(const QObject* control);
-    // Presses, releases, moves, wheel and touches: what a modal layer keeps from falling through.
+    // Presses, releases, moves and wheel: what a modal layer keeps from falling through. Touches are
+    // not among them: a layer that accepts one gets no mouse press made from it, nor do its controls.
     static bool is_pointer_event(const QEvent* event);
     static bool is_closing(const QObject* control);
     // Marks any control of the group as being freed, hides it and frees it at the end of the frame.

@@ -190,6 +190,30 @@ void shell_states(StateList& out) {
                            if (sheet->area) sheet->area->verticalScrollBar()->setValue(400);
                        },
                        {0.1, 0.75, 1.2}};
+    // Where a list with a hidden bar fades: only below at its start, only above at its end.
+    for (const bool at_end : {false, true})
+        out << ScreenState{"sheet", at_end ? "list_at_end" : "list_at_start",
+                           [at_end](ScreenRig& rig) {
+                               loading_on(rig);
+                               auto* sheet = new ListSheet;
+                               Sheet::show_over(sheet, rig.shell().current());
+                               settle(rig);
+                               if (at_end && sheet->area)
+                                   sheet->area->verticalScrollBar()->setValue(sheet->area->verticalScrollBar()->maximum());
+                           },
+                           {1.5}};
+    // The window's layer order: a card, a toast and the offline banner that come during a reward
+    // reveal lie under its dim, where they cannot be pressed.
+    out << ScreenState{"layers", "under_the_reveal",
+                       [](ScreenRig& rig) {
+                           online(rig);
+                           rig.say({{"t", "progress"}, {"new_frames", QJsonArray{"bronze"}}});
+                           rig.advance(Shell::REVEAL_AFTER_MS / 1000.0 + 0.1);
+                           rig.say({{"t", "invite"}, {"from", person("acc-samir", "Samir", "m")}, {"code", "KMPT"}});
+                           rig.shell().toast(Loc::instance().t("invite_pending"));
+                           rig.drop();
+                       },
+                       {1.0}};
 
     out << ScreenState{"dialog", "leave",
                        [](ScreenRig& rig) {

@@ -1,8 +1,15 @@
 #include "shell_rig.h"
 
+#include "app/account_sheet.h"
 #include "app/confirm_dialog.h"
+#include "app/settings_panel.h"
+#include "app/settings_window.h"
+#include "main/app_screens.h"
 #include "app/sheet.h"
 #include "ui/drag_scroll.h"
+#include "ui/ui.h"
+
+#include <QAbstractButton>
 
 #include <QLabel>
 #include <QPushButton>
@@ -25,6 +32,30 @@ protected:
         col()->addWidget(new QLabel(QStringLiteral("note")));
     }
 };
+
+// What under `root` the shell left unhooked: visible buttons whose press plays no click (unless
+// marked silent) and scroll areas without a drag scroller, by name.
+QStringList unhooked(ShellRig& rig, QWidget* root) {
+    QStringList out;
+    Sound& sound = rig.services->sound();
+    for (QAbstractButton* b : root->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible() || b->property("silent").toBool()) continue;
+        const int before = sound.next_player();
+        emit b->pressed();
+        if (sound.next_player() == before)
+            out << QStringLiteral("button ") + (b->objectName().isEmpty() ? b->text() : b->objectName());
+    }
+    for (QAbstractScrollArea* area : root->findChildren<QAbstractScrollArea*>())
+        if (area->isVisible() && !gt::ui::DragScroll::of(area))
+            out << QStringLiteral("list ") + area->objectName() + QLatin1Char('/') + area->parentWidget()->objectName();
+    return out;
+}
+
+void real_profile_and_lobby(ScreenSet& set) {
+    const ScreenSet app = gt::app_screens();
+    set.profile = app.profile;
+    set.lobby = app.lobby;
+}
 
 } // namespace
 
@@ -133,6 +164,65 @@ private slots:
         QVERIFY(sound.next_player() != before);
         QCOMPARE(area->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QVERIFY(gt::ui::DragScroll::of(area));
+    }
+
+    void controls_built_in_a_scroll_area_before_it_joins_the_shell_still_click_and_drag() {
+        ShellRig rig(true, QStringLiteral("en"), real_profile_and_lobby);
+        rig.past_opening();
+        rig.open();
+        QWidget* screen = rig.shell->current();
+        // A scroll area shows (and polishes) its content at once, before it is under the shell.
+        auto* content = new QWidget;
+        auto* col = new QVBoxLayout(content);
+        col->addWidget(new QPushButton(QStringLiteral("early")));
+        auto* inner_content = new QLabel(QStringLiteral("a long note\n\n\n\n\n\n\n\n\n\nend"));
+        col->addWidget(gt::ui::UI::scroll(inner_content, false));
+        auto* holder = new QWidget;
+        (new QVBoxLayout(holder))->addWidget(gt::ui::UI::scroll(content));
+        gt::ui::UI::show_in(holder, screen);
+        rig.settle();
+        QStringList problems;
+        auto note = [&](const QString& where, const QStringList& missed) {
+            for (const QString& m : missed)
+                problems << where + QStringLiteral(": ") + m;
+        };
+        note("early list", unhooked(rig, holder));
+        holder->deleteLater();
+
+        auto* window = SettingsWindow::open_over(screen);
+        rig.settle();
+        note("settings window", unhooked(rig, window));
+        window->remove();
+
+        auto* panel = new SettingsPanel(screen);
+        panel->show();
+        for (const SettingsPanel::Section& section : SettingsPanel::SECTIONS) {
+            panel->show_section(QString::fromLatin1(section.key));
+            rig.settle();
+            note(QStringLiteral("settings panel ") + QString::fromLatin1(section.key), unhooked(rig, panel));
+        }
+        panel->deleteLater();
+
+        auto* account = new AccountSheet;
+        Sheet::show_over(account, screen);
+        rig.settle();
+        note("account sheet", unhooked(rig, account));
+        account->remove();
+
+        rig.shell->show_profile();
+        rig.settle();
+        QCOMPARE(rig.kind(), Screen::Kind::Profile);
+        note("profile set-up", unhooked(rig, rig.shell->current()));
+
+        QJsonArray players;
+        for (int i = 0; i < 6; ++i)
+            players.append(QJsonObject{{"id", i ? QStringLiteral("b%1").arg(i) : QStringLiteral("p1abcdef")},
+                                       {"name", QStringLiteral("Name %1").arg(i)}, {"host", i == 0}});
+        rig.say({{"t", "room"}, {"code", "ABCD"}, {"phase", "lobby"}, {"players", players}, {"max", 8}});
+        rig.settle();
+        QCOMPARE(rig.kind(), Screen::Kind::Lobby);
+        note("lobby", unhooked(rig, rig.shell->current()));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
     }
 
     void the_screen_rises_above_the_soft_keyboard_and_settles_back() {

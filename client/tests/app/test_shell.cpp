@@ -6,6 +6,8 @@
 #include "app/toast.h"
 #include "loc/strings.h"
 
+#include <QLabel>
+#include <QPointingDevice>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -14,6 +16,21 @@
 namespace {
 QJsonObject from(const QString& id, const QString& name) {
     return {{"id", id}, {"name", name}, {"gender", "m"}};
+}
+
+int stacked_at(const Shell& shell, const QWidget* layer) {
+    return int(shell.children().indexOf(layer));
+}
+
+// Whether the control drawn at that point of the shell is `layer` or lies inside it.
+bool on_top_at(const Shell& shell, const QWidget* layer, QPoint at) {
+    QWidget* hit = shell.childAt(at);
+    return hit && (hit == layer || layer->isAncestorOf(hit));
+}
+
+QPointingDevice* touch_screen() {
+    static QPointingDevice* touch = QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
+    return touch;
 }
 } // namespace
 
@@ -132,6 +149,28 @@ private slots:
         QVERIFY(rig.sent_types().contains(QStringLiteral("leave")));
     }
 
+    void back_on_the_intro_or_loading_without_a_profile_asks_whether_to_quit_and_the_question_stays() {
+        ShellRig rig(false);
+        QCOMPARE(rig.kind(), Screen::Kind::Intro);
+        rig.shell->back_request();
+        QList<QWidget*> open = gt::ui::Overlay::members(rig.shell.get());
+        QCOMPARE(open.size(), 1);
+        auto* title = open[0]->findChild<QLabel*>(QStringLiteral("confirm_title"));
+        QVERIFY(title);
+        QCOMPARE(title->text(), Loc::instance().t("quit_title"));
+        // The intro makes way for the loading screen and the question is still there to answer.
+        rig.shell->current_screen()->finished();
+        rig.settle();
+        QCOMPARE(rig.kind(), Screen::Kind::Loading);
+        QCOMPARE(gt::ui::Overlay::members(rig.shell.get()), open);
+        rig.shell->back_request();
+        rig.frame();
+        QVERIFY(gt::ui::Overlay::members(rig.shell.get()).isEmpty());
+        // On the loading screen as well.
+        rig.shell->back_request();
+        QCOMPARE(gt::ui::Overlay::members(rig.shell.get()).size(), 1);
+    }
+
     void while_a_reveal_is_shown_back_goes_to_it_and_not_to_dialogs_beneath() {
         ShellRig rig(true);
         rig.past_opening();
@@ -245,6 +284,71 @@ private slots:
         QCOMPARE(cards.size(), 1);
         auto* yes = cards[0]->findChild<QPushButton*>(QStringLiteral("card_yes"));
         QCOMPARE(rig.shell->childAt(yes->mapTo(rig.shell.get(), yes->rect().center())), yes);
+    }
+
+    void a_card_a_toast_and_the_banner_that_appear_during_a_reveal_stay_under_it_and_cannot_be_pressed() {
+        ShellRig rig(true);
+        rig.past_opening();
+        rig.open();
+        rig.say({{"t", "progress"}, {"new_frames", QJsonArray{"gold"}}});
+        rig.advance(1.6);
+        QWidget* reveal = rig.shell->reveal();
+        QVERIFY(reveal);
+        rig.say({{"t", "invite"}, {"from", from("a1", "Samir")}, {"code", "KMPT"}});
+        rig.shell->toast(QStringLiteral("news"));
+        rig.drop();
+        rig.settle();
+        const auto cards = InvitationCard::cards_of(rig.shell.get());
+        QCOMPARE(cards.size(), 1);
+        for (QWidget* layer : {static_cast<QWidget*>(cards[0]), static_cast<QWidget*>(rig.shell->toast_layer()),
+                               static_cast<QWidget*>(rig.shell->banner())}) {
+            QVERIFY2(layer->isVisible(), qPrintable(layer->objectName()));
+            QVERIFY2(stacked_at(*rig.shell, layer) < stacked_at(*rig.shell, reveal), qPrintable(layer->objectName()));
+        }
+        // A finger or the mouse on the card's yes button lands on the reveal.
+        auto* yes = cards[0]->findChild<QPushButton*>(QStringLiteral("card_yes"));
+        const QPoint at = yes->mapTo(rig.shell.get(), yes->rect().center());
+        QVERIFY(on_top_at(*rig.shell, reveal, at));
+        QTest::touchEvent(rig.shell.get(), touch_screen()).press(0, at, rig.shell.get());
+        QTest::touchEvent(rig.shell.get(), touch_screen()).release(0, at, rig.shell.get());
+        rig.frame();
+        QTest::qWait(Shell::DOUBLE_TAP_MS + 30);
+        QTest::mouseClick(rig.shell->windowHandle(), Qt::LeftButton, {}, at);
+        rig.frame();
+        QCOMPARE(InvitationCard::cards_of(rig.shell.get()).size(), 1);
+        // Once the reveal is gone the card answers a finger.
+        gt::ui::Overlay::remove(reveal);
+        rig.frame();
+        QTest::qWait(Shell::DOUBLE_TAP_MS + 30);
+        QTest::touchEvent(rig.shell.get(), touch_screen()).press(0, at, rig.shell.get());
+        QTest::touchEvent(rig.shell.get(), touch_screen()).release(0, at, rig.shell.get());
+        rig.frame();
+        QVERIFY(InvitationCard::cards_of(rig.shell.get()).isEmpty());
+    }
+
+    void a_new_card_stays_under_the_message_banner_and_above_a_dialog_of_the_shell() {
+        ShellRig rig(true);
+        rig.past_opening();
+        rig.open();
+        rig.say({{"t", "msg"}, {"m", QJsonObject{{"sender", "a2"}, {"body", "hello"}}}});
+        rig.say({{"t", "blocked_here"}, {"names", QJsonArray{"Rami"}}});
+        rig.say({{"t", "invite"}, {"from", from("a1", "Samir")}, {"code", "KMPT"}});
+        rig.settle();
+        QWidget* banner = rig.shell->message_banner();
+        QVERIFY(banner);
+        QWidget* card = InvitationCard::cards_of(rig.shell.get()).value(0);
+        QVERIFY(card);
+        const QList<QWidget*> dialogs = gt::ui::Overlay::members(rig.shell.get());
+        QCOMPARE(dialogs.size(), 1);
+        QVERIFY(stacked_at(*rig.shell, dialogs[0]) < stacked_at(*rig.shell, card));
+        QVERIFY(stacked_at(*rig.shell, card) < stacked_at(*rig.shell, banner));
+        auto* open = banner->findChild<QPushButton*>(QStringLiteral("banner_open"));
+        QVERIFY(on_top_at(*rig.shell, banner, open->mapTo(rig.shell.get(), open->rect().center())));
+        // A new screen goes under all of them.
+        rig.shell->show_home();
+        rig.settle();
+        QVERIFY(stacked_at(*rig.shell, rig.shell->current()) < stacked_at(*rig.shell, card));
+        QVERIFY(stacked_at(*rig.shell, card) < stacked_at(*rig.shell, banner));
     }
 
     void an_account_change_removes_the_old_accounts_cards_banner_and_reveal() {

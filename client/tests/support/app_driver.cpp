@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointingDevice>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -105,6 +106,7 @@ struct AppDriver::Parts {
     QStringList log;
     QPointF last_click{-1000, -1000};
     QElapsedTimer since_click;
+    bool fingers = false;
 };
 
 AppDriver::AppDriver()
@@ -113,6 +115,7 @@ AppDriver::AppDriver()
 AppDriver::AppDriver(const Options& options)
     : parts_(std::make_unique<Parts>()) {
     Parts& p = *parts_;
+    p.fingers = options.fingers;
     p.server = std::make_unique<ServerProcess>(ServerProcess::Options{options.bots, options.timescale});
     ClientServices::Options client;
     client.log_dir = p.data.path() + QStringLiteral("/logs");
@@ -224,9 +227,15 @@ bool AppDriver::click(QWidget* control) {
     if (p.since_click.isValid() && QLineF(p.last_click, at).length() < Shell::DOUBLE_TAP_PX &&
         p.since_click.elapsed() < Shell::DOUBLE_TAP_MS + 40)
         QTest::qWait(int(Shell::DOUBLE_TAP_MS + 40 - p.since_click.elapsed()));
-    QWindow* window = p.shell->windowHandle();
-    QTest::mousePress(window, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+    if (p.fingers) {
+        static QPointingDevice* touch = QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
+        QTest::touchEvent(p.shell.get(), touch).press(0, at, p.shell.get());
+        QTest::touchEvent(p.shell.get(), touch).release(0, at, p.shell.get());
+    } else {
+        QWindow* window = p.shell->windowHandle();
+        QTest::mousePress(window, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+    }
     p.last_click = at;
     p.since_click.start();
     return true;

@@ -52,6 +52,8 @@ public:
         double timescale = 0.1;
         // Skip the intro and loading at once (most tests start from the screen after them).
         bool skip_intro = true;
+        // Every click is a finger's tap on a touch screen, through Qt's touch path.
+        bool fingers = false;
     };
     // Generous: a busy two-core machine may take many seconds for what takes one here.
     static constexpr int TIMEOUT_MS = 45000;
@@ -68,7 +70,8 @@ public:
     // The visible control named `name` (object name) or showing that text, on top; null when none.
     QWidget* find(const QString& name_or_text) const;
     QWidget* wait_for(const QString& name_or_text, int timeout_ms = TIMEOUT_MS);
-    // Waits for the control, then presses and releases the primary button at its centre.
+    // Waits for the control, then presses and releases the primary button at its centre (or taps
+    // it with a finger, with the fingers option).
     bool click(const QString& name_or_text, int timeout_ms = TIMEOUT_MS);
     bool click(QWidget* control);
     // Clicks the field and types the text into it.
