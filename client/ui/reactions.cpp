@@ -1,4 +1,4 @@
-#include "game/reactions.h"
+#include "ui/reactions.h"
 
 #include "ui/emoji.h"
 #include "ui/fill_parent.h"
@@ -10,14 +10,14 @@
 #include <algorithm>
 #include <array>
 
-using gt::ui::Emoji;
+namespace gt::ui {
 
 ReactionLayer::ReactionLayer(QWidget* host)
     : QWidget(host) {
     setObjectName(QStringLiteral("reaction_layer"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
-    new gt::ui::FillParent(this);
+    new FillParent(this);
 }
 
 ReactionLayer* ReactionLayer::of(QWidget* host) {
@@ -96,3 +96,5 @@ void float_up(QWidget* host, QWidget* anchor, int emoji) {
 }
 
 } // namespace Reactions
+
+} // namespace gt::ui
