@@ -2,6 +2,8 @@
 #include "support/random_records.h"
 
 #include "app/sheet.h"
+#include "rooms/flag_holder.h"
+#include "rooms/home_parts.h"
 #include "rooms/home_screen.h"
 #include "rooms/lobby_parts.h"
 #include "rooms/lobby_screen.h"
@@ -11,6 +13,7 @@
 #include "ui/avatar.h"
 #include "ui/badge.h"
 #include "ui/button.h"
+#include "ui/elided_label.h"
 #include "ui/practice_mark.h"
 
 #include <QClipboard>
@@ -202,7 +205,60 @@ private slots:
         QCOMPARE(home->badge_count(), 0);
     }
 
+    void home_id_card_shows_the_players_flag() {
+        rig->net().set_country("jo");
+        auto home = shown(new HomeScreen(all_pages()));
+        auto* card = home->findChild<IdCard*>();
+        QVERIFY(card);
+        QVERIFY(card->flag()->shows_flag());
+        QVERIFY(card->flag()->isVisible());
+        QCOMPARE(card->flag()->code(), QStringLiteral("jo"));
+        // A country the flags do not know, or none, shows none and leaves no gap.
+        for (const char* code : {"", "qq"}) {
+            rig->net().set_country(code);
+            card->refresh_profile();
+            QVERIFY(!card->flag()->shows_flag());
+            QVERIFY(!card->flag()->isVisible());
+        }
+        rig->net().set_country("de");
+        card->refresh_profile();
+        QVERIFY(card->flag()->isVisible());
+        QCOMPARE(card->flag()->code(), QStringLiteral("de"));
+    }
+
     // ---- lobby ----
+
+    void lobby_seats_show_each_players_flag_beside_the_name() {
+        QJsonArray players = RoomsRig::seats(3);
+        players[0] = RoomsRig::player(RoomsRig::ME, {{"host", true}, {"country", "sa"}});
+        players[1] = RoomsRig::player("b0000001", {{"country", "ru"}});
+        rig->say(RoomsRig::lobby(players));
+        auto lobby = shown(new LobbyScreen);
+        struct Want {
+            const char* id;
+            const char* code;
+            bool shown;
+        };
+        for (const Want& w : {Want{RoomsRig::ME, "sa", true}, Want{"b0000001", "ru", true}, Want{"b0000002", "", false}}) {
+            FlagHolder* flag = lobby->seats().value(w.id)->flag();
+            QCOMPARE(flag->code(), QString(w.code));
+            QCOMPARE(flag->isVisible(), w.shown);
+        }
+        // Flag and name share the seat's width side by side, on one line.
+        LobbySeat* seat = lobby->seats().value("b0000001");
+        auto* name = seat->findChild<gt::ui::ElidedLabel*>();
+        FlagHolder* flag = seat->flag();
+        QVERIFY(flag->geometry().right() < name->geometry().left());
+        QVERIFY(flag->geometry().left() >= 0 && name->geometry().right() < LobbySeat::W);
+        QVERIFY(qAbs(flag->geometry().center().y() - name->geometry().center().y()) <= 1);
+        // A new country on the next record changes the flag in place.
+        players[1] = RoomsRig::player("b0000001", {{"country", "tr"}});
+        rig->say(RoomsRig::lobby(players));
+        lobby->update_room(rig->net().room());
+        QCOMPARE(lobby->seats().value("b0000001")->flag(), flag);
+        QCOMPARE(flag->code(), QStringLiteral("tr"));
+    }
+
 
     void lobby_survives_random_and_malformed_records() {
         rig->say(RoomsRig::lobby(RoomsRig::seats(3)));
@@ -368,6 +424,7 @@ private slots:
 
     void lobby_player_card_only_for_others_with_accounts() {
         QJsonArray players = RoomsRig::seats(3);
+        players[1] = RoomsRig::player("b0000001", {{"country", "eg"}});
         players.append(QJsonObject{{"id", "noacct00"}, {"name", "Guest"}});
         rig->say({{"t", "friends"}, {"list", QJsonArray{QJsonObject{{"id", "acc-b0000001"}, {"status", "friend"}}}}});
         rig->say(RoomsRig::lobby(players));
@@ -388,6 +445,8 @@ private slots:
         QTest::mouseClick(lobby->seats().value("b0000001"), Qt::LeftButton);
         auto* card = host.findChild<PlayerCard*>();
         QVERIFY(card);
+        QVERIFY(card->findChild<FlagHolder*>("flag")->isVisible());
+        QCOMPARE(card->findChild<FlagHolder*>("flag")->code(), QStringLiteral("eg"));
         QCOMPARE(card->friend_button()->text(), QStringLiteral("Friends"));
         QVERIFY(!card->friend_button()->isEnabled());
         card->remove();
@@ -619,7 +678,7 @@ private slots:
         players.append(RoomsRig::player(RoomsRig::ME, {{"account", rig->net().account()}}));
         players.append(QJsonObject{{"id", "noacct00"}, {"name", "Guest"}});
         for (const char* id : {"friend00", "outgo000", "incom000", "strang00"})
-            players.append(RoomsRig::player(id));
+            players.append(RoomsRig::player(id, {{"country", "ma"}}));
         const QJsonArray friends = {QJsonObject{{"id", "acc-friend00"}, {"status", "friend"}},
                                     QJsonObject{{"id", "acc-outgo000"}, {"status", "outgoing"}},
                                     QJsonObject{{"id", "acc-incom000"}, {"status", "incoming"}}};
@@ -646,6 +705,18 @@ private slots:
             QCOMPARE(b->isEnabled(), w.enabled);
         }
         QVERIFY(!child<QPushButton>(sheet.get(), "friend_")->isVisible());
+        // Each row's flag, after the name and before the button; none for a player without a country.
+        for (const char* id : {"friend00", "outgo000", "incom000", "strang00"}) {
+            QWidget* row = child<QWidget>(sheet.get(), QStringLiteral("player_") + id);
+            auto* flag = row->findChild<FlagHolder*>("flag");
+            QVERIFY(flag && flag->isVisible());
+            QCOMPARE(flag->code(), QStringLiteral("ma"));
+            auto* button = row->findChild<QPushButton*>(QStringLiteral("friend_acc-") + id);
+            auto* name = row->findChild<gt::ui::ElidedLabel*>();
+            QVERIFY(name->geometry().right() < flag->geometry().left());
+            QVERIFY(flag->mapTo(row, QPoint(flag->width(), 0)).x() < button->geometry().left());
+        }
+        QVERIFY(!child<QWidget>(sheet.get(), "player_noacct00")->findChild<FlagHolder*>("flag")->isVisible());
         QTest::mouseClick(child<QPushButton>(sheet.get(), "friend_acc-incom000"), Qt::LeftButton);
         QCOMPARE(rig->sent_of("friend_request").back().value("to").toString(), QStringLiteral("acc-incom000"));
         QCOMPARE(child<QPushButton>(sheet.get(), "friend_acc-incom000")->text(), QStringLiteral("Request sent"));
