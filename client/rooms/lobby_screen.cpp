@@ -3,6 +3,7 @@
 #include "app/confirm_dialog.h"
 #include "app/sheet.h"
 #include "app/shell_access.h"
+#include "app/settings_window.h"
 #include "app/switch_toggle.h"
 #include "loc/strings.h"
 #include "net/net.h"
@@ -23,6 +24,7 @@
 #include "voice/voice.h"
 
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -30,6 +32,9 @@
 #include <QScrollArea>
 #include <QSet>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 using gt::RoomState;
 using gt::ui::KitButton;
@@ -255,6 +260,7 @@ QWidget* LobbyScreen::build_settings_card_() {
     });
     mic_->setObjectName(QStringLiteral("mic"));
     mic_row->addWidget(mic_);
+    restyle_mic_();
     return card;
 }
 
@@ -356,7 +362,16 @@ void LobbyScreen::update_buttons_() {
 }
 
 void LobbyScreen::restyle_mic_() {
-    mic_->set_on(!Voice::instance().muted());
+    const Voice& voice = Voice::instance();
+    mic_missing_ = voice.mic_missing();
+    // Without a microphone the switch cannot help: it says so and takes no press.
+    mic_->setEnabled(!mic_missing_);
+    mic_->set_on(!mic_missing_ && !voice.muted());
+    if (mic_missing_) mic_->setText(Loc::instance().t("no_microphone"));
+    // As wide as its word measured in fractions, so no word is clipped by a rounded width.
+    const QMargins m = mic_->contentsMargins();
+    const double word = QFontMetricsF(mic_->font()).horizontalAdvance(mic_->text());
+    mic_->setMinimumWidth(std::max(SettingsWindow::SMALL_W, int(std::ceil(word)) + m.left() + m.right()));
 }
 
 void LobbyScreen::fill_seats_() {
@@ -435,6 +450,8 @@ QStringList LobbyScreen::seat_order() const {
 
 void LobbyScreen::on_frame() {
     const Voice& voice = Voice::instance();
+    // Voice finds out whether there is a microphone only once it first wants one.
+    if (voice.mic_missing() != mic_missing_) restyle_mic_();
     for (auto it = avatars_.begin(); it != avatars_.end(); ++it)
         UI::set_talking(it.value(), voice.is_speaking(it.key()));
 }

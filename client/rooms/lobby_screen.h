@@ -41,6 +41,7 @@ public:
 
     const QJsonObject& room() const { return room_; }
     bool is_ready() const { return is_ready_; }
+    SwitchToggle* mic_switch() const { return mic_; }
     const QHash<QString, LobbySeat*>& seats() const { return seats_; }
     const QHash<QString, gt::ui::Avatar*>& avatars() const { return avatars_; }
     int empty_seats() const { return empties_.size(); }
@@ -91,6 +92,7 @@ private:
     gt::ui::KitButton* plus_ = nullptr;
     QLabel* seats_label_ = nullptr;
     SwitchToggle* mic_ = nullptr;
+    bool mic_missing_ = false;
     gt::ui::KitButton* add_bot_ = nullptr;
     QLabel* status_ = nullptr;
     gt::ui::KitButton* ready_ = nullptr;

@@ -191,6 +191,9 @@ void rooms_states(StateList& out) {
                        [](ScreenRig& rig) { in_lobby(rig, with_practice(lobby(7, 7, true), 3)); }};
     out << ScreenState{"lobby", "guest_private_practice",
                        [](ScreenRig& rig) { in_lobby(rig, with_practice(lobby(7, 7, false), 3)); }};
+    // The rig's machine has no microphone: the switch says so and takes no press.
+    out << ScreenState{"lobby", "no_mic_guest", [](ScreenRig& rig) { in_lobby(rig, lobby(5, 8, false)); },
+                       {1.0}, {"de", "ru"}};
     out << ScreenState{"lobby", "seats_flags",
                        [](ScreenRig& rig) { in_lobby(rig, with_countries(lobby(12, 15, true))); }};
     out << ScreenState{"lobby", "card_flags",

@@ -2,6 +2,7 @@
 #include "support/random_records.h"
 
 #include "app/sheet.h"
+#include "app/switch_toggle.h"
 #include "rooms/flag_holder.h"
 #include "rooms/home_parts.h"
 #include "rooms/home_screen.h"
@@ -364,6 +365,34 @@ private slots:
         QTest::mouseClick(mic, Qt::LeftButton);
         QVERIFY(!rig->voice->muted());
         QCOMPARE(mic->text(), QStringLiteral("On"));
+    }
+
+    void lobby_mic_switch_says_when_there_is_no_microphone() {
+        rig->say(RoomsRig::lobby(RoomsRig::seats(2)));
+        auto lobby = shown(new LobbyScreen);
+        SwitchToggle* mic = lobby->mic_switch();
+        QCOMPARE(mic->text(), QStringLiteral("On"));
+        QVERIFY(mic->isEnabled());
+        // In a room Voice looks for the microphone; the rig's machine has none.
+        rig->voice->on_frame();
+        QVERIFY(rig->voice->mic_missing());
+        rig->frame(0.016);
+        QCOMPARE(mic->text(), QStringLiteral("No microphone"));
+        QVERIFY(!mic->isEnabled());
+        QVERIFY(!mic->is_on());
+        QTest::mouseClick(mic, Qt::LeftButton);
+        QVERIFY(!rig->voice->muted());
+        // A mute from elsewhere leaves the truth on the switch.
+        rig->voice->toggle_mute();
+        QCOMPARE(mic->text(), QStringLiteral("No microphone"));
+        QVERIFY(!mic->isEnabled());
+        // The word fits its switch.
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(QFontMetricsF(mic->font()).horizontalAdvance(mic->text()) <= mic->contentsRect().width());
+        // A lobby built later (a language change) says so from the start.
+        auto again = shown(new LobbyScreen);
+        QCOMPARE(again->mic_switch()->text(), QStringLiteral("No microphone"));
+        QVERIFY(!again->mic_switch()->isEnabled());
     }
 
     void lobby_updates_seats_in_place() {
