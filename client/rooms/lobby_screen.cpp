@@ -165,6 +165,11 @@ void LobbyScreen::build_() {
     connect(invite, &QPushButton::clicked, this, &LobbyScreen::invite_);
     players_head->addWidget(invite);
     wcol->addLayout(players_head);
+    joining_ = UI::label(loc.t("practice_joining"), 15, gt::ui::Arena::GOLD_LIGHT);
+    joining_->setObjectName(QStringLiteral("practice_joining"));
+    joining_->setWordWrap(true);
+    joining_->hide();
+    wcol->addWidget(joining_);
     grid_box_ = new QWidget;
     grid_box_->setObjectName(QStringLiteral("seat_grid"));
     grid_ = new QGridLayout(grid_box_);
@@ -356,6 +361,7 @@ void LobbyScreen::update_buttons_() {
                                                       int(RoomState::players(room_).size())));
     const QString ready_text = loc.t(is_ready_ ? "cancel_ready" : "ready");
     if (ready_->text() != ready_text) ready_->setText(ready_text);
+    joining_->setVisible(lobby_rules::practice_joining(in_lobby, waiting, room_.value("botsAt").toDouble()));
     const QString key = lobby_rules::status_key(waiting, RoomState::auto_start_at(room_), host_);
     const QString status = key.isEmpty() ? QString() : loc.t(key);
     if (status_->text() != status) status_->setText(status);

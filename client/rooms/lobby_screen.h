@@ -95,6 +95,7 @@ private:
     bool mic_missing_ = false;
     gt::ui::KitButton* add_bot_ = nullptr;
     QLabel* status_ = nullptr;
+    QLabel* joining_ = nullptr;
     gt::ui::KitButton* ready_ = nullptr;
     gt::ui::KitButton* start_ = nullptr;
     QLabel* count_ = nullptr;

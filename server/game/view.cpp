@@ -98,7 +98,7 @@ json::object record_head(const RoomState& room, bool game_view, std::int64_t now
 
 // Everything after `you`: the same for every seat of one view.
 json::object record_tail(const RoomState& room, bool game_view, bool waiting, const json::storage_ptr& sp) {
-    json::object r(17, sp);
+    json::object r(18, sp);
     json::object turn(sp);
     if (game_view && room.phase == Phase::day) {
         turn["speaker"] = room.speaker;
@@ -143,6 +143,8 @@ json::object record_tail(const RoomState& room, bool game_view, bool waiting, co
     r["mafiaMax"] = room.mafia_max();
     r["waiting"] = waiting;
     r["autoStartAt"] = room.phase == Phase::lobby ? room.auto_start_at : 0;
+    // When practice players will take the free seats of a quick lobby; 0 when none are coming.
+    r["botsAt"] = room.phase == Phase::lobby ? room.bot_fill_at : 0;
     r["lang"] = room.lang;
     return r;
 }

@@ -194,6 +194,10 @@ void rooms_states(StateList& out) {
     // The rig's machine has no microphone: the switch says so and takes no press.
     out << ScreenState{"lobby", "no_mic_guest", [](ScreenRig& rig) { in_lobby(rig, lobby(5, 8, false)); },
                        {1.0}, {"de", "ru"}};
+    // Quick play, alone with one other: the practice players are on their way.
+    out << ScreenState{"lobby", "quick_practice_joining",
+                       [](ScreenRig& rig) { in_lobby(rig, lobby(2, 15, true, {{"botsAt", 1.7e12}})); }, {1.0},
+                       {"de", "ru"}};
     out << ScreenState{"lobby", "seats_flags",
                        [](ScreenRig& rig) { in_lobby(rig, with_countries(lobby(12, 15, true))); }};
     out << ScreenState{"lobby", "card_flags",

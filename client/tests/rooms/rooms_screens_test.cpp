@@ -584,6 +584,29 @@ private slots:
         QCOMPARE(int(rig->sent_of("add_bot").size()), 1);
     }
 
+    void lobby_says_practice_players_are_joining_until_they_sit() {
+        const QJsonObject quick{{"isPublic", true}, {"botsAt", 1.7e12}};
+        rig->say(RoomsRig::lobby(RoomsRig::seats(1), quick));
+        auto lobby = shown(new LobbyScreen);
+        auto* line = child<QLabel>(lobby.get(), "practice_joining");
+        QVERIFY(line->isVisible());
+        QCOMPARE(line->text(), QStringLiteral("Practice players are joining\u2026"));
+        // They sit down: the record has them, and no time any more.
+        QJsonArray seated = RoomsRig::seats(1);
+        for (const char* id : {"~0000001", "~0000002", "~0000003", "~0000004"})
+            seated.append(RoomsRig::player(id, {{"bot", true}, {"ready", true}, {"account", ""}}));
+        rig->say(RoomsRig::lobby(seated, {{"isPublic", true}, {"botsAt", 0}}));
+        lobby->update_room(rig->net().room());
+        QVERIFY(!line->isVisible());
+        // Nothing is said without the server's time, nor to a player waiting for a running game.
+        for (const QJsonObject& extra : {QJsonObject{}, QJsonObject{{"botsAt", 1.7e12}, {"waiting", true}},
+                                         QJsonObject{{"botsAt", "soon"}}}) {
+            rig->say(RoomsRig::lobby(RoomsRig::seats(1), extra));
+            lobby->update_room(rig->net().room());
+            QVERIFY(!line->isVisible());
+        }
+    }
+
     void lobby_talking_marks_follow_voice() {
         rig->say(RoomsRig::lobby(RoomsRig::seats(3)));
         auto lobby = shown(new LobbyScreen);
