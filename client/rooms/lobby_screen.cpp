@@ -6,6 +6,7 @@
 #include "app/settings_window.h"
 #include "app/switch_toggle.h"
 #include "loc/strings.h"
+#include "net/message.h"
 #include "net/net.h"
 #include "net/protocol_names.h"
 #include "net/room_state.h"
@@ -19,6 +20,7 @@
 #include "ui/button.h"
 #include "ui/deco_frame.h"
 #include "ui/glyph.h"
+#include "ui/reactions.h"
 #include "ui/sky.h"
 #include "ui/ui.h"
 #include "voice/voice.h"
@@ -76,6 +78,9 @@ LobbyScreen::LobbyScreen(PageMakers pages, QWidget* parent)
     , pages_(std::move(pages)) {
     build_();
     connect(&Voice::instance(), &Voice::mute_changed, this, &LobbyScreen::restyle_mic_);
+    connect(&Net::instance(), &Net::message, this, [this](const QJsonObject& m) {
+        if (gt::msg::is(Msg::type(m), gt::msg::REACT)) float_reaction_(m);
+    });
     frame_follower::follow(this, [this](double) { on_frame(); });
     update_room(Net::instance().room());
 }
@@ -460,6 +465,12 @@ void LobbyScreen::on_frame() {
     if (voice.mic_missing() != mic_missing_) restyle_mic_();
     for (auto it = avatars_.begin(); it != avatars_.end(); ++it)
         UI::set_talking(it.value(), voice.is_speaking(it.key()));
+}
+
+void LobbyScreen::float_reaction_(const QJsonObject& react) {
+    const int e = gt::ui::Reactions::index_of(react);
+    gt::ui::Avatar* avatar = avatars_.value(react.value(QStringLiteral("from")).toString());
+    if (e >= 0 && avatar) gt::ui::Reactions::float_up(this, avatar, e);
 }
 
 void LobbyScreen::copy_code_() {

@@ -61,6 +61,8 @@ private:
     void fill_stepper_();
     void update_buttons_();
     void restyle_mic_();
+    // A seated player's reaction floats up from their avatar.
+    void float_reaction_(const QJsonObject& react);
     void copy_code_();
     void open_card_(const QJsonObject& entry);
     void invite_();

@@ -95,6 +95,14 @@ void float_up(QWidget* host, QWidget* anchor, int emoji) {
     ReactionLayer::of(host)->add(centre, emoji);
 }
 
+int index_of(const QJsonObject& react) {
+    const QJsonValue e = react.value(QStringLiteral("e"));
+    if (e.isUndefined() || e.isNull()) return 0;
+    // Only a whole number is an index: toInt gives -1 for anything else.
+    const int index = e.toInt(-1);
+    return index >= 0 && index < Emoji::COUNT ? index : -1;
+}
+
 } // namespace Reactions
 
 } // namespace gt::ui

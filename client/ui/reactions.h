@@ -2,6 +2,7 @@
 
 #include "ui/frame_ticker.h"
 
+#include <QJsonObject>
 #include <QPixmap>
 #include <QPointF>
 #include <QRandomGenerator>
@@ -25,6 +26,8 @@ public:
 
     void add(QPointF centre, int emoji);
     int in_flight() const { return int(items_.size()); }
+    // Where item i started (its anchor's middle, in the host's coordinates).
+    QPointF start_of(int i) const { return items_.at(size_t(i)).centre; }
     void advance(double dt) override;
 
     // Where an item is at time t after it started: scale, rise, sideways drift share and opacity.
@@ -57,6 +60,8 @@ namespace Reactions {
 // Floats reaction `emoji` up from the middle of `anchor` inside `host`. Nothing happens when the
 // anchor is gone or not on screen, or the index is not one of the seven.
 void float_up(QWidget* host, QWidget* anchor, int emoji);
+// The reaction a `react` message carries: its `e`, 0 when absent, -1 when it names none of the seven.
+int index_of(const QJsonObject& react);
 } // namespace Reactions
 
 } // namespace gt::ui

@@ -198,6 +198,13 @@ void rooms_states(StateList& out) {
     out << ScreenState{"lobby", "quick_practice_joining",
                        [](ScreenRig& rig) { in_lobby(rig, lobby(2, 15, true, {{"botsAt", 1.7e12}})); }, {1.0},
                        {"de", "ru"}};
+    // Two seated players react: each emoji rises from its seat.
+    out << ScreenState{"lobby", "reactions_rising", [](ScreenRig& rig) {
+                           in_lobby(rig, lobby(6, 8, false));
+                           rig.say({{"t", "react"}, {"from", "b0000002"}, {"e", 1}});
+                           rig.say({{"t", "react"}, {"from", ME}, {"e", 2}});
+                       },
+                       {0.4}};
     out << ScreenState{"lobby", "seats_flags",
                        [](ScreenRig& rig) { in_lobby(rig, with_countries(lobby(12, 15, true))); }};
     out << ScreenState{"lobby", "card_flags",

@@ -16,6 +16,7 @@
 #include "ui/button.h"
 #include "ui/elided_label.h"
 #include "ui/practice_mark.h"
+#include "ui/reactions.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -605,6 +606,32 @@ private slots:
             lobby->update_room(rig->net().room());
             QVERIFY(!line->isVisible());
         }
+    }
+
+    void lobby_reaction_floats_up_from_the_senders_seat() {
+        rig->say(RoomsRig::lobby(RoomsRig::seats(4)));
+        auto lobby = shown(new LobbyScreen);
+        rig->say({{"t", "react"}, {"from", "b0000002"}, {"e", 2}});
+        auto* layer = lobby->findChild<gt::ui::ReactionLayer*>();
+        QVERIFY(layer);
+        QCOMPARE(layer->in_flight(), 1);
+        gt::ui::Avatar* avatar = lobby->avatars().value("b0000002");
+        const QPointF middle = QPointF(avatar->mapTo(lobby.get(), QPoint(0, 0))) +
+                               QPointF(avatar->width(), avatar->height()) / 2;
+        QCOMPARE(layer->start_of(0), middle);
+        // The own seat floats one too; without `e` it is the first reaction.
+        rig->say({{"t", "react"}, {"from", RoomsRig::ME}});
+        QCOMPARE(layer->in_flight(), 2);
+        // Nobody seated by that id, or no reaction of the seven: nothing floats.
+        const QJsonValue bad[] = {7, -1, 1.5, "2", QJsonArray{}};
+        for (const QJsonValue& e : bad)
+            rig->say({{"t", "react"}, {"from", "b0000001"}, {"e", e}});
+        rig->say({{"t", "react"}, {"from", "stranger"}, {"e", 1}});
+        rig->say({{"t", "react"}, {"e", 1}});
+        QCOMPARE(layer->in_flight(), 2);
+        // Each lives its 1.3 s and is gone.
+        layer->advance(gt::ui::ReactionLayer::LIFE);
+        QCOMPARE(layer->in_flight(), 0);
     }
 
     void lobby_talking_marks_follow_voice() {
