@@ -240,10 +240,11 @@ void LobbySeat::mouseReleaseEvent(QMouseEvent* event) {
 
 namespace {
 
+// The round 30 by 30 plus, drawn in the middle of a touch area of PLUS_HIT by PLUS_HIT.
 class PlusButton : public QPushButton {
 public:
     PlusButton() {
-        setFixedSize(30, 30);
+        setFixedSize(EmptySeat::PLUS_HIT, EmptySeat::PLUS_HIT);
         setCursor(Qt::PointingHandCursor);
     }
 
@@ -251,6 +252,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        p.translate((width() - 30) / 2.0, (height() - 30) / 2.0);
         p.setPen(QPen(LIGHT_GOLD, 1.5));
         p.setBrush(isDown() ? gt::ui::darkened(gt::ui::rgb(0x6e1218), 0.2) : gt::ui::rgb(0x6e1218));
         p.drawEllipse(QRectF(1, 1, 28, 28));
@@ -266,17 +268,22 @@ EmptySeat::EmptySeat(std::function<void()> on_invite, QWidget* parent)
     : QWidget(parent) {
     setFixedSize(LobbySeat::W, LobbySeat::H);
     auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 16 + LobbySeat::AVATAR + 4, 0, 4);
+    constexpr int PLUS_TOP = 16 + LobbySeat::AVATAR + 4;
+    col->setContentsMargins(0, PLUS_TOP, 0, 4);
     col->setSpacing(2);
+    // The circle keeps its place in the column; its touch area reaches beyond it on every side.
+    col->addSpacing(30);
     invite_ = new PlusButton;
+    invite_->setParent(this);
     invite_->setObjectName(QStringLiteral("invite_seat"));
+    invite_->move((LobbySeat::W - PLUS_HIT) / 2, PLUS_TOP + 15 - PLUS_HIT / 2);
     invite_->setVisible(bool(on_invite));
     connect(invite_, &QPushButton::clicked, this, [on_invite] {
         if (on_invite) on_invite();
     });
-    col->addWidget(invite_, 0, Qt::AlignHCenter);
     auto* hint = UI::label(Loc::instance().t("invite_friends"), 11, gt::ui::at(LIGHT_GOLD, 0.7), true);
     hint->setVisible(bool(on_invite));
+    hint->setAttribute(Qt::WA_TransparentForMouseEvents); // the plus's touch area reaches under it
     col->addWidget(hint);
     col->addStretch(1);
 }

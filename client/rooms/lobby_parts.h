@@ -91,6 +91,9 @@ private:
 class EmptySeat : public QWidget {
     Q_OBJECT
 public:
+    // The invite button's touch area around its 30-wide circle.
+    static constexpr int PLUS_HIT = 40;
+
     explicit EmptySeat(std::function<void()> on_invite, QWidget* parent = nullptr);
     QPushButton* invite() const { return invite_; }
 

@@ -46,11 +46,23 @@ namespace {
 
 constexpr const char* NO_CODE = "----";
 
+// Every control of the settings card is at least this high and a number choice this wide: a
+// fingertip's size on a phone.
+constexpr int TOUCH = 40;
+// A word choice is at least 50 wide and keeps this much room on each side of its word.
+constexpr int WORD_CHOICE_W = 50;
+constexpr int CHOICE_PAD = 7;
+constexpr int CHOICE_FONT = 13;
+// A button with a glyph and a word keeps this much room on each side of them.
+constexpr int ICON_BUTTON_PAD = 14;
+constexpr int COPY_FONT = 16;
+constexpr int COPY_PAD = 10;
+
 // The two looks of a choice button, made once.
 const KitButton::Look& choice_look(bool current) {
     static const auto make = [](const char* kind) {
         KitButton* b = UI::button("", kind);
-        UI::compact(b, QSize(28, 26), 12);
+        UI::compact(b, QSize(TOUCH, TOUCH), CHOICE_FONT);
         KitButton::Look look = b->look();
         delete b;
         slim_sides(look);
@@ -59,6 +71,20 @@ const KitButton::Look& choice_look(bool current) {
     static const KitButton::Look primary = make("primary");
     static const KitButton::Look ghost = make("ghost");
     return current ? primary : ghost;
+}
+
+// A choice's width: a number is square, a word gets its measured width and some room, at least 50.
+int choice_width(const KitButton* b, bool number) {
+    if (number) return TOUCH;
+    const QMargins m = b->contentsMargins();
+    const double word = QFontMetricsF(b->font()).horizontalAdvance(b->text());
+    return std::max(WORD_CHOICE_W, int(std::ceil(word)) + m.left() + m.right() + 2 * CHOICE_PAD);
+}
+
+// A glyph-and-word button is as wide as what it holds and some room on each side, so its word is
+// never clipped by a tight width.
+void fit_icon_button(KitButton* b, int height, int pad = ICON_BUTTON_PAD) {
+    b->setMinimumSize(std::max(b->minimumWidth(), b->layout()->sizeHint().width() + 2 * pad), height);
 }
 
 QLabel* row_title(const QString& glyph, const QString& text, QHBoxLayout* into) {
@@ -167,6 +193,7 @@ void LobbyScreen::build_() {
     auto* invite = UI::icon_button("friends", loc.t("invite_friends"), "ghost", 18);
     invite->setObjectName(QStringLiteral("invite"));
     invite->setVisible(bool(pages_.friends));
+    fit_icon_button(invite, 44);
     connect(invite, &QPushButton::clicked, this, &LobbyScreen::invite_);
     players_head->addWidget(invite);
     wcol->addLayout(players_head);
@@ -210,7 +237,14 @@ QWidget* LobbyScreen::build_code_card_() {
     code_row->addWidget(code_, 1);
     auto* copy = UI::icon_button("copy", loc.t("copy_code"), "ghost", 16);
     copy->setObjectName(QStringLiteral("copy"));
-    copy->setMinimumSize(150, 40);
+    // A smaller word than the kit's: the longest translations still leave the code its room.
+    if (auto* word = copy->findChild<QLabel*>(QStringLiteral("label"))) {
+        QFont f = word->font();
+        f.setPixelSize(COPY_FONT);
+        word->setFont(f);
+    }
+    copy->setMinimumSize(150, TOUCH);
+    fit_icon_button(copy, TOUCH, COPY_PAD);
     copy->setEnabled(false);
     connect(copy, &QPushButton::clicked, this, &LobbyScreen::copy_code_);
     copy_ = copy;
@@ -232,8 +266,17 @@ QWidget* LobbyScreen::build_settings_card_() {
         col->addLayout(line);
         return line;
     };
-    pace_row_ = add_row("clock", loc.t("round_length"));
-    talk_row_ = add_row("infinity", loc.t("discussion_length"));
+    // A row of choices stands on its own line under its title: touch-sized buttons in any language
+    // would leave the title no room beside them.
+    auto add_choices = [col, add_row](const QString& glyph, const QString& text) {
+        add_row(glyph, text);
+        auto* line = new QHBoxLayout;
+        line->setSpacing(6);
+        col->addLayout(line);
+        return line;
+    };
+    pace_row_ = add_choices("clock", loc.t("round_length"));
+    talk_row_ = add_choices("infinity", loc.t("discussion_length"));
     QHBoxLayout* count_row = add_row("people", loc.t("player_count"));
     minus_ = UI::button(QStringLiteral("\u2212"), "ghost");
     minus_->setObjectName(QStringLiteral("seats_minus"));
@@ -243,8 +286,8 @@ QWidget* LobbyScreen::build_settings_card_() {
     seats_label_->setObjectName(QStringLiteral("seats_value"));
     seats_label_->setFixedWidth(34);
     for (KitButton* b : {minus_, plus_}) {
-        UI::compact(b, QSize(34, 26), 15);
-        b->setFixedWidth(34);
+        UI::compact(b, QSize(TOUCH, TOUCH), 15);
+        b->setFixedSize(TOUCH, TOUCH);
     }
     connect(minus_, &QPushButton::clicked, this,
             [this] { send_setting_("maxPlayers", int(RoomState::max_seats(room_) - 1)); });
@@ -260,7 +303,7 @@ QWidget* LobbyScreen::build_settings_card_() {
     srow->addWidget(seats_label_);
     srow->addWidget(plus_);
     count_row->addWidget(stepper);
-    mafia_row_ = add_row("hat", loc.t("mafia_count"));
+    mafia_row_ = add_choices("hat", loc.t("mafia_count"));
     QHBoxLayout* mic_row = add_row("mic", loc.t("microphone"));
     // The settings window's switch: on while the microphone is not muted.
     mic_ = new SwitchToggle(!Voice::instance().muted(), [](bool wanted) {
@@ -269,6 +312,7 @@ QWidget* LobbyScreen::build_settings_card_() {
         return !voice.muted();
     });
     mic_->setObjectName(QStringLiteral("mic"));
+    mic_->setMinimumSize(SettingsWindow::SMALL_W, TOUCH);
     mic_row->addWidget(mic_);
     restyle_mic_();
     return card;
@@ -318,9 +362,8 @@ void LobbyScreen::fill_options_() {
 
 void LobbyScreen::fill_option_row_(QHBoxLayout* row, const QString& key, const QJsonArray& choices,
                                    const QStringList& labels, const QJsonValue& current, int cap) {
-    // The row holds its glyph and title first; the choice buttons follow and are made once.
-    constexpr int FIRST = 2;
-    if (row->count() == FIRST) {
+    // The choice buttons are made once, in their own line, followed by the line's free space.
+    if (row->count() == 0) {
         for (int i = 0; i < choices.size(); ++i) {
             const QJsonValue choice = choices[i];
             KitButton* b = UI::button(labels[i], "ghost");
@@ -329,16 +372,18 @@ void LobbyScreen::fill_option_row_(QHBoxLayout* row, const QString& key, const Q
                                   : choice.isDouble() ? QString::number(number)
                                                       : choice.toString();
             b->setObjectName(key + QLatin1Char('_') + value);
-            UI::compact(b, QSize(number > 0 ? 28 : 50, 26), 12);
-            b->setFixedSize(number > 0 ? 28 : 50, 26);
+            b->set_look(choice_look(false));
+            UI::compact(b, QSize(TOUCH, TOUCH), CHOICE_FONT);
+            b->setFixedSize(choice_width(b, number > 0), TOUCH);
             connect(b, &QPushButton::clicked, this, [this, key, choice] {
                 if (host_) send_setting_(key, choice);
             });
             row->addWidget(b);
         }
+        row->addStretch(1);
     }
     for (int i = 0; i < choices.size(); ++i) {
-        auto* b = static_cast<KitButton*>(row->itemAt(FIRST + i)->widget());
+        auto* b = static_cast<KitButton*>(row->itemAt(i)->widget());
         const QJsonValue choice = choices[i];
         const bool is_current = choice == current;
         const int number = choice.isDouble() ? choice.toInt() : -1;

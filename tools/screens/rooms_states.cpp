@@ -13,6 +13,8 @@
 
 #include <QJsonArray>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -177,6 +179,18 @@ void rooms_states(StateList& out) {
                        }};
 
     out << ScreenState{"lobby", "host_6_of_8", [](ScreenRig& rig) { in_lobby(rig, lobby(6, 8, true)); }};
+    // The settings card scrolled to its end: the mafia choices and the microphone switch.
+    out << ScreenState{"lobby", "host_settings_end", [](ScreenRig& rig) {
+                           in_lobby(rig, lobby(6, 8, true));
+                           QWidget* card = rig.shell().current_screen()->findChild<QWidget*>("settings_card");
+                           for (QWidget* w = card; w; w = w->parentWidget())
+                               if (auto* area = qobject_cast<QScrollArea*>(w)) {
+                                   area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+                                   break;
+                               }
+                           settle(rig);
+                       },
+                       {1.0}, {"de", "ru"}};
     out << ScreenState{"lobby", "guest_auto_start",
                        [](ScreenRig& rig) { in_lobby(rig, lobby(6, 8, false, {{"autoStartAt", 1}})); }};
     out << ScreenState{"lobby", "guest_waiting",

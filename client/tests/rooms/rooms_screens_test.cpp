@@ -396,6 +396,47 @@ private slots:
         QVERIFY(!again->mic_switch()->isEnabled());
     }
 
+    void lobby_controls_take_a_fingertip_and_their_words_fit_data() {
+        QTest::addColumn<QString>("lang");
+        for (const char* lang : {"en", "ar", "de", "ru"})
+            QTest::newRow(lang) << QString(lang);
+    }
+
+    void lobby_controls_take_a_fingertip_and_their_words_fit() {
+        QFETCH(QString, lang);
+        rig->loc.set_lang_silently(lang);
+        rig->say(RoomsRig::lobby(RoomsRig::seats(3)));
+        auto lobby = shown(new LobbyScreen(all_pages()));
+        lobby->resize(1170, 540); // a phone in landscape
+        QCoreApplication::sendPostedEvents();
+        QWidget* settings = child<QWidget>(lobby.get(), "settings_card");
+        const char* const targets[] = {"pace_short", "pace_medium", "pace_long", "openTalk_false", "openTalk_true",
+                                       "mafia_0",    "mafia_1",     "mafia_2",   "mafia_3",        "mafia_4",
+                                       "seats_minus", "seats_plus", "mic"};
+        for (const char* name : targets) {
+            auto* b = child<gt::ui::KitButton>(lobby.get(), name);
+            QVERIFY2(b->width() >= 40 && b->height() >= 40, name);
+            // Inside the card, and its word inside the button.
+            const QRect in_card(b->mapTo(settings, QPoint(0, 0)), b->size());
+            QVERIFY2(in_card.left() >= 0 && in_card.right() < settings->width(), name);
+            QVERIFY2(QFontMetricsF(b->font()).horizontalAdvance(b->text()) <= b->contentsRect().width(), name);
+        }
+        // A glyph-and-word button keeps room on both sides of what it holds.
+        for (const char* name : {"invite", "copy"}) {
+            auto* b = child<QPushButton>(lobby.get(), name);
+            auto* word = b->findChild<QLabel*>("label");
+            QVERIFY2(QFontMetricsF(word->font()).horizontalAdvance(word->text()) <= word->width(), name);
+            QRect content = word->geometry();
+            for (QWidget* w : b->findChildren<QWidget*>())
+                content |= w->geometry();
+            QVERIFY2(content.left() >= 8 && b->width() - 1 - content.right() >= 8, name);
+            QVERIFY2(b->height() >= 40, name);
+        }
+        auto* copy = child<QWidget>(lobby.get(), "copy");
+        QVERIFY(copy->mapTo(child<QWidget>(lobby.get(), "code_card"), QPoint(copy->width(), 0)).x() <=
+                child<QWidget>(lobby.get(), "code_card")->width());
+    }
+
     void lobby_updates_seats_in_place() {
         rig->say(RoomsRig::lobby(RoomsRig::seats(6)));
         auto lobby = shown(new LobbyScreen);
@@ -660,9 +701,19 @@ private slots:
         QCoreApplication::sendPostedEvents();
         QTest::mouseClick(child<QPushButton>(lobby, "invite"), Qt::LeftButton);
         QVERIFY(host.findChild<StubSheet*>("friends_page"));
-        // Each free seat invites too.
+        // Each free seat invites too, from a fingertip-sized area around its small plus: a press
+        // near its lower edge, over the hint beneath, still lands on it.
         QCOMPARE(lobby->empty_seats(), 6);
-        QVERIFY(child<QPushButton>(lobby, "invite_seat")->isVisible());
+        for (QWidget* w : host.findChildren<StubSheet*>("friends_page"))
+            delete w;
+        auto* plus = child<QPushButton>(lobby, "invite_seat");
+        QVERIFY(plus->isVisible());
+        QVERIFY(plus->width() >= 40 && plus->height() >= 40);
+        QWidget* seat = plus->parentWidget();
+        const QPoint low = plus->mapTo(seat, QPoint(plus->width() / 2, plus->height() - 2));
+        QCOMPARE(seat->childAt(low), plus);
+        QTest::mouseClick(plus, Qt::LeftButton, {}, QPoint(plus->width() / 2, plus->height() - 2));
+        QVERIFY(host.findChild<StubSheet*>("friends_page"));
     }
 
     void lobby_without_a_friends_page_offers_no_invite() {
