@@ -208,9 +208,9 @@ void LobbyScreen::build_() {
     grid_->setHorizontalSpacing(18);
     grid_->setVerticalSpacing(22);
     grid_->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
-    auto* grid_scroll = UI::scroll(grid_box_);
-    grid_scroll->setObjectName(QStringLiteral("seat_scroll"));
-    wcol->addWidget(grid_scroll, 1);
+    seat_scroll_ = UI::scroll(grid_box_);
+    seat_scroll_->setObjectName(QStringLiteral("seat_scroll"));
+    wcol->addWidget(seat_scroll_, 1);
     outer->addWidget(board, 1);
 }
 
@@ -515,7 +515,11 @@ void LobbyScreen::on_frame() {
 void LobbyScreen::float_reaction_(const QJsonObject& react) {
     const int e = gt::ui::Reactions::index_of(react);
     gt::ui::Avatar* avatar = avatars_.value(react.value(QStringLiteral("from")).toString());
-    if (e >= 0 && avatar) gt::ui::Reactions::float_up(this, avatar, e);
+    if (e < 0 || !avatar) return;
+    // A seat scrolled out of the board's view is not on screen: nothing floats for it.
+    QWidget* view = seat_scroll_->viewport();
+    if (!view->rect().contains(avatar->mapTo(view, avatar->rect().center()))) return;
+    gt::ui::Reactions::float_up(this, avatar, e);
 }
 
 void LobbyScreen::copy_code_() {

@@ -14,6 +14,7 @@ class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QWidget;
 class SwitchToggle;
 namespace gt::ui {
@@ -102,5 +103,6 @@ private:
     gt::ui::KitButton* start_ = nullptr;
     QLabel* count_ = nullptr;
     QWidget* grid_box_ = nullptr;
+    QScrollArea* seat_scroll_ = nullptr;
     QGridLayout* grid_ = nullptr;
 };

@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
@@ -673,6 +675,26 @@ private slots:
         // Each lives its 1.3 s and is gone.
         layer->advance(gt::ui::ReactionLayer::LIFE);
         QCOMPARE(layer->in_flight(), 0);
+    }
+
+    void lobby_reaction_of_a_seat_scrolled_out_of_view_shows_nothing() {
+        QJsonObject room = RoomsRig::lobby(RoomsRig::seats(15));
+        room["max"] = 15;
+        rig->say(room);
+        auto lobby = shown(new LobbyScreen);
+        lobby->resize(960, 400); // a short board: a whole row of seats scrolls out of it
+        auto* scroll = child<QScrollArea>(lobby.get(), "seat_scroll");
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(scroll->verticalScrollBar()->maximum() > LobbySeat::H);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        // The first row (the player's own seat) is above the view now; the last row is in it.
+        rig->say({{"t", "react"}, {"from", RoomsRig::ME}, {"e", 0}});
+        auto* layer = lobby->findChild<gt::ui::ReactionLayer*>();
+        QVERIFY(!layer || layer->in_flight() == 0);
+        rig->say({{"t", "react"}, {"from", "b0000014"}, {"e", 0}});
+        layer = lobby->findChild<gt::ui::ReactionLayer*>();
+        QVERIFY(layer);
+        QCOMPARE(layer->in_flight(), 1);
     }
 
     void lobby_talking_marks_follow_voice() {
