@@ -58,8 +58,9 @@ std::string str(const QString& s) {
 
 TEST(LocTables, CanonicalListHasTheStatedCounts) {
     const QStringList keys = canonical_keys();
-    // The 521 of the table, err_general (the text of an error without a code) and the practice players' four.
-    EXPECT_EQ(keys.size(), 526);
+    // The 521 of the table, err_general (the text of an error without a code), the practice players'
+    // four and the lobby's two (no microphone, practice players joining).
+    EXPECT_EQ(keys.size(), 528);
     EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size()) << "duplicate keys";
     static const QRegularExpression snake(QStringLiteral("^[a-z0-9]+(_[a-z0-9]+)*$"));
     for (const QString& key : keys) {
