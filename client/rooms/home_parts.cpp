@@ -8,6 +8,7 @@
 #include "rooms/flag_holder.h"
 #include "rooms/room_lists.h"
 #include "ui/avatar.h"
+#include "ui/elided_label.h"
 #include "ui/glyph.h"
 #include "ui/palette.h"
 #include "ui/polaroid.h"
@@ -118,7 +119,13 @@ IdCard::IdCard(QWidget* parent)
     row->addWidget(photo_, 0, Qt::AlignTop);
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
-    name_ = UI::title_label("", 20);
+    // A long name ends in an ellipsis, so the flag after it stays on the card.
+    auto* name = new gt::ui::ElidedLabel(QString());
+    name->setFont(UI::title_font(20));
+    QPalette ink = name->palette();
+    ink.setColor(QPalette::WindowText, UI::TEXT);
+    name->setPalette(ink);
+    name_ = name;
     title_ = UI::hand_label("", 15);
     tag_ = UI::typed_label("", 13, UI::SILVER);
     tag_->setLayoutDirection(Qt::LeftToRight);

@@ -64,6 +64,7 @@ public:
     static QString tag_line(int tag, int level);
     static constexpr int FLAG_H = 16;
     FlagHolder* flag() const { return flag_; }
+    QLabel* name_label() const { return name_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -228,6 +228,15 @@ private slots:
         card->refresh_profile();
         QVERIFY(card->flag()->isVisible());
         QCOMPARE(card->flag()->code(), QStringLiteral("de"));
+        // A name of twenty wide letters is cut short before the flag, which stays on the card.
+        rig->net().set_player_name(QString(20, QLatin1Char('W')));
+        card->refresh_profile();
+        QCoreApplication::sendPostedEvents();
+        const QRect flag(card->flag()->mapTo(card, QPoint(0, 0)), card->flag()->size());
+        QVERIFY(card->rect().contains(flag));
+        QVERIFY(card->name_label()->geometry().right() < card->flag()->geometry().left());
+        auto* name = qobject_cast<gt::ui::ElidedLabel*>(card->name_label());
+        QVERIFY(name && name->shown_text().endsWith(QChar(0x2026)));
     }
 
     // ---- lobby ----
