@@ -73,12 +73,15 @@ const KitButton::Look& choice_look(bool current) {
     return current ? primary : ghost;
 }
 
-// A choice's width: a number is square, a word gets its measured width and some room, at least 50.
-int choice_width(const KitButton* b, bool number) {
-    if (number) return TOUCH;
+// The width a button needs for its word, measured in fractions so a rounded width never clips it.
+int word_width(const KitButton* b) {
     const QMargins m = b->contentsMargins();
-    const double word = QFontMetricsF(b->font()).horizontalAdvance(b->text());
-    return std::max(WORD_CHOICE_W, int(std::ceil(word)) + m.left() + m.right() + 2 * CHOICE_PAD);
+    return int(std::ceil(QFontMetricsF(b->font()).horizontalAdvance(b->text()))) + m.left() + m.right();
+}
+
+// A choice's width: a number is square, a word gets its width and some room, at least 50.
+int choice_width(const KitButton* b, bool number) {
+    return number ? TOUCH : std::max(WORD_CHOICE_W, word_width(b) + 2 * CHOICE_PAD);
 }
 
 // A glyph-and-word button is as wide as what it holds and some room on each side, so its word is
@@ -424,10 +427,7 @@ void LobbyScreen::restyle_mic_() {
     mic_->setEnabled(!mic_missing_);
     mic_->set_on(!mic_missing_ && !voice.muted());
     if (mic_missing_) mic_->setText(Loc::instance().t("no_microphone"));
-    // As wide as its word measured in fractions, so no word is clipped by a rounded width.
-    const QMargins m = mic_->contentsMargins();
-    const double word = QFontMetricsF(mic_->font()).horizontalAdvance(mic_->text());
-    mic_->setMinimumWidth(std::max(SettingsWindow::SMALL_W, int(std::ceil(word)) + m.left() + m.right()));
+    mic_->setMinimumWidth(std::max(SettingsWindow::SMALL_W, word_width(mic_)));
 }
 
 void LobbyScreen::fill_seats_() {
