@@ -1,57 +1,7 @@
 #pragma once
 
-#include "ui/frame_ticker.h"
+// The table floats its reactions with the kit's layer, under the names the table has always used.
+#include "ui/reactions.h"
 
-#include <QPixmap>
-#include <QPointF>
-#include <QRandomGenerator>
-#include <QWidget>
-
-#include <vector>
-
-// The floating reactions over a screen: one layer that ignores the pointer and paints every
-// emoji in flight, advanced by the frame ticker only while something floats.
-class ReactionLayer : public QWidget, public gt::ui::Animated {
-    Q_OBJECT
-public:
-    static constexpr double LIFE = 1.3;
-    static constexpr int SIDE = 34;
-
-    explicit ReactionLayer(QWidget* host);
-    // The host's layer, made on first use.
-    static ReactionLayer* of(QWidget* host);
-
-    void add(QPointF centre, int emoji);
-    int in_flight() const { return int(items_.size()); }
-    void advance(double dt) override;
-
-    // Where an item is at time t after it started: scale, rise, sideways drift share and opacity.
-    struct Pose {
-        double scale;
-        double rise;
-        double drift_share;
-        double opacity;
-    };
-    static Pose pose_at(double t);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    struct Item {
-        QPointF centre;
-        int emoji;
-        double drift;
-        double t = 0;
-    };
-    static const QPixmap& picture_(int emoji);
-
-    std::vector<Item> items_;
-    QRandomGenerator random_{0x5eed};
-};
-
-namespace Reactions {
-// Floats reaction `emoji` up from the middle of `anchor` inside `host`. Nothing happens when the
-// anchor is gone or not on screen, or the index is not one of the seven.
-void float_up(QWidget* host, QWidget* anchor, int emoji);
-} // namespace Reactions
+using gt::ui::ReactionLayer;
+namespace Reactions = gt::ui::Reactions;

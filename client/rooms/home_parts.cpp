@@ -5,8 +5,10 @@
 #include "catalogue/progression.h"
 #include "loc/strings.h"
 #include "net/net.h"
+#include "rooms/flag_holder.h"
 #include "rooms/room_lists.h"
 #include "ui/avatar.h"
+#include "ui/elided_label.h"
 #include "ui/glyph.h"
 #include "ui/palette.h"
 #include "ui/polaroid.h"
@@ -117,15 +119,29 @@ IdCard::IdCard(QWidget* parent)
     row->addWidget(photo_, 0, Qt::AlignTop);
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
-    name_ = UI::title_label("", 20);
+    // A long name ends in an ellipsis, so the flag after it stays on the card.
+    auto* name = new gt::ui::ElidedLabel(QString());
+    name->setFont(UI::title_font(20));
+    QPalette ink = name->palette();
+    ink.setColor(QPalette::WindowText, UI::TEXT);
+    name->setPalette(ink);
+    name_ = name;
     title_ = UI::hand_label("", 15);
     tag_ = UI::typed_label("", 13, UI::SILVER);
     tag_->setLayoutDirection(Qt::LeftToRight);
     tag_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    for (QLabel* l : {name_, title_, tag_}) {
+    for (QLabel* l : {name_, title_, tag_})
         l->setTextFormat(Qt::PlainText);
-        text->addWidget(l);
-    }
+    // The name is followed by the player's flag.
+    auto* name_row = new QHBoxLayout;
+    name_row->setSpacing(8);
+    name_row->addWidget(name_);
+    flag_ = new FlagHolder(FLAG_H);
+    name_row->addWidget(flag_, 0, Qt::AlignVCenter);
+    name_row->addStretch(1);
+    text->addLayout(name_row);
+    text->addWidget(title_);
+    text->addWidget(tag_);
     text->addStretch(1);
     row->addLayout(text, 1);
     col->addLayout(row);
@@ -155,6 +171,7 @@ void IdCard::refresh_profile() {
     photo_->layout()->addWidget(avatar_);
     const QString name = net.player_name().isEmpty() ? Loc::instance().t("guest") : net.player_name();
     name_->setText(name);
+    flag_->set_code(net.country());
     const QString title = net.progress().value("title").toString();
     title_->setText(title.isEmpty() ? QString() : gt::Progression::title_name(title));
     title_->setVisible(!title.isEmpty());

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 
+class FlagHolder;
 class QLabel;
 
 namespace gt::ui {
@@ -61,6 +62,9 @@ public:
     void set_note(const QString& note);
     // The tag line for a friend tag and level: "#tag" and/or "   LV n".
     static QString tag_line(int tag, int level);
+    static constexpr int FLAG_H = 16;
+    FlagHolder* flag() const { return flag_; }
+    QLabel* name_label() const { return name_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -70,6 +74,7 @@ private:
     QWidget* photo_ = nullptr;
     gt::ui::Avatar* avatar_ = nullptr;
     QLabel* name_ = nullptr;
+    FlagHolder* flag_ = nullptr;
     QLabel* title_ = nullptr;
     QLabel* tag_ = nullptr;
     QLabel* note_ = nullptr;

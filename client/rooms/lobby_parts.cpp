@@ -3,6 +3,7 @@
 #include "app/dim_layer.h"
 #include "loc/strings.h"
 #include "net/room_state.h"
+#include "rooms/flag_holder.h"
 #include "rooms/friend_button_ui.h"
 #include "ui/avatar.h"
 #include "ui/button.h"
@@ -34,6 +35,8 @@ namespace {
 constexpr QColor LIGHT_GOLD = gt::ui::rgb(0xf0d58c);
 constexpr QColor NAME_INK = gt::ui::rgb(0xf2e3bd);
 constexpr QColor READY_GREEN = gt::ui::rgb(0x7fd18b);
+constexpr int CARD_FLAG_H = 18;
+constexpr int CARD_NAME_MAX = 180;
 
 // A change of any field an avatar is drawn from makes the avatar again.
 bool same_portrait(const QJsonObject& a, const QJsonObject& b) {
@@ -100,7 +103,14 @@ LobbySeat::LobbySeat(QWidget* parent)
     name_->setFixedHeight(NAME_H);
     name_->setAlignment(Qt::AlignCenter);
     name_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    col->addWidget(name_, 0, Qt::AlignHCenter);
+    // The flag stands before the name; the pair is centred under the avatar.
+    auto* name_row = new QHBoxLayout;
+    name_row->setSpacing(FLAG_GAP);
+    flag_ = new FlagHolder(FLAG_H);
+    name_row->addWidget(flag_, 0, Qt::AlignVCenter);
+    name_row->addWidget(name_, 0, Qt::AlignVCenter);
+    col->addLayout(name_row);
+    col->setAlignment(name_row, Qt::AlignHCenter);
     tag_ = UI::label("", 12, LIGHT_GOLD, true);
     tag_->setObjectName(QStringLiteral("seat_tag"));
     tag_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -137,6 +147,7 @@ void LobbySeat::set_entry(const QJsonObject& entry, bool own, bool removable) {
 
     const QString name = RoomState::name_of_entry(entry);
     if (name_->text() != name) name_->setText(name);
+    flag_->set_code(RoomState::country_of(entry));
     QPalette pal = name_->palette();
     pal.setColor(QPalette::WindowText, own ? LIGHT_GOLD : NAME_INK);
     name_->setPalette(pal);
@@ -229,10 +240,11 @@ void LobbySeat::mouseReleaseEvent(QMouseEvent* event) {
 
 namespace {
 
+// The round 30 by 30 plus, drawn in the middle of a touch area of PLUS_HIT by PLUS_HIT.
 class PlusButton : public QPushButton {
 public:
     PlusButton() {
-        setFixedSize(30, 30);
+        setFixedSize(EmptySeat::PLUS_HIT, EmptySeat::PLUS_HIT);
         setCursor(Qt::PointingHandCursor);
     }
 
@@ -240,6 +252,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        p.translate((width() - 30) / 2.0, (height() - 30) / 2.0);
         p.setPen(QPen(LIGHT_GOLD, 1.5));
         p.setBrush(isDown() ? gt::ui::darkened(gt::ui::rgb(0x6e1218), 0.2) : gt::ui::rgb(0x6e1218));
         p.drawEllipse(QRectF(1, 1, 28, 28));
@@ -255,17 +268,22 @@ EmptySeat::EmptySeat(std::function<void()> on_invite, QWidget* parent)
     : QWidget(parent) {
     setFixedSize(LobbySeat::W, LobbySeat::H);
     auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 16 + LobbySeat::AVATAR + 4, 0, 4);
+    constexpr int PLUS_TOP = 16 + LobbySeat::AVATAR + 4;
+    col->setContentsMargins(0, PLUS_TOP, 0, 4);
     col->setSpacing(2);
+    // The circle keeps its place in the column; its touch area reaches beyond it on every side.
+    col->addSpacing(30);
     invite_ = new PlusButton;
+    invite_->setParent(this);
     invite_->setObjectName(QStringLiteral("invite_seat"));
+    invite_->move((LobbySeat::W - PLUS_HIT) / 2, PLUS_TOP + 15 - PLUS_HIT / 2);
     invite_->setVisible(bool(on_invite));
     connect(invite_, &QPushButton::clicked, this, [on_invite] {
         if (on_invite) on_invite();
     });
-    col->addWidget(invite_, 0, Qt::AlignHCenter);
     auto* hint = UI::label(Loc::instance().t("invite_friends"), 11, gt::ui::at(LIGHT_GOLD, 0.7), true);
     hint->setVisible(bool(on_invite));
+    hint->setAttribute(Qt::WA_TransparentForMouseEvents); // the plus's touch area reaches under it
     col->addWidget(hint);
     col->addStretch(1);
 }
@@ -312,9 +330,18 @@ PlayerCard::PlayerCard(const QJsonObject& entry, QWidget* parent)
     auto* avatar = UI::player_avatar(entry);
     avatar->setFixedSize(96, 96);
     col->addWidget(avatar, 0, Qt::AlignHCenter);
-    auto* name = UI::label(RoomState::name_of_entry(entry), 20, UI::ACCENT, true);
+    // One line: a long name ends in an ellipsis before the flag.
+    QLabel* name = UI::short_name(RoomState::name_of_entry(entry), 20, UI::ACCENT, 40);
     name->setTextFormat(Qt::PlainText);
-    col->addWidget(name);
+    name->setMaximumWidth(CARD_NAME_MAX);
+    auto* name_row = new QHBoxLayout;
+    name_row->setSpacing(8);
+    name_row->addWidget(name, 0, Qt::AlignVCenter);
+    auto* flag = new FlagHolder(CARD_FLAG_H);
+    flag->set_code(RoomState::country_of(entry));
+    name_row->addWidget(flag, 0, Qt::AlignVCenter);
+    col->addLayout(name_row);
+    col->setAlignment(name_row, Qt::AlignHCenter);
     friend_ = friend_button::make(RoomState::account_of(entry), QSize(200, 40), false);
     friend_->setObjectName(QStringLiteral("card_friend"));
     col->addWidget(friend_, 0, Qt::AlignHCenter);

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include <QAbstractAnimation>
+class FlagHolder;
 class QLabel;
 class QPushButton;
 
@@ -32,6 +33,9 @@ public:
     static constexpr int AVATAR = 70;
     static constexpr int NAME_W = 54;
     static constexpr int NAME_H = 24;
+    // The flag before the name: 12 high, so flag, gap and name fit the seat's width.
+    static constexpr int FLAG_H = 12;
+    static constexpr int FLAG_GAP = 2;
     static constexpr int GROW_FADE_MS = 250;
     static constexpr int GROW_SCALE_MS = 400;
     static constexpr int LEAVE_MS = 250;
@@ -45,6 +49,7 @@ public:
     const QJsonObject& entry() const { return entry_; }
     QString id() const;
     gt::ui::Avatar* avatar() const { return avatar_; }
+    FlagHolder* flag() const { return flag_; }
     QString tag_text() const;
     bool crowned() const;
     // Whether a tap opens the player card (another player with an account).
@@ -74,6 +79,7 @@ private:
     bool leaving_ = false;
     gt::ui::Avatar* avatar_ = nullptr;
     gt::ui::ElidedLabel* name_ = nullptr;
+    FlagHolder* flag_ = nullptr;
     QLabel* tag_ = nullptr;
     gt::ui::PracticeMark* mark_ = nullptr;
     QPushButton* remove_ = nullptr;
@@ -85,6 +91,9 @@ private:
 class EmptySeat : public QWidget {
     Q_OBJECT
 public:
+    // The invite button's touch area around its 30-wide circle.
+    static constexpr int PLUS_HIT = 40;
+
     explicit EmptySeat(std::function<void()> on_invite, QWidget* parent = nullptr);
     QPushButton* invite() const { return invite_; }
 

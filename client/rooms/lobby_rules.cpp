@@ -39,6 +39,10 @@ bool add_bot_enabled(int max_seats, int seated) {
     return seated < max_seats;
 }
 
+bool practice_joining(bool in_lobby, bool waiting, double bots_at) {
+    return in_lobby && !waiting && bots_at > 0;
+}
+
 } // namespace lobby_rules
 
 namespace friend_button {

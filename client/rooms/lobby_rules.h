@@ -26,6 +26,9 @@ bool shows_start(bool in_lobby, bool waiting, bool host);
 bool changes_bots(bool host, bool is_public, bool in_lobby, bool waiting);
 // The add button acts while a seat is free.
 bool add_bot_enabled(int max_seats, int seated);
+// Whether the board says practice players are on their way: the server has set the time they
+// sit down (`bots_at`, 0 when none are coming) and the player sees the lobby itself.
+bool practice_joining(bool in_lobby, bool waiting, double bots_at);
 
 } // namespace lobby_rules
 

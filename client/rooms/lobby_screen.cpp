@@ -3,8 +3,10 @@
 #include "app/confirm_dialog.h"
 #include "app/sheet.h"
 #include "app/shell_access.h"
+#include "app/settings_window.h"
 #include "app/switch_toggle.h"
 #include "loc/strings.h"
+#include "net/message.h"
 #include "net/net.h"
 #include "net/protocol_names.h"
 #include "net/room_state.h"
@@ -18,11 +20,13 @@
 #include "ui/button.h"
 #include "ui/deco_frame.h"
 #include "ui/glyph.h"
+#include "ui/reactions.h"
 #include "ui/sky.h"
 #include "ui/ui.h"
 #include "voice/voice.h"
 
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -30,6 +34,9 @@
 #include <QScrollArea>
 #include <QSet>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 using gt::RoomState;
 using gt::ui::KitButton;
@@ -39,11 +46,23 @@ namespace {
 
 constexpr const char* NO_CODE = "----";
 
+// Every control of the settings card is at least this high and a number choice this wide: a
+// fingertip's size on a phone.
+constexpr int TOUCH = 40;
+// A word choice is at least 50 wide and keeps this much room on each side of its word.
+constexpr int WORD_CHOICE_W = 50;
+constexpr int CHOICE_PAD = 7;
+constexpr int CHOICE_FONT = 13;
+// A button with a glyph and a word keeps this much room on each side of them.
+constexpr int ICON_BUTTON_PAD = 14;
+constexpr int COPY_FONT = 16;
+constexpr int COPY_PAD = 10;
+
 // The two looks of a choice button, made once.
 const KitButton::Look& choice_look(bool current) {
     static const auto make = [](const char* kind) {
         KitButton* b = UI::button("", kind);
-        UI::compact(b, QSize(28, 26), 12);
+        UI::compact(b, QSize(TOUCH, TOUCH), CHOICE_FONT);
         KitButton::Look look = b->look();
         delete b;
         slim_sides(look);
@@ -52,6 +71,23 @@ const KitButton::Look& choice_look(bool current) {
     static const KitButton::Look primary = make("primary");
     static const KitButton::Look ghost = make("ghost");
     return current ? primary : ghost;
+}
+
+// The width a button needs for its word, measured in fractions so a rounded width never clips it.
+int word_width(const KitButton* b) {
+    const QMargins m = b->contentsMargins();
+    return int(std::ceil(QFontMetricsF(b->font()).horizontalAdvance(b->text()))) + m.left() + m.right();
+}
+
+// A choice's width: a number is square, a word gets its width and some room, at least 50.
+int choice_width(const KitButton* b, bool number) {
+    return number ? TOUCH : std::max(WORD_CHOICE_W, word_width(b) + 2 * CHOICE_PAD);
+}
+
+// A glyph-and-word button is as wide as what it holds and some room on each side, so its word is
+// never clipped by a tight width.
+void fit_icon_button(KitButton* b, int height, int pad = ICON_BUTTON_PAD) {
+    b->setMinimumSize(std::max(b->minimumWidth(), b->layout()->sizeHint().width() + 2 * pad), height);
 }
 
 QLabel* row_title(const QString& glyph, const QString& text, QHBoxLayout* into) {
@@ -71,6 +107,9 @@ LobbyScreen::LobbyScreen(PageMakers pages, QWidget* parent)
     , pages_(std::move(pages)) {
     build_();
     connect(&Voice::instance(), &Voice::mute_changed, this, &LobbyScreen::restyle_mic_);
+    connect(&Net::instance(), &Net::message, this, [this](const QJsonObject& m) {
+        if (gt::msg::is(Msg::type(m), gt::msg::REACT)) float_reaction_(m);
+    });
     frame_follower::follow(this, [this](double) { on_frame(); });
     update_room(Net::instance().room());
 }
@@ -157,18 +196,24 @@ void LobbyScreen::build_() {
     auto* invite = UI::icon_button("friends", loc.t("invite_friends"), "ghost", 18);
     invite->setObjectName(QStringLiteral("invite"));
     invite->setVisible(bool(pages_.friends));
+    fit_icon_button(invite, 44);
     connect(invite, &QPushButton::clicked, this, &LobbyScreen::invite_);
     players_head->addWidget(invite);
     wcol->addLayout(players_head);
+    joining_ = UI::label(loc.t("practice_joining"), 15, gt::ui::Arena::GOLD_LIGHT);
+    joining_->setObjectName(QStringLiteral("practice_joining"));
+    joining_->setWordWrap(true);
+    joining_->hide();
+    wcol->addWidget(joining_);
     grid_box_ = new QWidget;
     grid_box_->setObjectName(QStringLiteral("seat_grid"));
     grid_ = new QGridLayout(grid_box_);
     grid_->setHorizontalSpacing(18);
     grid_->setVerticalSpacing(22);
     grid_->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
-    auto* grid_scroll = UI::scroll(grid_box_);
-    grid_scroll->setObjectName(QStringLiteral("seat_scroll"));
-    wcol->addWidget(grid_scroll, 1);
+    seat_scroll_ = UI::scroll(grid_box_);
+    seat_scroll_->setObjectName(QStringLiteral("seat_scroll"));
+    wcol->addWidget(seat_scroll_, 1);
     outer->addWidget(board, 1);
 }
 
@@ -195,7 +240,14 @@ QWidget* LobbyScreen::build_code_card_() {
     code_row->addWidget(code_, 1);
     auto* copy = UI::icon_button("copy", loc.t("copy_code"), "ghost", 16);
     copy->setObjectName(QStringLiteral("copy"));
-    copy->setMinimumSize(150, 40);
+    // A smaller word than the kit's: the longest translations still leave the code its room.
+    if (auto* word = copy->findChild<QLabel*>(QStringLiteral("label"))) {
+        QFont f = word->font();
+        f.setPixelSize(COPY_FONT);
+        word->setFont(f);
+    }
+    copy->setMinimumSize(150, TOUCH);
+    fit_icon_button(copy, TOUCH, COPY_PAD);
     copy->setEnabled(false);
     connect(copy, &QPushButton::clicked, this, &LobbyScreen::copy_code_);
     copy_ = copy;
@@ -217,8 +269,17 @@ QWidget* LobbyScreen::build_settings_card_() {
         col->addLayout(line);
         return line;
     };
-    pace_row_ = add_row("clock", loc.t("round_length"));
-    talk_row_ = add_row("infinity", loc.t("discussion_length"));
+    // A row of choices stands on its own line under its title: touch-sized buttons in any language
+    // would leave the title no room beside them.
+    auto add_choices = [col, add_row](const QString& glyph, const QString& text) {
+        add_row(glyph, text);
+        auto* line = new QHBoxLayout;
+        line->setSpacing(6);
+        col->addLayout(line);
+        return line;
+    };
+    pace_row_ = add_choices("clock", loc.t("round_length"));
+    talk_row_ = add_choices("infinity", loc.t("discussion_length"));
     QHBoxLayout* count_row = add_row("people", loc.t("player_count"));
     minus_ = UI::button(QStringLiteral("\u2212"), "ghost");
     minus_->setObjectName(QStringLiteral("seats_minus"));
@@ -228,8 +289,8 @@ QWidget* LobbyScreen::build_settings_card_() {
     seats_label_->setObjectName(QStringLiteral("seats_value"));
     seats_label_->setFixedWidth(34);
     for (KitButton* b : {minus_, plus_}) {
-        UI::compact(b, QSize(34, 26), 15);
-        b->setFixedWidth(34);
+        UI::compact(b, QSize(TOUCH, TOUCH), 15);
+        b->setFixedSize(TOUCH, TOUCH);
     }
     connect(minus_, &QPushButton::clicked, this,
             [this] { send_setting_("maxPlayers", int(RoomState::max_seats(room_) - 1)); });
@@ -245,7 +306,7 @@ QWidget* LobbyScreen::build_settings_card_() {
     srow->addWidget(seats_label_);
     srow->addWidget(plus_);
     count_row->addWidget(stepper);
-    mafia_row_ = add_row("hat", loc.t("mafia_count"));
+    mafia_row_ = add_choices("hat", loc.t("mafia_count"));
     QHBoxLayout* mic_row = add_row("mic", loc.t("microphone"));
     // The settings window's switch: on while the microphone is not muted.
     mic_ = new SwitchToggle(!Voice::instance().muted(), [](bool wanted) {
@@ -254,7 +315,9 @@ QWidget* LobbyScreen::build_settings_card_() {
         return !voice.muted();
     });
     mic_->setObjectName(QStringLiteral("mic"));
+    mic_->setMinimumSize(SettingsWindow::SMALL_W, TOUCH);
     mic_row->addWidget(mic_);
+    restyle_mic_();
     return card;
 }
 
@@ -302,9 +365,8 @@ void LobbyScreen::fill_options_() {
 
 void LobbyScreen::fill_option_row_(QHBoxLayout* row, const QString& key, const QJsonArray& choices,
                                    const QStringList& labels, const QJsonValue& current, int cap) {
-    // The row holds its glyph and title first; the choice buttons follow and are made once.
-    constexpr int FIRST = 2;
-    if (row->count() == FIRST) {
+    // The choice buttons are made once, in their own line, followed by the line's free space.
+    if (row->count() == 0) {
         for (int i = 0; i < choices.size(); ++i) {
             const QJsonValue choice = choices[i];
             KitButton* b = UI::button(labels[i], "ghost");
@@ -313,16 +375,18 @@ void LobbyScreen::fill_option_row_(QHBoxLayout* row, const QString& key, const Q
                                   : choice.isDouble() ? QString::number(number)
                                                       : choice.toString();
             b->setObjectName(key + QLatin1Char('_') + value);
-            UI::compact(b, QSize(number > 0 ? 28 : 50, 26), 12);
-            b->setFixedSize(number > 0 ? 28 : 50, 26);
+            b->set_look(choice_look(false));
+            UI::compact(b, QSize(TOUCH, TOUCH), CHOICE_FONT);
+            b->setFixedSize(choice_width(b, number > 0), TOUCH);
             connect(b, &QPushButton::clicked, this, [this, key, choice] {
                 if (host_) send_setting_(key, choice);
             });
             row->addWidget(b);
         }
+        row->addStretch(1);
     }
     for (int i = 0; i < choices.size(); ++i) {
-        auto* b = static_cast<KitButton*>(row->itemAt(FIRST + i)->widget());
+        auto* b = static_cast<KitButton*>(row->itemAt(i)->widget());
         const QJsonValue choice = choices[i];
         const bool is_current = choice == current;
         const int number = choice.isDouble() ? choice.toInt() : -1;
@@ -350,13 +414,20 @@ void LobbyScreen::update_buttons_() {
                                                       int(RoomState::players(room_).size())));
     const QString ready_text = loc.t(is_ready_ ? "cancel_ready" : "ready");
     if (ready_->text() != ready_text) ready_->setText(ready_text);
+    joining_->setVisible(lobby_rules::practice_joining(in_lobby, waiting, room_.value("botsAt").toDouble()));
     const QString key = lobby_rules::status_key(waiting, RoomState::auto_start_at(room_), host_);
     const QString status = key.isEmpty() ? QString() : loc.t(key);
     if (status_->text() != status) status_->setText(status);
 }
 
 void LobbyScreen::restyle_mic_() {
-    mic_->set_on(!Voice::instance().muted());
+    const Voice& voice = Voice::instance();
+    mic_missing_ = voice.mic_missing();
+    // Without a microphone the switch cannot help: it says so and takes no press.
+    mic_->setEnabled(!mic_missing_);
+    mic_->set_on(!mic_missing_ && !voice.muted());
+    if (mic_missing_) mic_->setText(Loc::instance().t("no_microphone"));
+    mic_->setMinimumWidth(std::max(SettingsWindow::SMALL_W, word_width(mic_)));
 }
 
 void LobbyScreen::fill_seats_() {
@@ -435,8 +506,20 @@ QStringList LobbyScreen::seat_order() const {
 
 void LobbyScreen::on_frame() {
     const Voice& voice = Voice::instance();
+    // Voice finds out whether there is a microphone only once it first wants one.
+    if (voice.mic_missing() != mic_missing_) restyle_mic_();
     for (auto it = avatars_.begin(); it != avatars_.end(); ++it)
         UI::set_talking(it.value(), voice.is_speaking(it.key()));
+}
+
+void LobbyScreen::float_reaction_(const QJsonObject& react) {
+    const int e = gt::ui::Reactions::index_of(react);
+    gt::ui::Avatar* avatar = avatars_.value(react.value(QStringLiteral("from")).toString());
+    if (e < 0 || !avatar) return;
+    // A seat scrolled out of the board's view is not on screen: nothing floats for it.
+    QWidget* view = seat_scroll_->viewport();
+    if (!view->rect().contains(avatar->mapTo(view, avatar->rect().center()))) return;
+    gt::ui::Reactions::float_up(this, avatar, e);
 }
 
 void LobbyScreen::copy_code_() {

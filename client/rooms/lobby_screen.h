@@ -14,6 +14,7 @@ class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QWidget;
 class SwitchToggle;
 namespace gt::ui {
@@ -41,6 +42,7 @@ public:
 
     const QJsonObject& room() const { return room_; }
     bool is_ready() const { return is_ready_; }
+    SwitchToggle* mic_switch() const { return mic_; }
     const QHash<QString, LobbySeat*>& seats() const { return seats_; }
     const QHash<QString, gt::ui::Avatar*>& avatars() const { return avatars_; }
     int empty_seats() const { return empties_.size(); }
@@ -60,6 +62,8 @@ private:
     void fill_stepper_();
     void update_buttons_();
     void restyle_mic_();
+    // A seated player's reaction floats up from their avatar.
+    void float_reaction_(const QJsonObject& react);
     void copy_code_();
     void open_card_(const QJsonObject& entry);
     void invite_();
@@ -91,11 +95,14 @@ private:
     gt::ui::KitButton* plus_ = nullptr;
     QLabel* seats_label_ = nullptr;
     SwitchToggle* mic_ = nullptr;
+    bool mic_missing_ = false;
     gt::ui::KitButton* add_bot_ = nullptr;
     QLabel* status_ = nullptr;
+    QLabel* joining_ = nullptr;
     gt::ui::KitButton* ready_ = nullptr;
     gt::ui::KitButton* start_ = nullptr;
     QLabel* count_ = nullptr;
     QWidget* grid_box_ = nullptr;
+    QScrollArea* seat_scroll_ = nullptr;
     QGridLayout* grid_ = nullptr;
 };

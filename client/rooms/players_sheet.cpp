@@ -5,6 +5,7 @@
 #include "net/net.h"
 #include "net/protocol_names.h"
 #include "net/room_state.h"
+#include "rooms/flag_holder.h"
 #include "rooms/friend_button_ui.h"
 #include "rooms/start_aligned.h"
 #include "ui/avatar.h"
@@ -21,6 +22,10 @@
 using gt::RoomState;
 using gt::ui::PracticeMark;
 using gt::ui::UI;
+
+namespace {
+constexpr int FLAG_H = 14;
+} // namespace
 
 PlayersSheet::PlayersSheet(QWidget* parent)
     : Sheet(QStringLiteral("players_title"), parent) {
@@ -73,7 +78,15 @@ QWidget* PlayersSheet::row_(const QJsonObject& entry) {
     name->setTextFormat(Qt::PlainText);
     name->setFont(UI::typed_font(16));
     name->setAlignment(start_aligned());
-    text->addWidget(name);
+    // The flag follows the name on its line.
+    auto* name_line = new QHBoxLayout;
+    name_line->setSpacing(8);
+    name_line->addWidget(name);
+    auto* flag = new FlagHolder(FLAG_H);
+    flag->set_code(RoomState::country_of(entry));
+    name_line->addWidget(flag, 0, Qt::AlignVCenter);
+    name_line->addStretch(1);
+    text->addLayout(name_line);
     const QString title = RoomState::title_of(entry);
     if (RoomState::bot_of(entry)) {
         text->addWidget(new PracticeMark(11), 0, Qt::AlignLeading | Qt::AlignVCenter);

@@ -77,6 +77,8 @@ public:
 
     bool mic_permitted() const { return permitted_; }
     bool mic_running() const { return mic_ && mic_->running(); }
+    // The microphone was looked for and none could be opened: voice chat only listens.
+    bool mic_missing() const { return mic_made_ && !mic_; }
     double coupling() const { return gate_.coupling(); }
     // Ids with a playback entry, and one entry's queue (null for an unknown id).
     std::vector<QString> speakers() const;

@@ -148,6 +148,8 @@ json::object record_tail(const RoomState& room, bool game_view, bool waiting, co
     r["mafiaMax"] = room.mafia_max();
     r["waiting"] = waiting;
     r["autoStartAt"] = room.phase == Phase::lobby ? room.auto_start_at : 0;
+    // When practice players will take the free seats of a quick lobby; 0 when none are coming.
+    r["botsAt"] = room.phase == Phase::lobby ? room.bot_fill_at : 0;
     r["lang"] = room.lang;
     return r;
 }

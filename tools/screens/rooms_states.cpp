@@ -13,6 +13,8 @@
 
 #include <QJsonArray>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -92,6 +94,19 @@ QJsonObject with_practice(QJsonObject room, int first) {
     return room;
 }
 
+// Every seat from a different country, one without any and one the flags do not know.
+QJsonObject with_countries(QJsonObject room) {
+    static const char* const countries[] = {"sa", "eg", "ru", "de", "tr", "", "us", "qq", "ma", "gb", "iq", "fr"};
+    QJsonArray players = room["players"].toArray();
+    for (int i = 0; i < players.size(); ++i) {
+        QJsonObject p = players[i].toObject();
+        p["country"] = countries[i % 12];
+        players[i] = p;
+    }
+    room["players"] = players;
+    return room;
+}
+
 void in_lobby(ScreenRig& rig, const QJsonObject& room) {
     rig.sign_in();
     rig.say(room);
@@ -99,10 +114,10 @@ void in_lobby(ScreenRig& rig, const QJsonObject& room) {
     rig.advance(0.5);
 }
 
-void card_for(ScreenRig& rig, const QString& status) {
+void card_for(ScreenRig& rig, const QString& status, const QJsonObject& room = lobby(4, 8, true)) {
     if (!status.isEmpty())
         rig.say({{"t", "friends"}, {"list", QJsonArray{QJsonObject{{"id", "acc-b0000001"}, {"status", status}}}}});
-    in_lobby(rig, lobby(4, 8, true));
+    in_lobby(rig, room);
     auto* lobby_screen = qobject_cast<LobbyScreen*>(rig.shell().current_screen());
     if (!lobby_screen) return;
     if (LobbySeat* s = lobby_screen->seats().value("b0000001")) emit s->opened(s->entry());
@@ -138,6 +153,8 @@ void rooms_states(StateList& out) {
                                if (auto* h = qobject_cast<HomeScreen*>(rig.shell().current_screen())) h->select(tab);
                                settle(rig);
                            }};
+    // The ID card's name with the player's flag after it.
+    out << ScreenState{"home", "id_card_flags", [](ScreenRig& rig) { home(rig); }};
     out << ScreenState{"home", "quick_play_waiting", [](ScreenRig& rig) {
                            home(rig);
                            press(rig, "play");
@@ -162,6 +179,18 @@ void rooms_states(StateList& out) {
                        }};
 
     out << ScreenState{"lobby", "host_6_of_8", [](ScreenRig& rig) { in_lobby(rig, lobby(6, 8, true)); }};
+    // The settings card scrolled to its end: the mafia choices and the microphone switch.
+    out << ScreenState{"lobby", "host_settings_end", [](ScreenRig& rig) {
+                           in_lobby(rig, lobby(6, 8, true));
+                           QWidget* card = rig.shell().current_screen()->findChild<QWidget*>("settings_card");
+                           for (QWidget* w = card; w; w = w->parentWidget())
+                               if (auto* area = qobject_cast<QScrollArea*>(w)) {
+                                   area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+                                   break;
+                               }
+                           settle(rig);
+                       },
+                       {1.0}, {"de", "ru"}};
     out << ScreenState{"lobby", "guest_auto_start",
                        [](ScreenRig& rig) { in_lobby(rig, lobby(6, 8, false, {{"autoStartAt", 1}})); }};
     out << ScreenState{"lobby", "guest_waiting",
@@ -176,6 +205,24 @@ void rooms_states(StateList& out) {
                        [](ScreenRig& rig) { in_lobby(rig, with_practice(lobby(7, 7, true), 3)); }};
     out << ScreenState{"lobby", "guest_private_practice",
                        [](ScreenRig& rig) { in_lobby(rig, with_practice(lobby(7, 7, false), 3)); }};
+    // The rig's machine has no microphone: the switch says so and takes no press.
+    out << ScreenState{"lobby", "no_mic_guest", [](ScreenRig& rig) { in_lobby(rig, lobby(5, 8, false)); },
+                       {1.0}, {"de", "ru"}};
+    // Quick play, alone with one other: the practice players are on their way.
+    out << ScreenState{"lobby", "quick_practice_joining",
+                       [](ScreenRig& rig) { in_lobby(rig, lobby(2, 15, true, {{"botsAt", 1.7e12}})); }, {1.0},
+                       {"de", "ru"}};
+    // Two seated players react: each emoji rises from its seat.
+    out << ScreenState{"lobby", "reactions_rising", [](ScreenRig& rig) {
+                           in_lobby(rig, lobby(6, 8, false));
+                           rig.say({{"t", "react"}, {"from", "b0000002"}, {"e", 1}});
+                           rig.say({{"t", "react"}, {"from", ME}, {"e", 2}});
+                       },
+                       {0.4}};
+    out << ScreenState{"lobby", "seats_flags",
+                       [](ScreenRig& rig) { in_lobby(rig, with_countries(lobby(12, 15, true))); }};
+    out << ScreenState{"lobby", "card_flags",
+                       [](ScreenRig& rig) { card_for(rig, "", with_countries(lobby(6, 8, true))); }};
     out << ScreenState{"lobby", "card_add", [](ScreenRig& rig) { card_for(rig, ""); }};
     out << ScreenState{"lobby", "card_friends", [](ScreenRig& rig) { card_for(rig, "friend"); }};
     out << ScreenState{"lobby", "card_sent", [](ScreenRig& rig) { card_for(rig, "incoming"); }};
@@ -196,6 +243,11 @@ void rooms_states(StateList& out) {
                            players[5] = guest;
                            room["players"] = players;
                            in_lobby(rig, room);
+                           Sheet::show_over(new PlayersSheet, rig.shell().current_screen());
+                           settle(rig);
+                       }};
+    out << ScreenState{"players", "rows_flags", [](ScreenRig& rig) {
+                           in_lobby(rig, with_countries(lobby(8, 8, true)));
                            Sheet::show_over(new PlayersSheet, rig.shell().current_screen());
                            settle(rig);
                        }};

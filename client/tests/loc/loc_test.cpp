@@ -58,9 +58,10 @@ std::string str(const QString& s) {
 
 TEST(LocTables, CanonicalListHasTheStatedCounts) {
     const QStringList keys = canonical_keys();
-    // The 521 of the table, err_general (the text of an error without a code), the practice players' four
-    // and the 25 of finished games and their stories.
-    EXPECT_EQ(keys.size(), 551);
+    // The 521 of the table, err_general (the text of an error without a code), and the keys added since:
+    // the practice players', the finished games' and stories', the lobby's and the others listed last in
+    // keys.txt.
+    EXPECT_EQ(keys.size(), 553);
     EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size()) << "duplicate keys";
     static const QRegularExpression snake(QStringLiteral("^[a-z0-9]+(_[a-z0-9]+)*$"));
     for (const QString& key : keys) {

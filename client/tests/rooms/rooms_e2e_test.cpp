@@ -75,13 +75,22 @@ class RoomsEndToEnd : public QObject {
 
 private slots:
     void quick_play_lobby_fills_with_bots_and_the_game_starts() {
-        AppDriver app(options());
+        // Practice players sit down after 2 s: long enough to see that they are on their way.
+        AppDriver::Options slower = options();
+        slower.timescale = 0.2;
+        AppDriver app(slower);
         QVERIFY(app.wait_screen(Screen::Kind::Home));
         QVERIFY(app.click(QStringLiteral("play")));
         QVERIFY(app.wait_screen(Screen::Kind::Lobby));
         LobbyScreen* lobby = lobby_of(app);
         QVERIFY(lobby);
+        auto* joining = lobby->findChild<QLabel*>(QStringLiteral("practice_joining"));
+        QVERIFY(joining);
+        QVERIFY(app.wait([&] { return joining->isVisible() || lobby->seats().size() >= 5; }));
+        QVERIFY2(lobby->seats().size() < 5, "the practice players sat down before the lobby said they were coming");
+        QCOMPARE(joining->text(), QStringLiteral("Practice players are joining\u2026"));
         QVERIFY(app.wait([&] { return lobby->seats().size() >= 5; }));
+        QVERIFY(app.wait([&] { return !joining->isVisible(); }));
         const QString me = app.net().my_id();
         QVERIFY(lobby->seats().contains(me));
 

@@ -2,6 +2,9 @@
 #include "support/random_records.h"
 
 #include "app/sheet.h"
+#include "app/switch_toggle.h"
+#include "rooms/flag_holder.h"
+#include "rooms/home_parts.h"
 #include "rooms/home_screen.h"
 #include "rooms/lobby_parts.h"
 #include "rooms/lobby_screen.h"
@@ -11,13 +14,17 @@
 #include "ui/avatar.h"
 #include "ui/badge.h"
 #include "ui/button.h"
+#include "ui/elided_label.h"
 #include "ui/practice_mark.h"
+#include "ui/reactions.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
@@ -202,7 +209,69 @@ private slots:
         QCOMPARE(home->badge_count(), 0);
     }
 
+    void home_id_card_shows_the_players_flag() {
+        rig->net().set_country("jo");
+        auto home = shown(new HomeScreen(all_pages()));
+        auto* card = home->findChild<IdCard*>();
+        QVERIFY(card);
+        QVERIFY(card->flag()->shows_flag());
+        QVERIFY(card->flag()->isVisible());
+        QCOMPARE(card->flag()->code(), QStringLiteral("jo"));
+        // A country the flags do not know, or none, shows none and leaves no gap.
+        for (const char* code : {"", "qq"}) {
+            rig->net().set_country(code);
+            card->refresh_profile();
+            QVERIFY(!card->flag()->shows_flag());
+            QVERIFY(!card->flag()->isVisible());
+        }
+        rig->net().set_country("de");
+        card->refresh_profile();
+        QVERIFY(card->flag()->isVisible());
+        QCOMPARE(card->flag()->code(), QStringLiteral("de"));
+        // A name of twenty wide letters is cut short before the flag, which stays on the card.
+        rig->net().set_player_name(QString(20, QLatin1Char('W')));
+        card->refresh_profile();
+        QCoreApplication::sendPostedEvents();
+        const QRect flag(card->flag()->mapTo(card, QPoint(0, 0)), card->flag()->size());
+        QVERIFY(card->rect().contains(flag));
+        QVERIFY(card->name_label()->geometry().right() < card->flag()->geometry().left());
+        auto* name = qobject_cast<gt::ui::ElidedLabel*>(card->name_label());
+        QVERIFY(name && name->shown_text().endsWith(QChar(0x2026)));
+    }
+
     // ---- lobby ----
+
+    void lobby_seats_show_each_players_flag_beside_the_name() {
+        QJsonArray players = RoomsRig::seats(3);
+        players[0] = RoomsRig::player(RoomsRig::ME, {{"host", true}, {"country", "sa"}});
+        players[1] = RoomsRig::player("b0000001", {{"country", "ru"}});
+        rig->say(RoomsRig::lobby(players));
+        auto lobby = shown(new LobbyScreen);
+        struct Want {
+            const char* id;
+            const char* code;
+            bool shown;
+        };
+        for (const Want& w : {Want{RoomsRig::ME, "sa", true}, Want{"b0000001", "ru", true}, Want{"b0000002", "", false}}) {
+            FlagHolder* flag = lobby->seats().value(w.id)->flag();
+            QCOMPARE(flag->code(), QString(w.code));
+            QCOMPARE(flag->isVisible(), w.shown);
+        }
+        // Flag and name share the seat's width side by side, on one line.
+        LobbySeat* seat = lobby->seats().value("b0000001");
+        auto* name = seat->findChild<gt::ui::ElidedLabel*>();
+        FlagHolder* flag = seat->flag();
+        QVERIFY(flag->geometry().right() < name->geometry().left());
+        QVERIFY(flag->geometry().left() >= 0 && name->geometry().right() < LobbySeat::W);
+        QVERIFY(qAbs(flag->geometry().center().y() - name->geometry().center().y()) <= 1);
+        // A new country on the next record changes the flag in place.
+        players[1] = RoomsRig::player("b0000001", {{"country", "tr"}});
+        rig->say(RoomsRig::lobby(players));
+        lobby->update_room(rig->net().room());
+        QCOMPARE(lobby->seats().value("b0000001")->flag(), flag);
+        QCOMPARE(flag->code(), QStringLiteral("tr"));
+    }
+
 
     void lobby_survives_random_and_malformed_records() {
         rig->say(RoomsRig::lobby(RoomsRig::seats(3)));
@@ -310,6 +379,75 @@ private slots:
         QCOMPARE(mic->text(), QStringLiteral("On"));
     }
 
+    void lobby_mic_switch_says_when_there_is_no_microphone() {
+        rig->say(RoomsRig::lobby(RoomsRig::seats(2)));
+        auto lobby = shown(new LobbyScreen);
+        SwitchToggle* mic = lobby->mic_switch();
+        QCOMPARE(mic->text(), QStringLiteral("On"));
+        QVERIFY(mic->isEnabled());
+        // In a room Voice looks for the microphone; the rig's machine has none.
+        rig->voice->on_frame();
+        QVERIFY(rig->voice->mic_missing());
+        rig->frame(0.016);
+        QCOMPARE(mic->text(), QStringLiteral("No microphone"));
+        QVERIFY(!mic->isEnabled());
+        QVERIFY(!mic->is_on());
+        QTest::mouseClick(mic, Qt::LeftButton);
+        QVERIFY(!rig->voice->muted());
+        // A mute from elsewhere leaves the truth on the switch.
+        rig->voice->toggle_mute();
+        QCOMPARE(mic->text(), QStringLiteral("No microphone"));
+        QVERIFY(!mic->isEnabled());
+        // The word fits its switch.
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(QFontMetricsF(mic->font()).horizontalAdvance(mic->text()) <= mic->contentsRect().width());
+        // A lobby built later (a language change) says so from the start.
+        auto again = shown(new LobbyScreen);
+        QCOMPARE(again->mic_switch()->text(), QStringLiteral("No microphone"));
+        QVERIFY(!again->mic_switch()->isEnabled());
+    }
+
+    void lobby_controls_take_a_fingertip_and_their_words_fit_data() {
+        QTest::addColumn<QString>("lang");
+        for (const char* lang : {"en", "ar", "de", "ru"})
+            QTest::newRow(lang) << QString(lang);
+    }
+
+    void lobby_controls_take_a_fingertip_and_their_words_fit() {
+        QFETCH(QString, lang);
+        rig->loc.set_lang_silently(lang);
+        rig->say(RoomsRig::lobby(RoomsRig::seats(3)));
+        auto lobby = shown(new LobbyScreen(all_pages()));
+        lobby->resize(1170, 540); // a phone in landscape
+        QCoreApplication::sendPostedEvents();
+        QWidget* settings = child<QWidget>(lobby.get(), "settings_card");
+        const char* const targets[] = {"pace_short", "pace_medium", "pace_long", "openTalk_false", "openTalk_true",
+                                       "mafia_0",    "mafia_1",     "mafia_2",   "mafia_3",        "mafia_4",
+                                       "seats_minus", "seats_plus", "mic"};
+        for (const char* name : targets) {
+            auto* b = child<gt::ui::KitButton>(lobby.get(), name);
+            QVERIFY2(b->width() >= 40 && b->height() >= 40, name);
+            // Inside the card, and its word inside the button.
+            const QRect in_card(b->mapTo(settings, QPoint(0, 0)), b->size());
+            QVERIFY2(in_card.left() >= 0 && in_card.right() < settings->width(), name);
+            QVERIFY2(QFontMetricsF(b->font()).horizontalAdvance(b->text()) <= b->contentsRect().width(), name);
+        }
+        // A glyph-and-word button keeps room on both sides of what it holds.
+        for (const char* name : {"invite", "copy"}) {
+            auto* b = child<QPushButton>(lobby.get(), name);
+            auto* word = b->findChild<QLabel*>("label");
+            QVERIFY2(QFontMetricsF(word->font()).horizontalAdvance(word->text()) <= word->width(), name);
+            QRect content = word->geometry();
+            for (QWidget* w : b->findChildren<QWidget*>())
+                content |= w->geometry();
+            QVERIFY2(content.left() >= 8 && b->width() - 1 - content.right() >= 8, name);
+            QVERIFY2(b->height() >= 40, name);
+        }
+        auto* copy = child<QWidget>(lobby.get(), "copy");
+        QVERIFY(copy->mapTo(child<QWidget>(lobby.get(), "code_card"), QPoint(copy->width(), 0)).x() <=
+                child<QWidget>(lobby.get(), "code_card")->width());
+    }
+
     void lobby_updates_seats_in_place() {
         rig->say(RoomsRig::lobby(RoomsRig::seats(6)));
         auto lobby = shown(new LobbyScreen);
@@ -368,6 +506,7 @@ private slots:
 
     void lobby_player_card_only_for_others_with_accounts() {
         QJsonArray players = RoomsRig::seats(3);
+        players[1] = RoomsRig::player("b0000001", {{"country", "eg"}});
         players.append(QJsonObject{{"id", "noacct00"}, {"name", "Guest"}});
         rig->say({{"t", "friends"}, {"list", QJsonArray{QJsonObject{{"id", "acc-b0000001"}, {"status", "friend"}}}}});
         rig->say(RoomsRig::lobby(players));
@@ -388,6 +527,8 @@ private slots:
         QTest::mouseClick(lobby->seats().value("b0000001"), Qt::LeftButton);
         auto* card = host.findChild<PlayerCard*>();
         QVERIFY(card);
+        QVERIFY(card->findChild<FlagHolder*>("flag")->isVisible());
+        QCOMPARE(card->findChild<FlagHolder*>("flag")->code(), QStringLiteral("eg"));
         QCOMPARE(card->friend_button()->text(), QStringLiteral("Friends"));
         QVERIFY(!card->friend_button()->isEnabled());
         card->remove();
@@ -496,6 +637,75 @@ private slots:
         QCOMPARE(int(rig->sent_of("add_bot").size()), 1);
     }
 
+    void lobby_says_practice_players_are_joining_until_they_sit() {
+        const QJsonObject quick{{"isPublic", true}, {"botsAt", 1.7e12}};
+        rig->say(RoomsRig::lobby(RoomsRig::seats(1), quick));
+        auto lobby = shown(new LobbyScreen);
+        auto* line = child<QLabel>(lobby.get(), "practice_joining");
+        QVERIFY(line->isVisible());
+        QCOMPARE(line->text(), QStringLiteral("Practice players are joining\u2026"));
+        // They sit down: the record has them, and no time any more.
+        QJsonArray seated = RoomsRig::seats(1);
+        for (const char* id : {"~0000001", "~0000002", "~0000003", "~0000004"})
+            seated.append(RoomsRig::player(id, {{"bot", true}, {"ready", true}, {"account", ""}}));
+        rig->say(RoomsRig::lobby(seated, {{"isPublic", true}, {"botsAt", 0}}));
+        lobby->update_room(rig->net().room());
+        QVERIFY(!line->isVisible());
+        // Nothing is said without the server's time, nor to a player waiting for a running game.
+        for (const QJsonObject& extra : {QJsonObject{}, QJsonObject{{"botsAt", 1.7e12}, {"waiting", true}},
+                                         QJsonObject{{"botsAt", "soon"}}}) {
+            rig->say(RoomsRig::lobby(RoomsRig::seats(1), extra));
+            lobby->update_room(rig->net().room());
+            QVERIFY(!line->isVisible());
+        }
+    }
+
+    void lobby_reaction_floats_up_from_the_senders_seat() {
+        rig->say(RoomsRig::lobby(RoomsRig::seats(4)));
+        auto lobby = shown(new LobbyScreen);
+        rig->say({{"t", "react"}, {"from", "b0000002"}, {"e", 2}});
+        auto* layer = lobby->findChild<gt::ui::ReactionLayer*>();
+        QVERIFY(layer);
+        QCOMPARE(layer->in_flight(), 1);
+        gt::ui::Avatar* avatar = lobby->avatars().value("b0000002");
+        const QPointF middle = QPointF(avatar->mapTo(lobby.get(), QPoint(0, 0))) +
+                               QPointF(avatar->width(), avatar->height()) / 2;
+        QCOMPARE(layer->start_of(0), middle);
+        // The own seat floats one too; without `e` it is the first reaction.
+        rig->say({{"t", "react"}, {"from", RoomsRig::ME}});
+        QCOMPARE(layer->in_flight(), 2);
+        // Nobody seated by that id, or no reaction of the seven: nothing floats.
+        const QJsonValue bad[] = {7, -1, 1.5, "2", QJsonArray{}};
+        for (const QJsonValue& e : bad)
+            rig->say({{"t", "react"}, {"from", "b0000001"}, {"e", e}});
+        rig->say({{"t", "react"}, {"from", "stranger"}, {"e", 1}});
+        rig->say({{"t", "react"}, {"e", 1}});
+        QCOMPARE(layer->in_flight(), 2);
+        // Each lives its 1.3 s and is gone.
+        layer->advance(gt::ui::ReactionLayer::LIFE);
+        QCOMPARE(layer->in_flight(), 0);
+    }
+
+    void lobby_reaction_of_a_seat_scrolled_out_of_view_shows_nothing() {
+        QJsonObject room = RoomsRig::lobby(RoomsRig::seats(15));
+        room["max"] = 15;
+        rig->say(room);
+        auto lobby = shown(new LobbyScreen);
+        lobby->resize(960, 400); // a short board: a whole row of seats scrolls out of it
+        auto* scroll = child<QScrollArea>(lobby.get(), "seat_scroll");
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(scroll->verticalScrollBar()->maximum() > LobbySeat::H);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        // The first row (the player's own seat) is above the view now; the last row is in it.
+        rig->say({{"t", "react"}, {"from", RoomsRig::ME}, {"e", 0}});
+        auto* layer = lobby->findChild<gt::ui::ReactionLayer*>();
+        QVERIFY(!layer || layer->in_flight() == 0);
+        rig->say({{"t", "react"}, {"from", "b0000014"}, {"e", 0}});
+        layer = lobby->findChild<gt::ui::ReactionLayer*>();
+        QVERIFY(layer);
+        QCOMPARE(layer->in_flight(), 1);
+    }
+
     void lobby_talking_marks_follow_voice() {
         rig->say(RoomsRig::lobby(RoomsRig::seats(3)));
         auto lobby = shown(new LobbyScreen);
@@ -522,9 +732,19 @@ private slots:
         QCoreApplication::sendPostedEvents();
         QTest::mouseClick(child<QPushButton>(lobby, "invite"), Qt::LeftButton);
         QVERIFY(host.findChild<StubSheet*>("friends_page"));
-        // Each free seat invites too.
+        // Each free seat invites too, from a fingertip-sized area around its small plus: a press
+        // near its lower edge, over the hint beneath, still lands on it.
         QCOMPARE(lobby->empty_seats(), 6);
-        QVERIFY(child<QPushButton>(lobby, "invite_seat")->isVisible());
+        for (QWidget* w : host.findChildren<StubSheet*>("friends_page"))
+            delete w;
+        auto* plus = child<QPushButton>(lobby, "invite_seat");
+        QVERIFY(plus->isVisible());
+        QVERIFY(plus->width() >= 40 && plus->height() >= 40);
+        QWidget* seat = plus->parentWidget();
+        const QPoint low = plus->mapTo(seat, QPoint(plus->width() / 2, plus->height() - 2));
+        QCOMPARE(seat->childAt(low), plus);
+        QTest::mouseClick(plus, Qt::LeftButton, {}, QPoint(plus->width() / 2, plus->height() - 2));
+        QVERIFY(host.findChild<StubSheet*>("friends_page"));
     }
 
     void lobby_without_a_friends_page_offers_no_invite() {
@@ -619,7 +839,7 @@ private slots:
         players.append(RoomsRig::player(RoomsRig::ME, {{"account", rig->net().account()}}));
         players.append(QJsonObject{{"id", "noacct00"}, {"name", "Guest"}});
         for (const char* id : {"friend00", "outgo000", "incom000", "strang00"})
-            players.append(RoomsRig::player(id));
+            players.append(RoomsRig::player(id, {{"country", "ma"}}));
         const QJsonArray friends = {QJsonObject{{"id", "acc-friend00"}, {"status", "friend"}},
                                     QJsonObject{{"id", "acc-outgo000"}, {"status", "outgoing"}},
                                     QJsonObject{{"id", "acc-incom000"}, {"status", "incoming"}}};
@@ -646,6 +866,18 @@ private slots:
             QCOMPARE(b->isEnabled(), w.enabled);
         }
         QVERIFY(!child<QPushButton>(sheet.get(), "friend_")->isVisible());
+        // Each row's flag, after the name and before the button; none for a player without a country.
+        for (const char* id : {"friend00", "outgo000", "incom000", "strang00"}) {
+            QWidget* row = child<QWidget>(sheet.get(), QStringLiteral("player_") + id);
+            auto* flag = row->findChild<FlagHolder*>("flag");
+            QVERIFY(flag && flag->isVisible());
+            QCOMPARE(flag->code(), QStringLiteral("ma"));
+            auto* button = row->findChild<QPushButton*>(QStringLiteral("friend_acc-") + id);
+            auto* name = row->findChild<gt::ui::ElidedLabel*>();
+            QVERIFY(name->geometry().right() < flag->geometry().left());
+            QVERIFY(flag->mapTo(row, QPoint(flag->width(), 0)).x() < button->geometry().left());
+        }
+        QVERIFY(!child<QWidget>(sheet.get(), "player_noacct00")->findChild<FlagHolder*>("flag")->isVisible());
         QTest::mouseClick(child<QPushButton>(sheet.get(), "friend_acc-incom000"), Qt::LeftButton);
         QCOMPARE(rig->sent_of("friend_request").back().value("to").toString(), QStringLiteral("acc-incom000"));
         QCOMPARE(child<QPushButton>(sheet.get(), "friend_acc-incom000")->text(), QStringLiteral("Request sent"));

@@ -46,6 +46,24 @@ TEST(Bots, FillAQuickRoomAfterItsWait) {
     EXPECT_EQ(names.size(), 5u);
 }
 
+TEST(Bots, TheLobbyRecordSaysWhenTheyWillSitDown) {
+    Table t({true, 1.0, 5});
+    const std::int64_t asked = t.clock.now;
+    quick(t, pid(1));
+    EXPECT_EQ(t.room(pid(1)).at("botsAt").as_int64(), asked + 10'000);
+    t.wait(10'000);
+    const auto seated = t.room(pid(1));
+    EXPECT_EQ(bots_in(seated), 4);
+    EXPECT_EQ(seated.at("botsAt").as_int64(), 0);
+    // Nobody is on the way to a room made by hand, or with practice players switched off.
+    Table manual({true, 1.0, 5});
+    manual.lobby(1, true);
+    EXPECT_EQ(manual.room(pid(1)).at("botsAt").as_int64(), 0);
+    Table off({false, 1.0, 5});
+    quick(off, pid(1));
+    EXPECT_EQ(off.room(pid(1)).at("botsAt").as_int64(), 0);
+}
+
 TEST(Bots, NeverInRoomsMadeByHandOrWhenSwitchedOff) {
     Table manual({true, 1.0, 5});
     manual.lobby(1, true);

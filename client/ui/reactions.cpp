@@ -1,4 +1,4 @@
-#include "game/reactions.h"
+#include "ui/reactions.h"
 
 #include "ui/emoji.h"
 #include "ui/fill_parent.h"
@@ -10,14 +10,14 @@
 #include <algorithm>
 #include <array>
 
-using gt::ui::Emoji;
+namespace gt::ui {
 
 ReactionLayer::ReactionLayer(QWidget* host)
     : QWidget(host) {
     setObjectName(QStringLiteral("reaction_layer"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
-    new gt::ui::FillParent(this);
+    new FillParent(this);
 }
 
 ReactionLayer* ReactionLayer::of(QWidget* host) {
@@ -95,4 +95,14 @@ void float_up(QWidget* host, QWidget* anchor, int emoji) {
     ReactionLayer::of(host)->add(centre, emoji);
 }
 
+int index_of(const QJsonObject& react) {
+    const QJsonValue e = react.value(QStringLiteral("e"));
+    if (e.isUndefined() || e.isNull()) return 0;
+    // Only a whole number is an index: toInt gives -1 for anything else.
+    const int index = e.toInt(-1);
+    return index >= 0 && index < Emoji::COUNT ? index : -1;
+}
+
 } // namespace Reactions
+
+} // namespace gt::ui
