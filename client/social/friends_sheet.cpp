@@ -6,8 +6,10 @@
 #include "media/flags.h"
 #include "net/message.h"
 #include "net/net.h"
+#include "net/protocol_names.h"
 #include "social/friend_actions.h"
 #include "social/friend_rules.h"
+#include "social/search_pacer.h"
 #include "ui/avatar.h"
 #include "ui/badge.h"
 #include "ui/box.h"
@@ -84,12 +86,13 @@ void FriendsSheet::build_() {
     search_ = UI::field(text(QStringLiteral("friend_search_hint")));
     search_->setObjectName(QStringLiteral("friend_search"));
     search_->setMaxLength(rules::SEARCH_MAX_CHARS);
-    const auto ask = [this] {
-        const QString q = rules::search_query(search_->text());
-        if (!q.isEmpty()) Net::instance().send({{QStringLiteral("t"), QStringLiteral("search")}, {QStringLiteral("q"), q}});
-    };
-    connect(search_, &QLineEdit::textChanged, this, ask);
-    connect(search_, &QLineEdit::returnPressed, this, ask);
+    search_pacer_ = new SearchPacer(
+        [](const QString& q) {
+            Net::instance().send({{QStringLiteral("t"), gt::msg::q(gt::msg::SEARCH)}, {QStringLiteral("q"), q}});
+        },
+        this);
+    connect(search_, &QLineEdit::textChanged, search_pacer_, &SearchPacer::typed);
+    connect(search_, &QLineEdit::returnPressed, this, [this] { search_pacer_->submitted(search_->text()); });
     search_line->addWidget(search_, 1);
     col()->addWidget(search_row_);
 

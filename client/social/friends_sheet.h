@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QScrollArea;
 class QVBoxLayout;
+class SearchPacer;
 
 namespace gt::ui {
 class KitButton;
@@ -56,6 +57,7 @@ private:
     QHBoxLayout* tabs_ = nullptr;
     QWidget* search_row_ = nullptr;
     QLineEdit* search_ = nullptr;
+    SearchPacer* search_pacer_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QWidget* body_ = nullptr;
     QVBoxLayout* rows_ = nullptr;

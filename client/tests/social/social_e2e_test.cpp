@@ -5,6 +5,7 @@
 #include "net/message.h"
 #include "net/net.h"
 #include "social/chat_sheet.h"
+#include "social/friends_sheet.h"
 #include "social/photo_crop.h"
 #include "social/profile_setup.h"
 #include "support/app_driver.h"
@@ -16,6 +17,7 @@
 #include <QJsonDocument>
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QPainter>
@@ -187,6 +189,39 @@ private slots:
         QVERIFY2(app.click(QStringLiteral("join_") + samir.account()), qPrintable(app.log_lines().join('\n')));
         QVERIFY(app.wait([&] { return Msg::str(app.net().room(), u"code") == room; }));
         QVERIFY(app.wait_screen(Screen::Kind::Lobby));
+    }
+
+    // Typed key by key with no Enter, twice over: the server is never asked faster than it takes, so
+    // no refusal comes back, and the code typed last finds the player.
+    void a_friend_code_typed_key_by_key_finds_the_player_without_a_refusal() {
+        AppDriver app(player_with_a_profile());
+        QVERIFY2(at_home_with_a_tag(app), qPrintable(app.server().output() + app.log_lines().join('\n')));
+        QStringList errors;
+        QObject::connect(&app.net(), &Net::message, &app.shell(), [&](const QJsonObject& m) {
+            if (Msg::type(m) == QLatin1String("error")) errors << Msg::str(m, u"code");
+        });
+        ScriptedPlayer samir(app.server().url(), QStringLiteral("Samir"));
+        QVERIFY(samir.sign_in(WAIT_MS));
+        ScriptedPlayer sami(app.server().url(), QStringLiteral("Sami"));
+        QVERIFY(sami.sign_in(WAIT_MS));
+        QVERIFY(app.click(QStringLiteral("tab_friends")));
+        QVERIFY(app.wait_for(QStringLiteral("friend_code")));
+        // The tabs are rebuilt as the list comes in: a button freed under the finger is pressed again.
+        QVERIFY(app.wait([&] {
+            auto* sheet = app.window().findChild<FriendsSheet*>();
+            return (sheet && sheet->current_tab() == QLatin1String("add")) || (app.click(QStringLiteral("add_tab"), 2000) && false);
+        }));
+        QVERIFY(app.type(QStringLiteral("friend_search"), QStringLiteral("Sami#%1").arg(tag_of(sami))));
+        QVERIFY2(app.wait_for(QStringLiteral("add_") + sami.account()), qPrintable(errors.join(' ')));
+        auto* field = qobject_cast<QLineEdit*>(app.find(QStringLiteral("friend_search")));
+        QVERIFY(field);
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, QStringLiteral("Samir#%1").arg(tag_of(samir)));
+        QVERIFY2(app.wait([&] { return app.find(QStringLiteral("add_") + samir.account()) &&
+                                       !app.find(QStringLiteral("add_") + sami.account()); }),
+                 qPrintable(errors.join(' ')));
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(' ')));
     }
 
     void a_blocked_friend_leaves_the_list_and_can_no_longer_write() {
