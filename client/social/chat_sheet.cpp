@@ -11,6 +11,7 @@
 #include "media/picture_picker.h"
 #include "net/message.h"
 #include "net/net.h"
+#include "net/protocol_names.h"
 #include "social/image_viewer.h"
 #include "ui/animation_clock.h"
 #include "ui/avatar.h"
@@ -19,10 +20,12 @@
 #include "ui/ui.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QShowEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -152,6 +155,7 @@ void ChatSheet::build_() {
     net.clear_unread(friend_id_);
     connect(&net, &Net::message, this, &ChatSheet::on_message_);
     if (Photos* photos = Photos::instance()) connect(photos, &Photos::image_ready, this, &ChatSheet::on_image_ready_);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this] { tell_seen_(); });
     QPointer<ChatSheet> self(this);
     net.when_connected([self] {
         if (self)
@@ -183,8 +187,33 @@ void ChatSheet::close_overlay() {
 }
 
 void ChatSheet::hideEvent(QHideEvent* event) {
-    release_open_chat_();
+    // A spontaneous hide is the window's (minimised, or the app sent to the background): the chat
+    // is still the open one and comes back with the window.
+    if (event->spontaneous())
+        window_hidden_ = true;
+    else
+        release_open_chat_();
     Sheet::hideEvent(event);
+}
+
+void ChatSheet::showEvent(QShowEvent* event) {
+    Sheet::showEvent(event);
+    if (!event->spontaneous()) return;
+    window_hidden_ = false;
+    tell_seen_();
+}
+
+bool ChatSheet::seen_() const {
+    const Qt::ApplicationState state = QGuiApplication::applicationState();
+    const QWidget* top = window();
+    return isVisible() && !window_hidden_ && !(top && top->isMinimized()) && state != Qt::ApplicationHidden &&
+           state != Qt::ApplicationSuspended;
+}
+
+void ChatSheet::tell_seen_() {
+    if (released_ || !unseen_ || !seen_()) return;
+    unseen_ = false;
+    Net::instance().send({{QStringLiteral("t"), gt::msg::q(gt::msg::MSG_SEEN)}, {QStringLiteral("with"), friend_id_}});
 }
 
 QList<qint64> ChatSheet::shown_ids() const {
@@ -290,6 +319,11 @@ void ChatSheet::on_msg_(const QJsonObject& m) {
         return;
     }
     notice_->hide();
+    // The friend's message lands in front of the player: it is read as it arrives.
+    if (sender == friend_id_ && id > 0) {
+        unseen_ = true;
+        tell_seen_();
+    }
     if (mine && pending_row) {
         const int index = index_of_(pending_row);
         list_->removeWidget(pending_row);

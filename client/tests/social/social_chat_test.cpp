@@ -131,6 +131,49 @@ private slots:
         QCOMPARE(rig->net().open_chat(), QString());
     }
 
+    // Minimised, the chat stays the open one: nothing from the friend counts as unread meanwhile,
+    // and it is still the open one once the window is back.
+    void minimising_the_window_keeps_the_open_chat_mark() {
+        rig->say({{"t", "friends"}, {"list", QJsonArray{QJsonObject{{"id", friend_id}, {"status", "friend"}, {"unread", 0}}}}});
+        open();
+        history({record(50, friend_id, me(), "hi")});
+        rig->shell.setWindowState(Qt::WindowMinimized);
+        AppRig::settle();
+        QCOMPARE(rig->net().open_chat(), friend_id);
+        rig->say({{"t", "msg"}, {"m", record(53, friend_id, me(), "gone?")}});
+        AppRig::settle();
+        QCOMPARE(rig->net().friends().first().toObject().value("unread").toInt(), 0);
+        rig->shell.setWindowState(Qt::WindowNoState);
+        AppRig::settle();
+        QCOMPARE(rig->net().open_chat(), friend_id);
+        rig->say({{"t", "msg"}, {"m", record(54, friend_id, me(), "back")}});
+        QCOMPARE(rig->net().friends().first().toObject().value("unread").toInt(), 0);
+    }
+
+    // A friend's message that lands in the chat on screen is read: the server hears it at once; one
+    // that lands while the window is minimised is read when the window is back.
+    void a_friends_message_in_the_chat_on_screen_is_read_as_it_arrives() {
+        open();
+        history({record(50, friend_id, me(), "hi")});
+        const auto seen = [&] { return int(rig->sent_types().count("msg_seen")); };
+        QCOMPARE(seen(), 0);
+        rig->say({{"t", "msg"}, {"m", record(51, friend_id, me(), "there?")}});
+        QCOMPARE(seen(), 1);
+        QCOMPARE(last("msg_seen").value("with").toString(), friend_id);
+        // The player's own message reads nothing.
+        rig->say({{"t", "msg"}, {"m", record(52, me(), friend_id, "yes")}});
+        QCOMPARE(seen(), 1);
+        rig->shell.setWindowState(Qt::WindowMinimized);
+        AppRig::settle();
+        rig->say({{"t", "msg"}, {"m", record(53, friend_id, me(), "gone?")}});
+        rig->say({{"t", "msg"}, {"m", record(54, friend_id, me(), "hello?")}});
+        AppRig::settle();
+        QCOMPARE(seen(), 1);
+        rig->shell.setWindowState(Qt::WindowNoState);
+        AppRig::settle();
+        QCOMPARE(seen(), 2);
+    }
+
     void history_pages_go_below_and_above_and_the_older_button_follows_more() {
         ChatSheet* sheet = open();
         history({});

@@ -1,6 +1,7 @@
 // The profile set-up in the real client against the real server, driven like a person: the guest
 // path to a finished profile, and a profile with a photo that another player then receives.
 #include "app/shell.h"
+#include "loc/strings.h"
 #include "media/photos.h"
 #include "net/message.h"
 #include "net/net.h"
@@ -248,6 +249,58 @@ private slots:
             return code == "blocked" || code == "not_friends";
         });
         QVERIFY2(!refused.isEmpty(), "Samir's message to the player who blocked him is refused");
+    }
+
+    // Both chats open: what each writes is read as it lands, and the writer's mark turns while the
+    // chat stays open. The player's client and Samir (who answers a message the way a client with
+    // the chat on screen does) each see the other's read at once.
+    void read_marks_change_live_while_the_chats_are_open() {
+        AppDriver app(player_with_a_profile());
+        QVERIFY2(at_home_with_a_tag(app), qPrintable(app.server().output() + app.log_lines().join('\n')));
+        ScriptedPlayer samir(app.server().url(), QStringLiteral("Samir"));
+        QVERIFY(samir.sign_in(WAIT_MS));
+        samir.send({{"t", "friend_request"}, {"to", app.net().account()}});
+        QVERIFY(app.wait([&] { return !friend_entry(app.net(), samir.account()).isEmpty(); }));
+        app.net().send({{"t", "friend_respond"}, {"from", samir.account()}, {"accept", true}});
+        QVERIFY(app.wait([&] { return Msg::str(friend_entry(app.net(), samir.account()), u"status") == "friend"; }));
+        QVERIFY(app.click(QStringLiteral("tab_friends")));
+        QVERIFY(app.wait([&] {
+            return app.window().findChild<ChatSheet*>() || (app.click(QStringLiteral("chat_") + samir.account(), 2000) && false);
+        }));
+        // The first (empty) page has come.
+        QVERIFY(app.wait([&] {
+            auto* notice = qobject_cast<QLabel*>(app.find(QStringLiteral("chat_notice")));
+            return notice && notice->text() == Loc::instance().t(QStringLiteral("say_hello"));
+        }));
+        const auto reads = [&] {
+            int n = 0;
+            for (const QJsonObject& m : samir.received())
+                if (Msg::type(m) == QLatin1String("msg_read") && Msg::str(m, u"by") == app.net().account()) ++n;
+            return n;
+        };
+        // Samir writes into the player's open chat: read there and then.
+        const int before = reads();
+        samir.send({{"t", "msg_send"}, {"to", app.net().account()}, {"body", "are you there?"}, {"ref", "s1"}});
+        const qint64 theirs = Msg::integer(Msg::object(samir.wait_for("msg", WAIT_MS, [](const QJsonObject& m) {
+                                               return Msg::str(m, u"ref") == QLatin1String("s1");
+                                           }), u"m"), u"id");
+        QVERIFY(theirs > 0);
+        QVERIFY(app.wait_for(QStringLiteral("message_%1").arg(theirs)));
+        QVERIFY2(app.wait([&] { return reads() > before; }), "Samir hears that the player read his message");
+        QCOMPARE(Msg::integer(friend_entry(app.net(), samir.account()), u"unread"), 0);
+
+        // The player answers; Samir's chat is open, so he reads it as it lands.
+        QVERIFY(app.type(QStringLiteral("chat_field"), QStringLiteral("yes, here")));
+        QVERIFY(app.click(QStringLiteral("chat_send")));
+        const QJsonObject got = samir.wait_for("msg", WAIT_MS, [](const QJsonObject& m) {
+            return Msg::str(Msg::object(m, u"m"), u"body") == QLatin1String("yes, here");
+        });
+        const qint64 mine = Msg::integer(Msg::object(got, u"m"), u"id");
+        QVERIFY(mine > 0);
+        QVERIFY(app.wait([&] { return mark_of(app.find(QStringLiteral("message_%1").arg(mine))) == QStringLiteral("✓"); }));
+        samir.send({{"t", "msg_seen"}, {"with", app.net().account()}});
+        QVERIFY2(app.wait([&] { return mark_of(app.find(QStringLiteral("message_%1").arg(mine))) == QStringLiteral("✓✓"); }),
+                 qPrintable(mark_of(app.find(QStringLiteral("message_%1").arg(mine)))));
     }
 
     void messages_and_pictures_go_each_way_with_read_marks_and_older_pages() {
