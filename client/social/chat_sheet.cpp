@@ -49,17 +49,27 @@ QList<QPointer<ChatSheet>>& live_sheets() {
     return sheets;
 }
 
-// A chat picture that opens the viewer when a press on it is released.
+// A chat picture that opens the viewer when a press on it is released. It takes the picture's own
+// aspect within PICTURE_SIDE × PICTURE_SIDE (a square until the picture is there), drawn at the
+// screen's pixel density so that nothing of it is cut.
 class ChatPicture : public QLabel {
 public:
     ChatPicture() {
+        setObjectName(QStringLiteral("chat_picture"));
         setFixedSize(PICTURE_SIDE, PICTURE_SIDE);
         setAlignment(Qt::AlignCenter);
         setCursor(Qt::PointingHandCursor);
     }
     void show_picture(const QPixmap& picture) {
         full_ = picture;
-        setPixmap(picture.scaled(size() * devicePixelRatioF(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        if (picture.isNull()) return;
+        const QSize fitted = picture.size().scaled(PICTURE_SIDE, PICTURE_SIDE, Qt::KeepAspectRatio).expandedTo({1, 1});
+        setFixedSize(fitted);
+        const qreal dpr = devicePixelRatioF();
+        // The fitted size keeps the aspect to within a pixel; fitting again would lose that pixel.
+        QPixmap shown = picture.scaled(fitted * dpr, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        shown.setDevicePixelRatio(dpr);
+        setPixmap(shown);
     }
 
 protected:

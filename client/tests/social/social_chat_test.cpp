@@ -276,6 +276,34 @@ private slots:
         QVERIFY(!rig->find("report_60"));
     }
 
+    void a_chat_picture_keeps_its_aspect_data() {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("shown");
+        QTest::newRow("4:3") << QSize(800, 600) << QSize(190, 142);
+        QTest::newRow("3:4") << QSize(600, 800) << QSize(142, 190);
+        QTest::newRow("square") << QSize(300, 300) << QSize(190, 190);
+        QTest::newRow("small and wide") << QSize(100, 20) << QSize(190, 38);
+    }
+    // The whole picture shows in its bubble, whatever its shape: the area takes the picture's aspect
+    // and the picture fills it exactly, at the screen's pixel density.
+    void a_chat_picture_keeps_its_aspect() {
+        QFETCH(QSize, picture);
+        QFETCH(QSize, shown);
+        ChatSheet* sheet = open();
+        history({});
+        QTemporaryDir dir;
+        QImage image(picture, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        const QString path = dir.path() + "/pic.png";
+        QImageWriter(path, "png").write(image);
+        sheet->send_picture_file(path);
+        AppRig::settle();
+        auto* area = rig->find<QLabel>("chat_picture");
+        QVERIFY(area);
+        QCOMPARE(area->size(), shown);
+        QCOMPARE(area->pixmap().deviceIndependentSize().toSize(), shown);
+    }
+
     void a_picked_picture_is_sent_scaled_and_shown_at_once() {
         ChatSheet* sheet = open();
         history({});
