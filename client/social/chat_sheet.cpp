@@ -40,8 +40,31 @@ namespace pictures = gt::pictures;
 
 namespace {
 
-constexpr QColor READ_BLUE = QColor(0x1d, 0x5f, 0xa8);
+// The marks sit on the player's own bubble, crimson paper: the read mark keeps its blue in a shade
+// light enough to read there, and the failure keeps its crimson on a small light tag of its own.
+constexpr QColor READ_BLUE = QColor(0xc2, 0xe1, 0xff);
 constexpr int PICTURE_SIDE = 190;
+
+enum class Mark { Sending, Sent, Read, Failed };
+
+void paint_mark(QLabel* mark, Mark kind) {
+    static const QHash<Mark, QString> texts{{Mark::Sending, QStringLiteral("…")},
+                                            {Mark::Sent, QStringLiteral("✓")},
+                                            {Mark::Read, QStringLiteral("✓✓")}};
+    const bool failed = kind == Mark::Failed;
+    mark->setText(failed ? QStringLiteral("! ") + text("not_sent") : texts.value(kind));
+    QPalette pal = mark->palette();
+    const QColor ink = failed ? UI::CRIMSON : kind == Mark::Read ? READ_BLUE : UI::INK;
+    pal.setColor(QPalette::WindowText, ink);
+    pal.setColor(QPalette::Text, ink);
+    pal.setColor(QPalette::Window, UI::INK);
+    mark->setPalette(pal);
+    mark->setAutoFillBackground(failed);
+    mark->setContentsMargins(failed ? QMargins(4, 1, 4, 1) : QMargins());
+    QFont font = mark->font();
+    font.setBold(failed);
+    mark->setFont(font);
+}
 
 // Chat sheets on screen, oldest first: the newest one's friend holds Net's open-chat mark.
 QList<QPointer<ChatSheet>>& live_sheets() {
@@ -258,10 +281,7 @@ void ChatSheet::on_message_(const QJsonObject& m) {
     } else if (type == QLatin1String("msg_read")) {
         if (Msg::str(m, u"by") != friend_id_) return;
         for (const QPointer<QLabel>& mark : unread_marks_)
-            if (mark) {
-                mark->setText(QStringLiteral("✓✓"));
-                mark->setStyleSheet(QStringLiteral("color: %1;").arg(READ_BLUE.name()));
-            }
+            if (mark) paint_mark(mark, Mark::Read);
         unread_marks_.clear();
     }
 }
@@ -424,14 +444,11 @@ QWidget* ChatSheet::bubble_(const QJsonObject& record, const QImage& local, bool
     status->setWordWrap(false);
     status->setObjectName(QStringLiteral("mark"));
     if (mine && sending) {
-        status->setText(QStringLiteral("…"));
+        paint_mark(status, Mark::Sending);
     } else if (mine) {
         const bool read = Msg::flag(record, u"read");
-        status->setText(read ? QStringLiteral("✓✓") : QStringLiteral("✓"));
-        if (read)
-            status->setStyleSheet(QStringLiteral("color: %1;").arg(READ_BLUE.name()));
-        else
-            unread_marks_ << status;
+        paint_mark(status, read ? Mark::Read : Mark::Sent);
+        if (!read) unread_marks_ << status;
     }
     footer->addWidget(status);
     col->addLayout(footer);
@@ -505,10 +522,7 @@ void ChatSheet::mark_failed_(const QString& ref) {
     pending_.fail(ref);
     QWidget* row = by_ref_.value(ref);
     if (!row || row->findChild<QWidget*>(QStringLiteral("retry"))) return;
-    if (auto* mark = row->findChild<QLabel*>(QStringLiteral("mark"))) {
-        mark->setText(QStringLiteral("! ") + text("not_sent"));
-        mark->setStyleSheet(QStringLiteral("color: %1;").arg(UI::CRIMSON.name()));
-    }
+    if (auto* mark = row->findChild<QLabel*>(QStringLiteral("mark"))) paint_mark(mark, Mark::Failed);
     KitButton* retry = UI::button(text("retry"), QStringLiteral("ghost"));
     retry->setObjectName(QStringLiteral("retry"));
     UI::compact(retry, QSize(0, 28), 12);
@@ -521,10 +535,7 @@ void ChatSheet::retry_(const QString& ref) {
     QWidget* row = by_ref_.value(ref);
     if (!row || !pending_.has(ref)) return;
     if (QWidget* button = row->findChild<QWidget*>(QStringLiteral("retry"))) button->deleteLater();
-    if (auto* mark = row->findChild<QLabel*>(QStringLiteral("mark"))) {
-        mark->setText(QStringLiteral("…"));
-        mark->setStyleSheet(QString());
-    }
+    if (auto* mark = row->findChild<QLabel*>(QStringLiteral("mark"))) paint_mark(mark, Mark::Sending);
     Net::instance().send(pending_.retry(ref, now_ms_()));
 }
 

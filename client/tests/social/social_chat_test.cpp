@@ -8,6 +8,7 @@
 #include "social/chat_sends.h"
 #include "social/chat_sheet.h"
 #include "ui/animation_clock.h"
+#include "ui/ui.h"
 
 #include <QAbstractButton>
 #include <QBuffer>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 
+#include <cmath>
 #include <ctime>
 
 using gt::Photos;
@@ -25,6 +27,33 @@ namespace {
 
 QJsonObject record(qint64 id, const QString& sender, const QString& receiver, const QString& body, bool read = false) {
     return {{"id", id}, {"sender", sender}, {"receiver", receiver}, {"body", body}, {"created_at", "2024-05-01T21:30:00Z"}, {"read", read}};
+}
+
+double luminance(const QColor& c) {
+    const auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+}
+
+// The contrast ratio of two colours, as accessibility guidelines measure it (1 to 21).
+double contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor over(const QColor& top, double alpha, const QColor& below) {
+    return QColor::fromRgbF(float(top.redF() * alpha + below.redF() * (1 - alpha)),
+                            float(top.greenF() * alpha + below.greenF() * (1 - alpha)),
+                            float(top.blueF() * alpha + below.blueF() * (1 - alpha)));
+}
+
+// What a mark is read against: its own fill when it has one, else the player's bubble (the accent
+// at 90% over the sheet's paper, light or dark).
+double worst_contrast(QLabel* mark) {
+    mark->ensurePolished();
+    const QColor ink = mark->palette().color(QPalette::WindowText);
+    if (mark->autoFillBackground()) return contrast(ink, mark->palette().color(QPalette::Window));
+    return std::min(contrast(ink, over(gt::ui::UI::ACCENT, 0.9, gt::ui::UI::CARD)),
+                    contrast(ink, over(gt::ui::UI::ACCENT, 0.9, gt::ui::UI::GLASS_LIGHT)));
 }
 
 void set_zone(const char* tz) {
@@ -237,6 +266,34 @@ private slots:
         QCOMPARE(mark_of(rig->find("message_77")), QString("✓"));
         rig->say({{"t", "msg_read"}, {"by", friend_id}});
         QCOMPARE(mark_of(rig->find("message_77")), QString("✓✓"));
+    }
+
+    // Every mark on the player's own bubble reads at a contrast of at least 4.5: sending, sent, read
+    // (still blue) and not sent (still crimson, on its own tag).
+    void the_marks_on_the_players_own_bubble_are_readable() {
+        ChatSheet* sheet = open();
+        history({record(70, me(), friend_id, "read one", true), record(71, me(), friend_id, "sent one")});
+        auto* read = rig->find("message_70")->findChild<QLabel*>("mark");
+        auto* sent = rig->find("message_71")->findChild<QLabel*>("mark");
+        QCOMPARE(read->text(), QString("✓✓"));
+        QVERIFY(read->palette().color(QPalette::WindowText).blue() > read->palette().color(QPalette::WindowText).red());
+        QVERIFY2(worst_contrast(read) >= 4.5, qPrintable(QString::number(worst_contrast(read))));
+        QVERIFY2(worst_contrast(sent) >= 4.5, qPrintable(QString::number(worst_contrast(sent))));
+        rig->find<QLineEdit>("chat_field")->setText("lost");
+        sheet->send_text();
+        AppRig::settle();
+        auto* failing = rig->find("message_pending")->findChild<QLabel*>("mark");
+        QVERIFY2(worst_contrast(failing) >= 4.5, qPrintable(QString::number(worst_contrast(failing))));
+        rig->say({{"t", "img_failed"}, {"ref", last("msg_send").value("ref").toString()}});
+        AppRig::settle();
+        QCOMPARE(failing->text(), "! " + rig->t("not_sent"));
+        QCOMPARE(failing->palette().color(QPalette::WindowText), gt::ui::UI::CRIMSON);
+        QVERIFY2(worst_contrast(failing) >= 4.5, qPrintable(QString::number(worst_contrast(failing))));
+        // A retry gives the sending mark back its own look.
+        QVERIFY(rig->click("retry"));
+        AppRig::settle();
+        QVERIFY(!failing->autoFillBackground());
+        QVERIFY2(worst_contrast(failing) >= 4.5, qPrintable(QString::number(worst_contrast(failing))));
     }
 
     void img_failed_and_not_friends_fail_the_pending_sends_at_once() {
