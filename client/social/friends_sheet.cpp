@@ -1,5 +1,6 @@
 #include "social/friends_sheet.h"
 
+#include "app/confirm_dialog.h"
 #include "app/shell_access.h"
 #include "loc/strings.h"
 #include "loc/text.h"
@@ -371,12 +372,12 @@ void FriendsSheet::fill_results_() {
 void FriendsSheet::open_actions_(const QJsonObject& entry, bool is_friend) {
     const QString id = Msg::str(entry, u"id");
     QPointer<FriendsSheet> self(this);
-    auto* card = new FriendActions(entry, is_friend, [self, id](const QString& action) {
+    auto* card = new FriendActions(entry, is_friend, [self, id, entry, is_friend](const QString& action) {
         if (!self) return;
         if (action == QLatin1String("remove"))
             self->send_or_warn_({{QStringLiteral("t"), QStringLiteral("friend_remove")}, {QStringLiteral("id"), id}});
         else if (action == QLatin1String("block"))
-            self->send_or_warn_({{QStringLiteral("t"), QStringLiteral("block")}, {QStringLiteral("id"), id}});
+            self->ask_block_(entry, is_friend);
         else if (action.startsWith(QLatin1String("report:"))) {
             const QJsonObject report{{QStringLiteral("t"), QStringLiteral("report")},
                                      {QStringLiteral("id"), id},
@@ -385,6 +386,21 @@ void FriendsSheet::open_actions_(const QJsonObject& entry, bool is_friend) {
         }
     });
     UI::show_over(card, this);
+}
+
+void FriendsSheet::ask_block_(const QJsonObject& entry, bool is_friend) {
+    const QString id = Msg::str(entry, u"id");
+    QPointer<FriendsSheet> self(this);
+    // Blocking ends a friendship for good: the player hears so before it happens.
+    auto* dialog = new ConfirmDialog(
+        gt::text_with(QStringLiteral("block_title"), Msg::str(entry, u"name")),
+        text(is_friend ? QStringLiteral("block_removes_friend") : QStringLiteral("block_no_contact")),
+        text(QStringLiteral("cancel")), text(QStringLiteral("block")), [self, id] {
+            if (self) self->send_or_warn_({{QStringLiteral("t"), gt::msg::q(gt::msg::BLOCK)}, {QStringLiteral("id"), id}});
+        });
+    dialog->setObjectName(QStringLiteral("block_dialog"));
+    QWidget* over = host();
+    ConfirmDialog::open_in(over ? over : this, dialog);
 }
 
 void FriendsSheet::open_chat(const QJsonObject& entry) {

@@ -236,6 +236,7 @@ private slots:
         // The row's actions card: block.
         QVERIFY(app.click(QStringLiteral("more_") + samir.account()));
         QVERIFY(app.click(QStringLiteral("action_block")));
+        QVERIFY(app.click(QStringLiteral("confirm_go")));
         QVERIFY(app.wait([&] {
             for (const QJsonValue& v : app.net().blocked())
                 if (Msg::str(v.toObject(), u"id") == samir.account()) return true;

@@ -329,7 +329,43 @@ private slots:
         QVERIFY(!rig->find("friend_actions"));
         QVERIFY(rig->click("more_a"));
         QVERIFY(rig->click("action_block"));
+        AppRig::settle();
+        QVERIFY(rig->click("confirm_go"));
         QCOMPARE(Msg::type(last_sent()), QString("block"));
+    }
+
+    // Blocking asks first, and says what it does: a friend is removed from the friends.
+    void block_asks_first_and_says_that_a_friend_is_removed_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("message_key");
+        QTest::newRow("friend") << "friend" << "block_removes_friend";
+        QTest::newRow("request") << "incoming" << "block_no_contact";
+    }
+    void block_asks_first_and_says_that_a_friend_is_removed() {
+        QFETCH(QString, status);
+        QFETCH(QString, message_key);
+        FriendsSheet* sheet = open();
+        friends({entry("a", status)});
+        if (status != "friend") sheet->set_tab("requests");
+        AppRig::settle();
+        QVERIFY(rig->click("more_a"));
+        const int blocks = int(rig->sent_types().count("block"));
+        QVERIFY(rig->click("action_block"));
+        AppRig::settle();
+        QCOMPARE(int(rig->sent_types().count("block")), blocks);
+        QVERIFY(rig->find("block_dialog"));
+        QCOMPARE(rig->find<QLabel>("confirm_message")->text(), rig->loc.t(message_key));
+        QVERIFY(rig->find<QLabel>("confirm_title")->text().contains("Na"));
+        QCOMPARE(rig->find<QAbstractButton>("confirm_go")->text(), rig->t("block"));
+        QVERIFY(rig->click("confirm_stay"));
+        AppRig::settle();
+        QCOMPARE(int(rig->sent_types().count("block")), blocks);
+        QVERIFY(rig->click("more_a"));
+        QVERIFY(rig->click("action_block"));
+        AppRig::settle();
+        QVERIFY(rig->click("confirm_go"));
+        QCOMPARE(int(rig->sent_types().count("block")), blocks + 1);
+        QCOMPARE(last_sent().value("id").toString(), QString("a"));
     }
 };
 
