@@ -40,9 +40,9 @@ namespace pictures = gt::pictures;
 
 namespace {
 
-// The marks sit on the player's own bubble, crimson paper: the read mark keeps its blue in a shade
-// light enough to read there, and the failure keeps its crimson on a small light tag of its own.
-constexpr QColor READ_BLUE = QColor(0xc2, 0xe1, 0xff);
+// The marks sit on the player's own bubble, crimson paper, where neither the read mark's blue nor
+// the failure's crimson would read: each of those two keeps its colour on a small light tag.
+constexpr QColor READ_BLUE = QColor(0x1d, 0x5f, 0xa8);
 constexpr int PICTURE_SIDE = 190;
 
 enum class Mark { Sending, Sent, Read, Failed };
@@ -52,6 +52,7 @@ void paint_mark(QLabel* mark, Mark kind) {
                                             {Mark::Sent, QStringLiteral("✓")},
                                             {Mark::Read, QStringLiteral("✓✓")}};
     const bool failed = kind == Mark::Failed;
+    const bool tagged = failed || kind == Mark::Read;
     mark->setText(failed ? QStringLiteral("! ") + text("not_sent") : texts.value(kind));
     QPalette pal = mark->palette();
     const QColor ink = failed ? UI::CRIMSON : kind == Mark::Read ? READ_BLUE : UI::INK;
@@ -59,10 +60,10 @@ void paint_mark(QLabel* mark, Mark kind) {
     pal.setColor(QPalette::Text, ink);
     pal.setColor(QPalette::Window, UI::INK);
     mark->setPalette(pal);
-    mark->setAutoFillBackground(failed);
-    mark->setContentsMargins(failed ? QMargins(4, 1, 4, 1) : QMargins());
+    mark->setAutoFillBackground(tagged);
+    mark->setContentsMargins(tagged ? QMargins(4, 1, 4, 1) : QMargins());
     QFont font = mark->font();
-    font.setBold(failed);
+    font.setBold(tagged);
     mark->setFont(font);
 }
 

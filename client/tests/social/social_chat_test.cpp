@@ -269,7 +269,7 @@ private slots:
     }
 
     // Every mark on the player's own bubble reads at a contrast of at least 4.5: sending, sent, read
-    // (still blue) and not sent (still crimson, on its own tag).
+    // (still blue) and not sent (still crimson).
     void the_marks_on_the_players_own_bubble_are_readable() {
         ChatSheet* sheet = open();
         history({record(70, me(), friend_id, "read one", true), record(71, me(), friend_id, "sent one")});
