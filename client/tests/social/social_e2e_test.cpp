@@ -116,6 +116,33 @@ bool befriend_by_code(AppDriver& app, ScriptedPlayer& samir) {
     return app.click(QStringLiteral("friends_tab")) && app.wait_for(QStringLiteral("row_") + samir.account());
 }
 
+// Samir asks, the player accepts, and the player opens the chat with him from the friends tab; true
+// once its first (empty) page has come.
+bool chat_with_a_new_friend(AppDriver& app, ScriptedPlayer& samir) {
+    samir.send({{"t", "friend_request"}, {"to", app.net().account()}});
+    if (!app.wait([&] { return !friend_entry(app.net(), samir.account()).isEmpty(); })) return false;
+    app.net().send({{"t", "friend_respond"}, {"from", samir.account()}, {"accept", true}});
+    if (!app.wait([&] { return Msg::str(friend_entry(app.net(), samir.account()), u"status") == "friend"; })) return false;
+    if (!app.click(QStringLiteral("tab_friends"))) return false;
+    // The list redraws as the server's answers come in: a button freed under the finger is pressed again.
+    if (!app.wait([&] {
+            return app.window().findChild<ChatSheet*>() || (app.click(QStringLiteral("chat_") + samir.account(), 2000) && false);
+        }))
+        return false;
+    return app.wait([&] {
+        auto* notice = qobject_cast<QLabel*>(app.find(QStringLiteral("chat_notice")));
+        return notice && notice->text() == Loc::instance().t(QStringLiteral("say_hello"));
+    });
+}
+
+// How many times Samir has heard that this account read his messages.
+int reads_by(ScriptedPlayer& samir, const QString& reader) {
+    int n = 0;
+    for (const QJsonObject& m : samir.received())
+        if (Msg::type(m) == QLatin1String("msg_read") && Msg::str(m, u"by") == reader) ++n;
+    return n;
+}
+
 } // namespace
 
 class SocialEndToEnd : public QObject {
@@ -260,25 +287,8 @@ private slots:
         QVERIFY2(at_home_with_a_tag(app), qPrintable(app.server().output() + app.log_lines().join('\n')));
         ScriptedPlayer samir(app.server().url(), QStringLiteral("Samir"));
         QVERIFY(samir.sign_in(WAIT_MS));
-        samir.send({{"t", "friend_request"}, {"to", app.net().account()}});
-        QVERIFY(app.wait([&] { return !friend_entry(app.net(), samir.account()).isEmpty(); }));
-        app.net().send({{"t", "friend_respond"}, {"from", samir.account()}, {"accept", true}});
-        QVERIFY(app.wait([&] { return Msg::str(friend_entry(app.net(), samir.account()), u"status") == "friend"; }));
-        QVERIFY(app.click(QStringLiteral("tab_friends")));
-        QVERIFY(app.wait([&] {
-            return app.window().findChild<ChatSheet*>() || (app.click(QStringLiteral("chat_") + samir.account(), 2000) && false);
-        }));
-        // The first (empty) page has come.
-        QVERIFY(app.wait([&] {
-            auto* notice = qobject_cast<QLabel*>(app.find(QStringLiteral("chat_notice")));
-            return notice && notice->text() == Loc::instance().t(QStringLiteral("say_hello"));
-        }));
-        const auto reads = [&] {
-            int n = 0;
-            for (const QJsonObject& m : samir.received())
-                if (Msg::type(m) == QLatin1String("msg_read") && Msg::str(m, u"by") == app.net().account()) ++n;
-            return n;
-        };
+        QVERIFY2(chat_with_a_new_friend(app, samir), qPrintable(app.log_lines().join('\n')));
+        const auto reads = [&] { return reads_by(samir, app.net().account()); };
         // Samir writes into the player's open chat: read there and then.
         const int before = reads();
         samir.send({{"t", "msg_send"}, {"to", app.net().account()}, {"body", "are you there?"}, {"ref", "s1"}});
@@ -302,6 +312,32 @@ private slots:
         samir.send({{"t", "msg_seen"}, {"with", app.net().account()}});
         QVERIFY2(app.wait([&] { return mark_of(app.find(QStringLiteral("message_%1").arg(mine))) == QStringLiteral("✓✓"); }),
                  qPrintable(mark_of(app.find(QStringLiteral("message_%1").arg(mine)))));
+    }
+
+    // Minimised with the chat open, the chat stays the open one: Samir's message raises no banner and
+    // counts as nothing unread; it is read once the window is back, and Samir hears so then.
+    void a_chat_left_open_in_a_minimised_window_reads_what_came_once_restored() {
+        AppDriver app(player_with_a_profile());
+        QVERIFY2(at_home_with_a_tag(app), qPrintable(app.server().output() + app.log_lines().join('\n')));
+        ScriptedPlayer samir(app.server().url(), QStringLiteral("Samir"));
+        QVERIFY(samir.sign_in(WAIT_MS));
+        QVERIFY2(chat_with_a_new_friend(app, samir), qPrintable(app.log_lines().join('\n')));
+        app.window().setWindowState(Qt::WindowMinimized);
+        QVERIFY(app.wait([&] { return app.window().isMinimized(); }));
+        const int before = reads_by(samir, app.net().account());
+        samir.send({{"t", "msg_send"}, {"to", app.net().account()}, {"body", "still there?"}, {"ref", "s1"}});
+        const qint64 id = Msg::integer(Msg::object(samir.wait_for("msg", WAIT_MS, [](const QJsonObject& m) {
+                                           return Msg::str(m, u"ref") == QLatin1String("s1");
+                                       }), u"m"), u"id");
+        QVERIFY(id > 0);
+        QVERIFY(app.wait([&] { return app.window().findChild<QWidget*>(QStringLiteral("message_%1").arg(id)); }));
+        QCOMPARE(reads_by(samir, app.net().account()), before);
+        app.window().setWindowState(Qt::WindowNoState);
+        QVERIFY2(app.wait([&] { return reads_by(samir, app.net().account()) > before; }),
+                 "Samir hears of the read once the window is back");
+        QCOMPARE(app.net().open_chat(), samir.account());
+        QCOMPARE(Msg::integer(friend_entry(app.net(), samir.account()), u"unread"), 0);
+        QVERIFY(!app.window().findChild<QWidget*>(QStringLiteral("message_banner")));
     }
 
     void messages_and_pictures_go_each_way_with_read_marks_and_older_pages() {
