@@ -58,8 +58,9 @@ std::string str(const QString& s) {
 
 TEST(LocTables, CanonicalListHasTheStatedCounts) {
     const QStringList keys = canonical_keys();
-    // The 521 of the table, err_general (the text of an error without a code) and the practice players' four.
-    EXPECT_EQ(keys.size(), 526);
+    // The 521 of the table, err_general (the text of an error without a code), the practice players'
+    // four and the three of the question before blocking.
+    EXPECT_EQ(keys.size(), 529);
     EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size()) << "duplicate keys";
     static const QRegularExpression snake(QStringLiteral("^[a-z0-9]+(_[a-z0-9]+)*$"));
     for (const QString& key : keys) {
@@ -70,7 +71,7 @@ TEST(LocTables, CanonicalListHasTheStatedCounts) {
     for (auto it = en.begin(); it != en.end(); ++it) {
         with_placeholders += placeholders(it.value().toString()).isEmpty() ? 0 : 1;
     }
-    EXPECT_EQ(with_placeholders, 33);
+    EXPECT_EQ(with_placeholders, 34);
 }
 
 TEST(LocTables, EveryTableHasExactlyTheCanonicalKeys) {
