@@ -51,8 +51,11 @@ QString friend_code(const QString& name, int tag) {
 }
 
 QString search_query(const QString& text) {
-    const QString q = text.trimmed();
-    return q.size() >= SEARCH_MIN_CHARS ? q.left(SEARCH_MAX_CHARS) : QString();
+    // Counted in characters as the server counts them: one emoji is one character, not two.
+    const QList<uint> chars = text.trimmed().toUcs4();
+    if (chars.size() < SEARCH_MIN_CHARS) return {};
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()),
+                             std::min<qsizetype>(chars.size(), SEARCH_MAX_CHARS));
 }
 
 bool is_friend_code(const QString& query) {

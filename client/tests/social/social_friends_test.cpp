@@ -109,6 +109,11 @@ private slots:
         QCOMPARE(rules::search_query(" S "), QString());
         QCOMPARE(rules::search_query(" Sa "), QString("Sa"));
         QCOMPARE(rules::search_query(QString(100, 'x')).size(), rules::SEARCH_MAX_CHARS);
+        // The server counts characters: one emoji is too short, and a cut never splits one.
+        QCOMPARE(rules::search_query(QString::fromUtf8("\U0001F600")), QString());
+        QCOMPARE(rules::search_query(QString::fromUtf8("\U0001F600a")), QString::fromUtf8("\U0001F600a"));
+        QCOMPARE(rules::search_query(QString(63, 'x') + QString::fromUtf8("\U0001F600\U0001F600")),
+                 QString(63, 'x') + QString::fromUtf8("\U0001F600"));
         for (const char* code : {"Sara#1234", "Sara Ali#7", "ليلى#42"})
             QVERIFY2(rules::is_friend_code(QString::fromUtf8(code)), code);
         for (const char* text : {"Sara", "Sara#", "#1234", " #12", "Sara#12a", "Sara#1234567890"})
