@@ -28,8 +28,6 @@ public:
     // The field's text on submit: searched now (again, when it already was), or as soon as the
     // budget allows.
     void submitted(const QString& text);
-    // The query that waits for a pause or for the budget; "" when none.
-    QString waiting() const { return waiting_ ? wanted_ : QString(); }
 
 private:
     void send_or_wait_();
