@@ -9,6 +9,7 @@
 #include "loc/text.h"
 #include "net/message.h"
 #include "net/net.h"
+#include "net/protocol_names.h"
 #include "ui/animation_clock.h"
 #include "ui/button.h"
 #include "ui/deco.h"
@@ -255,15 +256,24 @@ void AccountSheet::start_delete_() {
     gt::ui::AnimationClock::after(this, DELETE_TIMEOUT, [this, wait] {
         if (wait == delete_wait_) delete_lost_();
     });
-    Net::instance().when_connected([] {
-        Net::instance().send({{QStringLiteral("t"), QStringLiteral("account_delete")}});
+    delete_request_ = Net::instance().when_connected([] {
+        Net::instance().send({{QStringLiteral("t"), gt::msg::q(gt::msg::ACCOUNT_DELETE)}});
     });
+    // The attempt to connect may already have failed and ended the wait.
+    if (wait != delete_wait_) withdraw_delete_();
 }
 
 void AccountSheet::set_busy_(const QString& value) {
     if (busy_) busy_->setText(value);
-    // Whatever the line showed is over: a deletion still waited for no longer times out.
+    // Whatever the line showed is over: a deletion still waited for no longer times out, and one
+    // that has not gone out yet never will, since the player no longer sees it under way.
     ++delete_wait_;
+    withdraw_delete_();
+}
+
+void AccountSheet::withdraw_delete_() {
+    Net::instance().withdraw(delete_request_);
+    delete_request_ = 0;
 }
 
 void AccountSheet::delete_lost_() {

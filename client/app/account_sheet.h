@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/sheet.h"
+#include "net/net.h"
 
 #include <QJsonObject>
 #include <QUrl>
@@ -49,6 +50,7 @@ private:
     void start_delete_();
     void set_busy_(const QString& text);
     void delete_lost_();
+    void withdraw_delete_();
     void on_message_(const QJsonObject& m);
     void on_connection_changed_(bool ok);
 
@@ -58,4 +60,6 @@ private:
     QLabel* busy_ = nullptr;
     // Counts the waits for a deletion's answer; a time-out that is not the newest wait does nothing.
     int delete_wait_ = 0;
+    // The deletion while it still waits for the connection; withdrawn when the wait ends.
+    Net::Waiting delete_request_ = 0;
 };

@@ -113,13 +113,22 @@ void Net::connect_to_server() {
     active_ = true;
 }
 
-void Net::when_connected(Action action) {
+Net::Waiting Net::when_connected(Action action) {
+    const Waiting id = ++last_waiting_;
     if (connected_) {
         action();
-        return;
+        return id;
     }
     pending_ = std::move(action);
+    pending_id_ = id;
     connect_to_server();
+    return id;
+}
+
+void Net::withdraw(Waiting waiting) {
+    if (waiting == 0 || waiting != pending_id_) return;
+    pending_.reset();
+    pending_id_ = 0;
 }
 
 void Net::send(QJsonObject message) {
@@ -208,6 +217,7 @@ void Net::on_open_() {
     if (pending_) {
         Action action = std::move(*pending_);
         pending_.reset();
+        pending_id_ = 0;
         action();
     }
 }

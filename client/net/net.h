@@ -63,6 +63,8 @@ public:
     static const QString SETTINGS_FILE;
 
     using Action = std::function<void()>;
+    // Names one action waiting for the connection; 0 names none.
+    using Waiting = quint64;
 
     explicit Net(NetEnvironment env, QObject* parent = nullptr);
     ~Net() override;
@@ -71,7 +73,12 @@ public:
 
     // Connection (the shell calls connect_to_server once at the end of start-up).
     void connect_to_server();
-    void when_connected(Action action);
+    // Runs the action now when connected, otherwise holds it (one at a time: a newer one replaces
+    // it) until the next open.
+    Waiting when_connected(Action action);
+    // A caller that gave up waiting (and told the player so) takes its action back: it must never
+    // run later. Does nothing once the action has run or was replaced.
+    void withdraw(Waiting waiting);
     void send(QJsonObject message);
     void send_voice(const QByteArray& audio);
     void leave_room();
@@ -181,6 +188,8 @@ private:
     // Abandoned sockets live until the next poll, so a handler that reconnects mid-poll is safe.
     std::vector<std::unique_ptr<Socket>> abandoned_;
     std::optional<Action> pending_;
+    Waiting pending_id_ = 0;
+    Waiting last_waiting_ = 0;
     QString resume_token_;
     QString saved_session_;
     double retry_at_ = 0.0;

@@ -11,6 +11,7 @@
 #include "media/picture_picker.h"
 #include "net/message.h"
 #include "net/net.h"
+#include "net/protocol_names.h"
 #include "social/image_viewer.h"
 #include "ui/animation_clock.h"
 #include "ui/avatar.h"
@@ -19,10 +20,12 @@
 #include "ui/ui.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QShowEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -37,8 +40,32 @@ namespace pictures = gt::pictures;
 
 namespace {
 
+// The marks sit on the player's own bubble, crimson paper, where neither the read mark's blue nor
+// the failure's crimson would read: each of those two keeps its colour on a small light tag.
 constexpr QColor READ_BLUE = QColor(0x1d, 0x5f, 0xa8);
 constexpr int PICTURE_SIDE = 190;
+
+enum class Mark { Sending, Sent, Read, Failed };
+
+void paint_mark(QLabel* mark, Mark kind) {
+    static const QHash<Mark, QString> texts{{Mark::Sending, QStringLiteral("…")},
+                                            {Mark::Sent, QStringLiteral("✓")},
+                                            {Mark::Read, QStringLiteral("✓✓")}};
+    const bool failed = kind == Mark::Failed;
+    const bool tagged = failed || kind == Mark::Read;
+    mark->setText(failed ? QStringLiteral("! ") + text("not_sent") : texts.value(kind));
+    QPalette pal = mark->palette();
+    const QColor ink = failed ? UI::CRIMSON : kind == Mark::Read ? READ_BLUE : UI::INK;
+    pal.setColor(QPalette::WindowText, ink);
+    pal.setColor(QPalette::Text, ink);
+    pal.setColor(QPalette::Window, UI::INK);
+    mark->setPalette(pal);
+    mark->setAutoFillBackground(tagged);
+    mark->setContentsMargins(tagged ? QMargins(4, 1, 4, 1) : QMargins());
+    QFont font = mark->font();
+    font.setBold(tagged);
+    mark->setFont(font);
+}
 
 // Chat sheets on screen, oldest first: the newest one's friend holds Net's open-chat mark.
 QList<QPointer<ChatSheet>>& live_sheets() {
@@ -46,17 +73,27 @@ QList<QPointer<ChatSheet>>& live_sheets() {
     return sheets;
 }
 
-// A chat picture that opens the viewer when a press on it is released.
+// A chat picture that opens the viewer when a press on it is released. It takes the picture's own
+// aspect within PICTURE_SIDE × PICTURE_SIDE (a square until the picture is there), drawn at the
+// screen's pixel density so that nothing of it is cut.
 class ChatPicture : public QLabel {
 public:
     ChatPicture() {
+        setObjectName(QStringLiteral("chat_picture"));
         setFixedSize(PICTURE_SIDE, PICTURE_SIDE);
         setAlignment(Qt::AlignCenter);
         setCursor(Qt::PointingHandCursor);
     }
     void show_picture(const QPixmap& picture) {
         full_ = picture;
-        setPixmap(picture.scaled(size() * devicePixelRatioF(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        if (picture.isNull()) return;
+        const QSize fitted = picture.size().scaled(PICTURE_SIDE, PICTURE_SIDE, Qt::KeepAspectRatio).expandedTo({1, 1});
+        setFixedSize(fitted);
+        const qreal dpr = devicePixelRatioF();
+        // The fitted size keeps the aspect to within a pixel; fitting again would lose that pixel.
+        QPixmap shown = picture.scaled(fitted * dpr, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        shown.setDevicePixelRatio(dpr);
+        setPixmap(shown);
     }
 
 protected:
@@ -152,6 +189,7 @@ void ChatSheet::build_() {
     net.clear_unread(friend_id_);
     connect(&net, &Net::message, this, &ChatSheet::on_message_);
     if (Photos* photos = Photos::instance()) connect(photos, &Photos::image_ready, this, &ChatSheet::on_image_ready_);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this] { tell_seen_(); });
     QPointer<ChatSheet> self(this);
     net.when_connected([self] {
         if (self)
@@ -183,8 +221,33 @@ void ChatSheet::close_overlay() {
 }
 
 void ChatSheet::hideEvent(QHideEvent* event) {
-    release_open_chat_();
+    // A spontaneous hide is the window's (minimised, or the app sent to the background): the chat
+    // is still the open one and comes back with the window.
+    if (event->spontaneous())
+        window_hidden_ = true;
+    else
+        release_open_chat_();
     Sheet::hideEvent(event);
+}
+
+void ChatSheet::showEvent(QShowEvent* event) {
+    Sheet::showEvent(event);
+    if (!event->spontaneous()) return;
+    window_hidden_ = false;
+    tell_seen_();
+}
+
+bool ChatSheet::seen_() const {
+    const Qt::ApplicationState state = QGuiApplication::applicationState();
+    const QWidget* top = window();
+    return isVisible() && !window_hidden_ && !(top && top->isMinimized()) && state != Qt::ApplicationHidden &&
+           state != Qt::ApplicationSuspended;
+}
+
+void ChatSheet::tell_seen_() {
+    if (released_ || !unseen_ || !seen_()) return;
+    unseen_ = false;
+    Net::instance().send({{QStringLiteral("t"), gt::msg::q(gt::msg::MSG_SEEN)}, {QStringLiteral("with"), friend_id_}});
 }
 
 QList<qint64> ChatSheet::shown_ids() const {
@@ -219,10 +282,7 @@ void ChatSheet::on_message_(const QJsonObject& m) {
     } else if (type == QLatin1String("msg_read")) {
         if (Msg::str(m, u"by") != friend_id_) return;
         for (const QPointer<QLabel>& mark : unread_marks_)
-            if (mark) {
-                mark->setText(QStringLiteral("✓✓"));
-                mark->setStyleSheet(QStringLiteral("color: %1;").arg(READ_BLUE.name()));
-            }
+            if (mark) paint_mark(mark, Mark::Read);
         unread_marks_.clear();
     }
 }
@@ -290,6 +350,11 @@ void ChatSheet::on_msg_(const QJsonObject& m) {
         return;
     }
     notice_->hide();
+    // The friend's message lands in front of the player: it is read as it arrives.
+    if (sender == friend_id_ && id > 0) {
+        unseen_ = true;
+        tell_seen_();
+    }
     if (mine && pending_row) {
         const int index = index_of_(pending_row);
         list_->removeWidget(pending_row);
@@ -380,14 +445,11 @@ QWidget* ChatSheet::bubble_(const QJsonObject& record, const QImage& local, bool
     status->setWordWrap(false);
     status->setObjectName(QStringLiteral("mark"));
     if (mine && sending) {
-        status->setText(QStringLiteral("…"));
+        paint_mark(status, Mark::Sending);
     } else if (mine) {
         const bool read = Msg::flag(record, u"read");
-        status->setText(read ? QStringLiteral("✓✓") : QStringLiteral("✓"));
-        if (read)
-            status->setStyleSheet(QStringLiteral("color: %1;").arg(READ_BLUE.name()));
-        else
-            unread_marks_ << status;
+        paint_mark(status, read ? Mark::Read : Mark::Sent);
+        if (!read) unread_marks_ << status;
     }
     footer->addWidget(status);
     col->addLayout(footer);
@@ -461,10 +523,7 @@ void ChatSheet::mark_failed_(const QString& ref) {
     pending_.fail(ref);
     QWidget* row = by_ref_.value(ref);
     if (!row || row->findChild<QWidget*>(QStringLiteral("retry"))) return;
-    if (auto* mark = row->findChild<QLabel*>(QStringLiteral("mark"))) {
-        mark->setText(QStringLiteral("! ") + text("not_sent"));
-        mark->setStyleSheet(QStringLiteral("color: %1;").arg(UI::CRIMSON.name()));
-    }
+    if (auto* mark = row->findChild<QLabel*>(QStringLiteral("mark"))) paint_mark(mark, Mark::Failed);
     KitButton* retry = UI::button(text("retry"), QStringLiteral("ghost"));
     retry->setObjectName(QStringLiteral("retry"));
     UI::compact(retry, QSize(0, 28), 12);
@@ -477,10 +536,7 @@ void ChatSheet::retry_(const QString& ref) {
     QWidget* row = by_ref_.value(ref);
     if (!row || !pending_.has(ref)) return;
     if (QWidget* button = row->findChild<QWidget*>(QStringLiteral("retry"))) button->deleteLater();
-    if (auto* mark = row->findChild<QLabel*>(QStringLiteral("mark"))) {
-        mark->setText(QStringLiteral("…"));
-        mark->setStyleSheet(QString());
-    }
+    if (auto* mark = row->findChild<QLabel*>(QStringLiteral("mark"))) paint_mark(mark, Mark::Sending);
     Net::instance().send(pending_.retry(ref, now_ms_()));
 }
 

@@ -46,6 +46,7 @@ public:
 protected:
     void build_() override;
     void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void on_message_(const QJsonObject& m);
@@ -65,6 +66,10 @@ private:
     int index_of_(QWidget* widget) const;
     qint64 now_ms_() const;
     void release_open_chat_();
+    // On screen for the player to read: shown, and the window neither minimised nor in the background.
+    bool seen_() const;
+    // Tells the server that the friend's messages shown have been seen, once they can be.
+    void tell_seen_();
     void schedule_check_();
 
     QJsonObject friend_;
@@ -80,4 +85,8 @@ private:
     QHash<QString, QPointer<QWidget>> by_ref_;
     QList<QPointer<QLabel>> unread_marks_;
     bool released_ = false;
+    // The window was minimised or sent to the background: the sheet stays open but is not seen.
+    bool window_hidden_ = false;
+    // A friend's message arrived while the sheet was not seen.
+    bool unseen_ = false;
 };

@@ -1,5 +1,7 @@
 #include "social/friend_rules.h"
 
+#include <algorithm>
+
 namespace friend_rules {
 
 namespace {
@@ -49,8 +51,19 @@ QString friend_code(const QString& name, int tag) {
 }
 
 QString search_query(const QString& text) {
-    const QString q = text.trimmed();
-    return q.size() >= SEARCH_MIN_CHARS ? q.left(SEARCH_MAX_CHARS) : QString();
+    // Counted in characters as the server counts them: one emoji is one character, not two.
+    const QList<uint> chars = text.trimmed().toUcs4();
+    if (chars.size() < SEARCH_MIN_CHARS) return {};
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()),
+                             std::min<qsizetype>(chars.size(), SEARCH_MAX_CHARS));
+}
+
+bool is_friend_code(const QString& query) {
+    const qsizetype hash = query.lastIndexOf(QLatin1Char('#'));
+    if (hash <= 0 || query.left(hash).trimmed().isEmpty()) return false;
+    const QString tag = query.mid(hash + 1);
+    if (tag.isEmpty() || tag.size() > 9) return false;
+    return std::all_of(tag.begin(), tag.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 } // namespace friend_rules

@@ -26,5 +26,7 @@ int incoming_count(const QJsonArray& friends);
 QString friend_code(const QString& name, int tag);
 // The query to send for the search field's text, or "" when nothing should be sent.
 QString search_query(const QString& text);
+// A whole friend code: a name, "#" and the tag's digits (at most 9), as the server looks it up.
+bool is_friend_code(const QString& query);
 
 } // namespace friend_rules

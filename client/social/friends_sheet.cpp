@@ -1,13 +1,16 @@
 #include "social/friends_sheet.h"
 
+#include "app/confirm_dialog.h"
 #include "app/shell_access.h"
 #include "loc/strings.h"
 #include "loc/text.h"
 #include "media/flags.h"
 #include "net/message.h"
 #include "net/net.h"
+#include "net/protocol_names.h"
 #include "social/friend_actions.h"
 #include "social/friend_rules.h"
+#include "social/search_pacer.h"
 #include "ui/avatar.h"
 #include "ui/badge.h"
 #include "ui/box.h"
@@ -84,12 +87,13 @@ void FriendsSheet::build_() {
     search_ = UI::field(text(QStringLiteral("friend_search_hint")));
     search_->setObjectName(QStringLiteral("friend_search"));
     search_->setMaxLength(rules::SEARCH_MAX_CHARS);
-    const auto ask = [this] {
-        const QString q = rules::search_query(search_->text());
-        if (!q.isEmpty()) Net::instance().send({{QStringLiteral("t"), QStringLiteral("search")}, {QStringLiteral("q"), q}});
-    };
-    connect(search_, &QLineEdit::textChanged, this, ask);
-    connect(search_, &QLineEdit::returnPressed, this, ask);
+    search_pacer_ = new SearchPacer(
+        [](const QString& q) {
+            Net::instance().send({{QStringLiteral("t"), gt::msg::q(gt::msg::SEARCH)}, {QStringLiteral("q"), q}});
+        },
+        this);
+    connect(search_, &QLineEdit::textChanged, search_pacer_, &SearchPacer::typed);
+    connect(search_, &QLineEdit::returnPressed, this, [this] { search_pacer_->submitted(search_->text()); });
     search_line->addWidget(search_, 1);
     col()->addWidget(search_row_);
 
@@ -368,12 +372,12 @@ void FriendsSheet::fill_results_() {
 void FriendsSheet::open_actions_(const QJsonObject& entry, bool is_friend) {
     const QString id = Msg::str(entry, u"id");
     QPointer<FriendsSheet> self(this);
-    auto* card = new FriendActions(entry, is_friend, [self, id](const QString& action) {
+    auto* card = new FriendActions(entry, is_friend, [self, id, entry, is_friend](const QString& action) {
         if (!self) return;
         if (action == QLatin1String("remove"))
             self->send_or_warn_({{QStringLiteral("t"), QStringLiteral("friend_remove")}, {QStringLiteral("id"), id}});
         else if (action == QLatin1String("block"))
-            self->send_or_warn_({{QStringLiteral("t"), QStringLiteral("block")}, {QStringLiteral("id"), id}});
+            self->ask_block_(entry, is_friend);
         else if (action.startsWith(QLatin1String("report:"))) {
             const QJsonObject report{{QStringLiteral("t"), QStringLiteral("report")},
                                      {QStringLiteral("id"), id},
@@ -382,6 +386,21 @@ void FriendsSheet::open_actions_(const QJsonObject& entry, bool is_friend) {
         }
     });
     UI::show_over(card, this);
+}
+
+void FriendsSheet::ask_block_(const QJsonObject& entry, bool is_friend) {
+    const QString id = Msg::str(entry, u"id");
+    QPointer<FriendsSheet> self(this);
+    // Blocking ends a friendship for good: the player hears so before it happens.
+    auto* dialog = new ConfirmDialog(
+        gt::text_with(QStringLiteral("block_title"), Msg::str(entry, u"name")),
+        text(is_friend ? QStringLiteral("block_removes_friend") : QStringLiteral("block_no_contact")),
+        text(QStringLiteral("cancel")), text(QStringLiteral("block")), [self, id] {
+            if (self) self->send_or_warn_({{QStringLiteral("t"), gt::msg::q(gt::msg::BLOCK)}, {QStringLiteral("id"), id}});
+        });
+    dialog->setObjectName(QStringLiteral("block_dialog"));
+    QWidget* over = host();
+    ConfirmDialog::open_in(over ? over : this, dialog);
 }
 
 void FriendsSheet::open_chat(const QJsonObject& entry) {

@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QScrollArea;
 class QVBoxLayout;
+class SearchPacer;
 
 namespace gt::ui {
 class KitButton;
@@ -45,6 +46,8 @@ private:
     gt::ui::KitButton* small_button_(const QString& text_key, const QString& kind, const QString& name);
     void add_more_button_(QHBoxLayout* row, const QJsonObject& entry, bool is_friend);
     void open_actions_(const QJsonObject& entry, bool is_friend);
+    // The question before blocking; confirmed, it sends `block`.
+    void ask_block_(const QJsonObject& entry, bool is_friend);
     // Sends when connected; otherwise leaves the buttons and tells the player they are offline.
     bool send_or_warn_(const QJsonObject& message);
     void rebuild_tabs_();
@@ -56,6 +59,7 @@ private:
     QHBoxLayout* tabs_ = nullptr;
     QWidget* search_row_ = nullptr;
     QLineEdit* search_ = nullptr;
+    SearchPacer* search_pacer_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QWidget* body_ = nullptr;
     QVBoxLayout* rows_ = nullptr;

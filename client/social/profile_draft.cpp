@@ -27,10 +27,16 @@ void ProfileDraft::drop_photo() {
     remove_photo = true;
 }
 
+bool ProfileDraft::meets(const QString& rule) const {
+    if (rule == QLatin1String("need_name")) return name.trimmed().size() >= NAME_SHORTEST;
+    if (rule == QLatin1String("need_gender")) return !gender.isEmpty();
+    if (rule == QLatin1String("need_country")) return !country.isEmpty();
+    return false;
+}
+
 QString ProfileDraft::error() const {
-    if (name.trimmed().size() < NAME_SHORTEST) return QStringLiteral("need_name");
-    if (gender.isEmpty()) return QStringLiteral("need_gender");
-    if (country.isEmpty()) return QStringLiteral("need_country");
+    for (const char* rule : {"need_name", "need_gender", "need_country"})
+        if (!meets(QLatin1String(rule))) return QLatin1String(rule);
     return {};
 }
 

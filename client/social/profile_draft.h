@@ -27,6 +27,8 @@ struct ProfileDraft {
 
     // The key of the first rule the draft breaks (name, gender, country), or "" when it may be saved.
     QString error() const;
+    // Whether the draft keeps the rule whose key error() would give; false for any other key.
+    bool meets(const QString& rule) const;
     // Writes a valid draft into Net, saves the settings, signs in and leaves the photo change for the next sign-in.
     void save(Net& net) const;
 };

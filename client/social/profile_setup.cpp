@@ -157,6 +157,7 @@ QWidget* ProfileSetup::build_form_() {
     connect(name_, &QLineEdit::textChanged, this, [this](const QString& name) {
         draft_.name = name;
         refresh_preview_();
+        recheck_error_();
     });
     col->addWidget(name_);
 
@@ -178,6 +179,7 @@ QWidget* ProfileSetup::build_form_() {
             draft_.gender = code;
             refresh_genders_();
             refresh_preview_();
+            recheck_error_();
         });
         genders->addWidget(card_button);
         genders_ << card_button;
@@ -263,6 +265,7 @@ QWidget* ProfileSetup::build_photo_card_() {
             refresh_portraits_();
             refresh_genders_();
             refresh_preview_();
+            recheck_error_();
         });
         grid->addWidget(b, (n - 1) / 5, (n - 1) % 5, Qt::AlignCenter);
         portraits_ << b;
@@ -277,7 +280,13 @@ QString ProfileSetup::error_text() const {
 }
 
 void ProfileSetup::show_error_(const QString& key) {
+    error_key_ = key;
     error_->setText(key.isEmpty() ? QString() : Loc::instance().t(key));
+}
+
+void ProfileSetup::recheck_error_() {
+    // A rule's message goes as soon as the player has given what it asked for.
+    if (!error_key_.isEmpty() && draft_.meets(error_key_)) show_error_({});
 }
 
 void ProfileSetup::refresh_genders_() {
@@ -315,6 +324,7 @@ void ProfileSetup::refresh_preview_() {
 void ProfileSetup::choose_country(const QString& code) {
     draft_.country = code;
     refresh_country_();
+    recheck_error_();
 }
 
 void ProfileSetup::open_country_picker_() {

@@ -44,6 +44,7 @@ private:
     void open_country_picker_();
     void remove_photo_();
     void show_error_(const QString& key);
+    void recheck_error_();
     void refresh_genders_();
     void refresh_portraits_();
     void refresh_country_();
@@ -54,6 +55,8 @@ private:
     gt::ui::Avatar* preview_ = nullptr;
     QLineEdit* name_ = nullptr;
     QLabel* error_ = nullptr;
+    // The key of the message the error line shows; "" when empty.
+    QString error_key_;
     gt::ui::KitButton* country_ = nullptr;
     QHBoxLayout* country_row_ = nullptr;
     gt::ui::KitButton* remove_ = nullptr;

@@ -65,6 +65,10 @@ bool Hub::messaging(ConnectionState& conn, std::string_view type, const json::ob
         std::int64_t id = id_field(message, "id");
         if (id == 0) return send_error(conn, gt::err::BAD_VALUE), true;
         on_storage(me, [&storage, me, id] { return GameArchive(storage).story(me, id); });
+    } else if (type == gt::msg::MSG_SEEN) {
+        std::string with = account_field(message, "with");
+        if (with.empty()) return send_error(conn, gt::err::BAD_VALUE), true;
+        on_storage(me, [&storage, me, with] { return Conversations(storage).seen(me, with); });
     } else if (type == gt::msg::REPORT_MSG) {
         if (!reports_.take(me, now_ms_())) return send_error(conn, gt::err::NOT_ALLOWED), true;
         std::int64_t id = id_field(message, "id");

@@ -94,7 +94,7 @@ Effects Conversations::history(const std::string& me, const std::string& with, s
     if (auto refused = refusal(me, with); !refused.empty()) return Effects::refused(refused);
     // Read first, so that the page already shows what opening it has read.
     Effects effects;
-    if (storage_.mark_read(me, with) > 0) effects.send(with, {{"t", "msg_read"}, {"by", me}});
+    read(me, with, effects);
     bool more = false;
     json::array messages;
     for (const auto& record : storage_.history(me, with, before, HISTORY_PAGE, more))
@@ -105,6 +105,16 @@ Effects Conversations::history(const std::string& me, const std::string& with, s
                       {"before", std::max<std::int64_t>(0, before)},
                       {"more", more}});
     return effects;
+}
+
+Effects Conversations::seen(const std::string& me, const std::string& with) {
+    Effects effects;
+    if (refusal(me, with).empty()) read(me, with, effects);
+    return effects;
+}
+
+void Conversations::read(const std::string& me, const std::string& with, Effects& effects) {
+    if (storage_.mark_read(me, with) > 0) effects.send(with, {{"t", "msg_read"}, {"by", me}});
 }
 
 Effects Conversations::report(const std::string& me, std::int64_t id, std::string_view reason,

@@ -38,6 +38,9 @@ public:
                          const boost::json::value& ref, std::int64_t now_ms);
     // A page of 30, oldest first; opening it marks the friend's messages read.
     Effects history(const std::string& me, const std::string& with, std::int64_t before);
+    // The player saw `with`'s messages in an open chat. A receipt sent on its own: it is never
+    // answered with a refusal (a chat that has just stopped being a friendship reads nothing).
+    Effects seen(const std::string& me, const std::string& with);
     // Only a message the player received can be reported; it is hidden for both. Once per reporter: a
     // repeat stores nothing and tells only the reporter again.
     Effects report(const std::string& me, std::int64_t id, std::string_view reason, std::int64_t now_ms);
@@ -46,6 +49,8 @@ public:
 private:
     // "" between friends; otherwise blocked or not_friends.
     std::string refusal(const std::string& me, const std::string& other);
+    // Marks `with`'s messages to the player read and tells `with` when any were unread.
+    void read(const std::string& me, const std::string& with, Effects& effects);
     Effects deliver(gt::storage::ChatRecord record, std::string_view image, const boost::json::value& ref);
     // The confirmation of a send already stored under `ref`, if there is one.
     std::optional<Effects> repeated(const std::string& me, const boost::json::value& ref,

@@ -1,11 +1,13 @@
-// The social folder's screens and overlays: the profile set-up in both modes with each error line,
-// the country picker searched in German, and the photo crop at both ends of its zoom.
+// The social folder's screens and overlays: the friends tab with its actions and the question before
+// blocking, the chat with its marks and pictures, the profile set-up in both modes with each error
+// line, the country picker searched in German, and the photo crop at both ends of its zoom.
 #include "screen_rig.h"
 
 #include "app/shell.h"
 #include "loc/strings.h"
 #include "net/net.h"
 #include "rooms/home_screen.h"
+#include "app/confirm_dialog.h"
 #include "social/chat_sheet.h"
 #include "social/country_picker.h"
 #include "social/image_viewer.h"
@@ -15,6 +17,7 @@
 #include "ui/animation_clock.h"
 
 #include <QBuffer>
+#include <QTemporaryDir>
 #include <QImageWriter>
 #include <QJsonArray>
 #include <QLineEdit>
@@ -166,6 +169,59 @@ ChatSheet* chat(ScreenRig& rig, bool with_history, bool connected = true) {
     return sheet;
 }
 
+ChatSheet* empty_chat(ScreenRig& rig) {
+    rig.sign_in();
+    rig.shell().show_home();
+    settle(rig);
+    auto* sheet = new ChatSheet(person("acc-f1", "Sara", "friend", "available", "sa", 12));
+    Sheet::show_over(sheet, rig.shell().current());
+    settle(rig);
+    return sheet;
+}
+
+// The marks on the player's own bubbles: read, not sent (with its retry) and sending (the page
+// shows the unread mark).
+void chat_marks(ScreenRig& rig) {
+    ChatSheet* sheet = empty_chat(rig);
+    const QString me = rig.net().account();
+    const QString f = QStringLiteral("acc-f1");
+    rig.say({{"t", "history"}, {"with", f},
+             {"messages", QJsonArray{chat_record(5, me, f, "Read it?", true)}}});
+    settle(rig);
+    auto* field = sheet->findChild<QLineEdit*>(QStringLiteral("chat_field"));
+    if (field) field->setText(QStringLiteral("lost on the way"));
+    sheet->send_text();
+    rig.say({{"t", "img_failed"}, {"ref", sheet->pending().refs().value(0)}});
+    if (field) field->setText(QStringLiteral("on its way"));
+    sheet->send_text();
+    rig.advance(0.2);
+    settle(rig);
+}
+
+// Pictures keep their shape: the friend's 4:3 picture, and the player's own 4:3 one being sent.
+void chat_pictures(ScreenRig& rig) {
+    ChatSheet* sheet = empty_chat(rig);
+    const QString me = rig.net().account();
+    const QString f = QStringLiteral("acc-f1");
+    QJsonObject picture = chat_record(4, f, me, "");
+    picture.insert("image", true);
+    rig.say({{"t", "img"}, {"id", 4}, {"data", QString::fromLatin1([] {
+                 QByteArray bytes;
+                 QBuffer buffer(&bytes);
+                 buffer.open(QIODevice::WriteOnly);
+                 QImageWriter(&buffer, "jpeg").write(sample_picture(800, 600));
+                 return bytes.toBase64();
+             }())}});
+    rig.say({{"t", "history"}, {"with", f}, {"messages", QJsonArray{picture}}});
+    settle(rig);
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/mine.png");
+    QImageWriter(path, "png").write(sample_picture(1200, 900));
+    sheet->send_picture_file(path);
+    rig.advance(0.2);
+    settle(rig);
+}
+
 } // namespace
 
 void social_states(StateList& out) {
@@ -198,7 +254,17 @@ void social_states(StateList& out) {
         settle(rig);
     }));
 
+    out.append(ScreenState(friends, QStringLiteral("block_question"), [](ScreenRig& rig) {
+        FriendsSheet* s = friends_tab(rig, full_list(), {}, "friends");
+        if (auto* b = s ? s->findChild<QPushButton*>(QStringLiteral("more_acc-a1")) : nullptr) b->click();
+        settle(rig);
+        if (auto* b = rig.window().findChild<QPushButton*>(QStringLiteral("action_block"))) b->click();
+        settle(rig);
+    }));
+
     const QString talk = QStringLiteral("chat");
+    out.append(ScreenState(talk, QStringLiteral("marks"), chat_marks));
+    out.append(ScreenState(talk, QStringLiteral("pictures_4_3"), chat_pictures));
     out.append(ScreenState(talk, QStringLiteral("connecting"), [](ScreenRig& rig) { chat(rig, false, false); }));
     out.append(ScreenState(talk, QStringLiteral("say_hello"), [](ScreenRig& rig) {
         chat(rig, false);

@@ -197,6 +197,33 @@ private slots:
         QCOMPARE(sheet->status(), rig.t("deleting"));
     }
 
+    // The connection opens only after the player was told the deletion failed: the account stays.
+    void a_deletion_the_player_was_told_failed_is_never_sent_later() {
+        AppRig rig(QStringLiteral("en"), false);
+        AccountSheet* sheet = open_sheet(rig);
+        QVERIFY(rig.click(QStringLiteral("delete_account"), sheet));
+        QVERIFY(confirm(rig));
+        AppRig::settle();
+        QVERIFY(confirm(rig));
+        AppRig::settle();
+        QCOMPARE(sheet->status(), rig.t("deleting"));
+        auto& clock = gt::ui::AnimationClock::shared();
+        clock.tick(clock.timer_now(), AccountSheet::DELETE_TIMEOUT + 0.5);
+        QCOMPARE(rig.shell.toasts, QStringList{rig.t("err_general")});
+        rig.net_rig.open();
+        QVERIFY(!rig.sent_types().contains(QStringLiteral("account_delete")));
+        const QString account = rig.net().account();
+        rig.net_rig.poll();
+        QCOMPARE(rig.net().account(), account);
+        // Asked again, it goes out as before.
+        QVERIFY(rig.click(QStringLiteral("delete_account"), sheet));
+        QVERIFY(confirm(rig));
+        AppRig::settle();
+        QVERIFY(confirm(rig));
+        AppRig::settle();
+        QCOMPARE(rig.sent_types().count(QStringLiteral("account_delete")), 1);
+    }
+
     void each_privacy_toggle_sends_both_values_data() {
         QTest::addColumn<QString>("toggle");
         QTest::addColumn<bool>("show_online");

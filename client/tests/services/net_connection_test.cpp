@@ -48,6 +48,29 @@ TEST(NetConnection, CloseDropsThePendingAction) {
     EXPECT_EQ(runs, 0);
 }
 
+TEST(NetConnection, AWithdrawnActionNeverRunsAndAStaleWithdrawalTouchesNoNewerOne) {
+    NetRig rig;
+    Net& net = rig.make();
+    QStringList ran;
+    const Net::Waiting first = net.when_connected([&] { ran << "first"; });
+    net.withdraw(first);
+    rig.open();
+    EXPECT_TRUE(ran.isEmpty());
+
+    rig.close();
+    const Net::Waiting second = net.when_connected([&] { ran << "second"; });
+    const Net::Waiting third = net.when_connected([&] { ran << "third"; });
+    EXPECT_NE(second, third);
+    // The replaced one's withdrawal leaves the newer action waiting.
+    net.withdraw(second);
+    net.withdraw(0);
+    rig.open();
+    EXPECT_EQ(ran, QStringList{"third"});
+    // Withdrawing what has already run does nothing.
+    net.withdraw(third);
+    EXPECT_EQ(ran, QStringList{"third"});
+}
+
 TEST(NetConnection, CloseOutsideARoomClearsItAndRetriesThreeSecondsLater) {
     NetRig rig;
     Net& net = rig.make_connected();

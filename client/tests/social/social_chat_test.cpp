@@ -8,6 +8,7 @@
 #include "social/chat_sends.h"
 #include "social/chat_sheet.h"
 #include "ui/animation_clock.h"
+#include "ui/ui.h"
 
 #include <QAbstractButton>
 #include <QBuffer>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 
+#include <cmath>
 #include <ctime>
 
 using gt::Photos;
@@ -25,6 +27,33 @@ namespace {
 
 QJsonObject record(qint64 id, const QString& sender, const QString& receiver, const QString& body, bool read = false) {
     return {{"id", id}, {"sender", sender}, {"receiver", receiver}, {"body", body}, {"created_at", "2024-05-01T21:30:00Z"}, {"read", read}};
+}
+
+double luminance(const QColor& c) {
+    const auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+}
+
+// The contrast ratio of two colours, as accessibility guidelines measure it (1 to 21).
+double contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor over(const QColor& top, double alpha, const QColor& below) {
+    return QColor::fromRgbF(float(top.redF() * alpha + below.redF() * (1 - alpha)),
+                            float(top.greenF() * alpha + below.greenF() * (1 - alpha)),
+                            float(top.blueF() * alpha + below.blueF() * (1 - alpha)));
+}
+
+// What a mark is read against: its own fill when it has one, else the player's bubble (the accent
+// at 90% over the sheet's paper, light or dark).
+double worst_contrast(QLabel* mark) {
+    mark->ensurePolished();
+    const QColor ink = mark->palette().color(QPalette::WindowText);
+    if (mark->autoFillBackground()) return contrast(ink, mark->palette().color(QPalette::Window));
+    return std::min(contrast(ink, over(gt::ui::UI::ACCENT, 0.9, gt::ui::UI::CARD)),
+                    contrast(ink, over(gt::ui::UI::ACCENT, 0.9, gt::ui::UI::GLASS_LIGHT)));
 }
 
 void set_zone(const char* tz) {
@@ -131,6 +160,49 @@ private slots:
         QCOMPARE(rig->net().open_chat(), QString());
     }
 
+    // Minimised, the chat stays the open one: nothing from the friend counts as unread meanwhile,
+    // and it is still the open one once the window is back.
+    void minimising_the_window_keeps_the_open_chat_mark() {
+        rig->say({{"t", "friends"}, {"list", QJsonArray{QJsonObject{{"id", friend_id}, {"status", "friend"}, {"unread", 0}}}}});
+        open();
+        history({record(50, friend_id, me(), "hi")});
+        rig->shell.setWindowState(Qt::WindowMinimized);
+        AppRig::settle();
+        QCOMPARE(rig->net().open_chat(), friend_id);
+        rig->say({{"t", "msg"}, {"m", record(53, friend_id, me(), "gone?")}});
+        AppRig::settle();
+        QCOMPARE(rig->net().friends().first().toObject().value("unread").toInt(), 0);
+        rig->shell.setWindowState(Qt::WindowNoState);
+        AppRig::settle();
+        QCOMPARE(rig->net().open_chat(), friend_id);
+        rig->say({{"t", "msg"}, {"m", record(54, friend_id, me(), "back")}});
+        QCOMPARE(rig->net().friends().first().toObject().value("unread").toInt(), 0);
+    }
+
+    // A friend's message that lands in the chat on screen is read: the server hears it at once; one
+    // that lands while the window is minimised is read when the window is back.
+    void a_friends_message_in_the_chat_on_screen_is_read_as_it_arrives() {
+        open();
+        history({record(50, friend_id, me(), "hi")});
+        const auto seen = [&] { return int(rig->sent_types().count("msg_seen")); };
+        QCOMPARE(seen(), 0);
+        rig->say({{"t", "msg"}, {"m", record(51, friend_id, me(), "there?")}});
+        QCOMPARE(seen(), 1);
+        QCOMPARE(last("msg_seen").value("with").toString(), friend_id);
+        // The player's own message reads nothing.
+        rig->say({{"t", "msg"}, {"m", record(52, me(), friend_id, "yes")}});
+        QCOMPARE(seen(), 1);
+        rig->shell.setWindowState(Qt::WindowMinimized);
+        AppRig::settle();
+        rig->say({{"t", "msg"}, {"m", record(53, friend_id, me(), "gone?")}});
+        rig->say({{"t", "msg"}, {"m", record(54, friend_id, me(), "hello?")}});
+        AppRig::settle();
+        QCOMPARE(seen(), 1);
+        rig->shell.setWindowState(Qt::WindowNoState);
+        AppRig::settle();
+        QCOMPARE(seen(), 2);
+    }
+
     void history_pages_go_below_and_above_and_the_older_button_follows_more() {
         ChatSheet* sheet = open();
         history({});
@@ -196,6 +268,34 @@ private slots:
         QCOMPARE(mark_of(rig->find("message_77")), QString("✓✓"));
     }
 
+    // Every mark on the player's own bubble reads at a contrast of at least 4.5: sending, sent, read
+    // (still blue) and not sent (still crimson).
+    void the_marks_on_the_players_own_bubble_are_readable() {
+        ChatSheet* sheet = open();
+        history({record(70, me(), friend_id, "read one", true), record(71, me(), friend_id, "sent one")});
+        auto* read = rig->find("message_70")->findChild<QLabel*>("mark");
+        auto* sent = rig->find("message_71")->findChild<QLabel*>("mark");
+        QCOMPARE(read->text(), QString("✓✓"));
+        QVERIFY(read->palette().color(QPalette::WindowText).blue() > read->palette().color(QPalette::WindowText).red());
+        QVERIFY2(worst_contrast(read) >= 4.5, qPrintable(QString::number(worst_contrast(read))));
+        QVERIFY2(worst_contrast(sent) >= 4.5, qPrintable(QString::number(worst_contrast(sent))));
+        rig->find<QLineEdit>("chat_field")->setText("lost");
+        sheet->send_text();
+        AppRig::settle();
+        auto* failing = rig->find("message_pending")->findChild<QLabel*>("mark");
+        QVERIFY2(worst_contrast(failing) >= 4.5, qPrintable(QString::number(worst_contrast(failing))));
+        rig->say({{"t", "img_failed"}, {"ref", last("msg_send").value("ref").toString()}});
+        AppRig::settle();
+        QCOMPARE(failing->text(), "! " + rig->t("not_sent"));
+        QCOMPARE(failing->palette().color(QPalette::WindowText), gt::ui::UI::CRIMSON);
+        QVERIFY2(worst_contrast(failing) >= 4.5, qPrintable(QString::number(worst_contrast(failing))));
+        // A retry gives the sending mark back its own look.
+        QVERIFY(rig->click("retry"));
+        AppRig::settle();
+        QVERIFY(!failing->autoFillBackground());
+        QVERIFY2(worst_contrast(failing) >= 4.5, qPrintable(QString::number(worst_contrast(failing))));
+    }
+
     void img_failed_and_not_friends_fail_the_pending_sends_at_once() {
         ChatSheet* sheet = open();
         history({});
@@ -231,6 +331,34 @@ private slots:
         QVERIFY(rig->find("message_60")->findChild<QLabel*>("hidden_notice"));
         QVERIFY(rig->find("message_62")->findChild<QLabel*>("hidden_notice"));
         QVERIFY(!rig->find("report_60"));
+    }
+
+    void a_chat_picture_keeps_its_aspect_data() {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("shown");
+        QTest::newRow("4:3") << QSize(800, 600) << QSize(190, 142);
+        QTest::newRow("3:4") << QSize(600, 800) << QSize(142, 190);
+        QTest::newRow("square") << QSize(300, 300) << QSize(190, 190);
+        QTest::newRow("small and wide") << QSize(100, 20) << QSize(190, 38);
+    }
+    // The whole picture shows in its bubble, whatever its shape: the area takes the picture's aspect
+    // and the picture fills it exactly, at the screen's pixel density.
+    void a_chat_picture_keeps_its_aspect() {
+        QFETCH(QSize, picture);
+        QFETCH(QSize, shown);
+        ChatSheet* sheet = open();
+        history({});
+        QTemporaryDir dir;
+        QImage image(picture, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        const QString path = dir.path() + "/pic.png";
+        QImageWriter(path, "png").write(image);
+        sheet->send_picture_file(path);
+        AppRig::settle();
+        auto* area = rig->find<QLabel>("chat_picture");
+        QVERIFY(area);
+        QCOMPARE(area->size(), shown);
+        QCOMPARE(area->pixmap().deviceIndependentSize().toSize(), shown);
     }
 
     void a_picked_picture_is_sent_scaled_and_shown_at_once() {

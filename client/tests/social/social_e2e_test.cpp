@@ -1,10 +1,12 @@
 // The profile set-up in the real client against the real server, driven like a person: the guest
 // path to a finished profile, and a profile with a photo that another player then receives.
 #include "app/shell.h"
+#include "loc/strings.h"
 #include "media/photos.h"
 #include "net/message.h"
 #include "net/net.h"
 #include "social/chat_sheet.h"
+#include "social/friends_sheet.h"
 #include "social/photo_crop.h"
 #include "social/profile_setup.h"
 #include "support/app_driver.h"
@@ -16,6 +18,7 @@
 #include <QJsonDocument>
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QPainter>
@@ -113,6 +116,33 @@ bool befriend_by_code(AppDriver& app, ScriptedPlayer& samir) {
     return app.click(QStringLiteral("friends_tab")) && app.wait_for(QStringLiteral("row_") + samir.account());
 }
 
+// Samir asks, the player accepts, and the player opens the chat with him from the friends tab; true
+// once its first (empty) page has come.
+bool chat_with_a_new_friend(AppDriver& app, ScriptedPlayer& samir) {
+    samir.send({{"t", "friend_request"}, {"to", app.net().account()}});
+    if (!app.wait([&] { return !friend_entry(app.net(), samir.account()).isEmpty(); })) return false;
+    app.net().send({{"t", "friend_respond"}, {"from", samir.account()}, {"accept", true}});
+    if (!app.wait([&] { return Msg::str(friend_entry(app.net(), samir.account()), u"status") == "friend"; })) return false;
+    if (!app.click(QStringLiteral("tab_friends"))) return false;
+    // The list redraws as the server's answers come in: a button freed under the finger is pressed again.
+    if (!app.wait([&] {
+            return app.window().findChild<ChatSheet*>() || (app.click(QStringLiteral("chat_") + samir.account(), 2000) && false);
+        }))
+        return false;
+    return app.wait([&] {
+        auto* notice = qobject_cast<QLabel*>(app.find(QStringLiteral("chat_notice")));
+        return notice && notice->text() == Loc::instance().t(QStringLiteral("say_hello"));
+    });
+}
+
+// How many times Samir has heard that this account read his messages.
+int reads_by(ScriptedPlayer& samir, const QString& reader) {
+    int n = 0;
+    for (const QJsonObject& m : samir.received())
+        if (Msg::type(m) == QLatin1String("msg_read") && Msg::str(m, u"by") == reader) ++n;
+    return n;
+}
+
 } // namespace
 
 class SocialEndToEnd : public QObject {
@@ -189,6 +219,39 @@ private slots:
         QVERIFY(app.wait_screen(Screen::Kind::Lobby));
     }
 
+    // Typed key by key with no Enter, twice over: the server is never asked faster than it takes, so
+    // no refusal comes back, and the code typed last finds the player.
+    void a_friend_code_typed_key_by_key_finds_the_player_without_a_refusal() {
+        AppDriver app(player_with_a_profile());
+        QVERIFY2(at_home_with_a_tag(app), qPrintable(app.server().output() + app.log_lines().join('\n')));
+        QStringList errors;
+        QObject::connect(&app.net(), &Net::message, &app.shell(), [&](const QJsonObject& m) {
+            if (Msg::type(m) == QLatin1String("error")) errors << Msg::str(m, u"code");
+        });
+        ScriptedPlayer samir(app.server().url(), QStringLiteral("Samir"));
+        QVERIFY(samir.sign_in(WAIT_MS));
+        ScriptedPlayer sami(app.server().url(), QStringLiteral("Sami"));
+        QVERIFY(sami.sign_in(WAIT_MS));
+        QVERIFY(app.click(QStringLiteral("tab_friends")));
+        QVERIFY(app.wait_for(QStringLiteral("friend_code")));
+        // The tabs are rebuilt as the list comes in: a button freed under the finger is pressed again.
+        QVERIFY(app.wait([&] {
+            auto* sheet = app.window().findChild<FriendsSheet*>();
+            return (sheet && sheet->current_tab() == QLatin1String("add")) || (app.click(QStringLiteral("add_tab"), 2000) && false);
+        }));
+        QVERIFY(app.type(QStringLiteral("friend_search"), QStringLiteral("Sami#%1").arg(tag_of(sami))));
+        QVERIFY2(app.wait_for(QStringLiteral("add_") + sami.account()), qPrintable(errors.join(' ')));
+        auto* field = qobject_cast<QLineEdit*>(app.find(QStringLiteral("friend_search")));
+        QVERIFY(field);
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, QStringLiteral("Samir#%1").arg(tag_of(samir)));
+        QVERIFY2(app.wait([&] { return app.find(QStringLiteral("add_") + samir.account()) &&
+                                       !app.find(QStringLiteral("add_") + sami.account()); }),
+                 qPrintable(errors.join(' ')));
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(' ')));
+    }
+
     void a_blocked_friend_leaves_the_list_and_can_no_longer_write() {
         AppDriver app(player_with_a_profile());
         QVERIFY2(at_home_with_a_tag(app), qPrintable(app.server().output() + app.log_lines().join('\n')));
@@ -200,6 +263,7 @@ private slots:
         // The row's actions card: block.
         QVERIFY(app.click(QStringLiteral("more_") + samir.account()));
         QVERIFY(app.click(QStringLiteral("action_block")));
+        QVERIFY(app.click(QStringLiteral("confirm_go")));
         QVERIFY(app.wait([&] {
             for (const QJsonValue& v : app.net().blocked())
                 if (Msg::str(v.toObject(), u"id") == samir.account()) return true;
@@ -213,6 +277,67 @@ private slots:
             return code == "blocked" || code == "not_friends";
         });
         QVERIFY2(!refused.isEmpty(), "Samir's message to the player who blocked him is refused");
+    }
+
+    // Both chats open: what each writes is read as it lands, and the writer's mark turns while the
+    // chat stays open. The player's client and Samir (who answers a message the way a client with
+    // the chat on screen does) each see the other's read at once.
+    void read_marks_change_live_while_the_chats_are_open() {
+        AppDriver app(player_with_a_profile());
+        QVERIFY2(at_home_with_a_tag(app), qPrintable(app.server().output() + app.log_lines().join('\n')));
+        ScriptedPlayer samir(app.server().url(), QStringLiteral("Samir"));
+        QVERIFY(samir.sign_in(WAIT_MS));
+        QVERIFY2(chat_with_a_new_friend(app, samir), qPrintable(app.log_lines().join('\n')));
+        const auto reads = [&] { return reads_by(samir, app.net().account()); };
+        // Samir writes into the player's open chat: read there and then.
+        const int before = reads();
+        samir.send({{"t", "msg_send"}, {"to", app.net().account()}, {"body", "are you there?"}, {"ref", "s1"}});
+        const qint64 theirs = Msg::integer(Msg::object(samir.wait_for("msg", WAIT_MS, [](const QJsonObject& m) {
+                                               return Msg::str(m, u"ref") == QLatin1String("s1");
+                                           }), u"m"), u"id");
+        QVERIFY(theirs > 0);
+        QVERIFY(app.wait_for(QStringLiteral("message_%1").arg(theirs)));
+        QVERIFY2(app.wait([&] { return reads() > before; }), "Samir hears that the player read his message");
+        QCOMPARE(Msg::integer(friend_entry(app.net(), samir.account()), u"unread"), 0);
+
+        // The player answers; Samir's chat is open, so he reads it as it lands.
+        QVERIFY(app.type(QStringLiteral("chat_field"), QStringLiteral("yes, here")));
+        QVERIFY(app.click(QStringLiteral("chat_send")));
+        const QJsonObject got = samir.wait_for("msg", WAIT_MS, [](const QJsonObject& m) {
+            return Msg::str(Msg::object(m, u"m"), u"body") == QLatin1String("yes, here");
+        });
+        const qint64 mine = Msg::integer(Msg::object(got, u"m"), u"id");
+        QVERIFY(mine > 0);
+        QVERIFY(app.wait([&] { return mark_of(app.find(QStringLiteral("message_%1").arg(mine))) == QStringLiteral("✓"); }));
+        samir.send({{"t", "msg_seen"}, {"with", app.net().account()}});
+        QVERIFY2(app.wait([&] { return mark_of(app.find(QStringLiteral("message_%1").arg(mine))) == QStringLiteral("✓✓"); }),
+                 qPrintable(mark_of(app.find(QStringLiteral("message_%1").arg(mine)))));
+    }
+
+    // Minimised with the chat open, the chat stays the open one: Samir's message raises no banner and
+    // counts as nothing unread; it is read once the window is back, and Samir hears so then.
+    void a_chat_left_open_in_a_minimised_window_reads_what_came_once_restored() {
+        AppDriver app(player_with_a_profile());
+        QVERIFY2(at_home_with_a_tag(app), qPrintable(app.server().output() + app.log_lines().join('\n')));
+        ScriptedPlayer samir(app.server().url(), QStringLiteral("Samir"));
+        QVERIFY(samir.sign_in(WAIT_MS));
+        QVERIFY2(chat_with_a_new_friend(app, samir), qPrintable(app.log_lines().join('\n')));
+        app.window().setWindowState(Qt::WindowMinimized);
+        QVERIFY(app.wait([&] { return app.window().isMinimized(); }));
+        const int before = reads_by(samir, app.net().account());
+        samir.send({{"t", "msg_send"}, {"to", app.net().account()}, {"body", "still there?"}, {"ref", "s1"}});
+        const qint64 id = Msg::integer(Msg::object(samir.wait_for("msg", WAIT_MS, [](const QJsonObject& m) {
+                                           return Msg::str(m, u"ref") == QLatin1String("s1");
+                                       }), u"m"), u"id");
+        QVERIFY(id > 0);
+        QVERIFY(app.wait([&] { return app.window().findChild<QWidget*>(QStringLiteral("message_%1").arg(id)); }));
+        QCOMPARE(reads_by(samir, app.net().account()), before);
+        app.window().setWindowState(Qt::WindowNoState);
+        QVERIFY2(app.wait([&] { return reads_by(samir, app.net().account()) > before; }),
+                 "Samir hears of the read once the window is back");
+        QCOMPARE(app.net().open_chat(), samir.account());
+        QCOMPARE(Msg::integer(friend_entry(app.net(), samir.account()), u"unread"), 0);
+        QVERIFY(!app.window().findChild<QWidget*>(QStringLiteral("message_banner")));
     }
 
     void messages_and_pictures_go_each_way_with_read_marks_and_older_pages() {

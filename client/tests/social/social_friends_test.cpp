@@ -5,6 +5,8 @@
 #include "social/friend_actions.h"
 #include "social/friend_rules.h"
 #include "social/friends_sheet.h"
+#include "social/search_pacer.h"
+#include "ui/animation_clock.h"
 #include "ui/badge.h"
 
 #include <QAbstractButton>
@@ -45,8 +47,32 @@ class FriendsTest : public QObject {
         AppRig::settle();
     }
 
+    // Moves the frame clock, on which the search waits for pauses and its budget.
+    static void frames(double seconds) {
+        for (double t = 0; t < seconds - 1e-9; t += 0.05)
+            gt::ui::AnimationClock::shared().tick(0, 0.05);
+        AppRig::settle();
+    }
+    QStringList searched() {
+        QStringList out;
+        for (const QJsonObject& m : rig->net_rig.sent())
+            if (Msg::type(m) == "search") out << m.value("q").toString();
+        return out;
+    }
+    QLineEdit* search_field() {
+        FriendsSheet* sheet = open();
+        sheet->set_tab("add");
+        AppRig::settle();
+        return rig->find<QLineEdit>("friend_search");
+    }
+
 private slots:
-    void init() { rig = std::make_unique<AppRig>(); }
+    void initTestCase() { gt::ui::AnimationClock::shared().install_once(); }
+    void init() {
+        rig = std::make_unique<AppRig>();
+        // A full search budget for each test.
+        frames(10);
+    }
     void cleanup() { rig.reset(); }
 
     void the_room_button_follows_the_room_and_the_friends_state() {
@@ -83,6 +109,15 @@ private slots:
         QCOMPARE(rules::search_query(" S "), QString());
         QCOMPARE(rules::search_query(" Sa "), QString("Sa"));
         QCOMPARE(rules::search_query(QString(100, 'x')).size(), rules::SEARCH_MAX_CHARS);
+        // The server counts characters: one emoji is too short, and a cut never splits one.
+        QCOMPARE(rules::search_query(QString::fromUtf8("\U0001F600")), QString());
+        QCOMPARE(rules::search_query(QString::fromUtf8("\U0001F600a")), QString::fromUtf8("\U0001F600a"));
+        QCOMPARE(rules::search_query(QString(63, 'x') + QString::fromUtf8("\U0001F600\U0001F600")),
+                 QString(63, 'x') + QString::fromUtf8("\U0001F600"));
+        for (const char* code : {"Sara#1234", "Sara Ali#7", "ليلى#42"})
+            QVERIFY2(rules::is_friend_code(QString::fromUtf8(code)), code);
+        for (const char* text : {"Sara", "Sara#", "#1234", " #12", "Sara#12a", "Sara#1234567890"})
+            QVERIFY2(!rules::is_friend_code(QString::fromUtf8(text)), text);
     }
 
     void opening_asks_for_the_list_and_online_friends_come_first() {
@@ -194,9 +229,12 @@ private slots:
         QCOMPARE(field->maxLength(), rules::SEARCH_MAX_CHARS);
         const int before = int(rig->sent_types().count("search"));
         field->setText("S");
+        frames(1);
         QCOMPARE(int(rig->sent_types().count("search")), before);
         field->setText("Sa");
+        frames(1);
         field->setText("Sar");
+        frames(1);
         QCOMPARE(int(rig->sent_types().count("search")), before + 2);
         QCOMPARE(last_sent().value("q").toString(), QString("Sar"));
         QJsonObject a = entry("a", ""), b = entry("b", ""), c = entry("c", "");
@@ -220,6 +258,70 @@ private slots:
         QVERIFY(button("add_c"));
     }
 
+    void a_code_typed_key_by_key_is_searched_once_when_typing_pauses() {
+        QLineEdit* field = search_field();
+        QVERIFY(field);
+        field->setFocus();
+        QTest::keyClicks(field, "Name#8311");
+        QVERIFY(searched().isEmpty());
+        frames(SearchPacer::PAUSE / 2);
+        QVERIFY(searched().isEmpty());
+        frames(SearchPacer::PAUSE);
+        QCOMPARE(searched(), QStringList{"Name#8311"});
+        // Nothing more once the text stays.
+        frames(5);
+        QCOMPARE(searched(), QStringList{"Name#8311"});
+    }
+
+    void a_pasted_code_and_a_submitted_text_are_searched_at_once() {
+        QLineEdit* field = search_field();
+        QVERIFY(field);
+        field->setText("Sara#1234");
+        QCOMPARE(searched(), QStringList{"Sara#1234"});
+        frames(1);
+        QCOMPARE(searched(), QStringList{"Sara#1234"});
+        field->setText("Sara");
+        QCOMPARE(searched(), QStringList{"Sara#1234"});
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(searched(), (QStringList{"Sara#1234", "Sara"}));
+        // Submitting again asks again; the pause that was waiting sends nothing more.
+        QTest::keyClick(field, Qt::Key_Return);
+        frames(1);
+        QCOMPARE(searched(), (QStringList{"Sara#1234", "Sara", "Sara"}));
+    }
+
+    // Slow typing, each key after a pause: the searches stay within what the server takes (four at
+    // once, then one every two seconds, counted as it counts them), and the last text is searched.
+    void slow_typing_stays_within_the_servers_budget_and_ends_with_the_last_text() {
+        QLineEdit* field = search_field();
+        QVERIFY(field);
+        field->setFocus();
+        double now = 0, tokens = 4, last = 0;
+        int refused = 0;
+        QList<double> sent_at;
+        int seen = 0;
+        const QString code = "Name#83114";
+        for (const QChar c : code) {
+            QTest::keyClicks(field, QString(c));
+            for (int i = 0; i < 10; ++i) { // 0.5 s
+                frames(0.05);
+                now += 0.05;
+                const QStringList all = searched();
+                for (; seen < all.size(); ++seen) {
+                    tokens = std::min(4.0, tokens + (now - last) * 0.5);
+                    last = now;
+                    if (tokens >= 1) tokens -= 1; else ++refused;
+                    sent_at << now;
+                }
+            }
+        }
+        QCOMPARE(refused, 0);
+        QVERIFY(sent_at.size() >= 4);
+        frames(10);
+        QCOMPARE(searched().last(), code);
+        QCOMPARE(searched().count(code), 1);
+    }
+
     void the_actions_card_acts_after_closing() {
         open();
         friends({entry("a", "friend")});
@@ -232,7 +334,43 @@ private slots:
         QVERIFY(!rig->find("friend_actions"));
         QVERIFY(rig->click("more_a"));
         QVERIFY(rig->click("action_block"));
+        AppRig::settle();
+        QVERIFY(rig->click("confirm_go"));
         QCOMPARE(Msg::type(last_sent()), QString("block"));
+    }
+
+    // Blocking asks first, and says what it does: a friend is removed from the friends.
+    void block_asks_first_and_says_that_a_friend_is_removed_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("message_key");
+        QTest::newRow("friend") << "friend" << "block_removes_friend";
+        QTest::newRow("request") << "incoming" << "block_no_contact";
+    }
+    void block_asks_first_and_says_that_a_friend_is_removed() {
+        QFETCH(QString, status);
+        QFETCH(QString, message_key);
+        FriendsSheet* sheet = open();
+        friends({entry("a", status)});
+        if (status != "friend") sheet->set_tab("requests");
+        AppRig::settle();
+        QVERIFY(rig->click("more_a"));
+        const int blocks = int(rig->sent_types().count("block"));
+        QVERIFY(rig->click("action_block"));
+        AppRig::settle();
+        QCOMPARE(int(rig->sent_types().count("block")), blocks);
+        QVERIFY(rig->find("block_dialog"));
+        QCOMPARE(rig->find<QLabel>("confirm_message")->text(), rig->loc.t(message_key));
+        QVERIFY(rig->find<QLabel>("confirm_title")->text().contains("Na"));
+        QCOMPARE(rig->find<QAbstractButton>("confirm_go")->text(), rig->t("block"));
+        QVERIFY(rig->click("confirm_stay"));
+        AppRig::settle();
+        QCOMPARE(int(rig->sent_types().count("block")), blocks);
+        QVERIFY(rig->click("more_a"));
+        QVERIFY(rig->click("action_block"));
+        AppRig::settle();
+        QVERIFY(rig->click("confirm_go"));
+        QCOMPARE(int(rig->sent_types().count("block")), blocks + 1);
+        QCOMPARE(last_sent().value("id").toString(), QString("a"));
     }
 };
 

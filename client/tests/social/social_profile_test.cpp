@@ -182,6 +182,44 @@ private slots:
         QVERIFY(rig->net().pending_photo().isEmpty());
     }
 
+    // The error line asks for one thing; once the player has given it, the line clears, and only then.
+    void a_refusal_clears_once_what_it_asked_for_is_given() {
+        rig->net().set_profile_done(false);
+        ProfileSetup* screen = open();
+        auto* name = rig->find<QLineEdit>("name");
+        name->setText("Mo");
+        QVERIFY(rig->click("gender_m"));
+        QVERIFY(rig->click("save"));
+        QCOMPARE(screen->error_text(), rig->t("need_country"));
+        // Choosing the country through the picker, as a person does.
+        QVERIFY(rig->click("country"));
+        AppRig::settle();
+        QVERIFY(rig->click("country_jo"));
+        AppRig::settle();
+        QCOMPARE(screen->draft().country, QString("jo"));
+        QCOMPARE(screen->error_text(), QString());
+
+        // A name too short: a country or a gender does not clear it, a long enough name does.
+        name->setText("M");
+        QVERIFY(rig->click("save"));
+        QCOMPARE(screen->error_text(), rig->t("need_name"));
+        screen->choose_country("eg");
+        QVERIFY(rig->click("gender_f"));
+        QCOMPARE(screen->error_text(), rig->t("need_name"));
+        name->setText("Mona");
+        QCOMPARE(screen->error_text(), QString());
+    }
+
+    void a_missing_gender_clears_with_a_portrait_that_gives_one() {
+        rig->net().set_profile_done(false);
+        ProfileSetup* screen = open();
+        rig->find<QLineEdit>("name")->setText("Mo");
+        QVERIFY(rig->click("save"));
+        QCOMPARE(screen->error_text(), rig->t("need_gender"));
+        QVERIFY(rig->click("portrait_3"));
+        QCOMPARE(screen->error_text(), QString());
+    }
+
     void portraits_and_genders_on_the_screen() {
         ProfileSetup* screen = open();
         QVERIFY(rig->click("portrait_4"));

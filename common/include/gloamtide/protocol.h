@@ -45,6 +45,8 @@ inline constexpr std::string_view JOIN_ANSWER = "join_answer";
 inline constexpr std::string_view HOST_ANSWER = "host_answer";
 inline constexpr std::string_view INVITE_ANSWER = "invite_answer";
 inline constexpr std::string_view MSG_HISTORY = "msg_history";
+// The player has seen a friend's messages in an open chat: they are read, and the friend is told.
+inline constexpr std::string_view MSG_SEEN = "msg_seen";
 inline constexpr std::string_view MSG_SEND = "msg_send";
 inline constexpr std::string_view IMG_SEND = "img_send";
 inline constexpr std::string_view REPORT_MSG = "report_msg";
@@ -92,7 +94,7 @@ inline constexpr std::string_view ROOMS = "rooms";
 inline constexpr std::string_view ERROR = "error";
 
 // Types a client sends.
-inline constexpr std::array<std::string_view, 50> FROM_CLIENT = {
+inline constexpr std::array<std::string_view, 51> FROM_CLIENT = {
     AUTH,          RESUME,       PING,     LINK_START,  PRIVACY,        LEAVE,          ACCOUNT_DELETE,
     QUICK,         CREATE,       JOIN,     LIST,        READY,          SETTINGS,       START,
     ADD_BOT,       REMOVE_BOT,   ACT,      VOTE,        TURN,           SKIP,           CHAT,
@@ -100,7 +102,7 @@ inline constexpr std::array<std::string_view, 50> FROM_CLIENT = {
     BLOCK,         UNBLOCK,      REPORT,   INVITE,      JOIN_FRIEND,    JOIN_ANSWER,    HOST_ANSWER,
     INVITE_ANSWER, MSG_HISTORY,  MSG_SEND, IMG_SEND,    REPORT_MSG,     PHOTO_GET,      IMG_GET,
     PHOTO_SET,     PHOTO_REMOVE, EQUIP,    LEADERBOARD, HISTORY,        GAME_STORY,
-    WATCH,         UNWATCH,
+    WATCH,         UNWATCH,      MSG_SEEN,
 };
 
 // Types the server sends.

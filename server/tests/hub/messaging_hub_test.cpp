@@ -167,6 +167,40 @@ TEST_F(MessagingHubTest, HistoryPagesOldestFirstAndMarksRead) {
     EXPECT_EQ(of_type(*omar_, "msg_read").size(), reads + 1); // Sara read Omar's messages
 }
 
+// A message that arrives in a chat the friend has open is read there and then.
+TEST_F(MessagingHubTest, ASeenChatReadsTheFriendsMessagesAndTellsThemOnce) {
+    send_text(1, 2, "are you there?", "r1");
+    send_text(1, 2, "hello?", "r2");
+    EXPECT_TRUE(of_type(*sara_, "msg_read").empty());
+    say(2, R"({"t":"msg_seen","with":")" + account_of(1) + R"("})");
+    settle();
+    ASSERT_EQ(of_type(*sara_, "msg_read").size(), 1u);
+    EXPECT_EQ(of_type(*sara_, "msg_read").back().at("by").as_string(), account_of(2));
+    std::size_t omar_heard = omar_->received.size();
+    say(2, R"({"t":"msg_seen","with":")" + account_of(1) + R"("})");
+    settle();
+    EXPECT_EQ(of_type(*sara_, "msg_read").size(), 1u); // nothing new was read
+    EXPECT_EQ(omar_->received.size(), omar_heard);   // and a receipt is never answered
+    say(2, R"({"t":"friends"})");
+    settle();
+    EXPECT_EQ(entry_for(latest_friends(*omar_), account_of(1))->at("unread").as_int64(), 0);
+    say(1, R"({"t":"msg_history","with":")" + account_of(2) + R"("})");
+    settle();
+    EXPECT_TRUE(of_type(*sara_, "history").back().at("messages").as_array().back().at("read").as_bool());
+
+    // A stranger's receipt reads nothing and draws no refusal; one without `with` is refused.
+    auto stranger = connect(3);
+    sign_in_as(3, 3, "Lina");
+    std::size_t heard = stranger->received.size();
+    say(3, R"({"t":"msg_seen","with":")" + account_of(1) + R"("})");
+    settle();
+    EXPECT_EQ(stranger->received.size(), heard);
+    EXPECT_EQ(of_type(*sara_, "msg_read").size(), 1u);
+    say(3, R"({"t":"msg_seen"})");
+    settle();
+    EXPECT_EQ(stranger->last().at("code").as_string(), "bad_value");
+}
+
 TEST_F(MessagingHubTest, AConversationOfExactlyOnePageHasNoMore) {
     for (int i = 0; i < 30; ++i, now_ += 1000)
         send_text(1, 2, "m" + std::to_string(i), "r" + std::to_string(i));
