@@ -31,17 +31,26 @@ using gt::game::RoomState;
 using gt::game::Seat;
 
 // Town bots' votes: how many hit a mafia member, and how many a random vote among the other living players
-// would have hit in the same spots.
+// would have hit in the same spots. An abstention names nobody, so it is left out of the ratio (a random
+// voter never abstains) and counted on its own; `ratio_missed` counts it as a miss instead.
 struct VoteTally {
     double hits = 0;
-    double expected = 0;
+    double expected = 0;        // over the votes cast
+    double expected_missed = 0; // ... and the abstentions
     long votes = 0;
+    long abstained = 0;
     void add(const VoteTally& o) {
         hits += o.hits;
         expected += o.expected;
+        expected_missed += o.expected_missed;
         votes += o.votes;
+        abstained += o.abstained;
     }
     double ratio() const { return expected > 0 ? hits / expected : 0.0; }
+    double ratio_missed() const { return expected_missed > 0 ? hits / expected_missed : 0.0; }
+    double abstained_share() const {
+        return votes + abstained > 0 ? 100.0 * abstained / (votes + abstained) : 0.0;
+    }
 };
 
 class VoteWatch : public gt::game::BotWatch {
@@ -56,9 +65,15 @@ public:
             mafia += s.role == Role::mafia ? 1 : 0;
         }
         if (living == 0) return;
+        const double chance = static_cast<double>(mafia) / living;
+        tally.expected_missed += chance;
         const Seat* target = move.target.empty() ? nullptr : room.find(move.target);
-        tally.hits += target != nullptr && target->role == Role::mafia ? 1.0 : 0.0;
-        tally.expected += static_cast<double>(mafia) / living;
+        if (target == nullptr) {
+            ++tally.abstained;
+            return;
+        }
+        tally.hits += target->role == Role::mafia ? 1.0 : 0.0;
+        tally.expected += chance;
         ++tally.votes;
     }
     VoteTally tally;
@@ -167,9 +182,10 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(seed));
     std::printf(
         "| seats | town wins, reasoned | town wins, simple | town votes on mafia vs random, reasoned | "
-        "simple | reasoned town vs simple mafia: town wins | simple town vs reasoned mafia: mafia wins | "
+        "simple | reasoned, abstentions as misses | town abstentions, reasoned | reasoned town vs simple "
+        "mafia: town wins | simple town vs reasoned mafia: mafia wins | "
         "game length, reasoned | lines per game | µs per bot move | games/s per thread |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     bool within = true;
     VoteTally all_smart, all_plain;
     for (const int seats : seat_counts) {
@@ -185,22 +201,24 @@ int main(int argc, char** argv) {
         all_plain.add(plain.votes);
         const double per_move_us = smart.moves > 0 ? 1e6 * smart.cpu_s / smart.moves : 0.0;
         const double games_per_s = smart.cpu_s > 0 ? smart.games / smart.cpu_s : 0.0;
-        std::printf(
-            "| %d | %.1f %% | %.1f %% | %.2f | %.2f | %.1f %% | %.1f %% | %.1f min, %.1f rounds | %.1f | "
-            "%.1f | %.0f |\n",
-            seats, smart.town_rate(), plain.town_rate(), smart.votes.ratio(), plain.votes.ratio(),
-            town_smart.town_rate(), 100.0 - mafia_smart.town_rate(), smart.game_ms / smart.games / 60'000.0,
-            smart.rounds / smart.games, static_cast<double>(smart.lines) / smart.games, per_move_us,
-            games_per_s);
+        std::printf("| %d | %.1f %% | %.1f %% | %.2f | %.2f | %.2f | %.1f %% | %.1f %% | %.1f %% | %.1f min, "
+                    "%.1f rounds | "
+                    "%.1f | %.1f | %.0f |\n",
+                    seats, smart.town_rate(), plain.town_rate(), smart.votes.ratio(), plain.votes.ratio(),
+                    smart.votes.ratio_missed(), smart.votes.abstained_share(), town_smart.town_rate(),
+                    100.0 - mafia_smart.town_rate(), smart.game_ms / smart.games / 60'000.0,
+                    smart.rounds / smart.games, static_cast<double>(smart.lines) / smart.games, per_move_us,
+                    games_per_s);
         if (smart.unfinished + plain.unfinished + town_smart.unfinished + mafia_smart.unfinished > 0)
             std::printf("  (%ld games did not finish)\n",
                         smart.unfinished + plain.unfinished + town_smart.unfinished + mafia_smart.unfinished);
         if ((seats == 7 || seats == 10) && (smart.town_rate() < 40.0 || smart.town_rate() > 60.0))
             within = false;
     }
-    std::printf("\nAll sizes together, town votes on mafia vs random: %.2f reasoned, %.2f simple (%ld and "
-                "%ld votes).\n",
-                all_smart.ratio(), all_plain.ratio(), all_smart.votes, all_plain.votes);
+    std::printf(
+        "\nAll sizes together, town votes on mafia vs random: %.2f reasoned (%.2f with abstentions as "
+        "misses), %.2f simple (%ld and %ld votes cast).\n",
+        all_smart.ratio(), all_smart.ratio_missed(), all_plain.ratio(), all_smart.votes, all_plain.votes);
     std::printf(
         "The time per bot move is the whole game's time on one thread divided by the bots' moves, the\n"
         "engine's own work included.\n");

@@ -71,12 +71,14 @@ bool set_mind_weight(MindWeights& weights, std::string_view name, double value) 
         {"reveal_mafia", &MindWeights::reveal_mafia},
         {"reveal_calm", &MindWeights::reveal_calm},
         {"reveal_calm_from", &MindWeights::reveal_calm_from},
+        {"open_table", &MindWeights::open_table},
         {"bluff", &MindWeights::bluff},
         {"fake_claim", &MindWeights::fake_claim},
         {"mafia_follow", &MindWeights::mafia_follow},
         {"mafia_initiate", &MindWeights::mafia_initiate},
         {"bus", &MindWeights::bus},
         {"defend_friend", &MindWeights::defend_friend},
+        {"unsure", &MindWeights::unsure},
         {"follow_margin", &MindWeights::follow_margin},
         {"kill_threat", &MindWeights::kill_threat},
         {"kill_trusted", &MindWeights::kill_trusted},
@@ -508,6 +510,21 @@ int BotMind::town_choice() const {
     return choice;
 }
 
+bool BotMind::unsure_of(int choice) const {
+    // Only at a big table: among a few players a vote is worth more than the doubt.
+    if (w_.unsure <= 0.0 || choice < 0 || stalled() || static_cast<double>(people_.size()) < w_.open_table)
+        return false;
+    const Judgement j = assess(true);
+    double sum = 0.0;
+    int living = 0;
+    for (int i = 0; i < static_cast<int>(people_.size()); ++i)
+        if (living_other(i)) {
+            sum += j.of[i].score;
+            ++living;
+        }
+    return j.of[choice].score - sum / living < w_.unsure;
+}
+
 bool BotMind::stalled() const {
     int last_death = 0;
     for (const Person& p : people_)
@@ -732,7 +749,9 @@ std::optional<PlayerId> BotMind::night_pick(const SeatView& view) {
 PlayerId BotMind::vote(const SeatView& view) {
     see(view);
     if (self_ < 0 || !people_[self_].alive) return {};
-    const int choice = role_ == Role::mafia ? mafia_vote() : town_choice();
+    int choice = role_ == Role::mafia ? mafia_vote() : town_choice();
+    // A coin thrown among players who all look alike only serves the mafia.
+    if (role_ != Role::mafia && unsure_of(choice)) choice = -1;
     own_votes_.emplace_back(round_, choice);
     return choice >= 0 ? people_[choice].id : PlayerId();
 }
@@ -785,7 +804,8 @@ void BotMind::start_day() {
         found = found || (p.checked_mafia && p.alive);
     }
     // Sooner when a check found mafia; with clean findings only, later and when the table is calm.
-    reveal_today_ = living <= 4 || (found && chance(w_.reveal_mafia)) ||
+    const bool open = static_cast<double>(people_.size()) >= w_.open_table;
+    reveal_today_ = living <= 4 || (open && any) || (found && chance(w_.reveal_mafia)) ||
                     (round_ >= w_.reveal_calm_from && any && chance(w_.reveal_calm));
 }
 

@@ -64,16 +64,21 @@ struct MindWeights {
     double reveal_mafia = 0.75;      // a detective who found a living mafia member says so today
     double reveal_calm = 0.25;       // ... with clean findings only, from round `reveal_calm_from`, per day
     double reveal_calm_from = 4.0;
-    double bluff = 0.77;          // a mafia member counters a detective's claim with a false one
-    double fake_claim = 0.22;     // a mafia member under pressure claims the detective's role first
+    double open_table = 9.0;  // at a table dealt this many players or more, every finding from the first day
+                              // (a big table needs the cleared names; a small one kills its detective)
+    double bluff = 1.0;       // a mafia member counters a detective's claim with a false one
+    double fake_claim = 0.22; // a mafia member under pressure claims the detective's role first
     double mafia_follow = 1.19;   // a mafia member's liking for a push the town already started, per accuser
     double mafia_initiate = 0.05; // ... and its readiness to start one itself
     double bus = 0.4;             // a mafia member votes out a teammate the table has caught
     double defend_friend = 0.4;   // speaks up for a trusted player the table accuses
-    double follow_margin = 0.0;   // at the vote, a suspect this close to the first may be preferred when
-                                  // more players have named them today
+    double unsure = 0.7;        // at a big table (`open_table`), a town seat abstains when its first suspect
+                                // stands no further than this above the average of the living (0: never)
+    double follow_margin = 0.0; // at the vote, a suspect this close to the first may be preferred when
+                                // more players have named them today
     // The night.
-    double kill_threat = 0.82;     // the mafia's victim: per accusation of a mafia member (up to three)
+    double kill_threat = 0.0;      // the mafia's victim: per accusation of a mafia member (up to three; a
+                                   // victim's accusations are the town's evidence, so it stays at none)
     double kill_trusted = 1.5;     // ... times how little the table suspects them
     double kill_claimant = 4.12;   // ... a believed detective claimant, times the belief
     double kill_saved = 3.73;      // ... less for each time the doctor saved this pick
@@ -93,7 +98,7 @@ public:
     void see(const SeatView& view);
     // A line this seat heard, said by `speaker` in the current round.
     void hear(const PlayerId& speaker, const Remark& remark);
-    // Someone wrote a line this seat heard, whatever it said (a person's words are not read).
+    // Someone wrote a line this seat heard, whatever it said (what a person's line means comes through hear).
     void noticed(const PlayerId& speaker);
 
     // The night's choice (victim, protection or check); nullopt when the seat has none to make.
@@ -178,9 +183,10 @@ private:
     // So many rounds in a row without a death: the town stops weighing and settles on one name.
     static constexpr int STALL_ROUNDS = 3;
     bool stalled() const;
-    int town_choice() const; // the most suspected living other player, by this seat's own judgement
-    int mafia_choice();      // the town player a mafia member pushes today
-    int team_push() const;   // the town player a teammate pushed first today, or -1
+    int town_choice() const;          // the most suspected living other player, by this seat's own judgement
+    bool unsure_of(int choice) const; // nobody stands out enough to vote them out
+    int mafia_choice();               // the town player a mafia member pushes today
+    int team_push() const;            // the town player a teammate pushed first today, or -1
     int mafia_vote();
     std::optional<PlayerId> mafia_pick();
     std::optional<PlayerId> doctor_pick();

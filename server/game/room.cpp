@@ -216,7 +216,7 @@ std::string_view Room::chat(const PlayerId& player, const json::object& message,
     const Seat& from = *state_.find(player);
     if (!may_talk(state_, from)) return gt::err::CANT_TALK_NOW;
     tell_audience(from, chat_message(from, text, team_channel(state_, from)));
-    heard_line(from, now);
+    heard_line(from, text, now);
     return {};
 }
 

@@ -161,7 +161,7 @@ private:
     void floor_moved(const PlayerId& speaker, std::int64_t now);
     void bot_move(Seat& bot, std::int64_t now);
     void bot_say(const PlayerId& bot, const BotMove& move, std::int64_t now);
-    void heard_line(const Seat& from, std::int64_t now);
+    void heard_line(const Seat& from, std::string_view text, std::int64_t now);
 
     RoomContext& ctx_;
     RoomState state_;

@@ -2,6 +2,7 @@
 // and of the floor, and asked for its move when that is due. A brain sees the game only through its seat's
 // view (seat_view) and the lines its seat hears, and its moves go through the same requests as a person's.
 
+#include "bot_reading.h"
 #include "bots.h"
 #include "room.h"
 #include "talk.h"
@@ -52,13 +53,24 @@ void Room::floor_moved(const PlayerId& speaker, std::int64_t now) {
     }
 }
 
-void Room::heard_line(const Seat& from, std::int64_t now) {
+void Room::heard_line(const Seat& from, std::string_view text, std::int64_t now) {
     // Most rooms have no practice players: their chat path stays as it was.
     if (!state_.in_game() || brains_.empty()) return;
+    // A person's words are read for what they claim and whom they name; a bot's line is heard through its
+    // meaning in bot_say.
+    std::vector<Remark> remarks;
+    if (!from.bot && state_.phase != Phase::night) {
+        std::vector<NamedPlayer> table;
+        for (const auto& s : state_.seats)
+            if (s.playing) table.push_back({s.id, s.profile.name});
+        remarks = read_remarks(text, from.id, table);
+    }
     for (const Seat* s : audience(state_, from))
         if (const auto brain = brains_.find(s->id); brain != brains_.end()) {
             brain->second.line_heard(now);
             brain->second.mind().noticed(from.id);
+            for (const Remark& r : remarks)
+                brain->second.mind().hear(from.id, r);
         }
 }
 

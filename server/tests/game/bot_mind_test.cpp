@@ -2,6 +2,7 @@
 // suspicion, its vote, its night choice and its words.
 
 #include "game/bot_mind.h"
+#include "game/bot_reading.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +14,15 @@
 namespace gt::game {
 namespace {
 
-// Seven players "A".."G" around a table, as the seat of `self` sees them. Deaths show roles to everyone;
-// the mind's own role and, for a mafia seat, its team's are shown too.
+// Players "A".."G" (or up to `last`) around a table, as the seat of `self` sees them. Deaths show roles to
+// everyone; the mind's own role and, for a mafia seat, its team's are shown too.
 class Scene {
 public:
-    explicit Scene(PlayerId self, Role role, std::map<PlayerId, Role> team = {})
+    explicit Scene(PlayerId self, Role role, std::map<PlayerId, Role> team = {}, char last = 'G')
         : self_(std::move(self))
         , role_(role)
         , team_(std::move(team)) {
-        for (char c = 'A'; c <= 'G'; ++c)
+        for (char c = 'A'; c <= last; ++c)
             alive_[std::string(1, c)] = true;
     }
 
@@ -161,6 +162,17 @@ const EvidenceCase EVIDENCE[] = {
          m.hear("G", said(LineKey::accuse_gut, "A"));
      },
      "G"},
+    {"a person's claimed check, read from their own words",
+     [](Scene& s, BotMind& m) {
+         const SeatView day = s.view(Phase::day, 1);
+         m.see(day);
+         std::vector<NamedPlayer> table;
+         for (const auto& p : day.players)
+             table.push_back({p.id, p.name});
+         for (const Remark& r : read_remarks("I checked Name F last night: mafia!", "B", table))
+             m.hear("B", r);
+     },
+     "F"},
     {"a player shown to be mafia had vouched for them",
      [](Scene& s, BotMind& m) {
          m.see(s.view(Phase::day, 1));
@@ -276,6 +288,33 @@ TEST(BotMindChoices, TheDetectiveTellsAMafiaFindingAndVotesForIt) {
     const auto lines = mind.speak(scene.view(Phase::day, 1), 2);
     EXPECT_NE(std::find(lines.begin(), lines.end(), said(LineKey::claim_mafia, "F")), lines.end());
     EXPECT_EQ(mind.vote(scene.view(Phase::vote, 1)), "F");
+}
+
+// At a big table a vote thrown among many alike players serves the mafia; at a small one it is worth more.
+TEST(BotMindChoices, AtABigTableATownSeatAbstainsUntilSomeoneStandsOut) {
+    Scene big("A", Role::citizen, {}, 'J');
+    BotMind mind("A", 1, plain());
+    mind.see(big.view(Phase::day, 1));
+    EXPECT_EQ(mind.vote(big.view(Phase::vote, 1)), "");
+    mind.see(big.view(Phase::day, 2));
+    mind.hear("B", said(LineKey::claim_mafia, "H"));
+    EXPECT_EQ(mind.vote(big.view(Phase::vote, 2)), "H");
+    Scene small("A", Role::citizen);
+    BotMind votes("A", 1, plain());
+    votes.see(small.view(Phase::day, 1));
+    EXPECT_NE(votes.vote(small.view(Phase::vote, 1)), "");
+}
+
+TEST(BotMindChoices, AtABigTableTheDetectiveTellsACleanFindingOnTheFirstDay) {
+    for (const char last : {'G', 'J'}) {
+        Scene scene("A", Role::detective, {}, last);
+        scene.checked("C", false, 1);
+        BotMind mind("A", 1, plain());
+        const auto lines = mind.speak(scene.view(Phase::day, 1), 2);
+        const bool told =
+            std::find(lines.begin(), lines.end(), said(LineKey::claim_clean, "C")) != lines.end();
+        EXPECT_EQ(told, last == 'J') << "players up to " << last;
+    }
 }
 
 TEST(BotMindChoices, TheMafiaFollowsATeammatesPickAndNeverVotesItsTeam) {

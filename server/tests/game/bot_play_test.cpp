@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <random>
 #include <set>
@@ -319,9 +320,11 @@ public:
         return {};
     }
 
-    // The bot's lines and the first vote's tally (the humans abstain: only the bot's vote counts).
-    std::vector<std::string> play_first_day() {
+    // The bot's lines and the first vote's tally (the humans abstain: only the bot's vote counts). The first
+    // human writes `line` as the day begins, when there is one.
+    std::vector<std::string> play_first_day(const std::string& line = {}) {
         std::vector<std::string> seen;
+        bool said = line.empty();
         for (int step = 0; step < 5'000; ++step) {
             t_.wait(100);
             const auto room = t_.room(pid(1));
@@ -329,6 +332,10 @@ public:
             if (!last_vote.empty()) {
                 seen.push_back("tally " + json::serialize(last_vote.at("tally")));
                 break;
+            }
+            if (!said && str(room.at("phase")) == "day") {
+                t_.send(pid(1), json::object{{"t", "chat"}, {"text", line}});
+                said = true;
             }
             for (int i = 1; i <= 4; ++i)
                 move(pid(i));
@@ -380,6 +387,34 @@ TEST(BotPlay, ABotDoesTheSameWhateverItsSeatCannotSee) {
     const auto b = second.play_first_day();
     ASSERT_GE(a.size(), 2u); // something said, and the vote
     EXPECT_EQ(a, b);
+}
+
+// The bot's vote of the first day, as the tally shows it ("" when it abstained).
+std::string bots_vote(const std::vector<std::string>& seen) {
+    const std::string tally = seen.empty() ? std::string() : seen.front();
+    const auto quote = tally.find('"');
+    return quote == std::string::npos ? std::string()
+                                      : tally.substr(quote + 1, tally.find('"', quote + 1) - quote - 1);
+}
+
+TEST(BotPlay, APersonsClaimInChatMovesABotsVoteAsABotsClaimWould) {
+    std::uint64_t deal = 1;
+    while (deal < 200 && OneBotGame(deal).bot_role() != "citizen")
+        ++deal;
+    ASSERT_LT(deal, 200u);
+    const std::string unswayed = bots_vote(OneBotGame(deal).play_first_day());
+    // A human the bot did not vote for, named by another human claiming a check, in Russian and in English.
+    for (const char* form : {"Я проверил %s: мафия!", "I checked %s last night: mafia!"}) {
+        for (int named = 2; named <= 4; ++named) {
+            if (pid(named) == unswayed) continue;
+            SCOPED_TRACE(form);
+            char line[80];
+            std::snprintf(line, sizeof line, form, ("H" + std::to_string(named)).c_str());
+            EXPECT_EQ(bots_vote(OneBotGame(deal).play_first_day(line)), pid(named));
+        }
+    }
+    // Small talk names nobody's role and leaves the vote as it was.
+    EXPECT_EQ(bots_vote(OneBotGame(deal).play_first_day("Good luck everyone, H2!")), unswayed);
 }
 
 } // namespace
