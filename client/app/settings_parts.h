@@ -20,9 +20,9 @@ namespace settings_parts {
 QWidget* caption(const QString& glyph, const QString& text);
 // A small muted hint that wraps.
 QWidget* hint(const QString& text, int size = 12);
-// One button per language in the order of Loc's LANGS, three to a row; the current language's
+// One button per language in the order of Loc's LANGS, `columns` to a row; the current language's
 // is the primary one. `pick` runs with the pressed button's code.
-QWidget* language_grid(std::function<void(const QString& code)> pick);
+QWidget* language_grid(std::function<void(const QString& code)> pick, int columns = 3);
 // A row of at least 40: an optional glyph (18, silver), the text (15) taking the free width, and
 // the toggle at the end.
 QWidget* switch_row(const QString& glyph, const QString& text, SwitchToggle* toggle);

@@ -278,6 +278,11 @@ void Shell::on_language_changed_() {
         show_room(true);
         return;
     }
+    // A player without a profile chooses the language on the welcome screen, and stays there.
+    if (current_ && current_->kind() == Screen::Kind::Welcome) {
+        show_welcome();
+        return;
+    }
     if (current_ && current_->kind() == Screen::Kind::Home) Screen::keep_tab = current_->tab();
     show_home();
 }

@@ -131,6 +131,14 @@ QString Loc::next_lang() const {
     return LANGS.at((index + 1) % LANGS.size());
 }
 
+QString Loc::language_for(const QStringList& preferred) {
+    for (const QString& tag : preferred) {
+        const QString code = tag.section(QLatin1Char('-'), 0, 0).section(QLatin1Char('_'), 0, 0).toLower();
+        if (LANGS.contains(code)) return code;
+    }
+    return QString::fromLatin1(DEFAULT_LANG);
+}
+
 QString Loc::fill(const QString& text, const QVariantList& args) {
     QString out;
     out.reserve(text.size() + 16);

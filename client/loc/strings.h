@@ -54,6 +54,10 @@ public:
     // The code after the current one in LANGS, wrapping from the last to the first.
     QString next_lang() const;
 
+    // The language of a first run: the first of the system's preferred interface languages
+    // ("de-DE", "en_US", "ru" ..., most preferred first) that is one of LANGS, else DEFAULT_LANG.
+    static QString language_for(const QStringList& preferred);
+
     // Fills printf-style %s / %d placeholders of text in order, without interpreting any other
     // part of the text as a format. "%%" gives one "%".
     static QString fill(const QString& text, const QVariantList& args);

@@ -63,6 +63,7 @@ Net::Net(NetEnvironment env, QObject* parent)
     settings_path_ = env_.data_dir + QLatin1Char('/') + SETTINGS_FILE;
     load_settings();
     if (account_.isEmpty()) {
+        first_start_ = true;
         new_account_();
         save_settings();
     }

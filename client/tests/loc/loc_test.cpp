@@ -265,3 +265,26 @@ TEST(LocFill, FillsPlaceholdersInOrderAndNothingElse) {
         EXPECT_EQ(str(Loc::fill(QString::fromUtf8(c.text), c.args)), c.filled) << c.text;
     }
 }
+
+TEST(LocFirstRun, TakesTheFirstPreferredLanguageThatTheClientSpeaksElseArabic) {
+    struct Case {
+        QStringList preferred;
+        const char* lang;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("de-DE")}, "de"},
+        {{QStringLiteral("ru_RU")}, "ru"},
+        {{QStringLiteral("TR")}, "tr"},
+        {{QStringLiteral("en-Latn-US"), QStringLiteral("de")}, "en"},
+        {{QStringLiteral("fr-FR"), QStringLiteral("en-GB")}, "en"}, // the first one spoken, not the first
+        {{QStringLiteral("fr-FR")}, "ar"},
+        {{QStringLiteral("C")}, "ar"},
+        {{QString()}, "ar"},
+        {{}, "ar"},
+        {{QStringLiteral("ar-EG")}, "ar"},
+        {{QStringLiteral("english")}, "ar"}, // a name is not a code
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(str(Loc::language_for(c.preferred)), c.lang) << str(c.preferred.join(u','));
+    }
+}
