@@ -54,8 +54,9 @@ QString AccountSheet::status() const {
     return busy_ ? busy_->text() : QString();
 }
 
-QUrl AccountSheet::support_url(const QString& email, const QString& site, const QString& subject) {
-    if (email.trimmed().isEmpty()) return QUrl(site + QStringLiteral("/support.html"));
+QUrl AccountSheet::support_url(const QString& email, const QString& site, const QString& lang,
+                               const QString& subject) {
+    if (email.trimmed().isEmpty()) return settings_parts::site_page(site, QStringLiteral("/support.html"), lang);
     const QByteArray encoded = "mailto:" + QUrl::toPercentEncoding(email.trimmed(), "@") +
                                "?subject=" + QUrl::toPercentEncoding(subject);
     return QUrl::fromEncoded(encoded, QUrl::StrictMode);
@@ -206,7 +207,7 @@ QWidget* AccountSheet::links_() {
     const QString support = QStringLiteral("support");
     KitButton* b = action_button(QStringLiteral("chat"), support, QStringLiteral("ghost"), support);
     connect(b, &QPushButton::clicked, this,
-            [] { settings_parts::open_url(support_url(Net::SUPPORT_EMAIL, Net::SITE)); });
+            [] { settings_parts::open_url(support_url(Net::SUPPORT_EMAIL, Net::SITE, Loc::instance().lang())); });
     col->addWidget(b);
     return w;
 }

@@ -113,8 +113,14 @@ void copy_log(const QWidget* from) {
     ShellAccess::toast_from(from, Loc::instance().t(QStringLiteral("log_copied")));
 }
 
+QUrl site_page(const QString& site, const QString& page, const QString& lang) {
+    QUrl url(site + page);
+    url.setQuery(QStringLiteral("lang=") + lang);
+    return url;
+}
+
 void open_site(const QString& page) {
-    open_url(QUrl(Net::SITE + page));
+    open_url(site_page(Net::SITE, page, Loc::instance().lang()));
 }
 
 void open_url(const QUrl& url) {

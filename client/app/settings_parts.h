@@ -33,7 +33,9 @@ gt::ui::KitButton* wide_button(const QString& glyph, const QString& text, const 
                                const QString& name, int height = 42, int font_size = 14);
 // Copies the log to the clipboard and has the shell toast `log_copied`.
 void copy_log(const QWidget* from);
-// Opens a page of the web site ("/rules.html" ...) in the browser.
+// A page of the web site at `site` ("/rules.html" ...) asking the site for a language.
+QUrl site_page(const QString& site, const QString& page, const QString& lang);
+// Opens a page of the web site in the browser, in the interface's language.
 void open_site(const QString& page);
 // Opens a link in the browser or the mail program.
 void open_url(const QUrl& url);

@@ -246,10 +246,10 @@ private slots:
         QTest::addColumn<QString>("url");
         QTest::newRow("no address") << ""
                                     << "Gloamtide"
-                                    << "https://site.test/support.html";
+                                    << "https://site.test/support.html?lang=en";
         QTest::newRow("blank address") << "  "
                                        << "Gloamtide"
-                                       << "https://site.test/support.html";
+                                       << "https://site.test/support.html?lang=en";
         QTest::newRow("address") << "help@site.test"
                                  << "Gloamtide"
                                  << "mailto:help@site.test?subject=Gloamtide";
@@ -261,20 +261,24 @@ private slots:
         QFETCH(QString, email);
         QFETCH(QString, subject);
         QFETCH(QString, url);
-        QCOMPARE(AccountSheet::support_url(email, QStringLiteral("https://site.test"), subject)
+        QCOMPARE(AccountSheet::support_url(email, QStringLiteral("https://site.test"), QStringLiteral("en"), subject)
                      .toString(QUrl::FullyEncoded),
                  url);
     }
 
-    void the_links_open_the_web_site_pages() {
-        AppRig rig;
-        AccountSheet* sheet = open_sheet(rig);
-        for (const char* name : {"privacy_policy", "terms", "community_rules", "support"})
-            QVERIFY2(rig.click(QString::fromLatin1(name), sheet), name);
-        const QUrl support = AccountSheet::support_url(Net::SUPPORT_EMAIL, Net::SITE);
-        QCOMPARE(rig.urls.urls,
-                 (QList<QUrl>{QUrl(Net::SITE + "/privacy.html"), QUrl(Net::SITE + "/terms.html"),
-                              QUrl(Net::SITE + "/rules.html"), support}));
+    void the_links_open_the_web_site_pages_in_the_interfaces_language() {
+        for (const QString& lang : {QStringLiteral("en"), QStringLiteral("ar"), QStringLiteral("tr")}) {
+            AppRig rig(lang);
+            AccountSheet* sheet = open_sheet(rig);
+            for (const char* name : {"privacy_policy", "terms", "community_rules", "support"})
+                QVERIFY2(rig.click(QString::fromLatin1(name), sheet), name);
+            const QUrl support = AccountSheet::support_url(Net::SUPPORT_EMAIL, Net::SITE, lang);
+            const QString query = QStringLiteral("?lang=") + lang;
+            QCOMPARE(rig.urls.urls,
+                     (QList<QUrl>{QUrl(Net::SITE + "/privacy.html" + query), QUrl(Net::SITE + "/terms.html" + query),
+                                  QUrl(Net::SITE + "/rules.html" + query), support}));
+            if (Net::SUPPORT_EMAIL.trimmed().isEmpty()) QCOMPARE(support, QUrl(Net::SITE + "/support.html" + query));
+        }
     }
 
     void sections_hold_only_their_part() {
