@@ -13,6 +13,7 @@
 #include "diag/log.h"
 #include "gloamtide/protocol.h"
 #include "loc/strings.h"
+#include "loc/text.h"
 #include "net/message.h"
 #include "net/net.h"
 #include "net/protocol_names.h"
@@ -298,7 +299,8 @@ void Shell::back_request() {
     if (Overlay::close_top(this)) return;
     Net& net = Net::instance();
     if (in_room()) {
-        ConfirmDialog::open_in(current_, ConfirmDialog::leave([] { Net::instance().leave_room(); }));
+        ConfirmDialog::open_in(current_,
+                               ConfirmDialog::leave([] { Net::instance().leave_room(); }, net.gender()));
         return;
     }
     const bool home = current_ && current_->kind() == Screen::Kind::Home;
@@ -315,9 +317,11 @@ void Shell::back_request() {
 void Shell::quit_dialog_() {
     const Loc& loc = Loc::instance();
     QWidget* host = current_ ? static_cast<QWidget*>(current_) : this;
-    ConfirmDialog::open_in(host, new ConfirmDialog(loc.t(QStringLiteral("quit_title")), loc.t(QStringLiteral("quit_message")),
-                                                   loc.t(QStringLiteral("stay")), loc.t(QStringLiteral("quit")),
-                                                   [] { QCoreApplication::quit(); }));
+    ConfirmDialog::open_in(
+        host, new ConfirmDialog(loc.t(QStringLiteral("quit_title")),
+                                gt::text_for(QStringLiteral("quit_message"), Net::instance().gender()),
+                                loc.t(QStringLiteral("stay")), loc.t(QStringLiteral("quit")),
+                                [] { QCoreApplication::quit(); }));
 }
 
 // ---- notifications -------------------------------------------------------------------------------
@@ -340,7 +344,7 @@ void Shell::on_message_(const QJsonObject& m) {
     if (is(t, gt::msg::ROOM) || is(t, gt::msg::ROLE)) {
         if (!net.room().isEmpty()) show_room();
     } else if (is(t, gt::msg::LEFT)) {
-        if (Msg::flag(m, u"lost")) toast(loc.t(QStringLiteral("connection_lost")));
+        if (Msg::flag(m, u"lost")) toast(gt::text_for(QStringLiteral("connection_lost"), net.gender()));
         show_home();
     } else if (is(t, gt::msg::ERROR)) {
         toast(error_text(m));
@@ -394,11 +398,18 @@ void Shell::invitation_card_(const QJsonObject& m) {
     const QJsonObject from = Msg::object(m, u"from");
     const QString from_id = Msg::str(from, u"id");
     const QString from_name = Msg::str(from, u"name");
+    // The sentence's subject is the one the message comes from.
+    const QString from_gender = Msg::str(from, u"gender");
     auto send = [](QJsonObject message) { Net::instance().send(std::move(message)); };
     if (is(t, gt::msg::INVITE)) {
         const QString code = Msg::str(m, u"code");
-        new InvitationCard(from, loc.t(QStringLiteral("invites_you"), {from_name}), loc.t(QStringLiteral("join")),
-                           [send, code] { send({{"t", gt::msg::q(gt::msg::JOIN)}, {"code", code}}); }, nullptr, this);
+        new InvitationCard(
+            from, gt::text_for(QStringLiteral("invites_you"), from_gender, {from_name}),
+            loc.t(QStringLiteral("join")),
+            [send, code] {
+                send({{"t", gt::msg::q(gt::msg::JOIN)}, {"code", code}});
+            },
+            nullptr, this);
         return;
     }
     QString text;
@@ -406,13 +417,14 @@ void Shell::invitation_card_(const QJsonObject& m) {
     QString field = QStringLiteral("from");
     QString target = from_id;
     if (is(t, gt::msg::JOIN_REQUEST)) {
-        text = loc.t(QStringLiteral("wants_to_join"), {from_name});
+        text = gt::text_for(QStringLiteral("wants_to_join"), from_gender, {from_name});
         answer = gt::msg::q(gt::msg::JOIN_ANSWER);
     } else if (is(t, gt::msg::JOIN_ASK_HOST)) {
-        text = loc.t(QStringLiteral("host_join_ask"), {from_name, name_of(m, u"via")});
+        // `via` is the friend's name itself, not a person object.
+        text = gt::text_for(QStringLiteral("host_join_ask"), from_gender, {from_name, Msg::str(m, u"via")});
         answer = gt::msg::q(gt::msg::HOST_ANSWER);
     } else {
-        text = loc.t(QStringLiteral("host_invite_ask"), {from_name, name_of(m, u"to")});
+        text = gt::text_for(QStringLiteral("host_invite_ask"), from_gender, {from_name, name_of(m, u"to")});
         answer = gt::msg::q(gt::msg::INVITE_ANSWER);
         field = QStringLiteral("to");
         target = Msg::str(Msg::object(m, u"to"), u"id");
@@ -428,7 +440,7 @@ void Shell::on_connection_changed_(bool ok) {
     const Net& net = Net::instance();
     if (banner_) banner_->set_shown(net.reconnecting() || (!ok && net.profile_done() && !in_room()));
     if (!ok && !net.reconnecting() && in_room()) {
-        toast(Loc::instance().t(QStringLiteral("connection_lost")));
+        toast(gt::text_for(QStringLiteral("connection_lost"), net.gender()));
         show_home();
     }
 }

@@ -101,6 +101,13 @@ QString Loc::t(const QString& key, const QVariantList& args) const {
     return fill(t(key), args);
 }
 
+QString Loc::key_for(const QString& key, const QString& gender) const {
+    if (gender != QLatin1String("f")) return key;
+    // Only the current language's own table: a variant that another language has must not pull in its text.
+    const QString feminine = key + QLatin1String(FEMININE);
+    return table_->contains(feminine) ? feminine : key;
+}
+
 void Loc::set_lang(const QString& code) {
     if (code == lang_ || !LANGS.contains(code)) {
         return;

@@ -39,6 +39,12 @@ public:
     // its argument; surplus placeholders stay as they are, surplus arguments are ignored.
     QString t(const QString& key, const QVariantList& args) const;
 
+    // The key of the text about a person of `gender` ("f", "m" or "" when unknown): key + FEMININE when the
+    // person is a woman and the current language words her differently (Arabic verbs and adjectives, Russian
+    // past tenses agree with their subject), otherwise the key itself, whose text is the masculine one.
+    static constexpr const char* FEMININE = "_f";
+    QString key_for(const QString& key, const QString& gender) const;
+
     QString lang() const { return lang_; }
     bool is_rtl() const { return lang_ == QLatin1String("ar"); }
 

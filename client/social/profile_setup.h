@@ -54,6 +54,7 @@ private:
     gt::ui::Avatar* preview_ = nullptr;
     QLineEdit* name_ = nullptr;
     QLabel* error_ = nullptr;
+    QLabel* agree_ = nullptr; // only while creating the profile
     gt::ui::KitButton* country_ = nullptr;
     QHBoxLayout* country_row_ = nullptr;
     gt::ui::KitButton* remove_ = nullptr;

@@ -74,9 +74,8 @@ struct GoogleDesk::Impl {
 
     // On the checking thread. An answer to the restore question has no token to check.
     void check(gt::web::SignInPost post, gt::web::SignInReply reply) {
-        auto answered = [nonce = post.nonce, key = post.key, lang = post.lang, reply](gt::hub::LinkReport report) {
-            reply(page_for(nonce, key, lang, report));
-        };
+        auto answered = [nonce = post.nonce, key = post.key, lang = post.lang,
+                         reply](gt::hub::LinkReport report) { reply(page_for(nonce, key, lang, report)); };
         if (!post.confirmation.empty()) {
             gt::hub::RestoreAnswer answer{post.nonce, post.key, post.confirmation, post.move};
             return to_hub([&hub = hub, answer = std::move(answer), answered] {

@@ -72,8 +72,8 @@ std::string html_page(std::string_view lang, std::string_view title, std::string
                                                                      {"/support.html", "nav_support"}};
     for (std::size_t i = 0; i < std::size(NAV); ++i) {
         if (i > 0) out += " · ";
-        out += "<a href=\"" + escape_html(page_link(NAV[i].first, lang)) + "\">" + site_html(lang, NAV[i].second) +
-               "</a>";
+        out += "<a href=\"" + escape_html(page_link(NAV[i].first, lang)) + "\">" +
+               site_html(lang, NAV[i].second) + "</a>";
     }
     out += "</nav>\n</main></body>\n</html>\n";
     return out;
@@ -98,7 +98,8 @@ std::string paragraph(std::string_view lang, std::string_view key, std::string_v
 
 std::string list(std::string_view lang, std::initializer_list<std::string_view> keys, bool ordered) {
     std::string out = ordered ? "<ol>\n" : "<ul>\n";
-    for (std::string_view key : keys) out += "<li>" + site_html(lang, key) + "</li>\n";
+    for (std::string_view key : keys)
+        out += "<li>" + site_html(lang, key) + "</li>\n";
     return out + (ordered ? "</ol>\n" : "</ul>\n");
 }
 
@@ -110,7 +111,8 @@ std::string row(std::string_view lang, std::string_view key, std::string_view ce
     std::string_view rest = text;
     while (true) {
         std::size_t bar = rest.find('|');
-        out += "<" + std::string(cell) + ">" + std::string(rest.substr(0, bar)) + "</" + std::string(cell) + ">";
+        out +=
+            "<" + std::string(cell) + ">" + std::string(rest.substr(0, bar)) + "</" + std::string(cell) + ">";
         if (bar == std::string_view::npos) break;
         rest.remove_prefix(bar + 1);
     }
@@ -119,9 +121,11 @@ std::string row(std::string_view lang, std::string_view key, std::string_view ce
 
 } // namespace
 
-std::string table(std::string_view lang, std::string_view head, std::initializer_list<std::string_view> rows) {
+std::string table(std::string_view lang, std::string_view head,
+                  std::initializer_list<std::string_view> rows) {
     std::string out = "<table>\n" + row(lang, head, "th");
-    for (std::string_view key : rows) out += row(lang, key, "td");
+    for (std::string_view key : rows)
+        out += row(lang, key, "td");
     return out + "</table>\n";
 }
 
@@ -155,7 +159,8 @@ std::string rules_page(std::string_view lang) {
                   {"rules_role_mafia", "rules_role_detective", "rules_role_doctor", "rules_role_citizen"});
     body += paragraph(lang, "rules_roles_count");
     body += heading(lang, "rules_round_h");
-    body += list(lang, {"rules_round_night", "rules_round_day", "rules_round_vote", "rules_round_result"}, true);
+    body +=
+        list(lang, {"rules_round_night", "rules_round_day", "rules_round_vote", "rules_round_result"}, true);
     body += heading(lang, "rules_win_h") + paragraph(lang, "rules_win");
     body += heading(lang, "rules_talk_h") + paragraph(lang, "rules_talk");
     body += heading(lang, "rules_time_h");
@@ -167,8 +172,10 @@ std::string rules_page(std::string_view lang) {
 
 std::string support_page(std::string_view lang, const SiteInfo& site) {
     std::string body;
-    for (auto [h, p] : {std::pair{"support_connect_h", "support_connect"}, {"support_progress_h", "support_progress"},
-                        {"support_report_h", "support_report"}, {"support_delete_h", "support_delete"}})
+    for (auto [h, p] : {std::pair{"support_connect_h", "support_connect"},
+                        {"support_progress_h", "support_progress"},
+                        {"support_report_h", "support_report"},
+                        {"support_delete_h", "support_delete"}})
         body += heading(lang, h) + paragraph(lang, p);
     body += heading(lang, "support_contact_h");
     if (site.support_email.empty()) {

@@ -117,7 +117,8 @@ Reply sign_in_page(std::string_view query, const SiteInfo& site, std::string_vie
     if (site.google_client_id.empty()) return plain_page(503, lang, "signin_not_set_up");
     std::string nonce = form_value(query, "n").value_or("");
     if (!gt::auth::valid_link_nonce(nonce)) return plain_page(400, lang, "signin_invalid");
-    std::string n = escape_html(nonce), client = escape_html(site.google_client_id), locale = escape_html(lang);
+    std::string n = escape_html(nonce), client = escape_html(site.google_client_id),
+                locale = escape_html(lang);
     std::string body = paragraph(lang, "signin_intro");
     body += R"(<div id="g_id_onload" data-client_id=")" + client + R"(" data-nonce=")" + n +
             R"(" data-callback="gloamtideSignedIn"
@@ -126,8 +127,8 @@ Reply sign_in_page(std::string_view query, const SiteInfo& site, std::string_vie
             locale + R"("></div>
 )";
     // The script shows these; it has no texts of its own.
-    body += "<p id=\"status\" data-incomplete=\"" + site_html(lang, "signin_incomplete") + "\" data-checking=\"" +
-            site_html(lang, "signin_checking") + "\"></p>\n";
+    body += "<p id=\"status\" data-incomplete=\"" + site_html(lang, "signin_incomplete") +
+            "\" data-checking=\"" + site_html(lang, "signin_checking") + "\"></p>\n";
     body += "<noscript>" + paragraph(lang, "signin_noscript") + "</noscript>\n";
     body += R"(<form id="post" method="post" action=")" + std::string(SIGN_IN_POST_PATH) + R"(">
 <input type="hidden" name="n" value=")" +
@@ -191,18 +192,19 @@ Reply restore_question_page(const RestoreQuestion& question) {
     auto account = [](std::string_view name) { return "<bdi>" + escape_html(name) + "</bdi>"; };
     std::string_view lang = site_language(question.lang);
     if (lang.empty()) lang = SITE_DEFAULT_LANGUAGE;
-    std::string body = "<p>" +
-                       site_html(lang, "restore_moving",
-                                 {{"moving", account(question.moving)}, {"staying", account(question.staying)}}) +
-                       "</p>\n";
+    std::string body =
+        "<p>" +
+        site_html(lang, "restore_moving",
+                  {{"moving", account(question.moving)}, {"staying", account(question.staying)}}) +
+        "</p>\n";
     body += paragraph(lang, "restore_warning", "warning") + paragraph(lang, "restore_only_you");
     body += "<form method=\"post\" action=\"" + std::string(SIGN_IN_POST_PATH) + "\">\n";
     body += hidden("n", question.nonce) + hidden("k", question.key) + hidden("c", question.confirmation) +
             language_field(lang);
     // The first button is the one that Enter presses: it moves nothing.
     body += "<button type=\"submit\" name=\"answer\" value=\"cancel\">" + site_html(lang, "restore_cancel") +
-            "</button>\n<button type=\"submit\" name=\"answer\" value=\"move\">" + site_html(lang, "restore_move") +
-            "</button>\n</form>\n";
+            "</button>\n<button type=\"submit\" name=\"answer\" value=\"move\">" +
+            site_html(lang, "restore_move") + "</button>\n</form>\n";
     Reply reply{200, std::string(HTML), html_page(lang, site_html(lang, "restore_title"), body)};
     guard(reply, QUESTION_POLICY, "no-referrer");
     return reply;

@@ -59,8 +59,10 @@ char lower(char c) {
 }
 
 std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -95,15 +97,17 @@ std::string_view from_accept_language(std::string_view header) {
         int q = 1000;
         bool readable = true;
         for (std::string_view params = semicolon == std::string_view::npos ? std::string_view()
-                                                                             : entry.substr(semicolon + 1);
+                                                                           : entry.substr(semicolon + 1);
              !params.empty();) {
             std::size_t next = params.find(';');
             std::string_view param = trimmed(params.substr(0, next));
             params = next == std::string_view::npos ? std::string_view() : params.substr(next + 1);
             if (param.size() >= 2 && lower(param[0]) == 'q' && param[1] == '=') {
                 std::optional<int> value = q_value(trimmed(param.substr(2)));
-                if (!value) readable = false;
-                else q = *value;
+                if (!value)
+                    readable = false;
+                else
+                    q = *value;
             }
         }
         if (!readable || q <= best_q) continue;
@@ -127,7 +131,8 @@ std::string_view site_language(std::string_view tag) {
 
 std::string_view page_language(std::string_view lang_parameter, std::string_view accept_language) {
     if (std::string_view chosen = site_language(lang_parameter); !chosen.empty()) return chosen;
-    if (std::string_view preferred = from_accept_language(accept_language); !preferred.empty()) return preferred;
+    if (std::string_view preferred = from_accept_language(accept_language); !preferred.empty())
+        return preferred;
     return SITE_DEFAULT_LANGUAGE;
 }
 
@@ -153,7 +158,8 @@ std::string site_html(std::string_view lang, std::string_view key, HtmlValues va
         }
         out += escape_html(text.substr(0, open));
         std::string_view name = text.substr(open + 1, close - open - 1);
-        auto value = std::find_if(values.begin(), values.end(), [&](const auto& v) { return v.first == name; });
+        auto value =
+            std::find_if(values.begin(), values.end(), [&](const auto& v) { return v.first == name; });
         out += value != values.end() ? value->second : escape_html(text.substr(open, close - open + 1));
         text.remove_prefix(close + 1);
     }
@@ -162,7 +168,8 @@ std::string site_html(std::string_view lang, std::string_view key, HtmlValues va
 
 std::vector<std::string_view> site_text_keys(std::string_view lang) {
     std::vector<std::string_view> keys;
-    for (const Text& t : table_of(lang)) keys.push_back(t.key);
+    for (const Text& t : table_of(lang))
+        keys.push_back(t.key);
     return keys;
 }
 

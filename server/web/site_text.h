@@ -1,8 +1,8 @@
 #pragma once
 
 // The web site's texts in the five languages of the game, and the choice of a page's language. The texts live
-// in site_text/<lang>.inc, one file per language, compiled in; they are plain text that the pages escape, with
-// {name} placeholders that a page fills and "|" between the cells of a table row.
+// in site_text/<lang>.inc, one file per language, compiled in; they are plain text that the pages escape,
+// with {name} placeholders that a page fills and "|" between the cells of a table row.
 
 #include <array>
 #include <initializer_list>

@@ -129,6 +129,43 @@ private slots:
         QVERIFY(!sheet);
     }
 
+    void the_questions_and_hints_agree_with_the_players_gender() {
+        struct Case {
+            QString lang;
+            QString gender;
+            QString sure;       // the second delete question's title
+            QString sign_out;   // a guest's sign-out warning starts so
+            QString online_off; // the online switch's hint
+        };
+        const QList<Case> cases = {
+            {"ru", "f", "Ты уверена?", "Этот аккаунт", "Выкл: друзья видят тебя не в сети"},
+            {"ru", "m", "Ты уверен?", "Этот аккаунт", "Выкл: друзья видят тебя не в сети"},
+            {"ar", "f", "هل أنتِ متأكدة؟", "هذا الحساب غير مرتبط بـ Google. إن سجّلتِ",
+             "عند الإيقاف: يراكِ أصدقاؤك غير متصلة"},
+            {"ar", "", "هل أنت متأكد؟", "هذا الحساب غير مرتبط بـ Google. إن سجّلت الخروج",
+             "عند الإيقاف: يراك أصدقاؤك غير متصل"},
+        };
+        for (const Case& c : cases) {
+            AppRig rig(c.lang);
+            rig.net().set_gender(c.gender);
+            AccountSheet* sheet = open_sheet(rig);
+            QStringList texts;
+            for (QLabel* l : sheet->findChildren<QLabel*>())
+                texts << l->text();
+            QVERIFY2(texts.contains(c.online_off), qPrintable(texts.join('|')));
+            QVERIFY(rig.click(QStringLiteral("sign_out"), sheet));
+            QVERIFY2(dialog_message(rig).startsWith(c.sign_out), qPrintable(dialog_message(rig)));
+            QVERIFY(rig.click(QStringLiteral("confirm_stay")));
+            AppRig::settle();
+            QVERIFY(rig.click(QStringLiteral("delete_account"), sheet));
+            QVERIFY(confirm(rig));
+            AppRig::settle();
+            auto* title = rig.find<QLabel>(QStringLiteral("confirm_title"));
+            QVERIFY(title);
+            QCOMPARE(title->text(), c.sure);
+        }
+    }
+
     void cancelling_the_second_delete_question_sends_nothing() {
         AppRig rig;
         AccountSheet* sheet = open_sheet(rig);
@@ -261,7 +298,8 @@ private slots:
         QFETCH(QString, email);
         QFETCH(QString, subject);
         QFETCH(QString, url);
-        QCOMPARE(AccountSheet::support_url(email, QStringLiteral("https://site.test"), QStringLiteral("en"), subject)
+        QCOMPARE(AccountSheet::support_url(email, QStringLiteral("https://site.test"), QStringLiteral("en"),
+                                           subject)
                      .toString(QUrl::FullyEncoded),
                  url);
     }
@@ -274,10 +312,11 @@ private slots:
                 QVERIFY2(rig.click(QString::fromLatin1(name), sheet), name);
             const QUrl support = AccountSheet::support_url(Net::SUPPORT_EMAIL, Net::SITE, lang);
             const QString query = QStringLiteral("?lang=") + lang;
-            QCOMPARE(rig.urls.urls,
-                     (QList<QUrl>{QUrl(Net::SITE + "/privacy.html" + query), QUrl(Net::SITE + "/terms.html" + query),
-                                  QUrl(Net::SITE + "/rules.html" + query), support}));
-            if (Net::SUPPORT_EMAIL.trimmed().isEmpty()) QCOMPARE(support, QUrl(Net::SITE + "/support.html" + query));
+            QCOMPARE(rig.urls.urls, (QList<QUrl>{QUrl(Net::SITE + "/privacy.html" + query),
+                                                 QUrl(Net::SITE + "/terms.html" + query),
+                                                 QUrl(Net::SITE + "/rules.html" + query), support}));
+            if (Net::SUPPORT_EMAIL.trimmed().isEmpty())
+                QCOMPARE(support, QUrl(Net::SITE + "/support.html" + query));
         }
     }
 

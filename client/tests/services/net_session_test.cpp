@@ -295,7 +295,8 @@ TEST(NetSession, GoogleLinkGoesThroughWhenConnected) {
     const QString nonce = Msg::str(sent[1], u"nonce");
     EXPECT_TRUE(QRegularExpression("^[0-9a-f]{32}$").match(nonce).hasMatch()) << nonce.toStdString();
     ASSERT_EQ(rig.browsed.size(), 1u);
-    EXPECT_EQ(rig.browsed[0].toString(QUrl::RemoveFragment), Net::SIGN_IN_PAGE + "?n=" + nonce + "&lang=" + rig.lang);
+    EXPECT_EQ(rig.browsed[0].toString(QUrl::RemoveFragment),
+              Net::SIGN_IN_PAGE + "?n=" + nonce + "&lang=" + rig.lang);
     // Every welcome forces the sign-in while the link is under way; every me within 540 s re-sends.
     rig.wire().sent_text.clear();
     rig.say({{"t", "welcome"}, {"id", "p1abcdef"}, {"token", "t"}});

@@ -42,7 +42,8 @@ TEST(SiteTexts, EveryLanguageHasEveryKeyWithTheSamePlaceholdersAndCells) {
     ASSERT_FALSE(english.empty());
     for (std::string_view lang : SITE_LANGUAGES) {
         const std::vector<std::string_view> keys = site_text_keys(lang);
-        EXPECT_EQ(std::set<std::string_view>(keys.begin(), keys.end()).size(), keys.size()) << lang << ": a key twice";
+        EXPECT_EQ(std::set<std::string_view>(keys.begin(), keys.end()).size(), keys.size())
+            << lang << ": a key twice";
         EXPECT_EQ(std::set<std::string_view>(keys.begin(), keys.end()),
                   std::set<std::string_view>(english.begin(), english.end()))
             << lang;
@@ -80,8 +81,8 @@ TEST(SiteLanguage, TheParameterThenTheBrowsersPreferenceThenEnglish) {
         {"", "fr, ar;q=0", "en"},                          // q=0: not this one
         {"", "ar;q=0.001", "ar"},
         {"", "ar;Q=1.000", "ar"},
-        {"", "de;q=1.5, ru;q=0.2", "ru"},                  // q above 1 is unreadable
-        {"", "de;q=0.1234, tr;q=0.1", "tr"},               // four decimals are too many
+        {"", "de;q=1.5, ru;q=0.2", "ru"},    // q above 1 is unreadable
+        {"", "de;q=0.1234, tr;q=0.1", "tr"}, // four decimals are too many
         {"", "de;q=abc, tr;q=0.1", "tr"},
         {"", "de;q=, tr;q=0.1", "tr"},
         {"", "*", "en"},
@@ -102,16 +103,17 @@ struct SitePages : ::testing::Test {
 
 TEST_F(SitePages, EveryPageSpeaksTheChosenLanguageAndKeepsItInItsLinks) {
     site.google_client_id = "id.apps.example.test";
-    const std::map<std::string, std::string> titles = {{"/privacy.html", "privacy_title"},
-                                                       {"/terms.html", "terms_title"},
-                                                       {"/rules.html", "rules_title"},
-                                                       {"/support.html", "support_title"},
-                                                       {"/signin.html?n=0123456789abcdef0123456789abcdef", "signin_title"},
-                                                       {"/nowhere.html", "missing_title"}};
+    const std::map<std::string, std::string> titles = {
+        {"/privacy.html", "privacy_title"},
+        {"/terms.html", "terms_title"},
+        {"/rules.html", "rules_title"},
+        {"/support.html", "support_title"},
+        {"/signin.html?n=0123456789abcdef0123456789abcdef", "signin_title"},
+        {"/nowhere.html", "missing_title"}};
     for (std::string_view lang : SITE_LANGUAGES) {
         for (const auto& [target, title] : titles) {
-            std::string with_lang = target + (target.find('?') == std::string::npos ? "?" : "&") + "lang=" +
-                                    std::string(lang);
+            std::string with_lang =
+                target + (target.find('?') == std::string::npos ? "?" : "&") + "lang=" + std::string(lang);
             Reply page = serve("GET", with_lang, metrics, site);
             std::string where = with_lang;
             EXPECT_TRUE(has(page.body, "<html lang=\"" + std::string(lang) + "\" dir=\"" +
@@ -124,7 +126,8 @@ TEST_F(SitePages, EveryPageSpeaksTheChosenLanguageAndKeepsItInItsLinks) {
             EXPECT_EQ(header(page, "Content-Language"), lang) << where;
             EXPECT_EQ(header(page, "Vary"), "Accept-Language") << where;
             // The browser's preference counts only without the game's parameter.
-            Reply by_header = serve("GET", target, metrics, site, Caller::player, std::string(lang) + ";q=0.9, xx");
+            Reply by_header =
+                serve("GET", target, metrics, site, Caller::player, std::string(lang) + ";q=0.9, xx");
             EXPECT_TRUE(has(by_header.body, "<html lang=\"" + std::string(lang) + "\"")) << where;
         }
     }
@@ -150,7 +153,8 @@ TEST_F(SitePages, TheSupportAddressIsEscapedInEveryLanguage) {
     site.support_email = "help@example.org\"><script>";
     for (std::string_view lang : SITE_LANGUAGES) {
         std::string body = serve("GET", "/support.html?lang=" + std::string(lang), metrics, site).body;
-        EXPECT_TRUE(has(body, "<a href=\"mailto:help@example.org&quot;&gt;&lt;script&gt;\" dir=\"ltr\">")) << lang;
+        EXPECT_TRUE(has(body, "<a href=\"mailto:help@example.org&quot;&gt;&lt;script&gt;\" dir=\"ltr\">"))
+            << lang;
         EXPECT_FALSE(has(body, "<script>")) << lang;
     }
 }
@@ -158,7 +162,8 @@ TEST_F(SitePages, TheSupportAddressIsEscapedInEveryLanguage) {
 TEST(SiteHtml, EscapesTheTextButNotTheValuesAndLeavesUnknownPlaceholdersAsText) {
     // English's support line quotes a name with "#": the filled link stays markup, the rest is text.
     std::string html = site_html("en", "support_contact_mail", {{"email", "<a>x</a>"}});
-    EXPECT_EQ(html, "Write to <a>x</a>. Tell us your name with its number (as in Name#1234) and what happened.");
+    EXPECT_EQ(html,
+              "Write to <a>x</a>. Tell us your name with its number (as in Name#1234) and what happened.");
     EXPECT_EQ(site_html("en", "missing_text"), "This page is not part of the town. Try the {rules}.");
     EXPECT_EQ(site_html("en", "privacy_sees").find('"'), std::string::npos); // its quotes are escaped
     EXPECT_EQ(site_text("ar", "no_such_key"), "no_such_key");
@@ -200,7 +205,8 @@ TEST(SignInInLanguages, TheGooglePageCarriesItsLanguageIntoThePostAndTheAnswer) 
     for (const Case& c : cases) {
         handed.reset();
         std::optional<Reply> answer;
-        post_sign_in(site, "10.0.0.1", form, c.body, [&](Reply r) { answer = r; }, c.accept_language);
+        post_sign_in(
+            site, "10.0.0.1", form, c.body, [&](Reply r) { answer = r; }, c.accept_language);
         ASSERT_TRUE(handed && answer) << c.body;
         EXPECT_EQ(handed->lang, c.lang) << c.body;
         EXPECT_TRUE(has(answer->body, site_html(c.lang, "result_linked"))) << c.body;
@@ -215,8 +221,8 @@ TEST(SignInInLanguages, TheGooglePageCarriesItsLanguageIntoThePostAndTheAnswer) 
 }
 
 TEST(SignInInLanguages, TheRestoreQuestionAsksInThePostersLanguageAndKeepsNamesApart) {
-    RestoreQuestion question{std::string(32, 'a'), std::string(64, 'b'), std::string(64, 'c'), "Nour#12",
-                             "سارة#7", "ar"};
+    RestoreQuestion question{
+        std::string(32, 'a'), std::string(64, 'b'), std::string(64, 'c'), "Nour#12", "سارة#7", "ar"};
     Reply page = restore_question_page(question);
     EXPECT_TRUE(has(page.body, "<html lang=\"ar\" dir=\"rtl\">"));
     EXPECT_TRUE(has(page.body, "سيُنقل حساب اللعبة <bdi>Nour#12</bdi> إلى الجهاز"));
