@@ -272,7 +272,8 @@ void FriendsSheet::fill_friends_() {
         if (action == rules::RoomAction::Invite) {
             KitButton* b = small_button_(QStringLiteral("invite"), QStringLiteral("primary"), QStringLiteral("invite_") + id);
             connect(b, &QPushButton::clicked, this, [this, b, id, gender] {
-                if (!send_or_warn_({{QStringLiteral("t"), QStringLiteral("invite")}, {QStringLiteral("to"), id}}))
+                if (!send_or_warn_(
+                        {{QStringLiteral("t"), QStringLiteral("invite")}, {QStringLiteral("to"), id}}))
                     return;
                 b->setText(gt::text_for(QStringLiteral("invited"), gender));
                 b->setEnabled(false);
