@@ -143,7 +143,7 @@ TEST_F(SitePages, TheArabicRulesAreArabicFromTitleToTables) {
     EXPECT_EQ(page.status, 200);
     EXPECT_TRUE(has(page.body, "<title>كيف تُلعب Gloamtide · Gloamtide</title>"));
     EXPECT_TRUE(has(page.body, "<tr><th>الدور</th><th>الفريق</th><th>في الليل</th></tr>"));
-    EXPECT_TRUE(has(page.body, "<tr><td>قصير</td><td>25 ث</td>"));
+    EXPECT_TRUE(has(page.body, "<tr><td>قصير</td><td>25\u00a0ث</td>"));
     EXPECT_TRUE(has(page.body, "التعادل لا يُخرج أحدًا"));
     EXPECT_FALSE(has(page.body, "a tie sends nobody out"));
     EXPECT_FALSE(has(page.body, "Detective"));
