@@ -55,8 +55,10 @@ QString AccountSheet::status() const {
     return busy_ ? busy_->text() : QString();
 }
 
-QUrl AccountSheet::support_url(const QString& email, const QString& site, const QString& subject) {
-    if (email.trimmed().isEmpty()) return QUrl(site + QStringLiteral("/support.html"));
+QUrl AccountSheet::support_url(const QString& email, const QString& site, const QString& lang,
+                               const QString& subject) {
+    if (email.trimmed().isEmpty())
+        return settings_parts::site_page(site, QStringLiteral("/support.html"), lang);
     const QByteArray encoded = "mailto:" + QUrl::toPercentEncoding(email.trimmed(), "@") +
                                "?subject=" + QUrl::toPercentEncoding(subject);
     return QUrl::fromEncoded(encoded, QUrl::StrictMode);
@@ -169,7 +171,8 @@ QWidget* AccountSheet::switch_row_(const QString& key, SwitchToggle* toggle) {
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(UI::label(text(key), 15));
-    texts->addWidget(UI::label(text(key + QStringLiteral("_hint")), 11, UI::MUTED));
+    texts->addWidget(
+        UI::label(gt::text_for(key + QStringLiteral("_hint"), Net::instance().gender()), 11, UI::MUTED));
     row->addLayout(texts, 1);
     row->addWidget(toggle, 0, Qt::AlignVCenter);
     return w;
@@ -206,8 +209,9 @@ QWidget* AccountSheet::links_() {
     }
     const QString support = QStringLiteral("support");
     KitButton* b = action_button(QStringLiteral("chat"), support, QStringLiteral("ghost"), support);
-    connect(b, &QPushButton::clicked, this,
-            [] { settings_parts::open_url(support_url(Net::SUPPORT_EMAIL, Net::SITE)); });
+    connect(b, &QPushButton::clicked, this, [] {
+        settings_parts::open_url(support_url(Net::SUPPORT_EMAIL, Net::SITE, Loc::instance().lang()));
+    });
     col->addWidget(b);
     return w;
 }
@@ -215,15 +219,16 @@ QWidget* AccountSheet::links_() {
 void AccountSheet::ask_sign_out_() {
     const bool linked = Net::instance().google_linked();
     QPointer<AccountSheet> self(this);
-    auto* dialog =
-        new ConfirmDialog(text(QStringLiteral("sign_out_title")),
-                          text(linked ? QStringLiteral("sign_out_linked") : QStringLiteral("sign_out_guest")),
-                          text(QStringLiteral("cancel")), text(QStringLiteral("sign_out")), [self] {
-                              ShellAccess* shell = ShellAccess::find(self);
-                              Net::instance().sign_out();
-                              if (self) self->remove();
-                              if (shell) shell->show_profile();
-                          });
+    auto* dialog = new ConfirmDialog(
+        text(QStringLiteral("sign_out_title")),
+        gt::text_for(linked ? QStringLiteral("sign_out_linked") : QStringLiteral("sign_out_guest"),
+                     Net::instance().gender()),
+        text(QStringLiteral("cancel")), text(QStringLiteral("sign_out")), [self] {
+            ShellAccess* shell = ShellAccess::find(self);
+            Net::instance().sign_out();
+            if (self) self->remove();
+            if (shell) shell->show_profile();
+        });
     dialog->setObjectName(QStringLiteral("sign_out_dialog"));
     ConfirmDialog::open_in(host(), dialog);
 }
@@ -241,11 +246,12 @@ void AccountSheet::ask_delete_() {
 
 void AccountSheet::ask_delete_again_() {
     QPointer<AccountSheet> self(this);
-    auto* dialog = new ConfirmDialog(text(QStringLiteral("delete_final_title")),
-                                     text(QStringLiteral("delete_final_msg")), text(QStringLiteral("cancel")),
-                                     text(QStringLiteral("delete_go")), [self] {
-                                         if (self) self->start_delete_();
-                                     });
+    auto* dialog =
+        new ConfirmDialog(gt::text_for(QStringLiteral("delete_final_title"), Net::instance().gender()),
+                          text(QStringLiteral("delete_final_msg")), text(QStringLiteral("cancel")),
+                          text(QStringLiteral("delete_go")), [self] {
+                              if (self) self->start_delete_();
+                          });
     dialog->setObjectName(QStringLiteral("delete_final_dialog"));
     ConfirmDialog::open_in(host(), dialog);
 }

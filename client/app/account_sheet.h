@@ -28,8 +28,8 @@ public:
     const QString& section() const { return section_; }
     QString status() const;
 
-    // The support link: a mail to `email` with the subject, or the site's support page without one.
-    static QUrl support_url(const QString& email, const QString& site,
+    // The support link: a mail to `email` with the subject, or the site's support page in `lang` without one.
+    static QUrl support_url(const QString& email, const QString& site, const QString& lang,
                             const QString& subject = QString::fromLatin1(MAIL_SUBJECT));
     // The name line: "%s#%d" with the tag when the server has given one.
     static QString name_line(const QString& name, int tag);

@@ -12,6 +12,11 @@ ClientServices::ClientServices(Options options)
     options.net.current_lang = [this] { return loc_.lang(); };
     const QString data_dir = options.net.data_dir;
     net_ = std::make_unique<Net>(std::move(options.net));
+    if (net_->first_start()) {
+        // The shell takes the saved language at its start: write the system's there.
+        loc_.set_lang_silently(Loc::language_for(options.system_languages));
+        net_->save_settings();
+    }
     photos_ = std::make_unique<Photos>(*net_, data_dir.isEmpty() ? QString() : data_dir + QStringLiteral("/media"), clock_);
     sound_ = std::make_unique<Sound>(mixer_, net_->voices_on(), [this](bool on) {
         net_->set_voices_on(on);

@@ -25,6 +25,9 @@ public:
         std::function<VoiceEnvironment(Mixer&, int voices_bus, std::shared_ptr<MonoClock>)> voice;
         // Play the mixer on the sound card (off for the harness, which must stay silent).
         bool audio_out = true;
+        // The system's preferred interface languages, most preferred first: the first run opens in
+        // the first of them that the client speaks (Arabic when none is, or none is known).
+        QStringList system_languages;
     };
 
     explicit ClientServices(Options options);

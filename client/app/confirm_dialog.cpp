@@ -1,6 +1,7 @@
 #include "app/confirm_dialog.h"
 
 #include "loc/strings.h"
+#include "loc/text.h"
 #include "ui/button.h"
 #include "ui/deco_frame.h"
 #include "ui/glyph.h"
@@ -90,11 +91,11 @@ void ConfirmDialog::go_() {
     if (action) action();
 }
 
-ConfirmDialog* ConfirmDialog::leave(Action on_leave) {
+ConfirmDialog* ConfirmDialog::leave(Action on_leave, const QString& gender) {
     const Loc& loc = Loc::instance();
-    return new ConfirmDialog(loc.t(QStringLiteral("confirm_exit_title")), loc.t(QStringLiteral("confirm_exit")),
-                             loc.t(QStringLiteral("stay")), loc.t(QStringLiteral("leave_game")),
-                             std::move(on_leave));
+    return new ConfirmDialog(
+        loc.t(QStringLiteral("confirm_exit_title")), gt::text_for(QStringLiteral("confirm_exit"), gender),
+        loc.t(QStringLiteral("stay")), loc.t(QStringLiteral("leave_game")), std::move(on_leave));
 }
 
 ConfirmDialog* ConfirmDialog::open_in(QWidget* host, ConfirmDialog* dialog) {

@@ -16,8 +16,8 @@ public:
     ConfirmDialog(const QString& title, const QString& message, const QString& stay_text,
                   const QString& go_text, Action go, QWidget* parent = nullptr);
 
-    // The leave-the-game question.
-    static ConfirmDialog* leave(Action on_leave);
+    // The leave-the-game question, worded for a player of `gender` ("f", "m" or "").
+    static ConfirmDialog* leave(Action on_leave, const QString& gender = {});
     // Adds a dialog above everything in `host` and shows it.
     static ConfirmDialog* open_in(QWidget* host, ConfirmDialog* dialog);
 

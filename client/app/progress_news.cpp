@@ -2,7 +2,9 @@
 
 #include "catalogue/progression.h"
 #include "loc/strings.h"
+#include "loc/text.h"
 #include "net/message.h"
+#include "net/net.h"
 
 namespace {
 bool notable(const QString& rarity) {
@@ -48,5 +50,6 @@ QString error_text(const QJsonObject& m, const QString& fallback_code) {
     const Loc& loc = Loc::instance();
     // A code without a text of its own (a newer server's) reads as a general failure too.
     if (code.isEmpty() || loc.t(key) == key) return loc.t(QStringLiteral("err_general"));
-    return loc.t(key);
+    // An error speaks to the player, in words that agree with the player's gender where they must.
+    return gt::text_for(key, Net::instance().gender());
 }

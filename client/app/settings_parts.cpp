@@ -41,7 +41,7 @@ QWidget* hint(const QString& text, int size) {
     return UI::label(text, size, UI::MUTED);
 }
 
-QWidget* language_grid(std::function<void(const QString& code)> pick) {
+QWidget* language_grid(std::function<void(const QString& code)> pick, int columns) {
     auto* w = new QWidget;
     auto* grid = new QGridLayout(w);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -55,9 +55,9 @@ QWidget* language_grid(std::function<void(const QString& code)> pick) {
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         b->setObjectName(QStringLiteral("lang_") + code);
         QObject::connect(b, &QPushButton::clicked, w, [pick, code] { pick(code); });
-        grid->addWidget(b, i / 3, i % 3);
+        grid->addWidget(b, i / columns, i % columns);
     }
-    for (int c = 0; c < 3; ++c)
+    for (int c = 0; c < columns; ++c)
         grid->setColumnStretch(c, 1);
     return w;
 }
@@ -113,8 +113,14 @@ void copy_log(const QWidget* from) {
     ShellAccess::toast_from(from, Loc::instance().t(QStringLiteral("log_copied")));
 }
 
+QUrl site_page(const QString& site, const QString& page, const QString& lang) {
+    QUrl url(site + page);
+    url.setQuery(QStringLiteral("lang=") + lang);
+    return url;
+}
+
 void open_site(const QString& page) {
-    open_url(QUrl(Net::SITE + page));
+    open_url(site_page(Net::SITE, page, Loc::instance().lang()));
 }
 
 void open_url(const QUrl& url) {

@@ -20,9 +20,9 @@ namespace settings_parts {
 QWidget* caption(const QString& glyph, const QString& text);
 // A small muted hint that wraps.
 QWidget* hint(const QString& text, int size = 12);
-// One button per language in the order of Loc's LANGS, three to a row; the current language's
+// One button per language in the order of Loc's LANGS, `columns` to a row; the current language's
 // is the primary one. `pick` runs with the pressed button's code.
-QWidget* language_grid(std::function<void(const QString& code)> pick);
+QWidget* language_grid(std::function<void(const QString& code)> pick, int columns = 3);
 // A row of at least 40: an optional glyph (18, silver), the text (15) taking the free width, and
 // the toggle at the end.
 QWidget* switch_row(const QString& glyph, const QString& text, SwitchToggle* toggle);
@@ -33,7 +33,9 @@ gt::ui::KitButton* wide_button(const QString& glyph, const QString& text, const 
                                const QString& name, int height = 42, int font_size = 14);
 // Copies the log to the clipboard and has the shell toast `log_copied`.
 void copy_log(const QWidget* from);
-// Opens a page of the web site ("/rules.html" ...) in the browser.
+// A page of the web site at `site` ("/rules.html" ...) asking the site for a language.
+QUrl site_page(const QString& site, const QString& page, const QString& lang);
+// Opens a page of the web site in the browser, in the interface's language.
 void open_site(const QString& page);
 // Opens a link in the browser or the mail program.
 void open_url(const QUrl& url);

@@ -76,7 +76,8 @@ SettingsWindow::SettingsWindow(QWidget* parent)
             QWidget* screen = parentWidget();
             remove();
             if (screen)
-                ConfirmDialog::open_in(screen, ConfirmDialog::leave([] { Net::instance().leave_room(); }));
+                ConfirmDialog::open_in(screen, ConfirmDialog::leave([] { Net::instance().leave_room(); },
+                                                                    Net::instance().gender()));
         });
     } else {
         add(settings_parts::wide_button("lock", text("account_title"), "ghost", "account"), [this] {

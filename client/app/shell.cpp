@@ -14,6 +14,7 @@
 #include "diag/log.h"
 #include "gloamtide/protocol.h"
 #include "loc/strings.h"
+#include "loc/text.h"
 #include "net/message.h"
 #include "net/net.h"
 #include "net/protocol_names.h"
@@ -278,6 +279,11 @@ void Shell::on_language_changed_() {
         show_room(true);
         return;
     }
+    // A player without a profile chooses the language on the welcome screen, and stays there.
+    if (current_ && current_->kind() == Screen::Kind::Welcome) {
+        show_welcome();
+        return;
+    }
     if (current_ && current_->kind() == Screen::Kind::Home) Screen::keep_tab = current_->tab();
     show_home();
 }
@@ -293,7 +299,8 @@ void Shell::back_request() {
     if (Overlay::close_top(this)) return;
     Net& net = Net::instance();
     if (in_room()) {
-        ConfirmDialog::open_in(current_, ConfirmDialog::leave([] { Net::instance().leave_room(); }));
+        ConfirmDialog::open_in(current_,
+                               ConfirmDialog::leave([] { Net::instance().leave_room(); }, net.gender()));
         return;
     }
     const bool home = current_ && current_->kind() == Screen::Kind::Home;
@@ -311,9 +318,11 @@ void Shell::back_request() {
 void Shell::quit_dialog_(QWidget* host) {
     const Loc& loc = Loc::instance();
     if (!host) host = this;
-    ConfirmDialog::open_in(host, new ConfirmDialog(loc.t(QStringLiteral("quit_title")), loc.t(QStringLiteral("quit_message")),
-                                                   loc.t(QStringLiteral("stay")), loc.t(QStringLiteral("quit")),
-                                                   [] { QCoreApplication::quit(); }));
+    ConfirmDialog::open_in(
+        host, new ConfirmDialog(loc.t(QStringLiteral("quit_title")),
+                                gt::text_for(QStringLiteral("quit_message"), Net::instance().gender()),
+                                loc.t(QStringLiteral("stay")), loc.t(QStringLiteral("quit")),
+                                [] { QCoreApplication::quit(); }));
 }
 
 // ---- notifications -------------------------------------------------------------------------------
@@ -336,7 +345,7 @@ void Shell::on_message_(const QJsonObject& m) {
     if (is(t, gt::msg::ROOM) || is(t, gt::msg::ROLE)) {
         if (!net.room().isEmpty()) show_room();
     } else if (is(t, gt::msg::LEFT)) {
-        if (Msg::flag(m, u"lost")) toast(loc.t(QStringLiteral("connection_lost")));
+        if (Msg::flag(m, u"lost")) toast(gt::text_for(QStringLiteral("connection_lost"), net.gender()));
         show_home();
     } else if (is(t, gt::msg::ERROR)) {
         toast(error_text(m));
@@ -389,11 +398,18 @@ void Shell::invitation_card_(const QJsonObject& m) {
     const QJsonObject from = Msg::object(m, u"from");
     const QString from_id = Msg::str(from, u"id");
     const QString from_name = Msg::str(from, u"name");
+    // The sentence's subject is the one the message comes from.
+    const QString from_gender = Msg::str(from, u"gender");
     auto send = [](QJsonObject message) { Net::instance().send(std::move(message)); };
     if (is(t, gt::msg::INVITE)) {
         const QString code = Msg::str(m, u"code");
-        new InvitationCard(from, loc.t(QStringLiteral("invites_you"), {from_name}), loc.t(QStringLiteral("join")),
-                           [send, code] { send({{"t", gt::msg::q(gt::msg::JOIN)}, {"code", code}}); }, nullptr, this);
+        new InvitationCard(
+            from, gt::text_for(QStringLiteral("invites_you"), from_gender, {from_name}),
+            loc.t(QStringLiteral("join")),
+            [send, code] {
+                send({{"t", gt::msg::q(gt::msg::JOIN)}, {"code", code}});
+            },
+            nullptr, this);
         return;
     }
     QString text;
@@ -401,13 +417,14 @@ void Shell::invitation_card_(const QJsonObject& m) {
     QString field = QStringLiteral("from");
     QString target = from_id;
     if (is(t, gt::msg::JOIN_REQUEST)) {
-        text = loc.t(QStringLiteral("wants_to_join"), {from_name});
+        text = gt::text_for(QStringLiteral("wants_to_join"), from_gender, {from_name});
         answer = gt::msg::q(gt::msg::JOIN_ANSWER);
     } else if (is(t, gt::msg::JOIN_ASK_HOST)) {
-        text = loc.t(QStringLiteral("host_join_ask"), {from_name, name_of(m, u"via")});
+        // `via` is the friend's name itself, not a person object.
+        text = gt::text_for(QStringLiteral("host_join_ask"), from_gender, {from_name, Msg::str(m, u"via")});
         answer = gt::msg::q(gt::msg::HOST_ANSWER);
     } else {
-        text = loc.t(QStringLiteral("host_invite_ask"), {from_name, name_of(m, u"to")});
+        text = gt::text_for(QStringLiteral("host_invite_ask"), from_gender, {from_name, name_of(m, u"to")});
         answer = gt::msg::q(gt::msg::INVITE_ANSWER);
         field = QStringLiteral("to");
         target = Msg::str(Msg::object(m, u"to"), u"id");
@@ -423,7 +440,7 @@ void Shell::on_connection_changed_(bool ok) {
     const Net& net = Net::instance();
     if (banner_) banner_->set_shown(net.reconnecting() || (!ok && net.profile_done() && !in_room()));
     if (!ok && !net.reconnecting() && in_room()) {
-        toast(Loc::instance().t(QStringLiteral("connection_lost")));
+        toast(gt::text_for(QStringLiteral("connection_lost"), net.gender()));
         show_home();
     }
 }

@@ -1,5 +1,6 @@
 #include "app/welcome_screen.h"
 
+#include "app/settings_parts.h"
 #include "app/start_picture.h"
 #include "loc/strings.h"
 #include "loc/text.h"
@@ -7,6 +8,7 @@
 #include "ui/button.h"
 #include "ui/deco_frame.h"
 #include "ui/fill_parent.h"
+#include "ui/glyph.h"
 #include "ui/ui.h"
 
 #include <QEvent>
@@ -36,6 +38,7 @@ WelcomeScreen::WelcomeScreen(QWidget* parent)
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(12);
     col->addStretch(1);
+    col->addWidget(language_row_());
     QLabel* case_file = UI::typed_label(text("case_file_no"), 12, UI::SILVER);
     col->addWidget(case_file);
     QLabel* title = UI::title_label(text("title"), 56);
@@ -65,6 +68,23 @@ WelcomeScreen::WelcomeScreen(QWidget* parent)
     col->addWidget(UI::label(text("guest_note"), 12, UI::MUTED, true));
     col->addStretch(1);
     UI::pop_in(folder);
+}
+
+QWidget* WelcomeScreen::language_row_() {
+    auto* w = new QWidget;
+    w->setObjectName(QStringLiteral("welcome_languages"));
+    auto* row = new QHBoxLayout(w);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    auto* globe = new gt::ui::Glyph(QStringLiteral("globe"), 16);
+    globe->setFixedSize(16, 16);
+    globe->set_color(UI::ACCENT_SOFT);
+    row->addWidget(globe, 0, Qt::AlignVCenter);
+    // The shell saves the choice and builds this screen again in the new language.
+    row->addWidget(settings_parts::language_grid([](const QString& code) { Loc::instance().set_lang(code); },
+                                                 int(Loc::LANGS.size())),
+                   1);
+    return w;
 }
 
 void WelcomeScreen::failed(const QString& text) {

@@ -22,6 +22,8 @@ public:
     QString status() const;
 
 private:
+    // The five languages, one row, each named in its own words: a first run can leave the system's.
+    QWidget* language_row_();
     void start_google_();
 
     QLabel* status_ = nullptr;

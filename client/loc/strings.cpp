@@ -101,6 +101,13 @@ QString Loc::t(const QString& key, const QVariantList& args) const {
     return fill(t(key), args);
 }
 
+QString Loc::key_for(const QString& key, const QString& gender) const {
+    if (gender != QLatin1String("f")) return key;
+    // Only the current language's own table: a variant that another language has must not pull in its text.
+    const QString feminine = key + QLatin1String(FEMININE);
+    return table_->contains(feminine) ? feminine : key;
+}
+
 void Loc::set_lang(const QString& code) {
     if (code == lang_ || !LANGS.contains(code)) {
         return;
@@ -129,6 +136,14 @@ QString Loc::name_of(const QString& code) const {
 QString Loc::next_lang() const {
     const qsizetype index = LANGS.indexOf(lang_);
     return LANGS.at((index + 1) % LANGS.size());
+}
+
+QString Loc::language_for(const QStringList& preferred) {
+    for (const QString& tag : preferred) {
+        const QString code = tag.section(QLatin1Char('-'), 0, 0).section(QLatin1Char('_'), 0, 0).toLower();
+        if (LANGS.contains(code)) return code;
+    }
+    return QString::fromLatin1(DEFAULT_LANG);
 }
 
 QString Loc::fill(const QString& text, const QVariantList& args) {

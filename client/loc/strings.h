@@ -39,6 +39,12 @@ public:
     // its argument; surplus placeholders stay as they are, surplus arguments are ignored.
     QString t(const QString& key, const QVariantList& args) const;
 
+    // The key of the text about a person of `gender` ("f", "m" or "" when unknown): key + FEMININE when the
+    // person is a woman and the current language words her differently (Arabic verbs and adjectives, Russian
+    // past tenses agree with their subject), otherwise the key itself, whose text is the masculine one.
+    static constexpr const char* FEMININE = "_f";
+    QString key_for(const QString& key, const QString& gender) const;
+
     QString lang() const { return lang_; }
     bool is_rtl() const { return lang_ == QLatin1String("ar"); }
 
@@ -53,6 +59,10 @@ public:
     QString name_of(const QString& code) const;
     // The code after the current one in LANGS, wrapping from the last to the first.
     QString next_lang() const;
+
+    // The language of a first run: the first of the system's preferred interface languages
+    // ("de-DE", "en_US", "ru" ..., most preferred first) that is one of LANGS, else DEFAULT_LANG.
+    static QString language_for(const QStringList& preferred);
 
     // Fills printf-style %s / %d placeholders of text in order, without interpreting any other
     // part of the text as a format. "%%" gives one "%".

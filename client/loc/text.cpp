@@ -18,4 +18,9 @@ QString text_with(const QString& key, const QString& value) {
     return t;
 }
 
+QString text_for(const QString& key, const QString& gender, const QVariantList& args) {
+    const Loc& loc = Loc::instance();
+    return loc.t(loc.key_for(key, gender), args);
+}
+
 } // namespace gt

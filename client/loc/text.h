@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 
 namespace gt {
 
@@ -9,5 +10,8 @@ namespace gt {
 QString text(const QString& key);
 // The text with its one placeholder (%s or %d) filled in.
 QString text_with(const QString& key, const QString& value);
+// The text about a person of `gender` ("f", "m" or ""): its feminine variant where the current language has
+// one (Loc::key_for), else the text under `key`; `args` fill its placeholders.
+QString text_for(const QString& key, const QString& gender, const QVariantList& args = {});
 
 } // namespace gt

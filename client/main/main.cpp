@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QLocale>
 #include <QTimer>
 
 #include <cstdio>
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
     ClientServices::Options options;
     options.log_dir = log_dir_for(args);
     options.net = NetEnvironment::system(args);
+    options.system_languages = QLocale::system().uiLanguages();
     ClientServices services(std::move(options));
 
     Shell shell(app_screens());

@@ -63,6 +63,7 @@ Net::Net(NetEnvironment env, QObject* parent)
     settings_path_ = env_.data_dir + QLatin1Char('/') + SETTINGS_FILE;
     load_settings();
     if (account_.isEmpty()) {
+        first_start_ = true;
         new_account_();
         save_settings();
     }
@@ -468,7 +469,9 @@ void Net::start_google_link(bool first) {
     link_code_ = identity::new_link_nonce();
     link_key_ = identity::new_link_key();
     link_at_ = now_();
-    QUrl page(SIGN_IN_PAGE + QStringLiteral("?n=") + link_code_);
+    // The page speaks the player's language.
+    QUrl page(SIGN_IN_PAGE + QStringLiteral("?n=") + link_code_ + QStringLiteral("&lang=") +
+              (env_.current_lang ? env_.current_lang() : saved_lang_));
     // Browsers send the fragment to no server and in no Referer: whoever sees the page's address in
     // a log or over a shoulder has the nonce but not the key.
     page.setFragment(QStringLiteral("k=") + link_key_);

@@ -110,6 +110,8 @@ public:
     const QString& settings_path() const { return settings_path_; }
     const QString& player_name() const { return player_name_; }
     const QString& saved_lang() const { return saved_lang_; }
+    // This run made the account identity: no settings file held one (the first run on a device).
+    bool first_start() const { return first_start_; }
     bool voices_on() const { return voices_on_; }
     const QString& gender() const { return gender_; }
     const QString& country() const { return country_; }
@@ -204,6 +206,7 @@ private:
     QString settings_path_;
     QString player_name_;
     QString saved_lang_ = QStringLiteral("ar");
+    bool first_start_ = false;
     bool voices_on_ = true;
     QString gender_;
     QString country_;

@@ -269,13 +269,17 @@ void FriendsSheet::fill_friends_() {
         const QJsonObject e = v.toObject();
         const QString id = Msg::str(e, u"id");
         const QString state = Msg::str(e, u"state").isEmpty() ? QStringLiteral("offline") : Msg::str(e, u"state");
-        QHBoxLayout* row = add_row_(e, text(QStringLiteral("state_") + state), presence_color(state));
+        const QString gender = Msg::str(e, u"gender");
+        QHBoxLayout* row =
+            add_row_(e, gt::text_for(QStringLiteral("state_") + state, gender), presence_color(state));
         const rules::RoomAction action = rules::room_action(e, in_room, in_my_room);
         if (action == rules::RoomAction::Invite) {
             KitButton* b = small_button_(QStringLiteral("invite"), QStringLiteral("primary"), QStringLiteral("invite_") + id);
-            connect(b, &QPushButton::clicked, this, [this, b, id] {
-                if (!send_or_warn_({{QStringLiteral("t"), QStringLiteral("invite")}, {QStringLiteral("to"), id}})) return;
-                b->setText(text(QStringLiteral("invited")));
+            connect(b, &QPushButton::clicked, this, [this, b, id, gender] {
+                if (!send_or_warn_(
+                        {{QStringLiteral("t"), QStringLiteral("invite")}, {QStringLiteral("to"), id}}))
+                    return;
+                b->setText(gt::text_for(QStringLiteral("invited"), gender));
                 b->setEnabled(false);
             });
             row->addWidget(b);
@@ -314,8 +318,11 @@ void FriendsSheet::fill_requests_() {
         const QJsonObject e = v.toObject();
         const QString id = Msg::str(e, u"id");
         const bool incoming = Msg::str(e, u"status") == QLatin1String("incoming");
-        QHBoxLayout* row = add_row_(e, text(incoming ? QStringLiteral("wants_to_be_friends") : QStringLiteral("request_sent")),
-                                    incoming ? UI::ACCENT_SOFT : UI::MUTED);
+        QHBoxLayout* row = add_row_(
+            e,
+            gt::text_for(incoming ? QStringLiteral("wants_to_be_friends") : QStringLiteral("request_sent"),
+                         Msg::str(e, u"gender")),
+            incoming ? UI::ACCENT_SOFT : UI::MUTED);
         if (incoming) {
             for (const bool accept : {true, false}) {
                 KitButton* b = UI::icon_button(accept ? QStringLiteral("check") : QStringLiteral("x"), QString(),
@@ -337,7 +344,8 @@ void FriendsSheet::fill_requests_() {
     for (const QJsonValue& v : blocked) {
         const QJsonObject e = v.toObject();
         const QString id = Msg::str(e, u"id");
-        QHBoxLayout* row = add_row_(e, text(QStringLiteral("blocked")), UI::CRIMSON);
+        QHBoxLayout* row =
+            add_row_(e, gt::text_for(QStringLiteral("blocked"), Msg::str(e, u"gender")), UI::CRIMSON);
         KitButton* b = small_button_(QStringLiteral("unblock"), QStringLiteral("ghost"), QStringLiteral("unblock_") + id);
         connect(b, &QPushButton::clicked, this, [this, id] {
             send_or_warn_({{QStringLiteral("t"), QStringLiteral("unblock")}, {QStringLiteral("id"), id}});

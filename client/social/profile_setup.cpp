@@ -208,7 +208,9 @@ QWidget* ProfileSetup::build_form_() {
     col->addWidget(save);
 
     if (!edit_) {
-        col->addWidget(UI::label(text("agree_terms"), 12, UI::MUTED, true));
+        agree_ = UI::label(gt::text_for(QStringLiteral("agree_terms"), draft_.gender), 12, UI::MUTED, true);
+        agree_->setObjectName(QStringLiteral("agree_terms"));
+        col->addWidget(agree_);
         auto* links = new QHBoxLayout;
         links->addStretch(1);
         for (const char* key : {"terms", "community_rules", "privacy_policy"}) {
@@ -292,6 +294,8 @@ void ProfileSetup::recheck_error_() {
 void ProfileSetup::refresh_genders_() {
     for (QAbstractButton* b : genders_)
         b->setChecked(b->property("gender").toString() == draft_.gender);
+    // The player agrees in words that match the gender just chosen.
+    if (agree_) agree_->setText(gt::text_for(QStringLiteral("agree_terms"), draft_.gender));
 }
 
 void ProfileSetup::refresh_portraits_() {

@@ -57,6 +57,7 @@ private:
     QLabel* error_ = nullptr;
     // The key of the message the error line shows; "" when empty.
     QString error_key_;
+    QLabel* agree_ = nullptr; // only while creating the profile
     gt::ui::KitButton* country_ = nullptr;
     QHBoxLayout* country_row_ = nullptr;
     gt::ui::KitButton* remove_ = nullptr;

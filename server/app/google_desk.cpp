@@ -23,32 +23,35 @@ namespace {
 constexpr gt::limits::Rate POSTS_PER_ADDRESS{20, 1.0 / 6};
 constexpr std::size_t SWEEP_ABOVE = 1000;
 
-// `nonce` and `key` go back into the restore question's form.
-gt::web::Reply page_for(const std::string& nonce, const std::string& key, const gt::hub::LinkReport& report) {
+// `nonce` and `key` go back into the restore question's form; the page speaks the language of the one that
+// posted.
+gt::web::Reply page_for(const std::string& nonce, const std::string& key, const std::string& lang,
+                        const gt::hub::LinkReport& report) {
     using gt::hub::LinkOutcome;
     using gt::web::SignInResult;
+    auto result_page = [&lang](SignInResult result) { return gt::web::sign_in_result(result, lang); };
     switch (report.outcome) {
     case LinkOutcome::linked:
-        return gt::web::sign_in_result(SignInResult::linked);
+        return result_page(SignInResult::linked);
     case LinkOutcome::confirm:
         return gt::web::restore_question_page(
-            {nonce, key, report.confirmation, report.moving, report.staying});
+            {nonce, key, report.confirmation, report.moving, report.staying, lang});
     case LinkOutcome::restored:
-        return gt::web::sign_in_result(SignInResult::restored);
+        return result_page(SignInResult::restored);
     case LinkOutcome::cancelled:
-        return gt::web::sign_in_result(SignInResult::cancelled);
+        return result_page(SignInResult::cancelled);
     case LinkOutcome::refused:
-        return gt::web::sign_in_result(SignInResult::refused);
+        return result_page(SignInResult::refused);
     case LinkOutcome::wrong_key:
-        return gt::web::sign_in_result(SignInResult::wrong_key);
+        return result_page(SignInResult::wrong_key);
     case LinkOutcome::no_link:
-        return gt::web::sign_in_result(SignInResult::no_link);
+        return result_page(SignInResult::no_link);
     case LinkOutcome::offline:
-        return gt::web::sign_in_result(SignInResult::offline);
+        return result_page(SignInResult::offline);
     case LinkOutcome::storage_error:
         break;
     }
-    return gt::web::sign_in_result(SignInResult::unavailable);
+    return result_page(SignInResult::unavailable);
 }
 
 gt::auth::GoogleTokens make_tokens(const gt::config::Options& options) {
@@ -71,9 +74,8 @@ struct GoogleDesk::Impl {
 
     // On the checking thread. An answer to the restore question has no token to check.
     void check(gt::web::SignInPost post, gt::web::SignInReply reply) {
-        auto answered = [nonce = post.nonce, key = post.key, reply](gt::hub::LinkReport report) {
-            reply(page_for(nonce, key, report));
-        };
+        auto answered = [nonce = post.nonce, key = post.key, lang = post.lang,
+                         reply](gt::hub::LinkReport report) { reply(page_for(nonce, key, lang, report)); };
         if (!post.confirmation.empty()) {
             gt::hub::RestoreAnswer answer{post.nonce, post.key, post.confirmation, post.move};
             return to_hub([&hub = hub, answer = std::move(answer), answered] {
@@ -111,7 +113,7 @@ void GoogleDesk::post(gt::web::SignInPost post, gt::web::SignInReply reply) {
         std::int64_t now = gt::core::steady_ms();
         if (impl_->posts.tracked() > SWEEP_ABOVE) impl_->posts.sweep(now);
         if (!impl_->posts.allowed(post.address, now))
-            return reply(gt::web::sign_in_result(gt::web::SignInResult::too_many));
+            return reply(gt::web::sign_in_result(gt::web::SignInResult::too_many, post.lang));
         // Every post counts, good or bad: wrong link keys and question tokens as much as tokens.
         impl_->posts.failed(post.address, now);
     }

@@ -601,14 +601,15 @@ private:
             // Answered once the token is checked, possibly from another thread.
             std::string content_type(request[http::field::content_type]);
             auto self = shared_from_this();
-            gt::web::post_sign_in(shared_->site, address_, content_type, request.body(),
-                                  [self, version, keep_alive](gt::web::Reply reply) {
-                                      asio::post(
-                                          self->stream_.get_executor(),
-                                          [self, version, keep_alive, reply = std::move(reply)]() mutable {
-                                              self->write_reply(std::move(reply), version, keep_alive);
-                                          });
-                                  });
+            gt::web::post_sign_in(
+                shared_->site, address_, content_type, request.body(),
+                [self, version, keep_alive](gt::web::Reply reply) {
+                    asio::post(self->stream_.get_executor(),
+                               [self, version, keep_alive, reply = std::move(reply)]() mutable {
+                                   self->write_reply(std::move(reply), version, keep_alive);
+                               });
+                },
+                request[http::field::accept_language]);
             return;
         }
         std::string_view method(request.method_string().data(), request.method_string().size());
@@ -621,8 +622,10 @@ private:
                 for_operator = *opened;
             }
         }
+        auto accept_language = request[http::field::accept_language];
         write_reply(gt::web::serve(method, target, shared_->metrics, shared_->site,
-                                   for_operator ? gt::web::Caller::operator_ : gt::web::Caller::player),
+                                   for_operator ? gt::web::Caller::operator_ : gt::web::Caller::player,
+                                   {accept_language.data(), accept_language.size()}),
                     version, keep_alive);
     }
 

@@ -30,6 +30,7 @@ struct SignInPost {
     std::string token = {};        // "" for an answer to the question
     std::string confirmation = {}; // the question's one-time token; "" for a Google post
     bool move = false;             // the answer: move the account, or leave it where it is
+    std::string lang = "en";       // the language of the page that posted, for the page that answers
 };
 // Answers a sign-in post; may be called from any thread, once.
 using SignInReply = std::function<void(Reply)>;
@@ -48,17 +49,19 @@ inline constexpr std::string_view SIGN_IN_POST_PATH = "/signin";
 // the metrics token. Players get 404, as for any page that does not exist.
 enum class Caller { player, operator_ };
 
-// `target` is the request target as sent (path and optional query). A POST to SIGN_IN_POST_PATH goes to
-// post_sign_in instead.
+// `target` is the request target as sent (path and optional query). A page comes in the language of its
+// `lang` parameter, else of `accept_language` (the request's Accept-Language header), else in English. A POST
+// to SIGN_IN_POST_PATH goes to post_sign_in instead.
 Reply serve(std::string_view method, std::string_view target, const gt::core::Metrics& metrics,
-            const SiteInfo& site, Caller caller = Caller::player);
+            const SiteInfo& site, Caller caller = Caller::player, std::string_view accept_language = {});
 
 // True when `authorization` is the scheme Bearer (its name in any case), one space and exactly `token`,
 // compared in constant time; an empty token never matches.
 bool bearer_matches(std::string_view authorization, std::string_view token);
 
-// A POST to SIGN_IN_POST_PATH: a malformed one is answered at once, a good one goes to `site.sign_in`.
+// A POST to SIGN_IN_POST_PATH: a malformed one is answered at once, a good one goes to `site.sign_in`. The
+// answer is in the posting page's language (its form's `lang`), else in that of `accept_language`.
 void post_sign_in(const SiteInfo& site, std::string address, std::string_view content_type,
-                  std::string_view body, const SignInReply& reply);
+                  std::string_view body, const SignInReply& reply, std::string_view accept_language = {});
 
 } // namespace gt::web

@@ -2,6 +2,7 @@
 
 #include "auth/credentials.h"
 #include "web/pages.h"
+#include "web/site_text.h"
 
 namespace gt::web {
 namespace {
@@ -36,8 +37,8 @@ constexpr std::string_view SCRIPT =
     var element = document.getElementById(id);
     if (element) element.remove();
   });
-  document.getElementById("status").textContent =
-    "This sign-in link is not complete. Start the Google link again from the game.";
+  var status = document.getElementById("status");
+  status.textContent = status.dataset.incomplete;
 })();
 
 // Google calls this with the signed-in account's ID token.
@@ -45,7 +46,8 @@ function gloamtideSignedIn(response) {
   var form = document.getElementById("post");
   if (!form.elements.k.value) return;
   form.elements.credential.value = response.credential;
-  document.getElementById("status").textContent = "Checking with the game server...";
+  var status = document.getElementById("status");
+  status.textContent = status.dataset.checking;
   form.submit();
 }
 )";
@@ -59,10 +61,16 @@ void guard(Reply& reply, std::string_view policy, std::string_view referrer) {
                      {"Cache-Control", "no-store"}};
 }
 
-Reply plain_page(int status, std::string_view title, std::string_view text) {
-    Reply reply{status, std::string(HTML), html_page(title, "<p>" + std::string(text) + "</p>\n")};
+Reply plain_page(int status, std::string_view lang, std::string_view text_key) {
+    Reply reply{status, std::string(HTML),
+                html_page(lang, site_html(lang, "signin_title"), paragraph(lang, text_key))};
     guard(reply, RESULT_POLICY, "no-referrer");
     return reply;
+}
+
+// The hidden field that carries the page's language into the post, so that the answer speaks it too.
+std::string language_field(std::string_view lang) {
+    return "<input type=\"hidden\" name=\"lang\" value=\"" + escape_html(lang) + "\">\n";
 }
 
 int hex_digit(char c) {
@@ -105,34 +113,34 @@ std::optional<std::string> form_value(std::string_view form, std::string_view ke
     return std::nullopt;
 }
 
-Reply sign_in_page(std::string_view query, const SiteInfo& site) {
-    if (site.google_client_id.empty())
-        return plain_page(503, "Sign in with Google", "Google sign-in is not set up on this server.");
+Reply sign_in_page(std::string_view query, const SiteInfo& site, std::string_view lang) {
+    if (site.google_client_id.empty()) return plain_page(503, lang, "signin_not_set_up");
     std::string nonce = form_value(query, "n").value_or("");
-    if (!gt::auth::valid_link_nonce(nonce))
-        return plain_page(400, "Sign in with Google",
-                          "This sign-in link is not valid. Start the Google link again from the game.");
-    std::string n = escape_html(nonce), client = escape_html(site.google_client_id);
-    std::string body = R"(<p>Sign in with your Google account to link it to your game account. If that Google
-account already belongs to a game account, this page asks you before that account moves to the game that
-opened the page.</p>
-<div id="g_id_onload" data-client_id=")" +
-                       client + R"(" data-nonce=")" + n + R"(" data-callback="gloamtideSignedIn"
+    if (!gt::auth::valid_link_nonce(nonce)) return plain_page(400, lang, "signin_invalid");
+    std::string n = escape_html(nonce), client = escape_html(site.google_client_id),
+                locale = escape_html(lang);
+    std::string body = paragraph(lang, "signin_intro");
+    body += R"(<div id="g_id_onload" data-client_id=")" + client + R"(" data-nonce=")" + n +
+            R"(" data-callback="gloamtideSignedIn"
  data-auto_prompt="false" data-itp_support="true"></div>
-<div id="g_id_button" class="g_id_signin" data-type="standard" data-size="large" data-text="signin_with"></div>
-<p id="status"></p>
-<noscript><p>Google's sign-in needs JavaScript.</p></noscript>
-<form id="post" method="post" action=")" +
-                       std::string(SIGN_IN_POST_PATH) + R"(">
+<div id="g_id_button" class="g_id_signin" data-type="standard" data-size="large" data-text="signin_with" data-locale=")" +
+            locale + R"("></div>
+)";
+    // The script shows these; it has no texts of its own.
+    body += "<p id=\"status\" data-incomplete=\"" + site_html(lang, "signin_incomplete") +
+            "\" data-checking=\"" + site_html(lang, "signin_checking") + "\"></p>\n";
+    body += "<noscript>" + paragraph(lang, "signin_noscript") + "</noscript>\n";
+    body += R"(<form id="post" method="post" action=")" + std::string(SIGN_IN_POST_PATH) + R"(">
 <input type="hidden" name="n" value=")" +
-                       n + R"(">
+            n + R"(">
 <input type="hidden" name="k" value="">
 <input type="hidden" name="credential" value="">
-</form>
+)" + language_field(lang) +
+            R"(</form>
 <script src="/signin.js"></script>
 <script src="https://accounts.google.com/gsi/client" async></script>
 )";
-    Reply reply{200, std::string(HTML), html_page("Sign in with Google", body)};
+    Reply reply{200, std::string(HTML), html_page(lang, site_html(lang, "signin_title"), body)};
     guard(reply, PAGE_POLICY, "strict-origin-when-cross-origin");
     // Google's sign-in may open a pop-up that reports back to this page.
     reply.headers.emplace_back("Cross-Origin-Opener-Policy", "same-origin-allow-popups");
@@ -145,51 +153,34 @@ Reply sign_in_script() {
     return reply;
 }
 
-Reply sign_in_result(SignInResult result) {
-    constexpr std::string_view TITLE = "Sign in with Google";
+Reply sign_in_result(SignInResult result, std::string_view lang) {
     switch (result) {
     case SignInResult::linked:
-        return plain_page(200, TITLE,
-                          "Your game account is now linked to your Google account. You can close "
-                          "this page and return to the game.");
+        return plain_page(200, lang, "result_linked");
     case SignInResult::restored:
-        return plain_page(200, TITLE,
-                          "Your game account is back. You can close this page and return to the "
-                          "game, which has switched to it.");
+        return plain_page(200, lang, "result_restored");
     case SignInResult::cancelled:
-        return plain_page(200, TITLE,
-                          "Nothing was moved: your game account stays where it is. You can close this "
-                          "page.");
+        return plain_page(200, lang, "result_cancelled");
     case SignInResult::refused:
-        return plain_page(403, TITLE,
-                          "Google's sign-in could not be confirmed. Return to the game and try "
-                          "again.");
+        return plain_page(403, lang, "result_refused");
     case SignInResult::wrong_key:
-        return plain_page(403, TITLE,
-                          "This page was not opened by the game's own link, so it cannot change any "
-                          "account. Nothing was changed. Start the Google link again from the game.");
+        return plain_page(403, lang, "result_wrong_key");
     case SignInResult::no_link:
-        return plain_page(410, TITLE,
-                          "This sign-in link has expired or was already used. Start the Google "
-                          "link again from the game.");
+        return plain_page(410, lang, "result_no_link");
     case SignInResult::offline:
-        return plain_page(409, TITLE,
-                          "The game is not connected right now. Open the game, wait until it is "
-                          "connected, and sign in again on this page.");
+        return plain_page(409, lang, "result_offline");
     case SignInResult::not_configured:
-        return plain_page(503, TITLE, "Google sign-in is not set up on this server.");
+        return plain_page(503, lang, "signin_not_set_up");
     case SignInResult::too_many:
-        return plain_page(429, TITLE, "Too many attempts from your network. Wait a minute and try again.");
+        return plain_page(429, lang, "result_too_many");
     case SignInResult::too_large:
-        return plain_page(413, TITLE, "That was not a sign-in answer. Return to the game and try again.");
+        return plain_page(413, lang, "result_not_an_answer");
     case SignInResult::bad_request:
-        return plain_page(400, TITLE, "That was not a sign-in answer. Return to the game and try again.");
+        return plain_page(400, lang, "result_not_an_answer");
     case SignInResult::unavailable:
         break;
     }
-    return plain_page(503, TITLE,
-                      "The game server could not finish the sign-in. Nothing was changed; try "
-                      "again in a moment.");
+    return plain_page(503, lang, "result_unavailable");
 }
 
 Reply restore_question_page(const RestoreQuestion& question) {
@@ -197,30 +188,36 @@ Reply restore_question_page(const RestoreQuestion& question) {
         return "<input type=\"hidden\" name=\"" + std::string(name) + "\" value=\"" + escape_html(value) +
                "\">\n";
     };
-    std::string body = "<p>This will move the game account " + escape_html(question.moving) +
-                       " to the device that opened this link, which is signed in now as " +
-                       escape_html(question.staying) + ".</p>\n";
-    body += R"(<p class="warning">If someone sent you this link, stop here: they would get your account.</p>
-<p>Move it only if you opened this page from the game yourself. The device that holds the account now
-will be signed out of it.</p>
-)";
+    // A name may be written in any script: each keeps its own direction inside the sentence.
+    auto account = [](std::string_view name) { return "<bdi>" + escape_html(name) + "</bdi>"; };
+    std::string_view lang = site_language(question.lang);
+    if (lang.empty()) lang = SITE_DEFAULT_LANGUAGE;
+    std::string body =
+        "<p>" +
+        site_html(lang, "restore_moving",
+                  {{"moving", account(question.moving)}, {"staying", account(question.staying)}}) +
+        "</p>\n";
+    body += paragraph(lang, "restore_warning", "warning") + paragraph(lang, "restore_only_you");
     body += "<form method=\"post\" action=\"" + std::string(SIGN_IN_POST_PATH) + "\">\n";
-    body += hidden("n", question.nonce) + hidden("k", question.key) + hidden("c", question.confirmation);
+    body += hidden("n", question.nonce) + hidden("k", question.key) + hidden("c", question.confirmation) +
+            language_field(lang);
     // The first button is the one that Enter presses: it moves nothing.
-    body += R"(<button type="submit" name="answer" value="cancel">Cancel</button>
-<button type="submit" name="answer" value="move">Move my account</button>
-</form>
-)";
-    Reply reply{200, std::string(HTML), html_page("Move your game account?", body)};
+    body += "<button type=\"submit\" name=\"answer\" value=\"cancel\">" + site_html(lang, "restore_cancel") +
+            "</button>\n<button type=\"submit\" name=\"answer\" value=\"move\">" +
+            site_html(lang, "restore_move") + "</button>\n</form>\n";
+    Reply reply{200, std::string(HTML), html_page(lang, site_html(lang, "restore_title"), body)};
     guard(reply, QUESTION_POLICY, "no-referrer");
     return reply;
 }
 
 void post_sign_in(const SiteInfo& site, std::string address, std::string_view content_type,
-                  std::string_view body, const SignInReply& reply) {
-    if (!site.sign_in) return reply(sign_in_result(SignInResult::not_configured));
-    if (body.size() > SIGN_IN_BODY_MAX) return reply(sign_in_result(SignInResult::too_large));
-    auto refuse = [&] { reply(sign_in_result(SignInResult::bad_request)); };
+                  std::string_view body, const SignInReply& reply, std::string_view accept_language) {
+    std::string lang(body.size() > SIGN_IN_BODY_MAX
+                         ? page_language({}, accept_language)
+                         : page_language(form_value(body, "lang").value_or(""), accept_language));
+    if (!site.sign_in) return reply(sign_in_result(SignInResult::not_configured, lang));
+    if (body.size() > SIGN_IN_BODY_MAX) return reply(sign_in_result(SignInResult::too_large, lang));
+    auto refuse = [&] { reply(sign_in_result(SignInResult::bad_request, lang)); };
     std::string_view media = content_type.substr(0, content_type.find(';'));
     auto nonce = form_value(body, "n");
     auto key = form_value(body, "k");
@@ -228,6 +225,7 @@ void post_sign_in(const SiteInfo& site, std::string address, std::string_view co
         !key || !gt::auth::valid_link_key(*key))
         return refuse();
     SignInPost post{std::move(address), gt::auth::lower_ascii(*nonce), gt::auth::lower_ascii(*key)};
+    post.lang = lang;
     if (auto confirmation = form_value(body, "c")) {
         auto answer = form_value(body, "answer");
         if (!gt::auth::valid_link_key(*confirmation) || !answer || (*answer != "move" && *answer != "cancel"))

@@ -30,12 +30,12 @@ enum class SignInResult {
     unavailable, // our side failed; nothing changed
 };
 
-// GET /signin.html?n=NONCE
-Reply sign_in_page(std::string_view query, const SiteInfo& site);
+// GET /signin.html?n=NONCE, in `lang`
+Reply sign_in_page(std::string_view query, const SiteInfo& site, std::string_view lang);
 // GET /signin.js: hands Google's answer to the form that posts it.
 Reply sign_in_script();
-// The page that answers a sign-in post.
-Reply sign_in_result(SignInResult result);
+// The page that answers a sign-in post, in `lang` (one of SITE_LANGUAGES).
+Reply sign_in_result(SignInResult result, std::string_view lang);
 
 // Whether to move the game account that a Google account belongs to onto the device that opened the link.
 struct RestoreQuestion {
@@ -44,6 +44,7 @@ struct RestoreQuestion {
     std::string confirmation; // the one-time token that the answer carries
     std::string moving;       // NAME#TAG of the account that would move
     std::string staying;      // NAME#TAG of the account that device is signed in as now
+    std::string lang = "en";  // the language of the page that asked Google; English when not one of ours
 };
 // The question, with its two buttons; no script.
 Reply restore_question_page(const RestoreQuestion& question);

@@ -116,6 +116,13 @@ void app_states(StateList& out) {
                            welcome(rig);
                            press(rig, rig.shell().current(), "google");
                        }};
+    // The language row pressed: the welcome screen built again in the next language of the row.
+    out << ScreenState{"welcome", "next_language", [](ScreenRig& rig) {
+                           welcome(rig);
+                           const QString next = QStringLiteral("lang_") + rig.loc().next_lang();
+                           press(rig, rig.shell().current(), next.toLatin1().constData());
+                           settle(rig);
+                       }};
     out << ScreenState{"welcome", "narrow", [](ScreenRig& rig) {
                            rig.window().resize(600, rig.window().height());
                            welcome(rig);

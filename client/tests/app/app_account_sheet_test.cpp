@@ -129,6 +129,43 @@ private slots:
         QVERIFY(!sheet);
     }
 
+    void the_questions_and_hints_agree_with_the_players_gender() {
+        struct Case {
+            QString lang;
+            QString gender;
+            QString sure;       // the second delete question's title
+            QString sign_out;   // a guest's sign-out warning starts so
+            QString online_off; // the online switch's hint
+        };
+        const QList<Case> cases = {
+            {"ru", "f", "Ты уверена?", "Этот аккаунт", "Выкл: друзья видят тебя не в сети"},
+            {"ru", "m", "Ты уверен?", "Этот аккаунт", "Выкл: друзья видят тебя не в сети"},
+            {"ar", "f", "هل أنتِ متأكدة؟", "هذا الحساب غير مرتبط بـ Google. إن سجّلتِ",
+             "عند الإيقاف: يراكِ أصدقاؤك غير متصلة"},
+            {"ar", "", "هل أنت متأكد؟", "هذا الحساب غير مرتبط بـ Google. إن سجّلت الخروج",
+             "عند الإيقاف: يراك أصدقاؤك غير متصل"},
+        };
+        for (const Case& c : cases) {
+            AppRig rig(c.lang);
+            rig.net().set_gender(c.gender);
+            AccountSheet* sheet = open_sheet(rig);
+            QStringList texts;
+            for (QLabel* l : sheet->findChildren<QLabel*>())
+                texts << l->text();
+            QVERIFY2(texts.contains(c.online_off), qPrintable(texts.join('|')));
+            QVERIFY(rig.click(QStringLiteral("sign_out"), sheet));
+            QVERIFY2(dialog_message(rig).startsWith(c.sign_out), qPrintable(dialog_message(rig)));
+            QVERIFY(rig.click(QStringLiteral("confirm_stay")));
+            AppRig::settle();
+            QVERIFY(rig.click(QStringLiteral("delete_account"), sheet));
+            QVERIFY(confirm(rig));
+            AppRig::settle();
+            auto* title = rig.find<QLabel>(QStringLiteral("confirm_title"));
+            QVERIFY(title);
+            QCOMPARE(title->text(), c.sure);
+        }
+    }
+
     void cancelling_the_second_delete_question_sends_nothing() {
         AppRig rig;
         AccountSheet* sheet = open_sheet(rig);
@@ -273,10 +310,10 @@ private slots:
         QTest::addColumn<QString>("url");
         QTest::newRow("no address") << ""
                                     << "Gloamtide"
-                                    << "https://site.test/support.html";
+                                    << "https://site.test/support.html?lang=en";
         QTest::newRow("blank address") << "  "
                                        << "Gloamtide"
-                                       << "https://site.test/support.html";
+                                       << "https://site.test/support.html?lang=en";
         QTest::newRow("address") << "help@site.test"
                                  << "Gloamtide"
                                  << "mailto:help@site.test?subject=Gloamtide";
@@ -288,20 +325,26 @@ private slots:
         QFETCH(QString, email);
         QFETCH(QString, subject);
         QFETCH(QString, url);
-        QCOMPARE(AccountSheet::support_url(email, QStringLiteral("https://site.test"), subject)
+        QCOMPARE(AccountSheet::support_url(email, QStringLiteral("https://site.test"), QStringLiteral("en"),
+                                           subject)
                      .toString(QUrl::FullyEncoded),
                  url);
     }
 
-    void the_links_open_the_web_site_pages() {
-        AppRig rig;
-        AccountSheet* sheet = open_sheet(rig);
-        for (const char* name : {"privacy_policy", "terms", "community_rules", "support"})
-            QVERIFY2(rig.click(QString::fromLatin1(name), sheet), name);
-        const QUrl support = AccountSheet::support_url(Net::SUPPORT_EMAIL, Net::SITE);
-        QCOMPARE(rig.urls.urls,
-                 (QList<QUrl>{QUrl(Net::SITE + "/privacy.html"), QUrl(Net::SITE + "/terms.html"),
-                              QUrl(Net::SITE + "/rules.html"), support}));
+    void the_links_open_the_web_site_pages_in_the_interfaces_language() {
+        for (const QString& lang : {QStringLiteral("en"), QStringLiteral("ar"), QStringLiteral("tr")}) {
+            AppRig rig(lang);
+            AccountSheet* sheet = open_sheet(rig);
+            for (const char* name : {"privacy_policy", "terms", "community_rules", "support"})
+                QVERIFY2(rig.click(QString::fromLatin1(name), sheet), name);
+            const QUrl support = AccountSheet::support_url(Net::SUPPORT_EMAIL, Net::SITE, lang);
+            const QString query = QStringLiteral("?lang=") + lang;
+            QCOMPARE(rig.urls.urls, (QList<QUrl>{QUrl(Net::SITE + "/privacy.html" + query),
+                                                 QUrl(Net::SITE + "/terms.html" + query),
+                                                 QUrl(Net::SITE + "/rules.html" + query), support}));
+            if (Net::SUPPORT_EMAIL.trimmed().isEmpty())
+                QCOMPARE(support, QUrl(Net::SITE + "/support.html" + query));
+        }
     }
 
     void sections_hold_only_their_part() {

@@ -7,6 +7,7 @@
 #include "app/settings_panel.h"
 #include "app/settings_window.h"
 #include "app/toast.h"
+#include "app/welcome_screen.h"
 #include "loc/strings.h"
 
 #include <QFile>
@@ -24,6 +25,19 @@ bool press(ShellRig& rig, const QString& name) {
         return true;
     }
     return false;
+}
+
+// The language the settings file holds.
+QByteArray saved_language(ShellRig& rig) {
+    QFile settings(rig.net().settings_path());
+    if (!settings.open(QIODevice::ReadOnly)) return {};
+    for (const QByteArray& line : settings.readAll().split('\n'))
+        if (line.startsWith("lang=")) return line.mid(5);
+    return {};
+}
+
+void with_the_real_welcome(ScreenSet& set) {
+    set.welcome = [] { return static_cast<Screen*>(new WelcomeScreen); };
 }
 
 AccountSheet* open_account(ShellRig& rig) {
@@ -116,6 +130,76 @@ private slots:
         QVERIFY(!window);
         QCOMPARE(rig.kind(), Screen::Kind::Lobby);
         QVERIFY(rig.shell->current_screen() != lobby);
+    }
+
+    void the_first_run_opens_in_the_systems_language_when_it_is_one_of_the_five_else_in_arabic() {
+        struct Case {
+            QStringList system;
+            QString lang;
+            Qt::LayoutDirection direction;
+        };
+        const QList<Case> cases = {
+            {{QStringLiteral("de-DE")}, QStringLiteral("de"), Qt::LeftToRight},
+            {{QStringLiteral("fr-FR"), QStringLiteral("ru-RU")}, QStringLiteral("ru"), Qt::LeftToRight},
+            {{QStringLiteral("fr-FR")}, QStringLiteral("ar"), Qt::RightToLeft},
+            {{}, QStringLiteral("ar"), Qt::RightToLeft},
+        };
+        for (const Case& c : cases) {
+            ShellRig rig(false, {}, with_the_real_welcome, c.system);
+            QCOMPARE(Loc::instance().lang(), c.lang);
+            QCOMPARE(rig.shell->layoutDirection(), c.direction);
+            QCOMPARE(saved_language(rig), "\"" + c.lang.toLatin1() + "\"");
+            rig.past_opening();
+            QCOMPARE(rig.kind(), Screen::Kind::Welcome);
+            QCOMPARE(rig.shell->findChild<QPushButton*>(QStringLiteral("guest"))->text(),
+                     Loc::instance().t(QStringLiteral("continue_guest")));
+        }
+    }
+
+    void a_later_run_keeps_the_saved_language_whatever_the_system_prefers() {
+        ShellRig rig(false, {}, {}, QStringList{QStringLiteral("de-DE")});
+        rig.shell.reset();
+        ClientServices::Options again = rig.services_options();
+        again.system_languages = {QStringLiteral("tr-TR")};
+        rig.services.reset();
+        rig.services = std::make_unique<ClientServices>(std::move(again));
+        QVERIFY(!rig.net().first_start());
+        rig.shell = std::make_unique<Shell>(rig.screens());
+        rig.shell->start();
+        QCOMPARE(Loc::instance().lang(), QStringLiteral("de"));
+    }
+
+    void a_language_chosen_on_the_welcome_screen_rebuilds_it_in_that_language_and_is_kept() {
+        ShellRig rig(false, QStringLiteral("ar"), with_the_real_welcome);
+        rig.past_opening();
+        Screen* before = rig.shell->current_screen();
+        QCOMPARE(rig.kind(), Screen::Kind::Welcome);
+        QCOMPARE(rig.shell->layoutDirection(), Qt::RightToLeft);
+        // The five buttons name each language in its own words; the current one is the primary.
+        for (const QString& code : Loc::LANGS)
+            QCOMPARE(before->findChild<QPushButton*>(QStringLiteral("lang_") + code)->text(),
+                     Loc::instance().name_of(code));
+
+        QVERIFY(press(rig, "lang_de"));
+        QCOMPARE(Loc::instance().lang(), QStringLiteral("de"));
+        QCOMPARE(rig.kind(), Screen::Kind::Welcome);
+        QVERIFY(rig.shell->current_screen() != before);
+        QCOMPARE(rig.shell->layoutDirection(), Qt::LeftToRight);
+        QCOMPARE(rig.shell->current_screen()->findChild<QPushButton*>(QStringLiteral("guest"))->text(),
+                 Loc::instance().t(QStringLiteral("continue_guest")));
+        QCOMPARE(saved_language(rig), "\"de\"");
+
+        // Pressing the current language changes nothing; going back to Arabic lays it out right to left.
+        Screen* german = rig.shell->current_screen();
+        QVERIFY(press(rig, "lang_de"));
+        QCOMPARE(rig.shell->current_screen(), german);
+        QVERIFY(press(rig, "lang_ar"));
+        QCOMPARE(rig.shell->layoutDirection(), Qt::RightToLeft);
+        QCOMPARE(rig.kind(), Screen::Kind::Welcome);
+        QCOMPARE(saved_language(rig), "\"ar\"");
+        // The guest path still leads on from the rebuilt screen.
+        QVERIFY(press(rig, "guest"));
+        QCOMPARE(rig.kind(), Screen::Kind::Profile);
     }
 };
 

@@ -160,7 +160,7 @@ private slots:
         QVERIFY(how && how->parentWidget() == rig.screen());
         how->remove();
         QVERIFY(rig.click(QStringLiteral("community_rules"), panel));
-        QCOMPARE(rig.urls.urls, QList<QUrl>{QUrl(Net::SITE + "/rules.html")});
+        QCOMPARE(rig.urls.urls, QList<QUrl>{QUrl(Net::SITE + "/rules.html?lang=en")});
     }
 
     void the_window_over_a_game_shows_rules_and_leave_but_no_account() {

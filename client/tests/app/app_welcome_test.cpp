@@ -29,6 +29,8 @@ private slots:
         const QUrl page = rig.net_rig.browsed.front();
         QCOMPARE(page.toString(QUrl::RemoveQuery | QUrl::RemoveFragment), Net::SIGN_IN_PAGE);
         QCOMPARE(QUrlQuery(page).queryItemValue(QStringLiteral("n")), nonce);
+        // The sign-in page speaks the player's language.
+        QCOMPARE(QUrlQuery(page).queryItemValue(QStringLiteral("lang")), rig.loc.lang());
         QCOMPARE(QUrlQuery(page.fragment()).queryItemValue(QStringLiteral("k")).size(), 64);
     }
 

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
 
 // A screen of a given kind that other folders would build; records what the shell hands it.
 class TestScreen : public Screen {
@@ -52,6 +53,7 @@ public:
 struct ShellRig {
     QTemporaryDir dir;
     std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
+    std::shared_ptr<MemoryKeyStore> keys = std::make_shared<MemoryKeyStore>();
     std::vector<std::shared_ptr<FakeWire>> wires;
     std::unique_ptr<ClientServices> services;
     std::unique_ptr<Shell> shell;
@@ -60,27 +62,16 @@ struct ShellRig {
 
     // `adjust` changes the stand-in screen set before the shell is made (a test of a real screen
     // puts its own maker in).
+    // With `system_languages`, the run is a first run on a system that prefers them, and the language
+    // is the one the services choose from them instead of `lang`.
     explicit ShellRig(bool profile_done = false, const QString& lang = QStringLiteral("en"),
-                      const std::function<void(ScreenSet&)>& adjust = {}) {
+                      const std::function<void(ScreenSet&)>& adjust = {},
+                      const std::optional<QStringList>& system_languages = std::nullopt) {
         clock->t = 1.0;
-        ClientServices::Options options;
-        options.log_dir = dir.path() + QStringLiteral("/logs");
-        options.net.make_socket = [this] {
-            wires.push_back(std::make_shared<FakeWire>());
-            return std::make_unique<FakeSocket>(wires.back(), true);
-        };
-        options.net.clock = clock;
-        options.net.key_store = std::make_shared<MemoryKeyStore>();
-        options.net.data_dir = dir.path();
-        options.net.open_browser = [](const QUrl&) {};
-        options.audio_out = false;
-        options.voice = [](Mixer&, int, std::shared_ptr<MonoClock> c) {
-            VoiceEnvironment env;
-            env.clock = std::move(c);
-            return env;
-        };
+        ClientServices::Options options = services_options();
+        if (system_languages) options.system_languages = *system_languages;
         services = std::make_unique<ClientServices>(std::move(options));
-        services->loc().set_lang_silently(lang);
+        if (!system_languages) services->loc().set_lang_silently(lang);
         Net& n = services->net();
         if (profile_done) {
             n.set_player_name(QStringLiteral("Layla"));
@@ -100,6 +91,27 @@ struct ShellRig {
     ~ShellRig() {
         shell.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The services' options: fake sockets, the fake clock, a memory key store and the rig's directory.
+    ClientServices::Options services_options() {
+        ClientServices::Options options;
+        options.log_dir = dir.path() + QStringLiteral("/logs");
+        options.net.make_socket = [this] {
+            wires.push_back(std::make_shared<FakeWire>());
+            return std::make_unique<FakeSocket>(wires.back(), true);
+        };
+        options.net.clock = clock;
+        options.net.key_store = keys;
+        options.net.data_dir = dir.path();
+        options.net.open_browser = [](const QUrl&) {};
+        options.audio_out = false;
+        options.voice = [](Mixer&, int, std::shared_ptr<MonoClock> c) {
+            VoiceEnvironment env;
+            env.clock = std::move(c);
+            return env;
+        };
+        return options;
     }
 
     ScreenSet screens() {

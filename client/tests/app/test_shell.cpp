@@ -422,6 +422,57 @@ private slots:
         QCOMPARE(rig.kind(), Screen::Kind::Game);
         QVERIFY(rig.shell->current_screen() != game);
     }
+
+    void cards_word_the_sentence_for_the_gender_of_the_one_who_asks() {
+        struct Case {
+            QString lang;
+            QString gender;
+            QString invite;
+            QString join;
+        };
+        const QList<Case> cases = {
+            {"ar", "f", "تدعوك سارة إلى اللعب", "تريد سارة (صديقة Omar) الانضمام"},
+            {"ar", "m", "يدعوك سارة إلى اللعب", "يريد سارة (صديق Omar) الانضمام"},
+            {"ar", "", "يدعوك سارة إلى اللعب", "يريد سارة (صديق Omar) الانضمام"},
+            {"ru", "f", "سارة зовёт тебя в игру",
+             "سارة (подруга игрока Omar) хочет войти"}, // the verb agrees alike
+            {"en", "f", "سارة invites you to play", "سارة (friend of Omar) wants to join"},
+        };
+        for (const Case& c : cases) {
+            ShellRig rig(true, c.lang);
+            rig.past_opening();
+            rig.open();
+            const QJsonObject sara{{"id", "a1"}, {"name", "سارة"}, {"gender", c.gender}};
+            rig.say({{"t", "invite"}, {"from", sara}, {"code", "KMPT"}});
+            rig.say({{"t", "join_ask_host"}, {"from", sara}, {"via", "Omar"}});
+            rig.settle();
+            const auto cards = InvitationCard::cards_of(rig.shell.get());
+            QCOMPARE(cards.size(), 2);
+            auto text_of = [](QWidget* card) {
+                return card->findChild<QLabel*>(QStringLiteral("card_text"))->text();
+            };
+            QCOMPARE(text_of(cards[0]), c.invite);
+            QCOMPARE(text_of(cards[1]), c.join);
+        }
+    }
+
+    void what_the_shell_says_to_the_player_agrees_with_the_players_gender() {
+        for (const QString& gender : {QStringLiteral("f"), QStringLiteral("m")}) {
+            ShellRig rig(true, QStringLiteral("ar"));
+            rig.net().set_gender(gender);
+            rig.past_opening();
+            rig.open();
+            rig.say({{"t", "room"}, {"code", "QWRT"}, {"phase", "lobby"}});
+            rig.say({{"t", "left"}, {"lost", true}});
+            QCOMPARE(rig.shell->toast_layer()->text(), gender == QLatin1String("f")
+                                                           ? QStringLiteral("انقطع الاتصال - غادرتِ الغرفة")
+                                                           : QStringLiteral("انقطع الاتصال - غادرتَ الغرفة"));
+            rig.say({{"t", "error"}, {"code", "not_in_room"}});
+            QCOMPARE(rig.shell->toast_layer()->text(), gender == QLatin1String("f")
+                                                           ? QStringLiteral("لستِ في غرفة")
+                                                           : QStringLiteral("لست في غرفة"));
+        }
+    }
 };
 
 QTEST_MAIN(ShellTest)

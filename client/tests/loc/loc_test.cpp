@@ -27,8 +27,8 @@ QJsonObject table_of(const QString& code) {
     return read_object(QStringLiteral(":/loc/strings/%1.json").arg(code));
 }
 
-QStringList canonical_keys() {
-    QFile file(QStringLiteral(":/loc_test/keys.txt"));
+QStringList key_list(const QString& path) {
+    QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
     QStringList keys;
     for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
@@ -38,6 +38,19 @@ QStringList canonical_keys() {
         }
     }
     return keys;
+}
+
+QStringList canonical_keys() {
+    return key_list(QStringLiteral(":/loc_test/keys.txt"));
+}
+
+QStringList feminine_keys() {
+    return key_list(QStringLiteral(":/loc_test/feminine.txt"));
+}
+
+// The key whose English text a key's text must match in placeholders: a feminine variant's base key.
+QString english_key_of(const QString& key, const QStringList& feminine) {
+    return feminine.contains(key) ? key.chopped(int(qstrlen(Loc::FEMININE))) : key;
 }
 
 // The %s / %d placeholders of a text, in order, e.g. "dd" for "Voted (%d / %d)".
@@ -80,21 +93,33 @@ TEST(LocTables, CanonicalListHasTheStatedCounts) {
 
 TEST(LocTables, EveryTableHasExactlyTheCanonicalKeys) {
     const QStringList keys = canonical_keys();
+    const QStringList feminine = feminine_keys();
     const QSet<QString> expected(keys.begin(), keys.end());
+    const QSet<QString> variants(feminine.begin(), feminine.end());
+    QSet<QString> used;
     for (const QString& code : Loc::LANGS) {
         const QStringList have = table_of(code).keys();
         const QSet<QString> actual(have.begin(), have.end());
         for (const QString& key : expected - actual) {
             ADD_FAILURE() << str(code) << " lacks " << str(key);
         }
-        for (const QString& key : actual - expected) {
+        for (const QString& key : actual - expected - variants) {
             ADD_FAILURE() << str(code) << " has the unknown key " << str(key);
         }
+        used += actual & variants;
+    }
+    // A variant stands beside a key of the table, in a language that needs it; English never does.
+    for (const QString& key : feminine) {
+        EXPECT_TRUE(key.endsWith(QLatin1String(Loc::FEMININE))) << str(key);
+        EXPECT_TRUE(expected.contains(english_key_of(key, feminine))) << str(key) << " has no base key";
+        EXPECT_TRUE(used.contains(key)) << str(key) << " is in no table";
+        EXPECT_FALSE(table_of(QStringLiteral("en")).contains(key)) << str(key);
     }
 }
 
 TEST(LocTables, TextsAreNonEmptySingleLinesWithTheEnglishPlaceholders) {
     const QJsonObject en = table_of(QStringLiteral("en"));
+    const QStringList feminine = feminine_keys();
     static const QRegularExpression line_break(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}]"));
     static const QRegularExpression stray_percent(QStringLiteral("%(?![sd])"));
     for (const QString& code : Loc::LANGS) {
@@ -107,7 +132,9 @@ TEST(LocTables, TextsAreNonEmptySingleLinesWithTheEnglishPlaceholders) {
             EXPECT_FALSE(line_break.match(text).hasMatch()) << where;
             // A lone % would be read as a format by printf-style callers.
             EXPECT_FALSE(stray_percent.match(text).hasMatch()) << where;
-            EXPECT_EQ(placeholders(text), placeholders(en.value(it.key()).toString())) << where;
+            EXPECT_EQ(placeholders(text),
+                      placeholders(en.value(english_key_of(it.key(), feminine)).toString()))
+                << where;
         }
     }
 }
@@ -269,4 +296,60 @@ TEST(LocFill, FillsPlaceholdersInOrderAndNothingElse) {
     for (const Case& c : cases) {
         EXPECT_EQ(str(Loc::fill(QString::fromUtf8(c.text), c.args)), c.filled) << c.text;
     }
+}
+
+TEST(LocFirstRun, TakesTheFirstPreferredLanguageThatTheClientSpeaksElseArabic) {
+    struct Case {
+        QStringList preferred;
+        const char* lang;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("de-DE")}, "de"},
+        {{QStringLiteral("ru_RU")}, "ru"},
+        {{QStringLiteral("TR")}, "tr"},
+        {{QStringLiteral("en-Latn-US"), QStringLiteral("de")}, "en"},
+        {{QStringLiteral("fr-FR"), QStringLiteral("en-GB")}, "en"}, // the first one spoken, not the first
+        {{QStringLiteral("fr-FR")}, "ar"},
+        {{QStringLiteral("C")}, "ar"},
+        {{QString()}, "ar"},
+        {{}, "ar"},
+        {{QStringLiteral("ar-EG")}, "ar"},
+        {{QStringLiteral("english")}, "ar"}, // a name is not a code
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(str(Loc::language_for(c.preferred)), c.lang) << str(c.preferred.join(u','));
+    }
+}
+
+TEST(LocGender, AWomanGetsTheFeminineVariantWhereHerLanguageHasOneElseTheBaseText) {
+    Loc loc;
+    struct Case {
+        const char* lang;
+        const char* key;
+        const char* gender;
+        const char* expected_key;
+    };
+    const Case cases[] = {
+        {"ar", "invites_you", "f", "invites_you_f"},
+        {"ar", "invites_you", "m", "invites_you"},
+        {"ar", "invites_you", "", "invites_you"},  // unknown: the base text
+        {"ar", "invites_you", "F", "invites_you"}, // only the profile's own code counts
+        {"ru", "invites_you", "f", "invites_you"}, // Russian words it alike for both
+        {"ru", "dead_hint", "f", "dead_hint_f"},
+        {"en", "dead_hint", "f", "dead_hint"}, // not Arabic's or Russian's text in English
+        {"de", "host_join_ask", "f", "host_join_ask"},
+        {"ar", "no_such_key", "f", "no_such_key"},
+    };
+    for (const Case& c : cases) {
+        loc.set_lang_silently(QString::fromLatin1(c.lang));
+        EXPECT_EQ(str(loc.key_for(QString::fromLatin1(c.key), QString::fromLatin1(c.gender))), c.expected_key)
+            << c.lang << " " << c.key << " " << c.gender;
+    }
+    loc.set_lang_silently(QStringLiteral("ar"));
+    EXPECT_EQ(
+        str(loc.t(loc.key_for(QStringLiteral("invites_you"), QStringLiteral("f")), {QStringLiteral("سارة")})),
+        "تدعوك سارة إلى اللعب");
+    EXPECT_EQ(
+        str(loc.t(loc.key_for(QStringLiteral("invites_you"), QStringLiteral("m")), {QStringLiteral("عمر")})),
+        "يدعوك عمر إلى اللعب");
 }

@@ -295,7 +295,8 @@ TEST(NetSession, GoogleLinkGoesThroughWhenConnected) {
     const QString nonce = Msg::str(sent[1], u"nonce");
     EXPECT_TRUE(QRegularExpression("^[0-9a-f]{32}$").match(nonce).hasMatch()) << nonce.toStdString();
     ASSERT_EQ(rig.browsed.size(), 1u);
-    EXPECT_EQ(rig.browsed[0].toString(QUrl::RemoveFragment), Net::SIGN_IN_PAGE + "?n=" + nonce);
+    EXPECT_EQ(rig.browsed[0].toString(QUrl::RemoveFragment),
+              Net::SIGN_IN_PAGE + "?n=" + nonce + "&lang=" + rig.lang);
     // Every welcome forces the sign-in while the link is under way; every me within 540 s re-sends.
     rig.wire().sent_text.clear();
     rig.say({{"t", "welcome"}, {"id", "p1abcdef"}, {"token", "t"}});
@@ -338,7 +339,7 @@ TEST(NetSession, TheLinkKeyTravelsOnlyInThePagesFragment) {
     ASSERT_EQ(rig.browsed.size(), 1u);
     const QUrl page = rig.browsed[0];
     EXPECT_EQ(page.toString(QUrl::RemoveQuery | QUrl::RemoveFragment), Net::SIGN_IN_PAGE);
-    EXPECT_EQ(page.query(), "n=" + nonce);
+    EXPECT_EQ(page.query(), "n=" + nonce + "&lang=" + rig.lang);
     ASSERT_TRUE(page.fragment().startsWith("k="));
     const QString key = page.fragment().mid(2);
     EXPECT_TRUE(QRegularExpression("^[0-9a-f]{64}$").match(key).hasMatch()) << key.toStdString();

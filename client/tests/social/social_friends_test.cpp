@@ -66,6 +66,15 @@ class FriendsTest : public QObject {
         return rig->find<QLineEdit>("friend_search");
     }
 
+    // The texts of a player's row in the sheet.
+    QStringList row_texts(const QString& id) {
+        QStringList out;
+        if (QWidget* row = rig->find(QStringLiteral("row_") + id))
+            for (QLabel* l : row->findChildren<QLabel*>())
+                out << l->text();
+        return out;
+    }
+
 private slots:
     void initTestCase() { gt::ui::AnimationClock::shared().install_once(); }
     void init() {
@@ -73,6 +82,43 @@ private slots:
         // A full search budget for each test.
         frames(10);
     }
+    void each_row_speaks_of_its_player_in_the_players_gender() {
+        struct Case {
+            QString lang;
+            QString gender;
+            QString offline;
+            QString invited;
+            QString wants;
+            QString blocked;
+        };
+        const QList<Case> cases = {
+            {"ar", "f", "غير متصلة", "تمت الدعوة", "تريد أن تصبح صديقتك", "محظورة"},
+            {"ar", "m", "غير متصل", "تمت الدعوة", "يريد أن يصبح صديقك", "محظور"},
+            {"ru", "f", "Не в сети", "Приглашена", "Хочет дружить", "Заблокирована"},
+            {"ru", "", "Не в сети", "Приглашён", "Хочет дружить", "Заблокирован"},
+        };
+        for (const Case& c : cases) {
+            rig = std::make_unique<AppRig>(c.lang);
+            rig->say(room_msg(
+                "lobby", QJsonArray{QJsonObject{{"id", "p1abcdef"}, {"account", rig->net().account()}}}));
+            FriendsSheet* sheet = open();
+            auto with_gender = [&c](QJsonObject e) {
+                e.insert("gender", c.gender);
+                return e;
+            };
+            friends({with_gender(entry("a", "friend", "offline")), with_gender(entry("b", "friend")),
+                     with_gender(entry("r", "incoming"))},
+                    {with_gender(entry("x", "none"))});
+            QVERIFY2(row_texts("a").contains(c.offline), qPrintable(row_texts("a").join('|')));
+            QVERIFY(rig->click("invite_b"));
+            QCOMPARE(button("invite_b")->text(), c.invited);
+            sheet->set_tab("requests");
+            AppRig::settle();
+            QVERIFY2(row_texts("r").contains(c.wants), qPrintable(row_texts("r").join('|')));
+            QVERIFY2(row_texts("x").contains(c.blocked), qPrintable(row_texts("x").join('|')));
+        }
+    }
+
     void cleanup() { rig.reset(); }
 
     void the_room_button_follows_the_room_and_the_friends_state() {

@@ -15,6 +15,7 @@
 #include <QBuffer>
 #include <QImageWriter>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 
@@ -242,6 +243,21 @@ private slots:
         QCOMPARE(done.count(), 1);
         QCOMPARE(rig->net().player_name(), QString("Layla"));
         QVERIFY(!rig->find("terms"));
+    }
+
+    void the_agreement_line_follows_the_gender_being_chosen() {
+        photos.reset();
+        rig = std::make_unique<AppRig>(QStringLiteral("ar"));
+        photos = std::make_unique<Photos>(rig->net(), QString(), rig->net_rig.clock);
+        rig->net().set_gender(QString());
+        open();
+        auto agreement = [this] { return rig->find<QLabel>("agree_terms")->text(); };
+        QCOMPARE(agreement(), rig->t("agree_terms"));
+        QVERIFY(rig->click("gender_f"));
+        QCOMPARE(agreement(),
+                 QString("بالمتابعة فإنكِ توافقين على شروط الاستخدام وقواعد المجتمع وسياسة الخصوصية."));
+        QVERIFY(rig->click("gender_m"));
+        QCOMPARE(agreement(), rig->t("agree_terms"));
     }
 
     void picked_files_are_checked_before_the_crop_opens() {

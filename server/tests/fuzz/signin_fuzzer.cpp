@@ -8,6 +8,7 @@
 #include "core/base64.h"
 #include "web/pages.h"
 #include "web/signin.h"
+#include "web/site_text.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -54,10 +55,15 @@ void post(std::string_view body) {
 void pages(std::string_view input) {
     SiteInfo site;
     site.google_client_id = "client.apps.example.test";
-    Reply page = sign_in_page(input, site);
+    // Whatever the address and the header say, a page speaks one of the site's languages.
+    std::string_view lang = page_language(input, input);
+    require(std::find(SITE_LANGUAGES.begin(), SITE_LANGUAGES.end(), lang) != SITE_LANGUAGES.end());
+    Reply page = sign_in_page(input, site, lang);
     require(page.body.find("<script>") == std::string::npos); // only the page's own script files
-    // Player names reach the restore question: however they are spelled, they add no markup.
-    Reply named = restore_question_page({"", "", "", std::string(input), std::string(input)});
+    // Player names and the posted language reach the restore question: however they are spelled, they add no
+    // markup.
+    Reply named = restore_question_page(
+        {"", "", "", std::string(input), std::string(input), std::string(input.substr(0, 8))});
     Reply unnamed = restore_question_page({});
     require(std::count(named.body.begin(), named.body.end(), '<') ==
             std::count(unnamed.body.begin(), unnamed.body.end(), '<'));

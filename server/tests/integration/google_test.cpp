@@ -147,6 +147,28 @@ TEST_F(GoogleTest, AGoodTokenLinksAndAnotherDeviceRestoresTheAccount) {
     EXPECT_EQ(issuer_.key_requests(), 1);
 }
 
+// The sign-in page speaks the game's language; its post carries it, so the server's answers speak it too.
+TEST_F(GoogleTest, TheAnswersToASignInSpeakTheLanguageOfItsPage) {
+    int nour_tag = 0;
+    auto a = linking(ACCOUNT_A, SECRET_A, "Nour", N1, &nour_tag);
+    std::string token = issuer_.token(issuer_.claims(N1, "google-1"));
+    HttpResult page = post_form("n=" + N1 + "&k=" + key_of(N1) + "&credential=" + token + "&lang=ar");
+    EXPECT_EQ(page.status, 200);
+    EXPECT_TRUE(says(page, "<html lang=\"ar\" dir=\"rtl\">")) << page.body;
+    EXPECT_TRUE(says(page, "أصبح حساب اللعبة مرتبطًا بحساب Google")) << page.body;
+    ASSERT_TRUE(a->wait_for("linked"));
+
+    auto b = linking(ACCOUNT_B, SECRET_B, "Fresh", N2);
+    token = issuer_.token(issuer_.claims(N2, "google-1"));
+    page = post_form("n=" + N2 + "&k=" + key_of(N2) + "&credential=" + token + "&lang=ru");
+    EXPECT_TRUE(says(page, "Перенести игровой аккаунт?")) << page.body;
+    EXPECT_TRUE(says(page, "<input type=\"hidden\" name=\"lang\" value=\"ru\">")) << page.body;
+    std::string confirmation = confirmation_of(page);
+    ASSERT_FALSE(confirmation.empty());
+    page = post_form("n=" + N2 + "&k=" + key_of(N2) + "&c=" + confirmation + "&answer=cancel&lang=ru");
+    EXPECT_TRUE(says(page, "Ничего не перенесено")) << page.body;
+}
+
 // Someone starts a link on their own game and sends its page to a player whose Google account is linked:
 // signing in there must not hand that player's account to the sender's device.
 TEST_F(GoogleTest, ALinkStartedByAnotherCannotTakeTheAccountOfWhoeverSignsIn) {
@@ -161,9 +183,10 @@ TEST_F(GoogleTest, ALinkStartedByAnotherCannotTakeTheAccountOfWhoeverSignsIn) {
     expect_nothing_more(*attacker); // no account_restore
     EXPECT_TRUE(signs_in(ACCOUNT_A, SECRET_A));
     EXPECT_EQ(page.status, 200);
-    EXPECT_TRUE(says(page, "This will move the game account Nour#" + std::to_string(nour_tag) +
-                               " to the device that opened this link, which is signed in now as Mallory#" +
-                               std::to_string(mallory_tag) + "."))
+    EXPECT_TRUE(
+        says(page, "This will move the game account <bdi>Nour#" + std::to_string(nour_tag) +
+                       "</bdi> to the device that opened this link, which is signed in now as <bdi>Mallory#" +
+                       std::to_string(mallory_tag) + "</bdi>."))
         << page.body;
     EXPECT_TRUE(says(page, "If someone sent you this link, stop here: they would get your account."));
     std::string confirmation = confirmation_of(page);

@@ -324,6 +324,32 @@ TEST_F(ServerTest, OversizedRequestsAreAnsweredAndClosed) {
     EXPECT_EQ(after.answer_head().rfind("HTTP/1.1 200 ", 0), 0u);
 }
 
+// A page answers in the reader's language: the browser's Accept-Language reaches the page, and the game's
+// lang parameter outranks it.
+TEST_F(ServerTest, PagesAnswerInTheLanguageTheRequestAsksFor) {
+    struct Case {
+        std::string target;
+        std::string accept_language;
+        std::string lang;
+    };
+    const Case cases[] = {
+        {"/rules.html", "ar-EG,ar;q=0.9,en;q=0.8", "ar"},
+        {"/privacy.html", "fr, de;q=0.5", "de"},
+        {"/terms.html?lang=tr", "ru", "tr"},
+        {"/support.html", "", "en"},
+    };
+    for (const Case& c : cases) {
+        RawClient client(port_);
+        std::string header =
+            c.accept_language.empty() ? "" : "Accept-Language: " + c.accept_language + "\r\n";
+        client.send("GET " + c.target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + header + "\r\n");
+        std::string head = client.answer_head();
+        EXPECT_EQ(head.rfind("HTTP/1.1 200 ", 0), 0u) << head;
+        EXPECT_NE(head.find("Content-Language: " + c.lang + "\r\n"), std::string::npos) << c.target << "\n"
+                                                                                        << head;
+    }
+}
+
 // Under the sanitizers, a server whose listen failed must leave nothing behind when it is destroyed.
 TEST_F(ServerTest, AServerThatCouldNotListenStopsCleanly) {
     gt::net::Server second({&io_}, events_, metrics_, gt::web::SiteInfo{}, {});

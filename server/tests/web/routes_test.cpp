@@ -20,7 +20,7 @@ TEST_F(RoutesTest, PagesAreServedAsHtml) {
     const Case cases[] = {
         {"/privacy.html", "never recorded"},       {"/terms.html", "Fair play"},
         {"/rules.html", "a tie sends nobody out"}, {"/support.html", "Deleting my account"},
-        {"/rules.html?lang=ar", "Detective"},
+        {"/rules.html?lang=en", "Detective"},
     };
     for (const Case& c : cases) {
         Reply reply = serve("GET", c.path, metrics, site);
@@ -212,9 +212,10 @@ TEST_F(RoutesTest, TheRestoreQuestionNamesBothAccountsAndPostsOnlyHere) {
                              "<b>Mallory</b>\"#3"};
     Reply page = restore_question_page(question);
     EXPECT_EQ(page.status, 200);
-    EXPECT_NE(page.body.find("This will move the game account Nour#12 to the device that opened this link, "
-                             "which is signed in now as &lt;b&gt;Mallory&lt;/b&gt;&quot;#3."),
-              std::string::npos)
+    EXPECT_NE(
+        page.body.find("This will move the game account <bdi>Nour#12</bdi> to the device that opened this "
+                       "link, which is signed in now as <bdi>&lt;b&gt;Mallory&lt;/b&gt;&quot;#3</bdi>."),
+        std::string::npos)
         << page.body;
     EXPECT_EQ(page.body.find("<b>Mallory"), std::string::npos);
     EXPECT_NE(page.body.find("If someone sent you this link, stop here: they would get your account."),
