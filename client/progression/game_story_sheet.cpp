@@ -169,8 +169,9 @@ QWidget* GameStorySheet::seats_() {
         role_row->addStretch();
         cell->addLayout(role_row);
         const QString fate = you ? text(QStringLiteral("you")) + QStringLiteral(" · ") : QString();
-        auto* life = UI::label(fate + text(Msg::flag(p, u"survived") ? QStringLiteral("story_survived")
-                                                                       : QStringLiteral("dead")),
+        auto* life = UI::label(fate + text_for(Msg::flag(p, u"survived") ? QStringLiteral("story_survived")
+                                                                           : QStringLiteral("dead"),
+                                               Msg::str(p, u"gender")),
                                11, Msg::flag(p, u"survived") ? UI::TALKING : UI::MUTED, true);
         cell->addWidget(life);
         cell->addStretch();

@@ -23,6 +23,11 @@ QJsonObject seat_at(const QJsonObject& story, int seat) {
     return {};
 }
 
+// A line about one seat, worded for that player's gender where the language needs it.
+QString about(const QJsonObject& story, const QString& key, int seat, const QVariantList& args) {
+    return text_for(key, Msg::str(seat_at(story, seat), u"gender"), args);
+}
+
 QString role_of(const QJsonObject& story, int seat) {
     return text(QStringLiteral("role_") + Msg::str(seat_at(story, seat), u"role", QStringLiteral("citizen")));
 }
@@ -37,7 +42,8 @@ QStringList departures(const QJsonObject& story, int round, bool at_night) {
         const QString phase = Msg::str(d, u"phase");
         const bool night = phase == QLatin1String("night") || phase == QLatin1String("roles");
         if (night != at_night) continue;
-        lines << say(QStringLiteral("story_left"), {StoryLines::seat_name(story, int(Msg::integer(d, u"seat", -1)))});
+        const int seat = int(Msg::integer(d, u"seat", -1));
+        lines << about(story, QStringLiteral("story_left"), seat, {StoryLines::seat_name(story, seat)});
     }
     return lines;
 }
@@ -93,9 +99,10 @@ QList<StoryPart> StoryLines::of(const QJsonObject& story) {
             const int killed = int(Msg::integer(n, u"killed", -1));
             const int picked = int(Msg::integer(n, u"picked", -1));
             if (killed >= 0)
-                night.lines << say(QStringLiteral("story_killed"), {seat_name(story, killed), role_of(story, killed)});
+                night.lines << about(story, QStringLiteral("story_killed"), killed,
+                                     {seat_name(story, killed), role_of(story, killed)});
             else if (Msg::flag(n, u"saved") && picked >= 0)
-                night.lines << say(QStringLiteral("story_saved"), {seat_name(story, picked)});
+                night.lines << about(story, QStringLiteral("story_saved"), picked, {seat_name(story, picked)});
             else
                 night.lines << text(QStringLiteral("story_no_kill"));
             const int checked = int(Msg::integer(n, u"checked", -1));
@@ -118,7 +125,8 @@ QList<StoryPart> StoryLines::of(const QJsonObject& story) {
             voted = true;
             day.votes = vote_rows(story, Msg::list(d, u"votes"));
             const int out = int(Msg::integer(d, u"out", -1));
-            day.lines << (out >= 0 ? say(QStringLiteral("story_voted_out"), {seat_name(story, out), role_of(story, out)})
+            day.lines << (out >= 0 ? about(story, QStringLiteral("story_voted_out"), out,
+                                           {seat_name(story, out), role_of(story, out)})
                                    : text(QStringLiteral("story_tie")));
         }
         day.lines << departures(story, round, false);

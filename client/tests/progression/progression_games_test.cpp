@@ -129,6 +129,19 @@ private slots:
         QVERIFY(StoryLines::vote_rows(story(), QJsonArray{}).isEmpty());
     }
 
+    void in_arabic_a_woman_is_spoken_of_as_one() {
+        rig_ = std::make_unique<ShellRig>(false, QStringLiteral("ar"));
+        QJsonObject told = story();
+        const QList<StoryPart> parts = StoryLines::of(told); // every seat of the fixture is a woman
+        QVERIFY2(parts[2].lines.first().startsWith(QStringLiteral("قُتلت ")), qPrintable(parts[2].lines.first()));
+        QJsonArray players = told["players"].toArray();
+        QJsonObject hugo = players[3].toObject();
+        hugo["gender"] = "m";
+        players[3] = hugo;
+        told["players"] = players;
+        QVERIFY(StoryLines::of(told)[2].lines.first().startsWith(QStringLiteral("قُتل ")));
+    }
+
     void the_games_tab_pages_back_through_the_history() {
         open_games_tab();
         QCOMPARE(rig_->last_sent(), (QJsonObject{{"t", "history"}}));
