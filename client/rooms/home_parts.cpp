@@ -4,6 +4,7 @@
 #include "assets/asset_paths.h"
 #include "catalogue/progression.h"
 #include "loc/strings.h"
+#include "loc/text.h"
 #include "net/net.h"
 #include "rooms/flag_holder.h"
 #include "rooms/room_lists.h"
@@ -169,7 +170,7 @@ void IdCard::refresh_profile() {
     avatar_->setFixedSize(64, 64);
     avatar_->setAttribute(Qt::WA_TransparentForMouseEvents);
     photo_->layout()->addWidget(avatar_);
-    const QString name = net.player_name().isEmpty() ? Loc::instance().t("guest") : net.player_name();
+    const QString name = net.player_name().isEmpty() ? gt::text_for(QStringLiteral("guest"), net.gender()) : net.player_name();
     name_->setText(name);
     flag_->set_code(net.country());
     const QString title = net.progress().value("title").toString();

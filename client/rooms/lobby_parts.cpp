@@ -2,6 +2,7 @@
 
 #include "app/dim_layer.h"
 #include "loc/strings.h"
+#include "loc/text.h"
 #include "net/room_state.h"
 #include "rooms/flag_holder.h"
 #include "rooms/friend_button_ui.h"
@@ -152,11 +153,13 @@ void LobbySeat::set_entry(const QJsonObject& entry, bool own, bool removable) {
     pal.setColor(QPalette::WindowText, own ? LIGHT_GOLD : NAME_INK);
     name_->setPalette(pal);
 
-    const Loc& loc = Loc::instance();
     const bool host = RoomState::host_of(entry);
     const bool bot = practice();
     // A practice player is always ready: its tag line says what it is instead.
-    const QString tag = host ? loc.t("host") : RoomState::ready_of(entry) ? loc.t("ready") : QString();
+    const QString gender = RoomState::gender_of(entry);
+    const QString tag = host                       ? gt::text_for(QStringLiteral("host"), gender)
+                        : RoomState::ready_of(entry) ? gt::text_for(QStringLiteral("ready"), gender)
+                                                     : QString();
     if (tag_->text() != tag) tag_->setText(tag);
     pal = tag_->palette();
     pal.setColor(QPalette::WindowText, host ? LIGHT_GOLD : READY_GREEN);

@@ -6,6 +6,7 @@
 #include "app/settings_window.h"
 #include "app/switch_toggle.h"
 #include "loc/strings.h"
+#include "loc/text.h"
 #include "net/message.h"
 #include "net/net.h"
 #include "net/protocol_names.h"
@@ -138,7 +139,7 @@ void LobbyScreen::build_() {
     back->setFixedSize(44, 44);
     connect(back, &QPushButton::clicked, this, [this] {
         ConfirmDialog::open_in(UI::host(this) ? UI::host(this) : this,
-                               ConfirmDialog::leave([] { Net::instance().leave_room(); }));
+                               ConfirmDialog::leave([] { Net::instance().leave_room(); }, Net::instance().gender()));
     });
     header->addWidget(back);
     title_ = UI::title_label(loc.t("waiting_room"), 22);
@@ -404,7 +405,6 @@ void LobbyScreen::fill_stepper_() {
 }
 
 void LobbyScreen::update_buttons_() {
-    const Loc& loc = Loc::instance();
     const bool in_lobby = RoomState::phase(room_) == QLatin1String("lobby");
     const bool waiting = RoomState::waiting(room_);
     ready_->setVisible(lobby_rules::shows_ready(in_lobby, waiting, host_));
@@ -412,11 +412,12 @@ void LobbyScreen::update_buttons_() {
     add_bot_->setVisible(changes_bots_());
     add_bot_->setEnabled(lobby_rules::add_bot_enabled(int(RoomState::max_seats(room_)),
                                                       int(RoomState::players(room_).size())));
-    const QString ready_text = loc.t(is_ready_ ? "cancel_ready" : "ready");
+    const QString own_gender = Net::instance().gender();
+    const QString ready_text = gt::text_for(is_ready_ ? QStringLiteral("cancel_ready") : QStringLiteral("ready"), own_gender);
     if (ready_->text() != ready_text) ready_->setText(ready_text);
     joining_->setVisible(lobby_rules::practice_joining(in_lobby, waiting, room_.value("botsAt").toDouble()));
     const QString key = lobby_rules::status_key(waiting, RoomState::auto_start_at(room_), host_);
-    const QString status = key.isEmpty() ? QString() : loc.t(key);
+    const QString status = key.isEmpty() ? QString() : gt::text_for(key, own_gender);
     if (status_->text() != status) status_->setText(status);
 }
 
