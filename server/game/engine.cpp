@@ -484,7 +484,7 @@ std::string Engine::room_of(const PlayerId& player) const {
 RoomInfo Engine::room_info(const PlayerId& player) const {
     const Room* room = impl_->room_of(player);
     if (room == nullptr) return {};
-    RoomInfo info{room->code(), room->state().host, room->state().is_public, {}};
+    RoomInfo info{room->code(), room->state().host, room->state().is_public, {}, room->state().in_game()};
     for (const auto& seat : room->state().seats)
         if (!seat.bot && !seat.identity.account.empty()) info.accounts.push_back(seat.identity.account);
     return info;

@@ -100,6 +100,7 @@ struct RoomInfo {
     PlayerId host;
     bool is_public = false;
     std::vector<std::string> accounts; // signed-in players seated there
+    bool in_game = false;              // a game is under way there (friends may watch it)
 };
 
 struct EngineStats {

@@ -309,6 +309,7 @@ json::object room_summary(const RoomState& room) {
         {"lang", room.lang},
         {"players", room.seated()},
         {"max", room.max_players},
+        {"playing", room.in_game()}, // a game under way: it may be watched
     };
 }
 

@@ -47,6 +47,8 @@ void decorate(json::object& friends_message, const PresenceOf& presence_of) {
         entry["online"] = online;
         entry["state"] = !online ? "offline" : presence->room.empty() ? "available" : "playing";
         entry["join"] = join_text(presence ? join_way(*presence) : JoinWay::none);
+        // A game under way may be watched where the friend lets friends join.
+        entry["watch"] = online && presence->in_game && presence->allow_join;
     }
 }
 

@@ -18,7 +18,8 @@ struct Presence {
     bool allow_join = true;
     bool hosting = false; // the player is the host of `room`
     bool is_public = false;
-    std::string room; // code; "" when in no room
+    bool in_game = false; // a game is under way in `room`
+    std::string room;     // code; "" when in no room
     PlayerKey host{};
 
     bool operator==(const Presence&) const = default;

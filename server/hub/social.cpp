@@ -264,6 +264,7 @@ void Hub::update_presence(ConnectionState& conn) {
     if (auto host = player_key(room.host)) seen.host = *host;
     seen.hosting = !room.code.empty() && seen.host == conn.player;
     seen.is_public = room.is_public;
+    seen.in_game = room.in_game;
     bool entered = !seen.room.empty() && seen.room != conn.presence.room;
     bool changed = visible_change(conn.presence, seen);
     conn.presence = std::move(seen);

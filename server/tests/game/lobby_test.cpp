@@ -138,6 +138,15 @@ TEST(Lobby, ListShowsPublicRoomsWithFreeSeats) {
     EXPECT_EQ(s.at("lang").as_string(), "en");
     EXPECT_FALSE(s.at("openTalk").as_bool());
     EXPECT_EQ(s.at("pace").as_string(), "medium");
+    EXPECT_FALSE(s.at("playing").as_bool());
+    // A game under way is listed as one, to be watched.
+    for (int i = 3; i <= 4; ++i)
+        t.send(pid(10 + i), json::object{{"t", "join"}, {"code", open}});
+    for (int i = 3; i <= 4; ++i)
+        t.send(pid(10 + i), json::object{{"t", "ready"}, {"value", true}});
+    t.send(pid(1), "start");
+    t.send(pid(9), "list");
+    EXPECT_TRUE(t.last(pid(9), "rooms").at("rooms").as_array()[0].at("playing").as_bool());
 }
 
 TEST(Lobby, LeavingHandsTheHostOnAndEmptyRoomsDisappear) {

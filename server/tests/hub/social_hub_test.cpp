@@ -52,6 +52,7 @@ TEST_F(SocialHubTest, PresenceFollowsRoomsAndPrivacy) {
         std::string privacy;
         std::string state, join;
         bool online;
+        bool watch = false; // a game under way, where friends may join
     };
     const Case cases[] = {
         {{"ABCD", omar_player, false, {}},
@@ -76,6 +77,12 @@ TEST_F(SocialHubTest, PresenceFollowsRoomsAndPrivacy) {
          true},
         {{"ABCD", omar_player, false, {}}, R"(,"show_online":false,"allow_join":true)", "offline", "", false},
         {{}, R"(,"show_online":true,"allow_join":true)", "available", "", true},
+        {{"ABCD", "someone1", true, {}, true}, R"(,"show_online":true,"allow_join":true)", "playing", "direct", true,
+         true},
+        {{"ABCD", "someone1", true, {}, true}, R"(,"show_online":true,"allow_join":false)", "playing", "ask", true,
+         false},
+        {{"ABCD", "someone1", true, {}, true}, R"(,"show_online":false,"allow_join":true)", "offline", "", false,
+         false},
     };
     for (const auto& c : cases) {
         game_->rooms[omar_player] = c.room;
@@ -86,6 +93,7 @@ TEST_F(SocialHubTest, PresenceFollowsRoomsAndPrivacy) {
         EXPECT_EQ(seen->at("state").as_string(), c.state) << c.privacy << " " << c.room.host;
         EXPECT_EQ(seen->at("join").as_string(), c.join) << c.privacy << " " << c.room.host;
         EXPECT_EQ(seen->at("online").as_bool(), c.online);
+        EXPECT_EQ(seen->at("watch").as_bool(), c.watch) << c.privacy << " " << c.room.in_game;
     }
     hub_->closed(2);
     settle();
