@@ -1,6 +1,7 @@
 #include "rooms/public_rooms.h"
 
 #include "loc/strings.h"
+#include "loc/text.h"
 #include "net/message.h"
 #include "net/net.h"
 #include "net/protocol_names.h"
@@ -148,6 +149,16 @@ QWidget* PublicRooms::row_(const QJsonObject& summary) {
     line->addWidget(glyph("mic", UI::SILVER));
     for (QWidget* w : row->findChildren<QWidget*>())
         w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // A game under way: the row still asks for a seat (for the next game); this follows the one under way.
+    if (summary.value("playing").toBool()) {
+        auto* watch = UI::button(gt::text(QStringLiteral("watch")), "ghost");
+        watch->setObjectName(QStringLiteral("watch_") + code);
+        UI::compact(watch, QSize(72, 40), 14);
+        line->addWidget(watch);
+        connect(watch, &QPushButton::clicked, this, [code] {
+            Net::instance().send({{"t", gt::msg::q(gt::msg::WATCH)}, {"code", code}});
+        });
+    }
     // Sent at once: a room row is a fresh choice, never held for the next connection.
     connect(row, &QPushButton::clicked, this, [code] { Net::instance().send({{"t", gt::msg::q(gt::msg::JOIN)}, {"code", code}}); });
     return row;

@@ -295,6 +295,15 @@ void FriendsSheet::fill_friends_() {
             });
             row->addWidget(b);
         }
+        // A friend's game under way may be followed from outside the table, by whoever sits at none.
+        if (Msg::flag(e, u"watch") && !in_room) {
+            KitButton* watch = small_button_(QStringLiteral("watch"), QStringLiteral("ghost"), QStringLiteral("watch_") + id);
+            connect(watch, &QPushButton::clicked, this, [this, id] {
+                if (send_or_warn_({{QStringLiteral("t"), QStringLiteral("watch")}, {QStringLiteral("friend"), id}}))
+                    close_overlay();
+            });
+            row->addWidget(watch);
+        }
         KitButton* chat = UI::icon_button(QStringLiteral("chat"), QString(), QStringLiteral("ghost"), 18);
         chat->setObjectName(QStringLiteral("chat_") + id);
         UI::compact(chat, QSize(40, 36));

@@ -810,6 +810,23 @@ private slots:
         QVERIFY(!sheet->notice()->isHidden());
     }
 
+    void a_public_game_under_way_may_be_watched_or_waited_for() {
+        auto sheet = std::make_unique<PublicRooms>();
+        sheet->set_embedded(true);
+        shown(sheet.get()).release();
+        const QJsonArray rooms = {QJsonObject{{"code", "ABCD"}, {"name", "night owls"}, {"players", 9}, {"max", 15},
+                                              {"playing", true}},
+                                  QJsonObject{{"code", "EFGH"}, {"name", "Day"}, {"players", 3}, {"max", 8}}};
+        rig->say({{"t", "rooms"}, {"rooms", rooms}});
+        QVERIFY(!child<QPushButton>(sheet.get(), "watch_EFGH"));
+        auto* watch = child<QPushButton>(sheet.get(), "watch_ABCD");
+        QVERIFY(watch);
+        rig->clear_sent();
+        QTest::mouseClick(watch, Qt::LeftButton);
+        QCOMPARE(rig->sent_of("watch").back().value("code").toString(), QStringLiteral("ABCD"));
+        QVERIFY(rig->sent_of("join").empty()); // the row's own press is a seat for the next game
+    }
+
     // ---- private rooms ----
 
     void private_rooms_join_only_a_whole_code() {

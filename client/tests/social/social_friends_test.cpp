@@ -265,6 +265,22 @@ private slots:
         QCOMPARE(button("join_k")->text(), rig->t("asked"));
     }
 
+    void a_friends_game_under_way_may_be_watched_from_outside_any_room() {
+        open();
+        QJsonObject playing = entry("w", "friend", "playing", "direct");
+        playing.insert("watch", true);
+        friends({playing, entry("n", "friend", "playing", "direct")});
+        QVERIFY(button("watch_w"));
+        QVERIFY(!button("watch_n")); // a lobby, or a friend who lets nobody join
+        QVERIFY(rig->click("watch_w"));
+        QCOMPARE(last_sent(), (QJsonObject{{"t", "watch"}, {"friend", "w"}}));
+        // Seated at a table oneself, there is nothing to watch from.
+        rig->say(room_msg("lobby", QJsonArray{QJsonObject{{"id", "p1abcdef"}, {"account", rig->net().account()}}}));
+        open();
+        friends({playing});
+        QVERIFY(!button("watch_w"));
+    }
+
     void search_sends_from_two_letters_and_results_show_the_relation() {
         FriendsSheet* sheet = open();
         friends({entry("a", "friend"), entry("b", "outgoing")});
