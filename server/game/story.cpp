@@ -62,6 +62,8 @@ GameStory StoryRecorder::finish(const RoomState& room, std::int64_t now) {
         seat.survived = s != nullptr && s->playing && s->alive;
         seat.won = !forfeited[i] && (room.winner == "town") == (seat.role != Role::mafia);
     }
+    for (const auto& w : room.watchers)
+        if (!w.account.empty()) story_.watcher_accounts.push_back(w.account);
     GameStory done = std::move(story_);
     story_ = GameStory{};
     return done;

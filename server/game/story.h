@@ -68,6 +68,7 @@ struct GameStory {
     std::vector<StoryNight> nights;
     std::vector<StoryDay> days;
     std::vector<StoryDeparture> departures;
+    std::vector<std::string> watcher_accounts; // signed-in watchers who saw the end
 };
 
 // Writes down a game as the room plays it. Each call takes what the room already knows at that moment.

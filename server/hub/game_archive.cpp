@@ -35,6 +35,8 @@ json::object summary_json(const gt::storage::GameRecord& game, const std::string
     if (const auto* own = seat_of(game, me)) {
         out["role"] = own->role;
         out["won"] = own->won;
+    } else if (std::find(game.watchers.begin(), game.watchers.end(), me) != game.watchers.end()) {
+        out["watched"] = true;
     }
     return out;
 }
@@ -65,13 +67,16 @@ gt::storage::GameRecord game_record(const gt::game::GameStory& story) {
         game.seats.push_back(std::move(seat));
     }
     game.story = json::serialize(gt::game::story_events_json(story));
+    game.watchers = story.watcher_accounts;
     return game;
 }
 
 std::int64_t GameArchive::keep(const gt::game::GameResult& result) {
     if (!result.story) return 0;
-    const bool someone_signed_in = std::any_of(result.story->seats.begin(), result.story->seats.end(),
-                                               [](const auto& s) { return !s.account.empty(); });
+    const bool someone_signed_in =
+        !result.story->watcher_accounts.empty() ||
+        std::any_of(result.story->seats.begin(), result.story->seats.end(),
+                    [](const auto& s) { return !s.account.empty(); });
     if (!someone_signed_in) return 0;
     return storage_.add_game(game_record(*result.story));
 }
@@ -89,7 +94,9 @@ gt::social::Effects GameArchive::history(const std::string& me, std::int64_t bef
 
 gt::social::Effects GameArchive::story(const std::string& me, std::int64_t id) {
     const auto game = id > 0 ? storage_.game(id) : std::nullopt;
-    if (!game || seat_of(*game, me) == nullptr) return gt::social::Effects::refused(std::string(gt::err::NOT_ALLOWED));
+    const bool watched = game && std::find(game->watchers.begin(), game->watchers.end(), me) != game->watchers.end();
+    if (!game || (seat_of(*game, me) == nullptr && !watched))
+        return gt::social::Effects::refused(std::string(gt::err::NOT_ALLOWED));
     json::object out = summary_json(*game, me);
     out["t"] = gt::msg::GAME_STORY;
     out["started"] = game->started_ms;

@@ -25,8 +25,8 @@ public:
     std::int64_t keep(const gt::game::GameResult& result);
     // `history` with `games`: the player's games with ids below `before` (0: the newest), newest first.
     gt::social::Effects history(const std::string& me, std::int64_t before);
-    // `game_story` with the whole game, only for a player who sat in it; anyone else is refused as if
-    // there were no such game, so that ids cannot be probed.
+    // `game_story` with the whole game, only for a player who sat in it or watched it to the end; anyone
+    // else is refused as if there were no such game, so that ids cannot be probed.
     gt::social::Effects story(const std::string& me, std::int64_t id);
 
 private:

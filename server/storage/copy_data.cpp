@@ -149,6 +149,7 @@ const std::vector<CopiedTable>& copied_tables() {
           {"survived", K::integer},
           {"won", K::integer},
           {"deleted", K::integer}}},
+        {"game_watchers", "account_id, game_id", {{"game_id", K::integer}, {"account_id", K::text}}},
     };
     return tables;
 }

@@ -55,6 +55,13 @@ std::int64_t GameTables::add(const GameRecord& game) {
         row.bind(12, std::int64_t{seat.deleted ? 1 : 0});
         if (!row.run()) throw StorageError("a seat of the game was not stored");
     }
+    for (const auto& watcher : game.watchers) {
+        // A watcher whose account is gone since is simply not kept.
+        if (!account_exists(watcher)) continue;
+        Statement row(db_, "INSERT INTO game_watchers (game_id, account_id) VALUES (?1, ?2) ON CONFLICT DO NOTHING");
+        row.bind(1, id).bind(2, watcher);
+        if (!row.run()) throw StorageError("a watcher of the game was not stored");
+    }
     transaction.commit();
     return id;
 }
@@ -82,11 +89,21 @@ std::vector<GameSeatRecord> GameTables::seats(std::int64_t game_id) {
     return seats;
 }
 
+std::vector<std::string> GameTables::watchers(std::int64_t game_id) {
+    Statement select(db_, "SELECT account_id FROM game_watchers WHERE game_id = ?1 ORDER BY account_id");
+    select.bind(1, game_id);
+    std::vector<std::string> accounts;
+    while (select.step())
+        accounts.push_back(select.text(0));
+    return accounts;
+}
+
 std::vector<GameRecord> GameTables::of(std::string_view account, std::int64_t before, std::size_t limit,
                                        bool& more) {
     Statement select(db_, (std::string("SELECT ") + GAME_COLUMNS +
-                           " FROM games WHERE id IN (SELECT game_id FROM game_seats WHERE account_id = ?1 "
-                           "AND game_id < ?2) ORDER BY id DESC LIMIT ?3")
+                           " FROM games WHERE id < ?2 AND (id IN (SELECT game_id FROM game_seats WHERE account_id = ?1) "
+                           "OR id IN (SELECT game_id FROM game_watchers WHERE account_id = ?1)) "
+                           "ORDER BY id DESC LIMIT ?3")
                               .c_str());
     select.bind(1, account).bind(2, before > 0 ? before : INT64_MAX);
     select.bind(3, static_cast<std::int64_t>(limit + 1));
@@ -95,8 +112,10 @@ std::vector<GameRecord> GameTables::of(std::string_view account, std::int64_t be
         page.push_back(read_game(select));
     more = page.size() > limit;
     if (more) page.pop_back();
-    for (auto& game : page)
+    for (auto& game : page) {
         game.seats = seats(game.id);
+        game.watchers = watchers(game.id);
+    }
     return page;
 }
 
@@ -107,6 +126,7 @@ std::optional<GameRecord> GameTables::find(std::int64_t id) {
     GameRecord game = read_game(select);
     game.story = select.text(7);
     game.seats = seats(id);
+    game.watchers = watchers(id);
     return game;
 }
 

@@ -69,6 +69,7 @@ public:
 private:
     std::vector<GameSeatRecord> seats(std::int64_t game_id);
     bool account_exists(std::string_view account);
+    std::vector<std::string> watchers(std::int64_t game_id);
     Database& db_;
 };
 

@@ -146,6 +146,11 @@ CREATE TABLE game_seats (
   PRIMARY KEY (game_id, seat)
 );
 CREATE INDEX game_seats_account ON game_seats(account_id, game_id) WHERE account_id IS NOT NULL;
+CREATE TABLE game_watchers (
+  game_id INTEGER NOT NULL REFERENCES games(id) ON DELETE CASCADE,
+  account_id TEXT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  PRIMARY KEY (account_id, game_id)
+);
 )sql",
 };
 

@@ -116,6 +116,7 @@ struct GameRecord {
     bool with_bots = false;
     std::vector<GameSeatRecord> seats; // in seat order
     std::string story;                 // the nights, days and departures as JSON text
+    std::vector<std::string> watchers; // accounts that watched it to the end
 };
 
 class Storage {
@@ -201,8 +202,8 @@ public:
 
     // Finished games. `add_game` stores the game and its seats at once and returns its id.
     virtual std::int64_t add_game(const GameRecord& game) = 0;
-    // Up to `limit` games `account` sat in with ids below `before` (0: the newest), newest first, without
-    // their stories; `more` tells whether still older ones exist.
+    // Up to `limit` games `account` sat in or watched to the end, with ids below `before` (0: the newest),
+    // newest first, without their stories; `more` tells whether still older ones exist.
     virtual std::vector<GameRecord> games_of(std::string_view account, std::int64_t before, std::size_t limit,
                                              bool& more) = 0;
     // The whole game with its story; nullopt for an unknown id.

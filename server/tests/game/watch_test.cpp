@@ -1,3 +1,4 @@
+#include "game/story.h"
 #include "scripted_game.h"
 #include "table.h"
 
@@ -111,6 +112,7 @@ TEST(Watch, WatchingEndsWithTheGameAndWhenTheWatcherGoes) {
     Game g(4);
     auto& t = g.t;
     const std::string code = t.engine.room_of(pid(1));
+    t.engine.set_identity(WATCHER, Identity{"acct-watcher", 1, "", "", ""});
     t.engine.watch(WATCHER, code, "Wanda", true);
     t.engine.watch(pid(51), code, "Will", true);
     t.send(pid(51), "unwatch");
@@ -133,6 +135,8 @@ TEST(Watch, WatchingEndsWithTheGameAndWhenTheWatcherGoes) {
     for (const auto& p : end.at("players").as_array())
         EXPECT_TRUE(p.as_object().contains("role"));
     EXPECT_TRUE(t.all(WATCHER, "left").empty());
+    ASSERT_EQ(t.out.results.size(), 1u);
+    EXPECT_EQ(t.out.results[0].story->watcher_accounts, std::vector<std::string>{"acct-watcher"});
     t.wait(8'000); // back to the lobby: the watching is over
     EXPECT_FALSE(t.engine.is_watching(WATCHER));
     EXPECT_EQ(t.all(WATCHER, "left").size(), 1u);

@@ -115,6 +115,25 @@ TEST_F(HistoryHubTest, OnlyThoseWhoSatInAGameMayReadItsStory) {
     EXPECT_TRUE(last(3, "history").at("games").as_array().empty());
 }
 
+TEST_F(HistoryHubTest, AWatcherWhoSawTheEndMayReadTheStory) {
+    gt::game::GameResult result = game("WTCH");
+    auto story = std::make_shared<gt::game::GameStory>(*result.story);
+    story->watcher_accounts = {account_of(4)};
+    result.story = story;
+    hub_->game_finished(result);
+    settle();
+    say(4, R"({"t":"history"})");
+    settle();
+    const auto page = last(3, "history");
+    ASSERT_EQ(page.at("games").as_array().size(), 1u);
+    const auto& entry = page.at("games").as_array()[0].as_object();
+    EXPECT_TRUE(entry.at("watched").as_bool());
+    EXPECT_FALSE(entry.contains("role"));
+    say(4, R"({"t":"game_story","id":)" + std::to_string(entry.at("id").as_int64()) + "}");
+    settle();
+    EXPECT_EQ(last(3, "game_story").at("players").as_array().size(), 4u);
+}
+
 TEST_F(HistoryHubTest, HistoryPagesGoBackTwentyGamesAtATime) {
     for (int i = 0; i < 25; ++i)
         hub_->game_finished(game("G" + std::to_string(100 + i)));

@@ -92,7 +92,7 @@ void populate(Storage& storage) {
     storage.mark_read("b", "a");
     storage.set_photo("a", "v1", std::string("jpeg\0bytes", 10));
     storage.set_setting("season", "3");
-    GameRecord game{0, "QWER", 70, 80, "mafia", 2, true, {}, R"({"nights":[]})"};
+    GameRecord game{0, "QWER", 70, 80, "mafia", 2, true, {}, R"({"nights":[]})", {"b"}};
     game.seats.push_back({0, "a", "Özlem_a", "f", "TR", 2, false, "mafia", true, true, false});
     game.seats.push_back({1, "", "Iris", "f", "DE", 4, true, "citizen", false, false, false}); // NULL account
     storage.add_game(game);
@@ -148,7 +148,7 @@ TEST_P(CopyDataTest, RoundTripKeepsEveryRowAndRefusesAFullTarget) {
     auto copied = open_storage(last, 1);
     auto next = copied->add_message({0, "a", "b", "again", false, 60, false, false}, "");
     EXPECT_EQ(next.id, 4);
-    EXPECT_EQ(copied->add_game(GameRecord{0, "ZXCV", 90, 95, "town", 1, false, {}, "{}"}), 2);
+    EXPECT_EQ(copied->add_game(GameRecord{0, "ZXCV", 90, 95, "town", 1, false, {}, "{}", {}}), 2);
     EXPECT_EQ(copied->game(1)->seats.size(), 2u);
     EXPECT_EQ(copied->image(2), std::string("\x89PNG\0", 5));
     EXPECT_EQ(copied->find_account("a")->secret_hash, std::string("h\0a", 3));

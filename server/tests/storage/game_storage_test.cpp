@@ -88,6 +88,19 @@ TEST_P(GameStorageTest, AGameIsReadBackWholeWithItsSeatsAndStory) {
     EXPECT_FALSE(storage_->game(id + 100));
 }
 
+TEST_P(GameStorageTest, WhoWatchedAGameToTheEndFindsItInTheirHistoryToo) {
+    GameRecord watched = game({"a"}, 2'000);
+    watched.watchers = {"c", "gone"}; // an account deleted since is not kept
+    const std::int64_t id = storage_->add_game(watched);
+    EXPECT_EQ(storage_->game(id)->watchers, std::vector<std::string>{"c"});
+    bool more = false;
+    const auto page = storage_->games_of("c", 0, 10, more);
+    ASSERT_EQ(page.size(), 1u);
+    EXPECT_EQ(page[0].watchers, std::vector<std::string>{"c"});
+    storage_->delete_account("c");
+    EXPECT_TRUE(storage_->game(id)->watchers.empty());
+}
+
 TEST_P(GameStorageTest, APlayersGamesComeNewestFirstInPages) {
     std::vector<std::int64_t> ids;
     for (int i = 0; i < 5; ++i)

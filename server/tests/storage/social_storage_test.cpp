@@ -131,7 +131,8 @@ TEST_P(SocialStorageTest, AnOlderDatabaseKeepsTheFirstOfEachReportersReportsOfAM
         auto pool = connect_store(location_, 1);
         auto db = pool->lease();
         db->exec("DROP INDEX reports_once_per_message");
-        db->exec("DROP TABLE game_seats"); // later versions' tables
+        db->exec("DROP TABLE game_watchers"); // later versions' tables
+        db->exec("DROP TABLE game_seats");
         db->exec("DROP TABLE games");
         for (const char* by : {"b", "b", "c", "b"}) {
             Statement insert(*db, "INSERT INTO reports (reporter_id, reported_id, reason, message_id, "
