@@ -763,22 +763,26 @@ QWidget* PlayerFile::games_tab_() {
 
 QWidget* PlayerFile::game_row_(const QJsonObject& game) {
     const bool won = Msg::flag(game, u"won");
+    const bool watched = Msg::flag(game, u"watched"); // followed from outside the table: no seat of one's own
     auto* card = new RarityCard(QStringLiteral("common"), true);
     card->setObjectName(QStringLiteral("game_row"));
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(10, 8, 10, 8);
     row->setSpacing(10);
     const QString role = Msg::str(game, u"role", QStringLiteral("citizen"));
-    auto* role_icon = new ui::Glyph(ui::Glyph::for_role(role), 34);
-    role_icon->set_color(ui::RoleCard::color_of(role));
+    auto* role_icon = new ui::Glyph(watched ? QStringLiteral("lens") : ui::Glyph::for_role(role), 34);
+    role_icon->set_color(watched ? UI::SILVER : ui::RoleCard::color_of(role));
     role_icon->setObjectName(QStringLiteral("game_role"));
     row->addWidget(role_icon, 0, Qt::AlignTop);
 
     QVBoxLayout* texts = nullptr;
     QWidget* texts_w = column(3, &texts);
-    auto* outcome = UI::label(text(won ? QStringLiteral("game_won") : QStringLiteral("game_lost")) +
-                                  QStringLiteral("  ·  ") + text(QStringLiteral("role_") + Msg::str(game, u"role")),
-                              15, won ? UI::TALKING : UI::CRIMSON);
+    const QString winner = text(Msg::str(game, u"winner") == QLatin1String("town") ? QStringLiteral("win_town")
+                                                                                  : QStringLiteral("win_mafia"));
+    auto* outcome = watched ? UI::label(text(QStringLiteral("game_watched")) + QStringLiteral("  ·  ") + winner, 15, UI::SILVER)
+                            : UI::label(text(won ? QStringLiteral("game_won") : QStringLiteral("game_lost")) +
+                                            QStringLiteral("  ·  ") + text(QStringLiteral("role_") + role),
+                                        15, won ? UI::TALKING : UI::CRIMSON);
     outcome->setObjectName(QStringLiteral("game_outcome"));
     texts->addWidget(outcome);
     const QLocale locale(Loc::instance().lang());

@@ -74,7 +74,7 @@ TEST(LocTables, CanonicalListHasTheStatedCounts) {
     // The 521 of the table, err_general (the text of an error without a code), and the keys added since:
     // the practice players', the finished games' and stories', the lobby's and the others listed last in
     // keys.txt.
-    EXPECT_EQ(keys.size(), 559);
+    EXPECT_EQ(keys.size(), 560);
     EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size()) << "duplicate keys";
     static const QRegularExpression snake(QStringLiteral("^[a-z0-9]+(_[a-z0-9]+)*$"));
     for (const QString& key : keys) {
@@ -88,7 +88,7 @@ TEST(LocTables, CanonicalListHasTheStatedCounts) {
     // The 521 of the table, err_general (the text of an error without a code), and the keys added since:
     // the practice players', the finished games' and stories', the lobby's and the others listed last in
     // keys.txt.
-    EXPECT_EQ(keys.size(), 559);
+    EXPECT_EQ(keys.size(), 560);
 }
 
 TEST(LocTables, EveryTableHasExactlyTheCanonicalKeys) {

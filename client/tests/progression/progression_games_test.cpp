@@ -169,6 +169,23 @@ private slots:
         QCOMPARE(rows(), 3);
         QVERIFY(!file_->findChild<QPushButton*>(QStringLiteral("games_older")));
         QCOMPARE(file_->history().games().last().toObject().value("id").toInt(), 3);
+
+        // A game watched to its end: no seat of the player's own, the winner instead.
+        QJsonObject watched = page({5}, 0, false);
+        QJsonArray games = watched["games"].toArray();
+        QJsonObject only = games[0].toObject();
+        only.remove("role");
+        only.remove("won");
+        only.insert("watched", true);
+        games[0] = only;
+        watched["games"] = games;
+        file_->set_tab(QStringLiteral("games")); // asks for the newest page again
+        rig_->settle();
+        rig_->say(watched);
+        rig_->settle();
+        QCOMPARE(rows(), 1);
+        QCOMPARE(file_->findChild<QLabel*>(QStringLiteral("game_outcome"))->text(),
+                 t("game_watched") + QStringLiteral("  ·  ") + t("win_town"));
     }
 
     void an_empty_history_says_so_and_a_refused_ask_is_repeated_after_sign_in() {
