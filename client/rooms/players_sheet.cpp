@@ -1,6 +1,7 @@
 #include "rooms/players_sheet.h"
 
 #include "catalogue/progression.h"
+#include "loc/strings.h"
 #include "net/message.h"
 #include "net/net.h"
 #include "net/protocol_names.h"
@@ -56,10 +57,22 @@ void PlayersSheet::fill_() {
         if (QWidget* w = item->widget()) w->deleteLater();
         delete item;
     }
-    const QJsonArray players = RoomState::players(Net::instance().room());
+    const QJsonObject& room = Net::instance().room();
+    const QJsonArray players = RoomState::players(room);
     int at = 0;
     for (const auto& v : players)
         list_->insertWidget(at++, row_(v.toObject()));
+    // Those who follow the game from outside the table: how many, and who.
+    QStringList watchers;
+    for (const auto& v : Msg::list(room, u"watchers"))
+        watchers << Msg::str(v.toObject(), u"name");
+    if (watchers.isEmpty()) return;
+    auto* heading = UI::label(Loc::instance().t(QStringLiteral("watchers_n"), {int(watchers.size())}), 14, UI::SILVER);
+    heading->setObjectName(QStringLiteral("watchers_heading"));
+    list_->insertWidget(at++, heading);
+    auto* names = UI::label(watchers.join(QStringLiteral(", ")), 13, UI::MUTED);
+    names->setObjectName(QStringLiteral("watchers_names"));
+    list_->insertWidget(at++, names);
 }
 
 QWidget* PlayersSheet::row_(const QJsonObject& entry) {

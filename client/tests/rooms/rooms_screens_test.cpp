@@ -851,6 +851,18 @@ private slots:
 
     // ---- players sheet ----
 
+    void players_sheet_names_who_watches() {
+        QJsonObject room = RoomsRig::lobby(QJsonArray{RoomsRig::player(RoomsRig::ME, {{"account", rig->net().account()}})});
+        room.insert("watchers", QJsonArray{QJsonObject{{"id", "w1"}, {"name", "Wanda"}}, QJsonObject{{"id", "w2"}, {"name", "Will"}}});
+        rig->say(room);
+        auto sheet = std::make_unique<PlayersSheet>();
+        sheet->set_embedded(true);
+        shown(sheet.get()).release();
+        QCOMPARE(child<QLabel>(sheet.get(), "watchers_heading")->text(), QStringLiteral("2 watching"));
+        QCOMPARE(child<QLabel>(sheet.get(), "watchers_names")->text(), QStringLiteral("Wanda, Will"));
+        QCOMPARE(sheet->row_count(), 3); // the player's row, the heading and the names
+    }
+
     void players_sheet_buttons_and_rebuild_on_friends() {
         QJsonArray players;
         players.append(RoomsRig::player(RoomsRig::ME, {{"account", rig->net().account()}}));
