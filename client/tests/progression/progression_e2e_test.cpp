@@ -324,6 +324,91 @@ private slots:
         QVERIFY(mafia >= 1);
         QVERIFY(!story->findChildren<QWidget*>(QStringLiteral("story_night")).isEmpty());
     }
+
+    // Samir plays a quick-play game with practice players; the player, his friend, watches it from the
+    // friends tab, never sees a living player's role before the end, and afterwards both read its story.
+    void a_friend_watches_a_game_and_both_read_its_story() {
+        AppDriver::Options options;
+        options.profile_done = true;
+        options.bots = true;
+        options.timescale = 0.05;
+        AppDriver app(options);
+        Net& net = app.net();
+        QVERIFY(app.wait([&] { return net.connected() && net.my_tag() > 0; }));
+        QVERIFY(app.wait_screen(Screen::Kind::Home));
+
+        ScriptedPlayer samir(app.server().url(), QStringLiteral("Samir"));
+        QVERIFY(samir.sign_in(AppDriver::TIMEOUT_MS));
+        samir.send({{"t", "friend_request"}, {"to", net.account()}});
+        QVERIFY(app.wait([&] {
+            for (const QJsonValue& v : net.friends())
+                if (Msg::str(v.toObject(), u"id") == samir.account()) return true;
+            return false;
+        }));
+        net.send({{"t", "friend_respond"}, {"from", samir.account()}, {"accept", true}});
+        samir.send({{"t", "quick"}, {"name", "Samir"}, {"lang", "en"}});
+        // Practice players fill the room; Samir, its host, starts.
+        QVERIFY(!samir.wait_for("room", GAME_MS, [](const QJsonObject& r) {
+                          return Msg::list(r, u"players").size() >= 5;
+                      }).isEmpty());
+        samir.send({{"t", "start"}});
+        const QJsonObject started = samir.wait_for("room", GAME_MS, [](const QJsonObject& r) {
+            return Msg::str(r, u"phase") != QLatin1String("lobby");
+        });
+        QVERIFY2(!started.isEmpty(), qPrintable(app.server().output().right(3000)));
+        const QString code = Msg::str(started, u"code");
+
+        // Every record the player's client gets while watching, checked as it comes.
+        QStringList leaks;
+        int watched_records = 0;
+        bool ended = false;
+        connect(&net, &Net::message, &app.shell(), [&](const QJsonObject& m) {
+            if (Msg::type(m) != QLatin1String("room") || Msg::str(m, u"code") != code) return;
+            ++watched_records;
+            const bool end = Msg::str(m, u"phase") == QLatin1String("ended");
+            ended = ended || end;
+            for (const QJsonValue& v : Msg::list(m, u"players")) {
+                const QJsonObject e = v.toObject();
+                if (!end && e.contains(QStringLiteral("role")) && e.value(QStringLiteral("alive")).toBool(true))
+                    leaks << Msg::str(e, u"name") + QStringLiteral(" as ") + Msg::str(e, u"role");
+            }
+        });
+        QVERIFY(app.click(QStringLiteral("tab_friends")));
+        QVERIFY2(app.wait([&] { return app.click(QStringLiteral("watch_") + samir.account(), 500); }),
+                 qPrintable(app.log_lines().join('\n')));
+        QVERIFY(app.wait([&] { return Msg::flag(Msg::object(net.room(), u"you"), u"watching"); }));
+        QVERIFY(app.wait_screen(Screen::Kind::Game));
+        QVERIFY2(app.wait([&] { return ended; }, GAME_MS), qPrintable(app.server().output().right(3000)));
+        QVERIFY(watched_records > 3);
+        QVERIFY2(leaks.isEmpty(), qPrintable(leaks.join(", ")));
+
+        // Afterwards both find the game and its whole story: every seat's role.
+        const QJsonObject progress = samir.wait_for("progress", AppDriver::TIMEOUT_MS);
+        const qint64 game_id = Msg::integer(progress, u"game");
+        QVERIFY(game_id > 0);
+        samir.send({{"t", "game_story"}, {"id", game_id}});
+        const QJsonObject samirs = samir.wait_for("game_story", AppDriver::TIMEOUT_MS);
+        QVERIFY(Msg::list(samirs, u"players").size() >= 4);
+        QVERIFY(app.wait([&] { return net.room().isEmpty(); }, GAME_MS)); // the watching is over
+        auto* file = new gt::PlayerFile;
+        Sheet::show_over(file, &app.shell());
+        QPointer<QPushButton> games_tab;
+        QVERIFY(app.wait([&] { return (games_tab = file->findChild<QPushButton*>(QStringLiteral("tab_games"))); }));
+        QTest::mouseClick(games_tab, Qt::LeftButton);
+        QVERIFY(app.wait([&] { return file->findChild<QWidget*>(QStringLiteral("game_row")) != nullptr; }));
+        QCOMPARE(Msg::integer(file->history().games().first().toObject(), u"id"), game_id);
+        QVERIFY(Msg::flag(file->history().games().first().toObject(), u"watched"));
+        QTest::mouseClick(file->findChild<QPushButton*>(QStringLiteral("game_open")), Qt::LeftButton);
+        QPointer<gt::GameStorySheet> story;
+        QVERIFY(app.wait([&] {
+            story = app.shell().findChild<gt::GameStorySheet*>();
+            return story && !story->story().isEmpty();
+        }));
+        const QJsonArray seats = Msg::list(story->story(), u"players");
+        QCOMPARE(seats.size(), Msg::list(samirs, u"players").size());
+        for (const QJsonValue& v : seats)
+            QVERIFY(!Msg::str(v.toObject(), u"role").isEmpty());
+    }
 };
 
 QTEST_MAIN(ProgressionEndToEnd)
