@@ -15,6 +15,13 @@ class ResultOverlay : public TableLayer {
     Q_OBJECT
 public:
     static constexpr int TALLY_ROWS = 4;
+    // The card's width with the eliminated player's card beside the facts, and without it.
+    static constexpr int WIDE_WIDTH = 540;
+    static constexpr int NARROW_WIDTH = 360;
+    static constexpr int CARD_WIDTH = 180;
+    static constexpr int CARD_HEIGHT = 240;
+    // Where the card art's medallion sits, as a share of the card's height.
+    static constexpr double MEDALLION_Y = 0.823;
 
     ResultOverlay(const QJsonObject& last_vote, const QJsonArray& players, QWidget* parent);
 

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -403,6 +404,62 @@ private slots:
         end.insert("phase", "ended");
         other.room(t.get(), end);
         QVERIFY(!t->result() || t->result()->closing());
+    }
+
+    void result_overlay_fits_the_smallest_windows_with_continue_in_view() {
+        for (const QSize size : {QSize(960, 540), QSize(1170, 540)}) {
+            for (const char* lang : {"en", "ar", "de", "ru"}) {
+                TableRig rig(lang);
+                QJsonArray players = TableRig::seats(7);
+                QJsonObject p2 = players[1].toObject();
+                p2.insert("role", "mafia");
+                players[1] = p2;
+                QJsonObject r = rig.record("result", you("citizen"), players);
+                r.insert("lastVote",
+                         QJsonObject{{"round", 1},
+                                     {"out", "p2"},
+                                     {"tally", QJsonObject{{"p2", 5}, {"p3", 4}, {"p4", 3}, {"p5", 1}, {"p6", 1}, {"p7", 1}}},
+                                     {"abstained", 1}});
+                r.insert("code", QStringLiteral("%1%2").arg(lang).arg(size.width() % 100));
+                rig.room(nullptr, r);
+                auto s = rig.screen();
+                s->resize(size);
+                settle();
+                ResultOverlay* overlay = s->result();
+                QVERIFY(overlay);
+                overlay->layout()->activate();
+                settle();
+                const QString where = QStringLiteral("%1 at %2x%3").arg(lang).arg(size.width()).arg(size.height());
+                auto* go_on = overlay->findChild<QPushButton*>("result_continue");
+                QVERIFY(go_on);
+                const QRect place(go_on->mapTo(overlay, QPoint(0, 0)), go_on->size());
+                QVERIFY2(overlay->rect().contains(place), qPrintable(where));
+                auto* card = overlay->findChild<QWidget*>("result_card");
+                QVERIFY2(overlay->rect().contains(QRect(card->mapTo(overlay, QPoint(0, 0)), card->size())),
+                         qPrintable(where));
+                QCOMPARE(overlay->findChildren<QWidget*>("tally_row").size(), ResultOverlay::TALLY_ROWS);
+                // The portrait sits in the card's medallion.
+                auto* portrait = overlay->findChild<QWidget*>("eliminated_portrait");
+                QVERIFY(portrait);
+                QVERIFY(qAbs(portrait->geometry().center().y() -
+                             ResultOverlay::CARD_HEIGHT * ResultOverlay::MEDALLION_Y) <= 1.0);
+            }
+        }
+    }
+
+    void result_counts_read_in_the_singular_and_plural() {
+        TableRig rig;
+        QJsonObject r = rig.record("result", you("citizen"));
+        r.insert("lastVote", QJsonObject{{"round", 1}, {"out", ""}, {"tally", QJsonObject{{"p2", 1}, {"p3", 2}}},
+                                         {"abstained", 1}});
+        rig.room(nullptr, r);
+        auto s = rig.screen();
+        QVERIFY(s->result());
+        QStringList counts;
+        for (QWidget* row : s->result()->findChildren<QWidget*>("tally_row"))
+            counts << row->findChildren<QLabel*>().last()->text();
+        QCOMPARE(counts, (QStringList{"2 votes", "1 vote"}));
+        QCOMPARE(s->result()->findChild<QLabel*>("abstained_n")->text(), QString("1 abstained"));
     }
 
     void arabic_rows_run_right_to_left() {
