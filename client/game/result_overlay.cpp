@@ -168,7 +168,10 @@ ResultOverlay::ResultOverlay(const QJsonObject& last_vote, const QJsonArray& pla
     auto* go_on = UI::button(loc.t(QStringLiteral("continue")));
     go_on->setObjectName(QStringLiteral("result_continue"));
     go_on->setMinimumHeight(44);
-    connect(go_on, &QPushButton::clicked, this, &TableLayer::close_layer);
+    connect(go_on, &QPushButton::clicked, this, [this] {
+        emit continued();
+        close_layer();
+    });
     col->addSpacing(2);
     col->addWidget(go_on);
 

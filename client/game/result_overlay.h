@@ -30,6 +30,10 @@ public:
     // The tally's ids with their counts, most votes first, at most `rows` of them.
     static std::vector<std::pair<QString, qint64>> tally_rows(const QJsonObject& last_vote, int rows);
 
+signals:
+    // The player went on with Continue (the overlay closes too).
+    void continued();
+
 private:
     QJsonObject vote_;
     QJsonArray players_;

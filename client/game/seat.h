@@ -1,5 +1,8 @@
 #pragma once
 
+#include "game/table_rules.h"
+
+#include <QColor>
 #include <QJsonObject>
 #include <QPixmap>
 #include <QWidget>
@@ -21,6 +24,14 @@ public:
     static constexpr int HEIGHT = 92;
     static constexpr int PAD = 10;
     static constexpr int AVATAR = 60;
+    static constexpr double FLAG_HEIGHT = 10;
+    static constexpr QColor PICK_COLOR = QColor(0xff, 0xd9, 0x6a);
+    static constexpr QColor TEAM_COLOR = QColor(0xff, 0x4a, 0x55);
+    static constexpr QColor SPEAKER_COLOR = QColor(0xff, 0xe6, 0x9a);
+
+    // The ring drawn outside the card or the portrait: the player's own pick or vote, a choice of
+    // the mafia's team, the day's speaker.
+    using Ring = table_rules::SeatRing;
 
     // What the painted parts show.
     struct Look {
@@ -32,6 +43,9 @@ public:
         QString role_mark;     // "" for none
         QString badge;         // the badge's text, "" for none
         bool practice = false; // a practice player: tagged so that nobody takes it for a person
+        QString country;       // the flag before the name, "" for none
+        Ring ring = Ring::None;
+        bool rtl = false;      // the name row runs right to left (the flag after the name)
         bool operator==(const Look&) const = default;
     };
 
@@ -72,6 +86,7 @@ private:
     void place_avatar_();
     void marks_on_top_();
     void render_();
+    void paint_ring_(QPainter& p) const;
 
     QString id_;
     gt::ui::Avatar* avatar_ = nullptr;

@@ -10,6 +10,8 @@
 #include "ui/avatar.h"
 #include "ui/glyph.h"
 #include "ui/overhang.h"
+#include "ui/overlay.h"
+#include "ui/ui.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -17,6 +19,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -361,8 +365,15 @@ private slots:
         QVERIFY(third->result());
         QCOMPARE(third->banners_shown(), 0);
         third.reset();
+        // A screen rebuilt in the result opens it again, until the player goes on from it.
         auto fourth = rig.screen();
-        QVERIFY(!fourth->result());
+        QVERIFY(fourth->result());
+        QCOMPARE(fourth->banners_shown(), 0);
+        button(*fourth->result(), "result_continue")->click();
+        fourth.reset();
+        auto after_continue = rig.screen();
+        QVERIFY(!after_continue->result());
+        after_continue.reset();
 
         // Another room starts with an empty chat.
         QJsonObject other = rig.record("night", you("citizen"));
@@ -385,10 +396,17 @@ private slots:
         ended.insert(
             "lastVote",
             QJsonObject{{"round", 2}, {"out", ""}, {"tally", QJsonObject{{"p2", 1}}}, {"abstained", 2}});
-        rig.room(s.get(), ended);
+        QJsonObject tallied = vote;
+        tallied.insert("phase", "result");
+        tallied.insert("lastVote", ended.value("lastVote"));
+        rig.room(s.get(), tallied);
         QVERIFY(s->result());
         QVERIFY(s->result()->findChild<QLabel*>("vote_none"));
         QVERIFY(s->result()->findChild<QLabel*>("abstained_n"));
+        // At the end the game-over view takes the result's place.
+        rig.room(s.get(), ended);
+        QVERIFY(!s->result() || s->result()->closing());
+        QVERIFY(s->game_over());
         QVERIFY(s->findChild<QWidget*>("win_title"));
 
         TableRig other;
@@ -460,6 +478,205 @@ private slots:
             counts << row->findChildren<QLabel*>().last()->text();
         QCOMPARE(counts, (QStringList{"2 votes", "1 vote"}));
         QCOMPARE(s->result()->findChild<QLabel*>("abstained_n")->text(), QString("1 abstained"));
+    }
+
+    void info_panel_names_the_own_pick_and_vote() {
+        TableRig rig;
+        struct Case {
+            const char* phase;
+            QJsonObject you;
+            QString line; // "" for none
+        };
+        const Case cases[] = {
+            {"night", you("doctor", {{"target", "p3"}}), "Your pick tonight: name_p3"},
+            {"night", you("mafia", {{"target", "p2"}}), "Your pick tonight: name_p2"},
+            {"night", you("doctor"), ""},
+            {"night", you("citizen", {{"target", "p3"}}), ""},
+            {"vote", you("citizen", {{"vote", "p4"}}), "You voted for name_p4"},
+            {"vote", you("citizen", {{"vote", ""}}), "You abstained"},
+            {"vote", you("citizen"), ""},
+            {"vote", you("citizen", {{"vote", "p4"}, {"alive", false}}), ""},
+            {"day", you("citizen", {{"vote", "p4"}}), ""},
+        };
+        rig.room(nullptr, rig.record("day", you("citizen")));
+        auto s = rig.screen();
+        for (const Case& c : cases) {
+            rig.room(s.get(), rig.record(c.phase, c.you));
+            auto* line = s->findChild<QLabel*>("own_move");
+            QCOMPARE(line ? line->text() : QString(), c.line);
+        }
+    }
+
+    void own_pick_and_team_choices_are_ringed() {
+        TableRig rig;
+        rig.room(nullptr, rig.record("night", you("mafia", {{"target", "p3"}, {"mafiaTargets", QJsonObject{{"p2", "p4"}}}})));
+        auto s = rig.screen();
+        QCOMPARE(s->grid()->seat("p3")->look().ring, Seat::Ring::Pick);
+        QCOMPARE(s->grid()->seat("p4")->look().ring, Seat::Ring::Team);
+        QCOMPARE(s->grid()->seat("p5")->look().ring, Seat::Ring::None);
+        QJsonObject day = rig.record("day", you("citizen"));
+        day.insert("turn", QJsonObject{{"speaker", "p2"}});
+        rig.room(s.get(), day);
+        QCOMPARE(s->grid()->seat("p2")->look().ring, Seat::Ring::Speaker);
+        QCOMPARE(s->grid()->seat("p3")->look().ring, Seat::Ring::None);
+    }
+
+    void a_chat_line_is_kept_once_while_the_old_screen_fades() {
+        TableRig rig;
+        rig.room(nullptr, rig.record("day", you("citizen")));
+        auto old = rig.screen();
+        auto next = rig.screen();
+        old->hide(); // the shell hides the outgoing screen and frees it after its fade
+        rig.say({{"t", "chat"}, {"name", "a"}, {"text", "once"}});
+        QCOMPARE(int(ChatHistory::shared().lines().size()), 1);
+        QCOMPARE(next->chat()->line_count(), 1);
+    }
+
+    void a_reader_of_older_lines_stays_put() {
+        TableRig rig;
+        rig.room(nullptr, rig.record("day", you("citizen")));
+        auto s = rig.screen();
+        for (int i = 0; i < 40; ++i)
+            rig.say({{"t", "chat"}, {"name", "a"}, {"text", QString("line %1").arg(i)}});
+        settle();
+        QScrollBar* bar = s->chat()->scroll_area()->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), bar->maximum()); // following the end
+        bar->setValue(0);
+        s->resize(960, 480); // the keyboard opens
+        settle();
+        QCOMPARE(bar->value(), 0);
+        bar->setValue(bar->maximum());
+        s->resize(960, 440);
+        settle();
+        QCOMPARE(bar->value(), bar->maximum());
+    }
+
+    void a_new_game_opens_the_chat_with_a_divider_and_without_the_last_games_lines() {
+        TableRig rig;
+        rig.room(nullptr, rig.record("night", you("mafia")));
+        auto s = rig.screen();
+        rig.say({{"t", "chat"}, {"name", "a"}, {"text", "first game"}, {"team", true}});
+        QJsonObject ended = rig.record("ended", you("mafia"));
+        ended.insert("winner", "mafia");
+        rig.room(s.get(), ended);
+        s.reset();
+        // The lobby comes between; the next game's screen shows none of the first game's lines.
+        rig.room(nullptr, rig.record("roles", you("citizen")));
+        auto next = rig.screen();
+        QCOMPARE(next->chat()->line_count(), 0);
+        QVERIFY(next->chat()->has_divider());
+        rig.say({{"t", "chat"}, {"name", "b"}, {"text", "second game"}});
+        QCOMPARE(next->chat()->line_text(0), QString("b: second game"));
+        QCOMPARE(int(ChatHistory::shared().lines().size()), 1);
+        next.reset();
+        // Leaving and coming back within the game keeps the game's lines.
+        auto again = rig.screen();
+        QCOMPARE(again->chat()->line_count(), 1);
+    }
+
+    void a_second_games_reveal_opens_even_with_the_same_roles_record() {
+        TableRig rig;
+        QJsonObject roles = rig.record("roles", you("doctor"));
+        roles.insert("deadline", 0);
+        roles.insert("round", 0);
+        rig.room(nullptr, roles);
+        auto first = rig.screen();
+        QVERIFY(first->reveal());
+        QJsonObject ended = rig.record("ended", you("doctor"));
+        ended.insert("winner", "town");
+        rig.room(first.get(), ended);
+        first.reset();
+        rig.room(nullptr, roles);
+        auto second = rig.screen();
+        QVERIFY(second->reveal());
+    }
+
+    void taps_on_the_table_wait_a_moment_after_a_layer_closes_by_itself() {
+        TableRig rig;
+        QJsonObject r = rig.record("result", you("mafia"));
+        r.insert("lastVote", QJsonObject{{"round", 1}, {"out", "p2"}});
+        rig.room(nullptr, r);
+        auto s = rig.screen();
+        QVERIFY(s->result());
+        rig.room(s.get(), rig.record("night", you("mafia")));
+        rig.forget_sent();
+        tap(s->grid()->seat("p3")); // meant for Continue, which went at nightfall
+        QVERIFY(rig.sent("act").empty());
+        rig.mono += GameScreen::TAP_GUARD_MS;
+        tap(s->grid()->seat("p3"));
+        QCOMPARE(int(rig.sent("act").size()), 1);
+    }
+
+    void the_days_buttons_keep_their_places_when_the_host_takes_the_floor() {
+        TableRig rig;
+        QJsonArray players = TableRig::seats(5, {{"host", true}});
+        QJsonObject day = rig.record("day", you("citizen"), players);
+        day.insert("turn", QJsonObject{{"speaker", "p2"}});
+        rig.room(nullptr, day);
+        auto s = rig.screen();
+        settle();
+        auto place = [&s] {
+            QPushButton* b = button(*s, "start_vote");
+            return b ? QRect(b->mapTo(s.get(), QPoint(0, 0)), b->size()) : QRect();
+        };
+        const QRect before = place();
+        QVERIFY(before.isValid());
+        day.insert("turn", QJsonObject{{"speaker", ME}});
+        rig.room(s.get(), day);
+        settle();
+        QVERIFY(button(*s, "pass_turn") && button(*s, "pass_turn")->isVisible());
+        QCOMPARE(place(), before);
+    }
+
+    void game_over_shows_every_role_and_the_own_result() {
+        TableRig rig;
+        QJsonArray players = TableRig::seats(5);
+        for (int i = 0; i < players.size(); ++i) {
+            QJsonObject e = players[i].toObject();
+            e.insert("role", i == 1 ? "mafia" : "citizen");
+            if (i == 2) e.insert("alive", false);
+            players[i] = e;
+        }
+        rig.say({{"t", "me"}, {"progress", QJsonObject{{"level", 3}, {"xp_in", 40}, {"xp_need", 300}}}});
+        rig.room(nullptr, rig.record("vote", you("citizen"), players));
+        auto s = rig.screen();
+        QVERIFY(!s->game_over());
+        QJsonObject ended = rig.record("ended", you("citizen"), players);
+        ended.insert("winner", "town");
+        rig.room(s.get(), ended);
+        GameOverView* view = s->game_over();
+        QVERIFY(view);
+        const QList<QWidget*> tiles = view->findChildren<QWidget*>("game_over_tile");
+        QCOMPARE(tiles.size(), 5);
+        for (QWidget* tile : tiles)
+            QVERIFY(!tile->property("role").toString().isEmpty());
+        QCOMPARE(view->findChildren<QWidget*>("game_over_role_card").size(), 5);
+        QCOMPARE(view->findChildren<QLabel*>("fallen").size(), 1);
+        QCOMPARE(view->findChild<QLabel*>("own_result")->text(), QString("You won"));
+        QVERIFY(!view->findChild<QLabel*>("xp_gained"));
+        // The progress record comes after the end.
+        rig.say({{"t", "progress"},
+                 {"p", QJsonObject{{"level", 3}, {"xp_in", 100}, {"xp_need", 300}}},
+                 {"rank", QJsonObject{{"before", 2}, {"after", 2}, {"delta", 12}, {"ranked", true}}}});
+        settle();
+        QCOMPARE(view->findChild<QLabel*>("xp_gained")->text(), QString("+60 XP"));
+        QCOMPARE(view->findChild<QLabel*>("rp_gained")->text(), QString("+12 RP"));
+        // A later record of the end, or a rebuilt screen, opens no second view.
+        rig.room(s.get(), ended);
+        QCOMPARE(s->game_over(), view);
+        QPointer<GameOverView> alive(view);
+        button(*view, "game_over_continue")->click();
+        QTRY_VERIFY(!alive);
+    }
+
+    void game_over_tiles_grow_for_small_tables() {
+        QVERIFY(GameOverView::tile_scale(5) > GameOverView::tile_scale(8));
+        QVERIFY(GameOverView::tile_scale(8) > GameOverView::tile_scale(15));
+        QCOMPARE(GameOverView::own_result_key("mafia", "mafia"), QString("game_over_won"));
+        QCOMPARE(GameOverView::own_result_key("town", "mafia"), QString("game_over_lost"));
+        QCOMPARE(GameOverView::own_result_key("town", "doctor"), QString("game_over_won"));
+        QCOMPARE(GameOverView::own_result_key("town", ""), QString());
     }
 
     void arabic_rows_run_right_to_left() {
@@ -587,13 +804,44 @@ private slots:
         window.show();
         screen->update_room(rig.net->room());
         QVERIFY(screen->reveal());
-        QCOMPARE(screen->reveal()->parentWidget(), &window);
+        QCOMPARE(screen->reveal()->parentWidget(), screen);
         const QObjectList& order = window.children();
-        QVERIFY(order.indexOf(screen) < order.indexOf(screen->reveal()));
-        QVERIFY(order.indexOf(screen->reveal()) < order.indexOf(toast));
+        QVERIFY(order.indexOf(screen) < order.indexOf(toast));
         QPointer<RoleReveal> reveal = screen->reveal();
         delete screen;
         QVERIFY(!reveal); // it goes with its screen
+    }
+
+    void the_leave_question_stands_above_an_open_layer() {
+        // The shell opens the leave question over the current screen, as every overlay.
+        TableRig rig;
+        QJsonObject r = rig.record("result", you("citizen"));
+        r.insert("lastVote", QJsonObject{{"round", 1}, {"out", "p2"}});
+        rig.room(nullptr, r);
+        QWidget window; // the shell's place: the screen is one of the window's children
+        window.resize(960, 540);
+        auto* s = new GameScreen({}, rig.time(), &window);
+        s->resize(960, 540);
+        window.setAttribute(Qt::WA_DontShowOnScreen);
+        window.show();
+        s->update_room(rig.net->room());
+        QVERIFY(s->result());
+        auto* question = new gt::ui::Overlay;
+        question->setObjectName("leave_question");
+        gt::ui::UI::show_in(question, s);
+        settle();
+        const QPoint middle = window.rect().center();
+        auto on_top = [&] {
+            QWidget* w = window.childAt(middle);
+            while (w && w->objectName() != QLatin1String("leave_question"))
+                w = w->parentWidget();
+            return w != nullptr;
+        };
+        QVERIFY(on_top());
+        // A layer that opens later still leaves the question on top.
+        s->open_reveal();
+        QVERIFY(s->reveal());
+        QVERIFY(on_top());
     }
 
     void hooks_open_the_settings_and_the_players_sheet() {
