@@ -70,8 +70,8 @@ GameOverView::GameOverView(const QJsonObject& room, const QString& my_id, const 
 
 double GameOverView::tile_scale(int players) {
     if (players <= 5) return 1.35;
-    if (players <= 10) return 1.15;
-    return 1.0;
+    if (players <= 10) return 1.1;
+    return 0.86;
 }
 
 QString GameOverView::own_result_key(const QString& winner, const QString& my_role) {
@@ -111,7 +111,8 @@ QWidget* GameOverView::tile_(const QJsonObject& entry, double s) {
     col->addLayout(pictures);
     col->addWidget(cut_label(RoomState::name_of_entry(entry), scaled(13, s), own ? UI::ACCENT : UI::TEXT, width));
     if (!role.isEmpty())
-        col->addWidget(cut_label(loc.t(QStringLiteral("role_") + role), scaled(12, s), RoleCard::color_of(role), width));
+        col->addWidget(cut_label(loc.t(QStringLiteral("role_") + role), scaled(12, s),
+                                 gt::ui::darkened(RoleCard::color_of(role), 0.3), width));
     QLabel* fate = cut_label(loc.t(alive ? QStringLiteral("survived") : QStringLiteral("fallen")), scaled(11, s),
                              alive ? WON : UI::MUTED, width);
     fate->setObjectName(alive ? QStringLiteral("survived") : QStringLiteral("fallen"));
@@ -131,12 +132,12 @@ void GameOverView::build_() {
     frame->set_blur(true);
     card_ = frame;
     auto* col = new QVBoxLayout(frame);
-    col->setContentsMargins(20, 12, 20, 14);
-    col->setSpacing(6);
+    col->setContentsMargins(20, 10, 20, 12);
+    col->setSpacing(5);
 
     col->addWidget(UI::label(loc.t(QStringLiteral("phase_ended")), 14, UI::MUTED, true));
     const QString winner = RoomState::winner(room_);
-    QWidget* title = UI::ornament_title(loc.t(QStringLiteral("win_") + winner), 34,
+    QWidget* title = UI::ornament_title(loc.t(QStringLiteral("win_") + winner), RoomState::players(room_).size() > 10 ? 28 : 34,
                                         winner == QLatin1String("mafia") ? UI::CRIMSON : UI::TEXT);
     title->setObjectName(QStringLiteral("game_over_winner"));
     col->addWidget(title, 0, Qt::AlignHCenter);
@@ -149,14 +150,19 @@ void GameOverView::build_() {
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(14);
         row->addStretch(1);
-        QLabel* result = UI::title_label(loc.t(result_key), 20,
-                                         result_key == QLatin1String("game_over_won") ? WON : UI::CRIMSON);
+        QLabel* result =
+            UI::label(loc.t(result_key), 20, result_key == QLatin1String("game_over_won") ? WON : UI::CRIMSON);
+        result->setWordWrap(false);
+        QFont bold = result->font();
+        bold.setBold(true);
+        result->setFont(bold);
         result->setObjectName(QStringLiteral("own_result"));
         row->addWidget(result);
         if (!progress_.isEmpty()) {
             const qint64 xp = table_rules::xp_gained(before_, progress_.value(QStringLiteral("p")).toObject());
             if (xp > 0) {
                 QLabel* gained = UI::label(loc.t(QStringLiteral("xp_gained"), {xp}), 16, UI::SILVER);
+                gained->setWordWrap(false);
                 gained->setObjectName(QStringLiteral("xp_gained"));
                 row->addWidget(gained);
             }
@@ -167,6 +173,7 @@ void GameOverView::build_() {
                     loc.t(QStringLiteral("rp_change"), {QString::asprintf("%+lld", static_cast<long long>(delta))}),
                     16, delta > 0 ? WON : UI::CRIMSON);
                 points->setObjectName(QStringLiteral("rp_gained"));
+                points->setWordWrap(false);
                 row->addWidget(points);
             }
         }

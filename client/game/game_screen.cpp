@@ -14,6 +14,7 @@
 #include "game/seat_grid.h"
 #include "game/table_chat.h"
 #include "game/table_memory.h"
+#include "game/table_night.h"
 #include "loc/strings.h"
 #include "net/frame_clock.h"
 #include "net/net.h"
@@ -33,6 +34,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -139,10 +141,11 @@ GameScreen::GameScreen(GameScreenHooks hooks, TableTime time, QWidget* parent)
     body->addWidget(build_side_());
     arena_ = new Arena;
     arena_->setObjectName(QStringLiteral("arena"));
-    auto* board = new QGridLayout(arena_);
-    board->setContentsMargins(arena_->contentsMargins());
-    grid_ = new SeatGrid;
-    board->addWidget(grid_, 0, 0, Qt::AlignCenter);
+    // The grid is placed by hand in the middle of the board whenever either changes size.
+    grid_ = new SeatGrid(arena_);
+    night_ = new TableNight(arena_);
+    night_->raise();
+    arena_->installEventFilter(this);
     body->addWidget(arena_, 1);
     col->addLayout(body, 1);
     connect(grid_, &SeatGrid::tapped, this, &GameScreen::on_seat_tapped_);
@@ -408,7 +411,15 @@ void GameScreen::resizeEvent(QResizeEvent* event) {
 
 void GameScreen::fit_grid_() {
     const QMargins m = arena_->contentsMargins();
-    grid_->fit(arena_->size() - QSize(m.left() + m.right() + 16, m.top() + m.bottom() + 10));
+    const QRect inside = arena_->rect().marginsRemoved(m);
+    grid_->fit(inside.size() - QSize(16, 10));
+    const QSize size = grid_->size();
+    grid_->move(inside.center() - QPoint(size.width() / 2, size.height() / 2) + QPoint(1, 1));
+}
+
+bool GameScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == arena_ && event->type() == QEvent::Resize) fit_grid_();
+    return Screen::eventFilter(watched, event);
 }
 
 void GameScreen::update_room(const QJsonObject& room) {
@@ -425,6 +436,7 @@ void GameScreen::update_room(const QJsonObject& room) {
     const Loc& loc = Loc::instance();
     const QString phase = RoomState::phase(room, QString());
     set_sky_(phase);
+    night_->set_night(phase == QLatin1String("night"));
 
     phase_name_->setText(loc.t(QStringLiteral("phase_") + phase));
     const qint64 round = RoomState::round(room);

@@ -21,6 +21,7 @@ class QPushButton;
 class QVBoxLayout;
 class SeatGrid;
 class TableChat;
+class TableNight;
 
 namespace gt::ui {
 class Arena;
@@ -75,6 +76,7 @@ public:
     const QJsonObject& room() const { return room_; }
     table_rules::PickMode pick_mode() const { return mode_; }
     SeatGrid* grid() const { return grid_; }
+    TableNight* table_night() const { return night_; }
     ActionBar* action_bar() const { return bar_; }
     TableChat* chat() const { return chat_; }
     QLineEdit* chat_field() const { return field_; }
@@ -90,6 +92,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     table_rules::Viewer viewer_() const;
@@ -154,6 +157,7 @@ private:
     gt::ui::Glyph* mic_glyph_ = nullptr;
     gt::ui::Arena* arena_ = nullptr;
     SeatGrid* grid_ = nullptr;
+    TableNight* night_ = nullptr;
     QPointer<RoleReveal> reveal_;
     QPointer<ResultOverlay> result_;
     QPointer<GameOverView> game_over_;

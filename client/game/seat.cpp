@@ -165,11 +165,11 @@ void Seat::paint_ring_(QPainter& p) const {
         // A bright halo around the portrait: the speaker's ring reads on the dark red card.
         const QPointF centre(WIDTH / 2.0, 31.0);
         for (int i = 3; i >= 1; --i) {
-            p.setPen(QPen(gt::ui::at(SPEAKER_COLOR, 0.16 * (4 - i)), 2.0 * i + 1.0));
-            p.drawEllipse(centre, 33.0, 33.0);
+            p.setPen(QPen(gt::ui::at(SPEAKER_COLOR, 0.18 * (4 - i)), 2.5 * i + 2.0));
+            p.drawEllipse(centre, 33.5, 33.5);
         }
-        p.setPen(QPen(SPEAKER_COLOR, 2.2));
-        p.drawEllipse(centre, 32.5, 32.5);
+        p.setPen(QPen(SPEAKER_COLOR, 3.0));
+        p.drawEllipse(centre, 33.0, 33.0);
         p.restore();
         return;
     }
@@ -177,13 +177,13 @@ void Seat::paint_ring_(QPainter& p) const {
     const QRectF around = QRectF(0, 0, WIDTH, HEIGHT).adjusted(-4, -4, 4, 4);
     if (look_.ring == Ring::Pick) {
         for (int i = 3; i >= 1; --i) {
-            p.setPen(QPen(gt::ui::at(PICK_COLOR, 0.14 * (4 - i)), 2.0 * i + 2.0));
+            p.setPen(QPen(gt::ui::at(PICK_COLOR, 0.2 * (4 - i)), 2.5 * i + 2.0));
             p.drawRoundedRect(around, 7, 7);
         }
-        p.setPen(QPen(PICK_COLOR, 2.5));
+        p.setPen(QPen(PICK_COLOR, 3.5));
         p.drawRoundedRect(around, 7, 7);
     } else {
-        QPen dashes(TEAM_COLOR, 2.5, Qt::DashLine);
+        QPen dashes(TEAM_COLOR, 3.0, Qt::DashLine);
         dashes.setDashPattern({3, 2});
         p.setPen(dashes);
         p.drawRoundedRect(around, 7, 7);
@@ -202,8 +202,8 @@ void Seat::render_() {
     p.setRenderHint(QPainter::TextAntialiasing);
     p.scale(scale_, scale_);
     p.translate(PAD, PAD);
-    paint_ring_(p);
     UI::seat_card(p, QRectF(0, 0, WIDTH, HEIGHT), UI::CLEAR, !look_.alive);
+    paint_ring_(p);
 
     // Seat number: ink on a small accent disc with a gold rim.
     const QRectF number(4, 46, 16, 16);

@@ -7,6 +7,7 @@
 #include "game/seat_grid.h"
 #include "game/table_chat.h"
 #include "game/table_memory.h"
+#include "game/table_night.h"
 #include "ui/avatar.h"
 #include "ui/glyph.h"
 #include "ui/overhang.h"
@@ -14,6 +15,7 @@
 #include "ui/ui.h"
 
 #include <QApplication>
+#include <map>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -679,12 +681,50 @@ private slots:
         QCOMPARE(GameOverView::own_result_key("town", ""), QString());
     }
 
+    void seats_fill_the_board_and_fifteen_still_fit() {
+        std::map<int, double> scale;
+        for (const QSize size : {QSize(960, 540), QSize(1170, 540)}) {
+            for (const int n : {4, 5, 6, 8, 15}) {
+                TableRig rig;
+                rig.room(nullptr, rig.record("day", you("citizen"), TableRig::seats(n)));
+                auto s = rig.screen();
+                s->resize(size);
+                settle();
+                QWidget* board = s->findChild<QWidget*>("arena");
+                const QRect inside = board->rect().marginsRemoved(board->contentsMargins());
+                const QRect grid = s->grid()->geometry();
+                const QString where = QStringLiteral("%1 seats at %2 wide").arg(n).arg(size.width());
+                QVERIFY2(inside.contains(grid), qPrintable(where));
+                QVERIFY2(qAbs(grid.center().x() - inside.center().x()) <= 2, qPrintable(where));
+                QVERIFY2(qAbs(grid.center().y() - inside.center().y()) <= 2, qPrintable(where));
+                if (size.width() == 960) scale[n] = s->grid()->scale();
+            }
+        }
+        // Small tables use the board: their seats are well above the size of a full table's.
+        QVERIFY(scale[4] > 1.5 && scale[5] > 1.5 && scale[6] > 1.5);
+        QVERIFY(scale[8] > 1.1);
+        QVERIFY(scale[15] < scale[8]);
+    }
+
+    void night_falls_on_the_table_and_lifts_by_day() {
+        TableRig rig;
+        rig.room(nullptr, rig.record("day", you("citizen")));
+        auto s = rig.screen();
+        QVERIFY(!s->table_night()->night());
+        rig.room(s.get(), rig.record("night", you("citizen")));
+        QVERIFY(s->table_night()->night());
+        QTRY_VERIFY(s->table_night()->level() > 0.99);
+        rig.room(s.get(), rig.record("day", you("citizen")));
+        QVERIFY(!s->table_night()->night());
+        QTRY_VERIFY(s->table_night()->level() < 0.01);
+    }
+
     void arabic_rows_run_right_to_left() {
         TableRig rig("ar");
         rig.room(nullptr, rig.record("day", you("citizen"), TableRig::seats(7)));
         auto s = rig.screen();
-        QCOMPARE(s->grid()->cells(), (QStringList{"p5", "p4", "p3", "p2", ME, "", "", "", "p7", "p6"}));
-        QVERIFY(s->grid()->seat(ME)->x() > s->grid()->seat("p5")->x());
+        QCOMPARE(s->grid()->cells(), (QStringList{"p4", "p3", "p2", ME, "", "p7", "p6", "p5"}));
+        QVERIFY(s->grid()->seat(ME)->x() > s->grid()->seat("p4")->x());
     }
 
     void who_may_write() {

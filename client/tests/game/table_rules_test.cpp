@@ -269,9 +269,18 @@ TEST(ChatHistoryTest, SixtyLinesPerRoom) {
 }
 
 TEST(SeatOrder, RightToLeftRowsEndAtTheRightEdge) {
-    EXPECT_EQ(SeatGrid::cell_order(7, true), (std::vector<int>{4, 3, 2, 1, 0, -1, -1, -1, 6, 5}));
+    EXPECT_EQ(SeatGrid::cell_order(11, true),
+              (std::vector<int>{4, 3, 2, 1, 0, 9, 8, 7, 6, 5, -1, -1, -1, -1, 10}));
+    EXPECT_EQ(SeatGrid::cell_order(7, true), (std::vector<int>{3, 2, 1, 0, -1, 6, 5, 4}));
     EXPECT_EQ(SeatGrid::cell_order(7, false), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(SeatGrid::cell_order(3, true), (std::vector<int>{2, 1, 0}));
+    // Small tables sit in shorter rows.
+    EXPECT_EQ(SeatGrid::cell_order(3, true), (std::vector<int>{1, 0, -1, 2}));
+    EXPECT_EQ(SeatGrid::cell_order(4, true), (std::vector<int>{1, 0, 3, 2}));
+    EXPECT_EQ(SeatGrid::cell_order(5, false), (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(SeatGrid::cell_order(5, true), (std::vector<int>{2, 1, 0, -1, 4, 3}));
+    EXPECT_EQ(SeatGrid::columns_for(6), 3);
+    EXPECT_EQ(SeatGrid::columns_for(8), 4);
+    EXPECT_EQ(SeatGrid::columns_for(9), 5);
     EXPECT_TRUE(SeatGrid::cell_order(0, true).empty());
 }
 
