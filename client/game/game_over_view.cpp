@@ -207,7 +207,13 @@ void GameOverView::build_() {
 }
 
 void GameOverView::on_message_(const QJsonObject& message) {
-    if (message.value(QStringLiteral("t")).toString() != QLatin1String("progress")) return;
+    const QString type = message.value(QStringLiteral("t")).toString();
+    // Leaving the room is going on from its game too.
+    if (type == QLatin1String("left")) {
+        close_overlay();
+        return;
+    }
+    if (type != QLatin1String("progress")) return;
     progress_ = message;
     build_();
 }

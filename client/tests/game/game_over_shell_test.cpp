@@ -22,8 +22,9 @@ QJsonArray seats() {
     return out;
 }
 
-QJsonObject room(const QString& phase) {
-    QJsonObject r{{"t", "room"}, {"code", "ENDS"}, {"phase", phase}, {"round", 3}, {"now", 1}, {"players", seats()},
+// Each test has a room of its own: the table remembers per room what it has shown.
+QJsonObject room(const QString& phase, const QString& code = QStringLiteral("ENDS")) {
+    QJsonObject r{{"t", "room"}, {"code", code}, {"phase", phase}, {"round", 3}, {"now", 1}, {"players", seats()},
                   {"you", QJsonObject{{"role", "citizen"}}}};
     if (phase == QLatin1String("ended")) r.insert("winner", "town");
     return r;
@@ -82,8 +83,8 @@ private slots:
         });
         rig.past_opening();
         rig.open();
-        rig.say(room("vote"));
-        rig.say(room("ended"));
+        rig.say(room("vote", "BACK"));
+        rig.say(room("ended", "BACK"));
         rig.settle();
         QPointer<GameOverView> view = view_of(rig);
         QVERIFY(view);
@@ -93,6 +94,23 @@ private slots:
         QVERIFY(!view);
         // No leave question came with it.
         QVERIFY(gt::ui::Overlay::members(rig.shell.get()).isEmpty());
+    }
+
+    void leaving_the_room_goes_on_from_the_view() {
+        ShellRig rig(true, QStringLiteral("en"), [](ScreenSet& set) {
+            set.game = [] { return static_cast<Screen*>(new GameScreen); };
+        });
+        rig.past_opening();
+        rig.open();
+        rig.say(room("ended", "LEFT"));
+        rig.settle();
+        QPointer<GameOverView> view = view_of(rig);
+        QVERIFY(view);
+        rig.say({{"t", "left"}});
+        for (int i = 0; i < 60 && view; ++i)
+            rig.frame();
+        QVERIFY(!view);
+        QCOMPARE(rig.kind(), Screen::Kind::Home);
     }
 };
 

@@ -171,6 +171,8 @@ private slots:
             seat.start_when_ready();
             QVERIFY2(app.wait([&] { return progress.size() > before; }, GAME_MS),
                      qPrintable(app.server().output().right(3000)));
+            // The player goes on from the game-over view; the reveal waits for that.
+            QVERIFY(app.click(QStringLiteral("game_over_continue")));
             frame_came = Msg::strings(progress.last(), u"new_frames").contains(QStringLiteral("bronze"));
             if (!frame_came) {
                 QVERIFY(app.wait([&] { return seat.in_lobby(); }, GAME_MS));
