@@ -802,7 +802,10 @@ void GameScreen::on_frame() {
     const Voice& voice = Voice::instance();
     for (Seat* seat : grid_->seats())
         seat->set_talking(voice.is_speaking(seat->id()));
+    const bool available = voice.mic_available();
     const QString mic =
-        voice.muted() || !voice.can_talk() ? QStringLiteral("mic_off") : QStringLiteral("mic");
+        !available || voice.muted() || !voice.can_talk() ? QStringLiteral("mic_off") : QStringLiteral("mic");
     if (mic_glyph_ && mic_glyph_->kind() != mic) mic_glyph_->set_kind(mic);
+    // Without a microphone the button shows it cannot be used.
+    if (mic_ && mic_->isEnabled() != available) mic_->setEnabled(available);
 }

@@ -144,7 +144,7 @@ void Seat::paint_marks(QPainter& p) const {
     p.scale(scale_, scale_);
     p.translate(PAD, PAD);
     if (look_.muted) {
-        const QRectF mute(56, 45, 17, 17);
+        const QRectF mute = MUTE_MARK;
         p.setPen(Qt::NoPen);
         p.setBrush(UI::CRIMSON);
         p.drawEllipse(mute);

@@ -3,6 +3,7 @@
 #include "game/table_rules.h"
 
 #include <QColor>
+#include <QRectF>
 #include <QJsonObject>
 #include <QPixmap>
 #include <QWidget>
@@ -25,6 +26,9 @@ public:
     static constexpr int PAD = 10;
     static constexpr int AVATAR = 60;
     static constexpr double FLAG_HEIGHT = 10;
+    // The mute mark, in the card's top corner opposite the role mark: the avatar's level badge
+    // takes the lower corner.
+    static constexpr QRectF MUTE_MARK = QRectF(2, 2, 17, 17);
     static constexpr QColor PICK_COLOR = QColor(0xff, 0xd9, 0x6a);
     static constexpr QColor TEAM_COLOR = QColor(0xff, 0x4a, 0x55);
     static constexpr QColor SPEAKER_COLOR = QColor(0xff, 0xe6, 0x9a);
@@ -67,8 +71,7 @@ public:
     QSize sizeHint() const override;
     // Times the painted picture was rebuilt (tests and benchmarks check that still seats stay still).
     int renders() const { return renders_; }
-    // The mute, role and practice marks, drawn over the avatar (its level badge sits in the mute mark's
-    // corner).
+    // The mute, role and practice marks, drawn over the avatar.
     void paint_marks(QPainter& p) const;
     // The marks' layer, kept above the avatar's overhang layer (which raises itself when it changes).
     QWidget* marks_layer() const { return marks_; }

@@ -719,6 +719,31 @@ private slots:
         QTRY_VERIFY(s->table_night()->level() < 0.01);
     }
 
+    void without_a_microphone_the_button_shows_it_cannot_be_used() {
+        TableRig rig; // its voice has no microphone to open
+        rig.room(nullptr, rig.record("day", you("citizen")));
+        auto s = rig.screen();
+        auto* mic = button(*s, "mic");
+        QVERIFY(mic->isEnabled());
+        rig.voice->on_frame(); // voice chat asks for the microphone and finds none
+        QVERIFY(!rig.voice->mic_available());
+        s->on_frame();
+        QVERIFY(!mic->isEnabled());
+        QCOMPARE(mic->findChild<gt::ui::Glyph*>()->kind(), QString("mic_off"));
+    }
+
+    void the_mute_mark_leaves_the_level_badge_and_the_other_marks_alone() {
+        // The avatar (60 across, centred 31 down the card) draws its level badge at 0.72 of its
+        // radius down and across from its centre, with a radius of at least 8.
+        const double r = Seat::AVATAR / 2.0;
+        const QPointF badge_centre = QPointF(Seat::WIDTH / 2.0, 31.0) + QPointF(0.72 * r, 0.72 * r);
+        const double br = std::max(8.0, 0.3 * r);
+        const QRectF badge(badge_centre - QPointF(br, br), QSizeF(2 * br, 2 * br));
+        QVERIFY(!Seat::MUTE_MARK.intersects(badge));
+        QVERIFY(!Seat::MUTE_MARK.intersects(QRectF(4, 46, 16, 16)));  // the seat number
+        QVERIFY(!Seat::MUTE_MARK.intersects(QRectF(56, 0, 18, 18)));  // the role mark
+    }
+
     void arabic_rows_run_right_to_left() {
         TableRig rig("ar");
         rig.room(nullptr, rig.record("day", you("citizen"), TableRig::seats(7)));
