@@ -60,6 +60,13 @@ void BM_TableFramePaint(benchmark::State& state) {
         benchmark::DoNotOptimize(frame.constBits());
     }
     state.counters["moving_px"] = double(moving.boundingRect().width() * moving.boundingRect().height());
+    state.counters["seat_scale"] = screen->grid()->scale();
+    state.counters["moving_area"] = [&moving] {
+        double area = 0;
+        for (const QRect& r : moving)
+            area += double(r.width()) * r.height();
+        return area;
+    }();
 }
 BENCHMARK(BM_TableFramePaint)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 

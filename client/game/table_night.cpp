@@ -12,12 +12,15 @@ TableNight::TableNight(QWidget* parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     new gt::ui::FillParent(this);
+    // By day it is out of the way: nothing beneath repaints it.
+    hide();
 }
 
 void TableNight::set_night(bool on) {
     if (on == night_) return;
     night_ = on;
     if (fade_) fade_->stop();
+    if (on) show();
     auto* fade = new QVariantAnimation(this);
     fade->setStartValue(level_);
     fade->setEndValue(on ? 1.0 : 0.0);
@@ -25,6 +28,9 @@ void TableNight::set_night(bool on) {
     connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         level_ = v.toDouble();
         update();
+    });
+    connect(fade, &QVariantAnimation::finished, this, [this] {
+        if (!night_) hide();
     });
     fade_ = fade;
     fade->start(QAbstractAnimation::DeleteWhenStopped);
