@@ -451,9 +451,8 @@ void GameScreen::update_room(const QJsonObject& room) {
         loc.t(may_write ? QStringLiteral("type_message") : QStringLiteral("mic_not_now")));
 
     if (phase != last_phase_) {
-        const QString previous = last_phase_;
         last_phase_ = phase;
-        on_phase_change_(previous);
+        on_phase_change_();
     } else {
         // The role may come in a later record of the same phase.
         look_for_reveal_();
@@ -475,7 +474,7 @@ void GameScreen::look_for_reveal_() {
         open_reveal();
 }
 
-void GameScreen::on_phase_change_(const QString& previous) {
+void GameScreen::on_phase_change_() {
     const QString phase = last_phase_;
     if (phase == QLatin1String("roles")) {
         look_for_reveal_();
@@ -483,7 +482,6 @@ void GameScreen::on_phase_change_(const QString& previous) {
         close_layer_by_itself_(reveal_);
         if (!Net::instance().my_role().isEmpty()) revealed_ = true;
     }
-    Q_UNUSED(previous);
 
     TableMemory& memory = TableMemory::shared();
     const QString key = TableMemory::passage_key(room_, game_);

@@ -103,7 +103,7 @@ private:
     QWidget* build_input_row_();
     QWidget* build_reactions_();
     void set_sky_(const QString& phase);
-    void on_phase_change_(const QString& previous);
+    void on_phase_change_();
     void look_for_reveal_();
     void open_game_over_();
     void start_chat_(int game);

@@ -8,6 +8,7 @@
 #include "game/table_chat.h"
 #include "game/table_memory.h"
 #include "game/table_night.h"
+#include "media/flags.h"
 #include "ui/avatar.h"
 #include "ui/glyph.h"
 #include "ui/overhang.h"
@@ -742,6 +743,30 @@ private slots:
         QVERIFY(!Seat::MUTE_MARK.intersects(badge));
         QVERIFY(!Seat::MUTE_MARK.intersects(QRectF(4, 46, 16, 16)));  // the seat number
         QVERIFY(!Seat::MUTE_MARK.intersects(QRectF(56, 0, 18, 18)));  // the role mark
+    }
+
+    void each_seat_shows_its_players_flag() {
+        QVERIFY(gt::Flags::has("jo"));
+        TableRig rig;
+        QJsonArray players = TableRig::seats(5);
+        QJsonObject p2 = players[1].toObject();
+        p2.insert("country", "jo");
+        players[1] = p2;
+        QJsonObject p3 = players[2].toObject();
+        p3.insert("name", p2.value("name"));
+        players[2] = p3;
+        rig.room(nullptr, rig.record("day", you("citizen"), players));
+        auto s = rig.screen();
+        Seat* flagged = s->grid()->seat("p2");
+        Seat* plain = s->grid()->seat("p3");
+        QCOMPARE(flagged->look().country, QString("jo"));
+        QVERIFY(plain->look().country.isEmpty());
+        // The name rows of two seats with the same name differ by the flag.
+        const QImage a = flagged->grab().toImage();
+        const QImage b = plain->grab().toImage();
+        const int row_top = int((Seat::PAD + 63) * flagged->scale() * a.devicePixelRatio());
+        const int row_height = int(15 * flagged->scale() * a.devicePixelRatio());
+        QVERIFY(a.copy(0, row_top, a.width(), row_height) != b.copy(0, row_top, b.width(), row_height));
     }
 
     void arabic_rows_run_right_to_left() {

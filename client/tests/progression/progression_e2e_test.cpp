@@ -282,6 +282,11 @@ private slots:
         }));
         net.leave_room();
         QVERIFY(app.wait_screen(Screen::Kind::Home));
+        // A reveal the game brought comes once the game-over view is gone: the person goes on from it.
+        while (app.wait([&] { return app.shell().reveal() != nullptr; }, 2500)) {
+            QVERIFY(app.click(QStringLiteral("continue")));
+            app.wait([&] { return !app.shell().reveal(); }, 1500);
+        }
         QVERIFY(app.click(QStringLiteral("tab_file")));
         QPointer<gt::PlayerFile> file;
         QVERIFY(app.wait([&] {
