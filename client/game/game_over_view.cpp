@@ -208,9 +208,14 @@ void GameOverView::build_() {
 
 void GameOverView::on_message_(const QJsonObject& message) {
     const QString type = message.value(QStringLiteral("t")).toString();
-    // Leaving the room is going on from its game too.
+    // Leaving the room, or the room's next game beginning, is going on from this one too.
     if (type == QLatin1String("left")) {
         close_overlay();
+        return;
+    }
+    if (type == QLatin1String("room")) {
+        const QString phase = RoomState::phase(Net::instance().room());
+        if (phase != QLatin1String("lobby") && phase != QLatin1String("ended")) close_overlay();
         return;
     }
     if (type != QLatin1String("progress")) return;

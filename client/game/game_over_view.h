@@ -14,7 +14,8 @@ class QVBoxLayout;
 // player's portrait with their role card face up and whether they survived, the player's own
 // result with the experience and rank points the game brought once the progress record has come,
 // and Continue. It keeps the copies it was opened with, outlives the table (the room may return to
-// the lobby first), follows a change of language, and goes when the player leaves the room.
+// the lobby first), follows a change of language, and goes when the player leaves the room or its
+// next game begins.
 class GameOverView : public gt::ui::Overlay {
     Q_OBJECT
 public:

@@ -291,7 +291,7 @@ void game_states(StateList& out) {
                            night.insert("code", day.value("code"));
                            rig.say(night);
                        },
-                       {0.0, 0.45, 1.2}};
+                       {0.1, 0.45, 1.2}};
     // Seat sizes by count: four, six and eight seats fill the board; fifteen still fit.
     for (const int n : {4, 6, 8})
         out << ScreenState{"seats", QStringLiteral("count_%1").arg(n), [n](ScreenRig& rig) {

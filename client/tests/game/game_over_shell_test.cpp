@@ -112,6 +112,27 @@ private slots:
         QVERIFY(!view);
         QCOMPARE(rig.kind(), Screen::Kind::Home);
     }
+
+    void the_rooms_next_game_goes_on_from_the_view() {
+        ShellRig rig(true, QStringLiteral("en"), [](ScreenSet& set) {
+            set.game = [] { return static_cast<Screen*>(new GameScreen); };
+        });
+        rig.past_opening();
+        rig.open();
+        rig.say(room("night", "NEXT"));
+        rig.say(room("ended", "NEXT"));
+        rig.settle();
+        QPointer<GameOverView> view = view_of(rig);
+        QVERIFY(view);
+        rig.say(room("lobby", "NEXT"));
+        rig.settle();
+        QVERIFY(view);
+        rig.say(room("roles", "NEXT"));
+        for (int i = 0; i < 60 && view; ++i)
+            rig.frame();
+        QVERIFY(!view);
+        QCOMPARE(rig.kind(), Screen::Kind::Game);
+    }
 };
 
 QTEST_MAIN(GameOverShellTest)
