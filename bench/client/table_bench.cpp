@@ -51,6 +51,13 @@ void BM_TableFramePaint(benchmark::State& state) {
                       .adjusted(-reach, -reach, reach, reach);
     }
     const bool only_moving = state.range(0) == 1;
+    auto seat_renders = [&screen] {
+        int n = 0;
+        for (Seat* seat : screen->grid()->seats())
+            n += seat->renders();
+        return n;
+    };
+    const int renders_before = seat_renders();
     for (auto _ : state) {
         gt::ui::FrameTicker::shared().tick(1.0 / 60.0);
         if (only_moving)
@@ -60,6 +67,15 @@ void BM_TableFramePaint(benchmark::State& state) {
         benchmark::DoNotOptimize(frame.constBits());
     }
     state.counters["moving_px"] = double(moving.boundingRect().width() * moving.boundingRect().height());
+    state.counters["seat_scale"] = screen->grid()->scale();
+    // Still seats stay still: their pictures are not rebuilt by a frame.
+    state.counters["seat_renders"] = seat_renders() - renders_before;
+    state.counters["moving_area"] = [&moving] {
+        double area = 0;
+        for (const QRect& r : moving)
+            area += double(r.width()) * r.height();
+        return area;
+    }();
 }
 BENCHMARK(BM_TableFramePaint)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 

@@ -190,6 +190,8 @@ void Shell::set_screen_(Screen* screen) {
     move->setEndValue(place.topLeft());
     move->setEasingCurve(QEasingCurve::OutCubic);
     gt::ui::AnimationClock::start_later(move, ENTER_DELAY_MS / 1000.0);
+    // The new screen is drawn below the lasting layers and the notifications.
+    raise_lasting_();
 }
 
 void Shell::show_intro_() {
@@ -458,6 +460,8 @@ void Shell::on_progress_(const QJsonObject& m) {
 }
 
 void Shell::open_reveal_() {
+    // The reveal waits for a lasting layer (the end of a game) to be closed.
+    if (lasting_open_()) return;
     const QJsonArray items = pending_reveal_;
     pending_reveal_ = {};
     if (items.isEmpty()) return;
@@ -475,6 +479,33 @@ void Shell::open_reveal_() {
     reveal_->setGeometry(rect());
     reveal_->show();
     reveal_->setFocus();
+}
+
+void Shell::show_lasting(QWidget* layer) {
+    lasting_.removeIf([](const QPointer<QWidget>& p) { return p.isNull(); });
+    lasting_.append(layer);
+    layer->setParent(this);
+    layer->setGeometry(rect());
+    layer->show();
+    connect(layer, &QObject::destroyed, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (!lasting_open_()) open_reveal_();
+        });
+    });
+    raise_lasting_();
+}
+
+bool Shell::lasting_open_() const {
+    for (const QPointer<QWidget>& layer : lasting_)
+        if (layer && !Overlay::is_closing(layer)) return true;
+    return false;
+}
+
+void Shell::raise_lasting_() {
+    // Above the screens and the overlays that came before them; the stack keeps cards, banners, the
+    // toast and the reveal above the overlays' band.
+    for (const QPointer<QWidget>& layer : std::as_const(lasting_))
+        if (layer) layer->raise();
 }
 
 void Shell::forget_account_layers_() {

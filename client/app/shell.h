@@ -47,6 +47,7 @@ public:
     void show_profile() override;
     void show_home() override;
     void open_chat(const QJsonObject& friend_entry) override;
+    void show_lasting(QWidget* layer) override;
 
     void show_loading();
     void show_welcome();
@@ -88,6 +89,8 @@ private:
     void open_reveal_();
     void invitation_card_(const QJsonObject& m);
     void forget_account_layers_();
+    void raise_lasting_();
+    bool lasting_open_() const;
     bool swallow_double_tap_(QEvent* event);
     void watch_(QObject* control);
     void quit_dialog_(QWidget* host);
@@ -114,6 +117,7 @@ private:
     ReconnectBanner* banner_ = nullptr;
     QPointer<MessageBanner> msg_banner_;
     QPointer<QWidget> reveal_;
+    QList<QPointer<QWidget>> lasting_;
     QJsonArray pending_reveal_;
     int reveal_wait_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "app/shell_access.h"
 
 #include "diag/log.h"
+#include "ui/ui.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -25,6 +26,10 @@ ShellAccess* ShellAccess::find(const QWidget* from) {
     for (QWidget* top : QApplication::topLevelWidgets())
         if (ShellAccess* s = under(top)) return s;
     return nullptr;
+}
+
+void ShellAccess::show_lasting(QWidget* layer) {
+    if (auto* root = dynamic_cast<QWidget*>(this)) gt::ui::UI::show_in(layer, root);
 }
 
 void ShellAccess::toast_from(const QWidget* from, const QString& text) {

@@ -114,12 +114,24 @@ void ActionBar::build_(const State& s) {
     auto* actions = new QHBoxLayout;
     actions->setSpacing(6);
     if (day) {
-        if (s.speaker) actions->addWidget(button_("pass_turn", "pass_turn", "ghost", turn("pass")));
+        QWidget* other = nullptr;
         if (s.host)
-            actions->addWidget(button_("start_vote", "start_vote", "primary", turn("vote")));
+            other = button_("start_vote", "start_vote", "primary", turn("vote"));
         else if (s.alive && !s.skipped)
-            actions->addWidget(button_("end_discussion", "end_discussion", "ghost",
-                                       {{QStringLiteral("t"), QStringLiteral("skip")}}));
+            other = button_("end_discussion", "end_discussion", "ghost", {{QStringLiteral("t"), QStringLiteral("skip")}});
+        // The pass button keeps its place beside the other one while the player is not speaking,
+        // so that the other never moves under a finger when the floor comes to the player.
+        if (s.speaker || other) {
+            QWidget* pass = button_("pass_turn", "pass_turn", "ghost", turn("pass"));
+            if (!s.speaker) {
+                QSizePolicy keep = pass->sizePolicy();
+                keep.setRetainSizeWhenHidden(true);
+                pass->setSizePolicy(keep);
+                pass->hide();
+            }
+            actions->addWidget(pass);
+        }
+        if (other) actions->addWidget(other);
     } else if (s.offer_abstain) {
         actions->addWidget(button_(
             "skip_vote", "skip_vote", "ghost",

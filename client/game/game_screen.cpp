@@ -1,15 +1,20 @@
 #include "game/game_screen.h"
 
+#include "app/shell_access.h"
+
 #include "assets/asset_paths.h"
 #include "diag/log.h"
 #include "game/action_bar.h"
 #include "ui/arena.h"
 #include "game/reactions.h"
+#include "game/game_over_view.h"
 #include "game/result_overlay.h"
+#include "game/role_picture.h"
 #include "game/role_reveal.h"
 #include "game/seat_grid.h"
 #include "game/table_chat.h"
 #include "game/table_memory.h"
+#include "game/table_night.h"
 #include "loc/strings.h"
 #include "net/frame_clock.h"
 #include "net/net.h"
@@ -19,6 +24,7 @@
 #include "ui/deco_frame.h"
 #include "ui/emoji.h"
 #include "ui/glyph.h"
+#include "ui/overlay.h"
 #include "ui/palette.h"
 #include "ui/role_card.h"
 #include "ui/sky.h"
@@ -28,6 +34,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -101,24 +108,6 @@ QVariantAnimation* banner_fade(BannerLabel* banner, double from, double to, int 
     return fade;
 }
 
-QWidget* role_badge_picture(const QString& role) {
-    const QString path = gt::assets::role_card(role);
-    const QPixmap picture = path.isEmpty() ? QPixmap() : QPixmap(path);
-    if (picture.isNull()) {
-        auto* card = new RoleCard(role, true);
-        card->setFixedSize(52, 70);
-        return card;
-    }
-    auto* label = new QLabel;
-    label->setFixedSize(52, 70);
-    label->setAlignment(Qt::AlignCenter);
-    label->setPixmap(picture.scaled(QSize(52, 70) * 2, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    QPixmap shown = label->pixmap();
-    shown.setDevicePixelRatio(2);
-    label->setPixmap(shown);
-    return label;
-}
-
 } // namespace
 
 TableTime TableTime::system() {
@@ -152,19 +141,20 @@ GameScreen::GameScreen(GameScreenHooks hooks, TableTime time, QWidget* parent)
     body->addWidget(build_side_());
     arena_ = new Arena;
     arena_->setObjectName(QStringLiteral("arena"));
-    auto* board = new QGridLayout(arena_);
-    board->setContentsMargins(arena_->contentsMargins());
-    grid_ = new SeatGrid;
-    board->addWidget(grid_, 0, 0, Qt::AlignCenter);
+    // The grid is placed by hand in the middle of the board whenever either changes size.
+    grid_ = new SeatGrid(arena_);
+    night_ = new TableNight(arena_);
+    night_->raise();
+    arena_->installEventFilter(this);
     body->addWidget(arena_, 1);
     col->addLayout(body, 1);
     connect(grid_, &SeatGrid::tapped, this, &GameScreen::on_seat_tapped_);
 
-    // Prepare the table chat for the room: another room's lines are dropped, this room's replayed.
-    ChatHistory& history = ChatHistory::shared();
-    history.enter(RoomState::code(Net::instance().room()));
-    for (const QJsonObject& line : history.lines())
-        chat_->add_line(line);
+    // Prepare the table chat for the room's game: another room's or game's lines are dropped, this
+    // game's replayed.
+    const QJsonObject& now = Net::instance().room();
+    code_ = RoomState::code(now);
+    start_chat_(TableMemory::shared().observe(code_, now));
 
     connect(&Net::instance(), &Net::message, this, &GameScreen::on_message_);
     if (time_.frames) {
@@ -176,35 +166,50 @@ GameScreen::GameScreen(GameScreenHooks hooks, TableTime time, QWidget* parent)
     }
 }
 
-GameScreen::~GameScreen() {
-    // The layers live beside the screen in the window; they go with it.
-    delete reveal_;
-    delete result_;
-}
+GameScreen::~GameScreen() = default;
 
 void GameScreen::show_layer_(QWidget* layer) {
-    // Just above the screen: the shell's toasts and banners stay on top.
-    QWidget* host = layer->parentWidget();
-    QWidget* mine = this;
-    while (mine && mine->parentWidget() != host)
-        mine = mine->parentWidget();
-    QWidget* above = nullptr;
-    if (mine && host != this) {
-        const QObjectList& order = host->children();
-        for (qsizetype i = order.indexOf(mine) + 1; i < order.size() && !above; ++i)
-            if (auto* w = qobject_cast<QWidget*>(order[i]); w && w != layer && !w->isWindow()) above = w;
+    // Over the table but under any sheet or question opened over the screen (the leave question
+    // among them), which stays where it can be seen and answered.
+    QWidget* first_overlay = nullptr;
+    for (QObject* child : children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (w && w != layer && gt::ui::Overlay::is_member(w) && !gt::ui::Overlay::is_closing(w)) {
+            first_overlay = w;
+            break;
+        }
     }
     layer->show();
-    if (above)
-        layer->stackUnder(above);
+    if (first_overlay)
+        layer->stackUnder(first_overlay);
     else
         layer->raise();
 }
 
 QWidget* GameScreen::layer_host_() {
-    // Above the screen in its window, not inside it: the layers fade their pieces with graphics
-    // effects, which Qt cannot paint inside the effect of the shell's cross-fade of the screen.
-    return window();
+    // Inside the screen: sheets and questions opened over the screen go on top of its layers.
+    return this;
+}
+
+void GameScreen::start_chat_(int game) {
+    game_ = game;
+    ChatHistory& history = ChatHistory::shared();
+    history.enter(code_, game);
+    chat_->clear();
+    if (history.after_a_game()) chat_->add_divider(Loc::instance().t(QStringLiteral("new_game")));
+    for (const QJsonObject& line : history.lines())
+        chat_->add_line(line);
+}
+
+void GameScreen::close_layer_by_itself_(TableLayer* layer) {
+    if (!layer || layer->closing()) return;
+    layer->close_layer();
+    // A tap meant for the layer's button must not land on the table beneath.
+    guard_until_ms_ = time_.mono_ms() + TAP_GUARD_MS;
+}
+
+bool GameScreen::table_guarded_() const {
+    return time_.mono_ms() < guard_until_ms_;
 }
 
 table_rules::Viewer GameScreen::viewer_() const {
@@ -318,7 +323,9 @@ QWidget* GameScreen::build_side_() {
     col->addWidget(chat_, 1);
 
     bar_ = new ActionBar;
-    connect(bar_, &ActionBar::send, this, &GameScreen::send_);
+    connect(bar_, &ActionBar::send, this, [this](const QJsonObject& message) {
+        if (!table_guarded_()) send_(message);
+    });
     col->addWidget(bar_);
     col->addWidget(build_reactions_());
     col->addWidget(build_input_row_());
@@ -404,17 +411,32 @@ void GameScreen::resizeEvent(QResizeEvent* event) {
 
 void GameScreen::fit_grid_() {
     const QMargins m = arena_->contentsMargins();
-    grid_->fit(arena_->size() - QSize(m.left() + m.right() + 16, m.top() + m.bottom() + 10));
+    const QRect inside = arena_->rect().marginsRemoved(m);
+    grid_->fit(inside.size() - QSize(16, 10));
+    const QSize size = grid_->size();
+    grid_->move(inside.center() - QPoint(size.width() / 2, size.height() / 2) + QPoint(1, 1));
+}
+
+bool GameScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == arena_ && event->type() == QEvent::Resize) fit_grid_();
+    return Screen::eventFilter(watched, event);
 }
 
 void GameScreen::update_room(const QJsonObject& room) {
     if (room.isEmpty()) return;
     room_ = room;
+    // What the player's progress was during the game, to tell what the game brought at its end.
+    if (RoomState::phase(room, QString()) != QLatin1String("ended")) {
+        progress_before_ = Net::instance().progress();
+        progress_message_ = {};
+    }
     code_ = RoomState::code(room);
+    if (const int game = TableMemory::shared().observe(code_, room); game != game_) start_chat_(game);
     clock_.sync(RoomState::now(room), time_.wall_ms(), time_.mono_ms());
     const Loc& loc = Loc::instance();
     const QString phase = RoomState::phase(room, QString());
     set_sky_(phase);
+    night_->set_night(phase == QLatin1String("night"));
 
     phase_name_->setText(loc.t(QStringLiteral("phase_") + phase));
     const qint64 round = RoomState::round(room);
@@ -429,9 +451,8 @@ void GameScreen::update_room(const QJsonObject& room) {
         loc.t(may_write ? QStringLiteral("type_message") : QStringLiteral("mic_not_now")));
 
     if (phase != last_phase_) {
-        const QString previous = last_phase_;
         last_phase_ = phase;
-        on_phase_change_(previous);
+        on_phase_change_();
     } else {
         // The role may come in a later record of the same phase.
         look_for_reveal_();
@@ -448,40 +469,58 @@ void GameScreen::look_for_reveal_() {
     const QString role = Net::instance().my_role();
     if (role.isEmpty()) return;
     revealed_ = true;
-    if (TableMemory::shared().first_time(code_, TableMemory::Moment::Reveal, TableMemory::passage_key(room_)))
+    if (TableMemory::shared().first_time(code_, TableMemory::Moment::Reveal,
+                                         TableMemory::passage_key(room_, game_)))
         open_reveal();
 }
 
-void GameScreen::on_phase_change_(const QString& previous) {
+void GameScreen::on_phase_change_() {
     const QString phase = last_phase_;
     if (phase == QLatin1String("roles")) {
         look_for_reveal_();
     } else {
-        if (reveal_) reveal_->close_layer();
+        close_layer_by_itself_(reveal_);
         if (!Net::instance().my_role().isEmpty()) revealed_ = true;
     }
 
-    const RoomState::LastVote vote = RoomState::last_vote(room_);
-    const bool vote_just_ended = previous == QLatin1String("vote") && vote.round == RoomState::round(room_);
-    const bool shows_result =
-        phase == QLatin1String("result") || (phase == QLatin1String("ended") && vote_just_ended);
-    if (shows_result) {
-        if (result_) result_->close_layer();
-        if (TableMemory::shared().first_time(code_, TableMemory::Moment::Result,
-                                             TableMemory::passage_key(room_))) {
+    TableMemory& memory = TableMemory::shared();
+    const QString key = TableMemory::passage_key(room_, game_);
+    // The overlay opens whenever the game is in the result, on a rebuilt screen too, unless the
+    // player already went on from this result.
+    if (phase == QLatin1String("result")) {
+        close_layer_by_itself_(result_);
+        if (!memory.dismissed(code_, TableMemory::Moment::Result, key)) {
+            memory.mark(code_, TableMemory::Moment::Result, key);
             result_ = new ResultOverlay(room_.value(QStringLiteral("lastVote")).toObject(),
                                         RoomState::players(room_), layer_host_());
+            const QString code = code_;
+            connect(result_, &ResultOverlay::continued, this,
+                    [code, key] { TableMemory::shared().dismiss(code, TableMemory::Moment::Result, key); });
             show_layer_(result_);
         }
-    } else if (result_) {
-        result_->close_layer();
+    } else {
+        // At the end the game-over view takes the place of the last vote's result.
+        close_layer_by_itself_(result_);
     }
+    if (phase == QLatin1String("ended")) open_game_over_();
 
     static const QStringList banner_phases = {QStringLiteral("night"), QStringLiteral("day"),
                                               QStringLiteral("vote"), QStringLiteral("ended")};
-    if (banner_phases.contains(phase) &&
-        TableMemory::shared().first_time(code_, TableMemory::Moment::Banner, TableMemory::passage_key(room_)))
+    if (banner_phases.contains(phase) && memory.first_time(code_, TableMemory::Moment::Banner, key))
         phase_banner_(Loc::instance().t(QStringLiteral("phase_") + phase));
+}
+
+void GameScreen::open_game_over_() {
+    if (game_over_) return;
+    if (!TableMemory::shared().first_time(code_, TableMemory::Moment::GameOver, QString::number(game_))) return;
+    const Net& net = Net::instance();
+    auto* view = new GameOverView(room_, net.my_id(), net.my_role(), progress_before_, progress_message_);
+    game_over_ = view;
+    // It outlives the table: the room may return to the lobby before the player is done with it.
+    if (ShellAccess* shell = ShellAccess::find(this))
+        shell->show_lasting(view);
+    else
+        UI::show_in(view, window());
 }
 
 void GameScreen::open_reveal() {
@@ -562,7 +601,7 @@ void GameScreen::fill_role_badge_() {
     badge_role_ = role;
     qDeleteAll(badge_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
     if (role.isEmpty()) return;
-    QWidget* picture = role_badge_picture(role);
+    QWidget* picture = role_picture(role, QSize(52, 70));
     picture->setParent(badge_);
     picture->setAttribute(Qt::WA_TransparentForMouseEvents);
     picture->show();
@@ -586,6 +625,9 @@ void GameScreen::fill_news_() {
         lines << (line.name.isEmpty() ? loc.t(line.key) : loc.t(line.key, {line.name}));
         checks << line.check;
     }
+    const table_rules::NewsLine own = table_rules::own_move(room_, Net::instance().my_role());
+    if (!own.key.isEmpty())
+        lines << QStringLiteral("own:") + (own.name.isEmpty() ? loc.t(own.key) : loc.t(own.key, {own.name}));
     const QString hint = table_rules::hint_key(room_, Net::instance().my_role());
     if (hint != hint_key_) {
         hint_key_ = hint;
@@ -616,6 +658,18 @@ void GameScreen::fill_news_() {
             news_lines_->addWidget(add);
             continue;
         }
+        if (line.startsWith(QStringLiteral("own:"))) {
+            // The player's own pick or vote, unmistakable among the news.
+            auto* label = UI::label(line.mid(4), 15, UI::ACCENT);
+            label->setTextFormat(Qt::PlainText);
+            label->setWordWrap(true);
+            QFont f = label->font();
+            f.setBold(true);
+            label->setFont(f);
+            label->setObjectName(QStringLiteral("own_move"));
+            news_lines_->addWidget(label);
+            continue;
+        }
         const bool check = checks.value(check_index++);
         auto* label = UI::label(line, check ? 12 : 14, check ? UI::SILVER : UI::TEXT);
         label->setTextFormat(Qt::PlainText);
@@ -634,6 +688,7 @@ void GameScreen::fill_seats_() {
     const QString vote = RoomState::my_vote(room_);
     const Loc& loc = Loc::instance();
 
+    const bool rtl = loc.is_rtl();
     std::vector<SeatGrid::SeatSpec> specs;
     QSet<QString> keys;
     const QJsonArray players = RoomState::players(room_);
@@ -658,6 +713,9 @@ void GameScreen::fill_seats_() {
         spec.look.badge = badge.isEmpty() ? QString() : loc.t(badge);
         spec.highlighted = phase == QLatin1String("day") && !id.isEmpty() && id == speaker;
         spec.selected = !id.isEmpty() && (id == target || id == vote);
+        spec.look.country = RoomState::country_of(entry);
+        spec.look.rtl = rtl;
+        spec.look.ring = table_rules::seat_ring(room_, entry);
         spec.pickable = table_rules::can_pick(mode_, entry, viewer);
         specs.push_back(spec);
     }
@@ -666,6 +724,7 @@ void GameScreen::fill_seats_() {
 }
 
 void GameScreen::on_seat_tapped_(const QString& id) {
+    if (table_guarded_()) return;
     // Decided at the release, from the newest record.
     const QJsonObject entry = RoomState::entry_of(room_, id);
     if (entry.isEmpty()) return;
@@ -701,9 +760,13 @@ void GameScreen::open_hook_(const std::function<void(QWidget*)>& hook, const cha
 }
 
 void GameScreen::on_message_(const QJsonObject& message) {
+    // A screen the shell has put away (fading out under the next one) no longer takes part.
+    if (isHidden()) return;
     const QString type = message.value(QStringLiteral("t")).toString();
-    if (type == QLatin1String("chat")) {
-        ChatHistory::shared().enter(code_);
+    if (type == QLatin1String("progress")) {
+        progress_message_ = message;
+    } else if (type == QLatin1String("chat")) {
+        ChatHistory::shared().enter(code_, game_);
         ChatHistory::shared().add(message);
         chat_->add_line(message);
     } else if (type == QLatin1String("react")) {
@@ -737,7 +800,10 @@ void GameScreen::on_frame() {
     const Voice& voice = Voice::instance();
     for (Seat* seat : grid_->seats())
         seat->set_talking(voice.is_speaking(seat->id()));
+    const bool available = voice.mic_available();
     const QString mic =
-        voice.muted() || !voice.can_talk() ? QStringLiteral("mic_off") : QStringLiteral("mic");
+        !available || voice.muted() || !voice.can_talk() ? QStringLiteral("mic_off") : QStringLiteral("mic");
     if (mic_glyph_ && mic_glyph_->kind() != mic) mic_glyph_->set_kind(mic);
+    // Without a microphone the button shows it cannot be used.
+    if (mic_ && mic_->isEnabled() != available) mic_->setEnabled(available);
 }

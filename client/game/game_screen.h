@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/screen.h"
+#include "game/game_over_view.h"
 #include "game/result_overlay.h"
 #include "game/role_reveal.h"
 #include "game/table_clock.h"
@@ -20,6 +21,7 @@ class QPushButton;
 class QVBoxLayout;
 class SeatGrid;
 class TableChat;
+class TableNight;
 
 namespace gt::ui {
 class Arena;
@@ -58,6 +60,8 @@ public:
     static inline const QStringList ROUND_PHASES = {QStringLiteral("night"), QStringLiteral("day"),
                                                     QStringLiteral("vote"), QStringLiteral("result")};
     static constexpr int SIDE_WIDTH = 390;
+    // How long taps on the table are ignored after a layer over it closed by itself.
+    static constexpr int TAP_GUARD_MS = 400;
 
     explicit GameScreen(GameScreenHooks hooks = {}, TableTime time = TableTime::system(),
                         QWidget* parent = nullptr);
@@ -72,11 +76,13 @@ public:
     const QJsonObject& room() const { return room_; }
     table_rules::PickMode pick_mode() const { return mode_; }
     SeatGrid* grid() const { return grid_; }
+    TableNight* table_night() const { return night_; }
     ActionBar* action_bar() const { return bar_; }
     TableChat* chat() const { return chat_; }
     QLineEdit* chat_field() const { return field_; }
     RoleReveal* reveal() const { return reveal_; }
     ResultOverlay* result() const { return result_; }
+    GameOverView* game_over() const { return game_over_; }
     QLabel* timer_label() const { return timer_; }
     QString sky_phase() const;
     bool revealed() const { return revealed_; }
@@ -86,6 +92,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     table_rules::Viewer viewer_() const;
@@ -96,8 +103,13 @@ private:
     QWidget* build_input_row_();
     QWidget* build_reactions_();
     void set_sky_(const QString& phase);
-    void on_phase_change_(const QString& previous);
+    void on_phase_change_();
     void look_for_reveal_();
+    void open_game_over_();
+    void start_chat_(int game);
+    // Closes a layer the player did not close; taps on the table are ignored for a moment after.
+    void close_layer_by_itself_(TableLayer* layer);
+    bool table_guarded_() const;
     void phase_banner_(const QString& text);
     void fill_role_badge_();
     void fill_news_();
@@ -115,6 +127,8 @@ private:
     QJsonObject room_;
     QString last_phase_;
     QString code_;
+    int game_ = 0;
+    qint64 guard_until_ms_ = -1;
     bool revealed_ = false;
     int banners_ = 0;
     table_rules::PickMode mode_ = table_rules::PickMode::None;
@@ -143,7 +157,11 @@ private:
     gt::ui::Glyph* mic_glyph_ = nullptr;
     gt::ui::Arena* arena_ = nullptr;
     SeatGrid* grid_ = nullptr;
+    TableNight* night_ = nullptr;
     QPointer<RoleReveal> reveal_;
     QPointer<ResultOverlay> result_;
+    QPointer<GameOverView> game_over_;
+    QJsonObject progress_before_;
+    QJsonObject progress_message_;
     QTimer frames_;
 };

@@ -15,10 +15,10 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 using gt::RoomState;
 using gt::ui::DecoFrame;
@@ -33,23 +33,32 @@ QJsonObject players_room(const QJsonArray& players) {
     return QJsonObject{{QStringLiteral("players"), players}};
 }
 
-// The eliminated player's card with their portrait drawn as dead near its bottom edge.
+// The eliminated player's card with their portrait, drawn as dead, inside the medallion near its
+// bottom edge (the medallion's centre lies at 0.5 across and 0.823 down the card art).
 QWidget* eliminated_card(const QJsonObject& entry) {
+    constexpr int W = ResultOverlay::CARD_WIDTH;
+    constexpr int H = ResultOverlay::CARD_HEIGHT;
+    constexpr int PORTRAIT = 46;
     auto* card = new QLabel;
-    card->setFixedSize(180, 240);
-    const QPixmap picture(gt::assets::eliminated_card());
-    if (!picture.isNull())
-        card->setPixmap(picture.scaled(card->size() * card->devicePixelRatioF(), Qt::KeepAspectRatio,
-                                       Qt::SmoothTransformation));
-    else
+    card->setObjectName(QStringLiteral("eliminated_card"));
+    card->setFixedSize(W, H);
+    QPixmap picture(gt::assets::eliminated_card());
+    if (!picture.isNull()) {
+        const qreal dpr = card->devicePixelRatioF();
+        picture = picture.scaled(card->size() * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        picture.setDevicePixelRatio(dpr);
+        card->setPixmap(picture);
+    } else {
         card->setStyleSheet(QStringLiteral("background: #2a1a12; border: 2px solid #c9a24a;"));
+    }
     card->setAlignment(Qt::AlignCenter);
     QJsonObject dead = entry;
     dead.insert(QStringLiteral("alive"), false);
     auto* avatar = UI::player_avatar(dead);
+    avatar->setObjectName(QStringLiteral("eliminated_portrait"));
     avatar->setParent(card);
-    avatar->setFixedSize(46, 46);
-    avatar->move((180 - 46) / 2, 240 - 21 - 46);
+    avatar->setFixedSize(PORTRAIT, PORTRAIT);
+    avatar->move((W - PORTRAIT) / 2, int(std::lround(H * ResultOverlay::MEDALLION_Y - PORTRAIT / 2.0)));
     return card;
 }
 
@@ -89,24 +98,32 @@ ResultOverlay::ResultOverlay(const QJsonObject& last_vote, const QJsonArray& pla
     stack->setContentsMargins(0, 0, 0, 0);
     stack->addWidget(new PhaseSky(QStringLiteral("result")), 0, 0);
 
-    auto* content = new QWidget;
-    auto* col = new QVBoxLayout(content);
-    col->setContentsMargins(16, 14, 16, 14);
-    col->setSpacing(6);
-    col->addWidget(UI::label(loc.t(QStringLiteral("round_result")), 22, UI::TEXT, true));
+    // A paper card: the eliminated player's card beside what the vote said, and Continue under both,
+    // so that the whole of it fits 540 units high without scrolling.
+    auto* frame = new DecoFrame(14);
+    frame->setObjectName(QStringLiteral("result_card"));
+    frame->set_blur(true);
+    auto* col = new QVBoxLayout(frame);
+    col->setContentsMargins(18, 14, 18, 16);
+    col->setSpacing(8);
+    col->addWidget(UI::label(loc.t(QStringLiteral("round_result")), 22, UI::ACCENT, true));
 
+    auto* body = new QHBoxLayout;
+    body->setSpacing(18);
+    auto* facts = new QVBoxLayout;
+    facts->setSpacing(6);
     const QJsonObject out = voted_out(vote_, players_);
     if (out.isEmpty()) {
         auto* none = UI::label(loc.t(QStringLiteral("vote_none")), 20, UI::TEXT, true);
         none->setObjectName(QStringLiteral("vote_none"));
-        col->addWidget(none);
+        facts->addWidget(none);
     } else {
-        col->addWidget(eliminated_card(out), 0, Qt::AlignHCenter);
-        col->addWidget(UI::label(loc.t(QStringLiteral("eliminated")), 16, UI::SILVER, true));
+        body->addWidget(eliminated_card(out), 0, Qt::AlignTop);
+        facts->addWidget(UI::label(loc.t(QStringLiteral("eliminated")), 16, UI::SILVER, true));
         auto* name = UI::label(RoomState::name_of_entry(out), 24, UI::ACCENT, true);
         name->setTextFormat(Qt::PlainText);
         name->setObjectName(QStringLiteral("result_name"));
-        col->addWidget(name);
+        facts->addWidget(name);
         const QString role = RoomState::role_of(out);
         if (!role.isEmpty()) {
             auto* row_box = new DecoFrame(6, 0.6);
@@ -120,12 +137,14 @@ ResultOverlay::ResultOverlay(const QJsonObject& last_vote, const QJsonArray& pla
             row->addWidget(glyph);
             row->addWidget(
                 one_line(UI::label(loc.t(QStringLiteral("role_") + role), 18, RoleCard::color_of(role))));
-            col->addWidget(row_box, 0, Qt::AlignHCenter);
+            facts->addWidget(row_box, 0, Qt::AlignHCenter);
         }
     }
 
     const QJsonObject room = players_room(players_);
-    for (const auto& [id, count] : tally_rows(vote_, TALLY_ROWS)) {
+    const auto rows = tally_rows(vote_, TALLY_ROWS);
+    if (!rows.empty()) facts->addWidget(UI::rule(Qt::Horizontal, gt::ui::at(UI::ACCENT, 0.25)));
+    for (const auto& [id, count] : rows) {
         auto* row = new QWidget;
         row->setObjectName(QStringLiteral("tally_row"));
         auto* line = new QHBoxLayout(row);
@@ -133,30 +152,30 @@ ResultOverlay::ResultOverlay(const QJsonObject& last_vote, const QJsonArray& pla
         auto* who = UI::label(RoomState::name_of(room, id), 15, UI::TEXT);
         who->setTextFormat(Qt::PlainText);
         line->addWidget(who, 1);
-        line->addWidget(one_line(UI::label(loc.t(QStringLiteral("votes_n"), {count}), 15, UI::SILVER)));
-        col->addWidget(row);
+        line->addWidget(one_line(UI::label(loc.t_count(QStringLiteral("votes_n"), count), 15, UI::SILVER)));
+        facts->addWidget(row);
     }
     const qint64 abstained = RoomState::last_vote(QJsonObject{{QStringLiteral("lastVote"), vote_}}).abstained;
     if (abstained > 0) {
-        auto* line = UI::label(loc.t(QStringLiteral("abstained_n"), {abstained}), 14, UI::MUTED, true);
+        auto* line = UI::label(loc.t_count(QStringLiteral("abstained_n"), abstained), 14, UI::MUTED, true);
         line->setObjectName(QStringLiteral("abstained_n"));
-        col->addWidget(line);
+        facts->addWidget(line);
     }
+    facts->addStretch(1);
+    body->addLayout(facts, 1);
+    col->addLayout(body);
+
     auto* go_on = UI::button(loc.t(QStringLiteral("continue")));
     go_on->setObjectName(QStringLiteral("result_continue"));
     go_on->setMinimumHeight(44);
-    connect(go_on, &QPushButton::clicked, this, &TableLayer::close_layer);
-    col->addSpacing(4);
+    connect(go_on, &QPushButton::clicked, this, [this] {
+        emit continued();
+        close_layer();
+    });
+    col->addSpacing(2);
     col->addWidget(go_on);
 
-    auto* frame = new DecoFrame(0);
-    frame->set_fill(UI::GLASS_LIGHT);
-    frame->set_blur(true);
-    frame->set_line(UI::CLEAR);
-    frame->setFixedWidth(320);
-    auto* inner = new QVBoxLayout(frame);
-    inner->setContentsMargins(0, 0, 0, 0);
-    inner->addWidget(UI::fit_scroll(content, 320));
+    frame->setFixedWidth(out.isEmpty() ? NARROW_WIDTH : WIDE_WIDTH);
     stack->addWidget(frame, 0, 0, Qt::AlignCenter);
     UI::pop_in(frame);
 }

@@ -1,5 +1,6 @@
 #include "game/seat.h"
 
+#include "media/flags.h"
 #include "ui/avatar.h"
 #include "ui/glyph.h"
 #include "ui/palette.h"
@@ -7,10 +8,12 @@
 #include "ui/role_card.h"
 #include "ui/ui.h"
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 using gt::ui::Avatar;
@@ -141,7 +144,7 @@ void Seat::paint_marks(QPainter& p) const {
     p.scale(scale_, scale_);
     p.translate(PAD, PAD);
     if (look_.muted) {
-        const QRectF mute(56, 45, 17, 17);
+        const QRectF mute = MUTE_MARK;
         p.setPen(Qt::NoPen);
         p.setBrush(UI::CRIMSON);
         p.drawEllipse(mute);
@@ -152,6 +155,40 @@ void Seat::paint_marks(QPainter& p) const {
                      RoleCard::color_of(look_.role_mark));
     // On the card's top edge, above the portrait, where no other mark sits.
     if (look_.practice) practice_mark::paint(p, QPointF(WIDTH / 2.0, -3), font());
+}
+
+void Seat::paint_ring_(QPainter& p) const {
+    if (look_.ring == Ring::None) return;
+    p.save();
+    p.setBrush(Qt::NoBrush);
+    if (look_.ring == Ring::Speaker) {
+        // A bright halo around the portrait: the speaker's ring reads on the dark red card.
+        const QPointF centre(WIDTH / 2.0, 31.0);
+        for (int i = 3; i >= 1; --i) {
+            p.setPen(QPen(gt::ui::at(SPEAKER_COLOR, 0.18 * (4 - i)), 2.5 * i + 2.0));
+            p.drawEllipse(centre, 33.5, 33.5);
+        }
+        p.setPen(QPen(SPEAKER_COLOR, 3.0));
+        p.drawEllipse(centre, 33.0, 33.0);
+        p.restore();
+        return;
+    }
+    // Around the whole card, outside its edge.
+    const QRectF around = QRectF(0, 0, WIDTH, HEIGHT).adjusted(-4, -4, 4, 4);
+    if (look_.ring == Ring::Pick) {
+        for (int i = 3; i >= 1; --i) {
+            p.setPen(QPen(gt::ui::at(PICK_COLOR, 0.2 * (4 - i)), 2.5 * i + 2.0));
+            p.drawRoundedRect(around, 7, 7);
+        }
+        p.setPen(QPen(PICK_COLOR, 3.5));
+        p.drawRoundedRect(around, 7, 7);
+    } else {
+        QPen dashes(TEAM_COLOR, 3.0, Qt::DashLine);
+        dashes.setDashPattern({3, 2});
+        p.setPen(dashes);
+        p.drawRoundedRect(around, 7, 7);
+    }
+    p.restore();
 }
 
 void Seat::render_() {
@@ -166,6 +203,7 @@ void Seat::render_() {
     p.scale(scale_, scale_);
     p.translate(PAD, PAD);
     UI::seat_card(p, QRectF(0, 0, WIDTH, HEIGHT), UI::CLEAR, !look_.alive);
+    paint_ring_(p);
 
     // Seat number: ink on a small accent disc with a gold rim.
     const QRectF number(4, 46, 16, 16);
@@ -179,14 +217,31 @@ void Seat::render_() {
     p.setPen(UI::INK);
     p.drawText(number, Qt::AlignCenter, QString::number(look_.number));
 
-    // Name row; the name is cut with an ellipsis at 62 wide.
+    // Name row: the flag, then the name cut with an ellipsis at 62 wide, centred together.
     const QRectF name_row(-4, 63, 84, 15);
     f.setBold(false);
     f.setPixelSize(12);
     p.setFont(f);
     p.setPen(look_.own ? gt::ui::rgb(0xe8c875) : gt::ui::rgb(0xf2e3bd));
-    const QString name = p.fontMetrics().elidedText(look_.name, Qt::ElideRight, 62);
-    p.drawText(name_row, Qt::AlignCenter | Qt::TextSingleLine, name);
+    const QFontMetricsF metrics(f);
+    const QString name = metrics.elidedText(look_.name, Qt::ElideRight, 62);
+    const QPixmap flag = look_.country.isEmpty() ? QPixmap() : gt::Flags::texture(look_.country);
+    if (flag.isNull()) {
+        p.drawText(name_row, Qt::AlignCenter | Qt::TextSingleLine, name);
+    } else {
+        const QSizeF flag_size(FLAG_HEIGHT * 4.0 / 3.0, FLAG_HEIGHT);
+        const double gap = 3;
+        const double name_w = std::min(metrics.horizontalAdvance(name), 62.0);
+        const double left = name_row.center().x() - (flag_size.width() + gap + name_w) / 2;
+        const bool rtl = look_.rtl;
+        const double flag_x = rtl ? left + name_w + gap : left;
+        const double name_x = rtl ? left : left + flag_size.width() + gap;
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawPixmap(QRectF(QPointF(flag_x, name_row.center().y() - flag_size.height() / 2), flag_size), flag,
+                     QRectF(flag.rect()));
+        p.drawText(QRectF(name_x, name_row.top(), name_w + 1, name_row.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name);
+    }
 
     if (!look_.badge.isEmpty()) {
         f.setPixelSize(10);

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "game/table_rules.h"
+
+#include <QColor>
+#include <QRectF>
 #include <QJsonObject>
 #include <QPixmap>
 #include <QWidget>
@@ -21,6 +25,17 @@ public:
     static constexpr int HEIGHT = 92;
     static constexpr int PAD = 10;
     static constexpr int AVATAR = 60;
+    static constexpr double FLAG_HEIGHT = 10;
+    // The mute mark, in the card's top corner opposite the role mark: the avatar's level badge
+    // takes the lower corner.
+    static constexpr QRectF MUTE_MARK = QRectF(2, 2, 17, 17);
+    static constexpr QColor PICK_COLOR = QColor(0xff, 0xd9, 0x6a);
+    static constexpr QColor TEAM_COLOR = QColor(0xff, 0x4a, 0x55);
+    static constexpr QColor SPEAKER_COLOR = QColor(0xff, 0xe6, 0x9a);
+
+    // The ring drawn outside the card or the portrait: the player's own pick or vote, a choice of
+    // the mafia's team, the day's speaker.
+    using Ring = table_rules::SeatRing;
 
     // What the painted parts show.
     struct Look {
@@ -32,6 +47,9 @@ public:
         QString role_mark;     // "" for none
         QString badge;         // the badge's text, "" for none
         bool practice = false; // a practice player: tagged so that nobody takes it for a person
+        QString country;       // the flag before the name, "" for none
+        Ring ring = Ring::None;
+        bool rtl = false;      // the name row runs right to left (the flag after the name)
         bool operator==(const Look&) const = default;
     };
 
@@ -53,8 +71,7 @@ public:
     QSize sizeHint() const override;
     // Times the painted picture was rebuilt (tests and benchmarks check that still seats stay still).
     int renders() const { return renders_; }
-    // The mute, role and practice marks, drawn over the avatar (its level badge sits in the mute mark's
-    // corner).
+    // The mute, role and practice marks, drawn over the avatar.
     void paint_marks(QPainter& p) const;
     // The marks' layer, kept above the avatar's overhang layer (which raises itself when it changes).
     QWidget* marks_layer() const { return marks_; }
@@ -72,6 +89,7 @@ private:
     void place_avatar_();
     void marks_on_top_();
     void render_();
+    void paint_ring_(QPainter& p) const;
 
     QString id_;
     gt::ui::Avatar* avatar_ = nullptr;

@@ -11,17 +11,25 @@ SeatGrid::SeatGrid(QWidget* parent)
     setFixedSize(0, 0);
 }
 
+int SeatGrid::columns_for(int n) {
+    if (n <= 4) return std::max(1, std::min(n, 2));
+    if (n <= 6) return 3;
+    if (n <= 8) return 4;
+    return COLUMNS;
+}
+
 std::vector<int> SeatGrid::cell_order(int n, bool right_to_left) {
     std::vector<int> order;
-    for (int start = 0; start < n; start += COLUMNS) {
-        const int count = std::min(COLUMNS, n - start);
+    const int columns = columns_for(n);
+    for (int start = 0; start < n; start += columns) {
+        const int count = std::min(columns, n - start);
         if (!right_to_left) {
             for (int i = 0; i < count; ++i)
                 order.push_back(start + i);
             continue;
         }
-        if (n > COLUMNS)
-            for (int i = count; i < COLUMNS; ++i)
+        if (n > columns)
+            for (int i = count; i < columns; ++i)
                 order.push_back(-1);
         for (int i = count - 1; i >= 0; --i)
             order.push_back(start + i);
@@ -62,6 +70,7 @@ void SeatGrid::show_seats(const std::vector<SeatSpec>& specs, bool right_to_left
         cells.append(index < 0 ? QString() : specs[size_t(index)].key);
     if (cells != cells_) {
         cells_ = cells;
+        columns_ = columns_for(int(specs.size()));
         const int fillers = int(std::count(cells_.begin(), cells_.end(), QString()));
         while (fillers_.size() > fillers)
             delete fillers_.takeLast();
@@ -78,8 +87,8 @@ void SeatGrid::show_seats(const std::vector<SeatSpec>& specs, bool right_to_left
 QSize SeatGrid::natural_size() const {
     const int n = int(cells_.size());
     if (n == 0) return {0, 0};
-    const int columns = std::min(COLUMNS, n);
-    const int rows = (n + COLUMNS - 1) / COLUMNS;
+    const int columns = std::min(columns_, n);
+    const int rows = (n + columns_ - 1) / columns_;
     return QSize(columns * Seat::WIDTH + (columns - 1) * SPACING + 2 * Seat::PAD,
                  rows * Seat::HEIGHT + (rows - 1) * SPACING + 2 * Seat::PAD);
 }
@@ -112,7 +121,7 @@ void SeatGrid::place_() {
         QWidget* cell =
             cells_[i].isEmpty() ? static_cast<QWidget*>(fillers_.value(filler++)) : seats_.value(cells_[i]);
         if (!cell) continue;
-        cell->move(int(std::lround((i % COLUMNS) * step_x)), int(std::lround((i / COLUMNS) * step_y)));
+        cell->move(int(std::lround((i % columns_) * step_x)), int(std::lround((i / columns_) * step_y)));
     }
     const QSize want = sizeHint();
     // Only a change of size is passed on, or the layouts around would loop.

@@ -10,7 +10,8 @@
 
 #include <vector>
 
-// The seats of the table in rows of five, scaled as a whole to the room it is given. Seats are
+// The seats of the table in rows of five (of two to four at tables of up to eight, so that their
+// seats grow to fill the board), scaled as a whole to the room it is given. Seats are
 // kept by player id: a new record updates the seats it changes and moves them only when the order
 // changes. In right-to-left order each row is reversed and a short last row ends at the right edge.
 class SeatGrid : public QWidget {
@@ -19,7 +20,7 @@ public:
     static constexpr int COLUMNS = 5;
     static constexpr int SPACING = 22;
     static constexpr double MIN_SCALE = 0.6;
-    static constexpr double MAX_SCALE = 1.7;
+    static constexpr double MAX_SCALE = 2.0;
 
     struct SeatSpec {
         QString key; // the player id, made unique within the record
@@ -47,6 +48,10 @@ public:
 
     // Cell order for n seats: indexes into the seat list, -1 for a filler.
     static std::vector<int> cell_order(int n, bool right_to_left);
+    // Seats to a row for n seats: two for four, three for five and six, four for seven and eight,
+    // five from nine on.
+    static int columns_for(int n);
+    int columns() const { return columns_; }
 
 signals:
     void tapped(const QString& id);
@@ -58,4 +63,5 @@ private:
     QList<SeatFiller*> fillers_;
     QStringList cells_;
     double scale_ = 1.0;
+    int columns_ = COLUMNS;
 };

@@ -28,9 +28,43 @@ TableChat::TableChat(QWidget* parent)
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(6, 6, 6, 6);
     box->addWidget(scroll_);
-    // The list scrolls to its end once the new line has been laid out.
-    connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this,
-            [this](int, int max) { scroll_->verticalScrollBar()->setValue(max); });
+    // A reader at the end follows new lines once they are laid out; one reading older lines is not
+    // pulled down by a resize (the keyboard opening) or a new line.
+    QScrollBar* bar = scroll_->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) { at_end_ = value >= bar->maximum() - 2; });
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int max) {
+        if (at_end_) bar->setValue(max);
+    });
+}
+
+void TableChat::add_divider(const QString& text) {
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("chat_divider"));
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 4, 0, 4);
+    h->setSpacing(8);
+    const QColor line = gt::ui::at(UI::ACCENT, 0.35);
+    h->addWidget(UI::rule(Qt::Horizontal, line), 1);
+    QLabel* label = UI::label(text, 12, UI::MUTED);
+    label->setWordWrap(false);
+    h->addWidget(label);
+    h->addWidget(UI::rule(Qt::Horizontal, line), 1);
+    lines_->addWidget(row);
+    divided_ = true;
+}
+
+void TableChat::clear() {
+    while (lines_->count() > 1) {
+        QLayoutItem* item = lines_->takeAt(1);
+        delete item->widget();
+        delete item;
+    }
+    at_end_ = true;
+    divided_ = false;
+}
+
+bool TableChat::has_divider() const {
+    return divided_;
 }
 
 void TableChat::add_line(const QJsonObject& line) {
@@ -65,18 +99,18 @@ void TableChat::add_line(const QJsonObject& line) {
     h->addWidget(body, 1);
     lines_->addWidget(row);
     while (line_count() > MAX_LINES) {
-        QLayoutItem* oldest = lines_->takeAt(1);
+        QLayoutItem* oldest = lines_->takeAt(has_divider() ? 2 : 1);
         delete oldest->widget();
         delete oldest;
     }
 }
 
 int TableChat::line_count() const {
-    return lines_->count() - 1;
+    return lines_->count() - 1 - (has_divider() ? 1 : 0);
 }
 
 QString TableChat::line_text(int i) const {
-    QLayoutItem* item = lines_->itemAt(i + 1);
+    QLayoutItem* item = lines_->itemAt(i + 1 + (has_divider() ? 1 : 0));
     if (!item || !item->widget()) return {};
     const QList<QLabel*> labels = item->widget()->findChildren<QLabel*>();
     return labels.size() == 2 ? labels[0]->text() + QLatin1Char(' ') + labels[1]->text() : QString();

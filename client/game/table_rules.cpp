@@ -44,6 +44,17 @@ bool can_pick(PickMode mode, const QJsonObject& entry, const Viewer& viewer) {
     return false;
 }
 
+SeatRing seat_ring(const QJsonObject& room, const QJsonObject& entry) {
+    const QString id = RoomState::id_of(entry);
+    if (id.isEmpty()) return SeatRing::None;
+    const QString phase = RoomState::phase(room, QString());
+    if (is(phase, "night") && id == RoomState::my_target(room)) return SeatRing::Pick;
+    if (is(phase, "vote") && id == RoomState::my_vote(room)) return SeatRing::Pick;
+    if (is(phase, "night") && RoomState::mafia_targets(room).contains(id)) return SeatRing::Team;
+    if (is(phase, "day") && id == RoomState::turn_speaker(room)) return SeatRing::Speaker;
+    return SeatRing::None;
+}
+
 QString seat_badge_key(const QJsonObject& room, const QJsonObject& entry, const Viewer& viewer) {
     const QString phase = RoomState::phase(room, QString());
     const QString id = RoomState::id_of(entry);
@@ -99,6 +110,37 @@ std::vector<NewsLine> news_lines(const QJsonObject& room) {
                          RoomState::name_of(room, check.target), true});
     }
     return lines;
+}
+
+NewsLine own_move(const QJsonObject& room, const QString& my_role) {
+    if (!RoomState::i_am_alive(room)) return {};
+    const QString phase = RoomState::phase(room, QString());
+    if (is(phase, "night") && acts_at_night(my_role)) {
+        const QString target = RoomState::my_target(room);
+        if (target.isEmpty()) return {};
+        return {QStringLiteral("your_pick"), RoomState::name_of(room, target)};
+    }
+    if (!is(phase, "vote")) return {};
+    switch (RoomState::my_vote_state(room)) {
+    case RoomState::VoteState::Voted:
+        return {QStringLiteral("you_voted_for"), RoomState::name_of(room, RoomState::my_vote(room))};
+    case RoomState::VoteState::Abstained:
+        return {QStringLiteral("you_abstained"), {}};
+    case RoomState::VoteState::NotVoted:
+        break;
+    }
+    return {};
+}
+
+qint64 xp_gained(const QJsonObject& before, const QJsonObject& after) {
+    const qint64 level_before = before.value(QStringLiteral("level")).toInteger();
+    const qint64 level_after = after.value(QStringLiteral("level")).toInteger();
+    const qint64 in_before = before.value(QStringLiteral("xp_in")).toInteger();
+    const qint64 in_after = after.value(QStringLiteral("xp_in")).toInteger();
+    if (after.isEmpty() || level_after < level_before) return 0;
+    if (level_after == level_before) return std::max<qint64>(0, in_after - in_before);
+    const qint64 need_before = before.value(QStringLiteral("xp_need")).toInteger();
+    return std::max<qint64>(0, need_before - in_before) + in_after;
 }
 
 QString timer_text(const QString& phase, qint64 deadline, qint64 left_ms) {

@@ -24,6 +24,11 @@ PickMode pick_mode(const QJsonObject& room, const Viewer& viewer);
 // the screen at release, None never picks).
 bool can_pick(PickMode mode, const QJsonObject& entry, const Viewer& viewer);
 
+// Which ring a seat wears: the own pick or vote first, then a choice of the mafia's team at night,
+// then the day's speaker.
+enum class SeatRing { None, Pick, Team, Speaker };
+SeatRing seat_ring(const QJsonObject& room, const QJsonObject& entry);
+
 // The seat badge's text key, "" for none.
 QString seat_badge_key(const QJsonObject& room, const QJsonObject& entry, const Viewer& viewer);
 // The hint line's text key, "" for none.
@@ -36,6 +41,13 @@ struct NewsLine {
     bool check = false;
 };
 std::vector<NewsLine> news_lines(const QJsonObject& room);
+// The player's own move of the phase, for the info panel: the night's pick of a player who acts at
+// night, the vote or the abstention; an empty key when there is none.
+NewsLine own_move(const QJsonObject& room, const QString& my_role);
+
+// The experience a game brought, from the progress records before and after it (one level gained
+// at most: a game's experience is less than a level's).
+qint64 xp_gained(const QJsonObject& before, const QJsonObject& after);
 
 // "mm:ss" of the time left, rounded up to whole seconds; "∞" for a day without a deadline and
 // "--:--" for any other phase without one.

@@ -108,6 +108,43 @@ QString Loc::key_for(const QString& key, const QString& gender) const {
     return table_->contains(feminine) ? feminine : key;
 }
 
+QString Loc::plural_form(const QString& code, qint64 n) {
+    const qint64 a = n < 0 ? -n : n;
+    const qint64 tens = a % 100;
+    if (code == QLatin1String("ar")) {
+        if (a == 1) return QStringLiteral("one");
+        if (a == 2) return QStringLiteral("two");
+        if (tens >= 3 && tens <= 10) return QStringLiteral("few");
+        if (tens >= 11) return QStringLiteral("many");
+        return {};
+    }
+    if (code == QLatin1String("ru")) {
+        // The key's own text is the form of 0, 5-20, 25-30 ...
+        if (a % 10 == 1 && tens != 11) return QStringLiteral("one");
+        if (a % 10 >= 2 && a % 10 <= 4 && (tens < 12 || tens > 14)) return QStringLiteral("few");
+        return {};
+    }
+    return a == 1 ? QStringLiteral("one") : QString();
+}
+
+QStringList Loc::plural_forms(const QString& code) {
+    if (code == QLatin1String("ar"))
+        return {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("few"), QStringLiteral("many")};
+    if (code == QLatin1String("ru")) return {QStringLiteral("one"), QStringLiteral("few")};
+    return {QStringLiteral("one")};
+}
+
+QString Loc::t_count(const QString& key, qint64 n) const {
+    // A language whose table lacks the key counts in English, with English forms.
+    const bool own = table_->contains(key);
+    const Table* table = own ? table_ : english_;
+    const QString form = plural_form(own ? lang_ : QStringLiteral("en"), n);
+    if (!form.isEmpty())
+        if (const auto it = table->constFind(key + QLatin1Char('_') + form); it != table->constEnd())
+            return fill(it.value(), {n});
+    return t(key, {n});
+}
+
 void Loc::set_lang(const QString& code) {
     if (code == lang_ || !LANGS.contains(code)) {
         return;

@@ -44,6 +44,14 @@ public:
     // past tenses agree with their subject), otherwise the key itself, whose text is the masculine one.
     static constexpr const char* FEMININE = "_f";
     QString key_for(const QString& key, const QString& gender) const;
+    // A text that counts: the form of key for n in the current language ("<key>_one", "<key>_few"
+    // ...) when its table has one, else key's own text, which is the form of every other count; n
+    // fills the first placeholder (a form may leave it out: "صوتان").
+    QString t_count(const QString& key, qint64 n) const;
+    // The form a language writes for the count n beside a key's own text ("" for the key's own),
+    // and every form it writes, by the common plural rules of integers.
+    static QString plural_form(const QString& code, qint64 n);
+    static QStringList plural_forms(const QString& code);
 
     QString lang() const { return lang_; }
     bool is_rtl() const { return lang_ == QLatin1String("ar"); }

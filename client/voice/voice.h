@@ -76,6 +76,9 @@ public:
     bool is_voice(double mic_rms, double speaker_level) { return gate_.is_voice(mic_rms, speaker_level); }
 
     bool mic_permitted() const { return permitted_; }
+    // False once the microphone was asked for and none could be opened, or permission was refused:
+    // voice chat only listens.
+    bool mic_available() const { return permitted_ && !(mic_made_ && !mic_); }
     bool mic_running() const { return mic_ && mic_->running(); }
     // The microphone was looked for and none could be opened: voice chat only listens.
     bool mic_missing() const { return mic_made_ && !mic_; }

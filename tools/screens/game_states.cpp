@@ -69,6 +69,25 @@ GameScreen* table(ScreenRig& rig) {
     return qobject_cast<GameScreen*>(rig.shell().current());
 }
 
+const QStringList COUNTRIES = {"jo", "sa", "eg", "tr", "ru", "de", "us", "gb", "ma", "ae", "iq", "lb", "fr", "kz", "xx"};
+
+QJsonArray with_flags(int n) {
+    return players(n, [](int i, QJsonObject& e) { e.insert("country", COUNTRIES[i % COUNTRIES.size()]); });
+}
+
+// Every role face up at the end: two or three mafia, a detective, a doctor, some dead.
+QJsonArray at_the_end(int n) {
+    return players(n, [n](int i, QJsonObject& e) {
+        const QString role = i == 1 || i == 4 || (n > 10 && i == 9) ? "mafia"
+                             : i == 2                               ? "detective"
+                             : i == 3                               ? "doctor"
+                                                                    : "citizen";
+        e.insert("role", role);
+        e.insert("country", COUNTRIES[i % COUNTRIES.size()]);
+        if (i % 3 == 1 || i == 6) e.insert("alive", false);
+    });
+}
+
 QJsonArray with_dead(int n, std::initializer_list<int> dead) {
     return players(n, [dead](int i, QJsonObject& e) {
         for (int d : dead)
@@ -189,7 +208,13 @@ void game_states(StateList& out) {
         "result", "six_entry_tally",
         result({{"round", 2},
                 {"out", "p2"},
-                {"tally", QJsonObject{{"p2", 5}, {"p3", 4}, {"p4", 3}, {"p5", 2}, {"p6", 1}, {"p7", 1}}}})};
+                {"tally", QJsonObject{{"p2", 5}, {"p3", 4}, {"p4", 3}, {"p5", 2}, {"p6", 1}, {"p7", 1}}}}), {1.0}, {"de", "ru"}};
+    out << ScreenState{
+        "result", "one_vote_each",
+        result({{"round", 2},
+                {"out", "p3"},
+                {"tally", QJsonObject{{"p3", 2}, {"p4", 1}, {"p5", 1}}},
+                {"abstained", 1}}), {1.0}, {"ru"}};
 
     for (const QString winner : {"mafia", "town"})
         out << ScreenState{"ended", winner, [winner](ScreenRig& rig) {
@@ -203,6 +228,80 @@ void game_states(StateList& out) {
                                r.insert("winner", winner);
                                at_table(rig, r);
                            }};
+
+    // The player's own move, named in the info panel and ringed on its seat.
+    out << ScreenState{"own_move", "pick_tonight", [](ScreenRig& rig) {
+                           at_table(rig, record("night", {{"role", "doctor"}, {"target", "p4"}}, with_flags(7)));
+                       }};
+    out << ScreenState{"own_move", "voted_for", [](ScreenRig& rig) {
+                           QJsonObject r = record("vote", {{"role", "citizen"}, {"vote", "p5"}}, with_flags(7));
+                           r.insert("voted", 4);
+                           r.insert("voters", 7);
+                           at_table(rig, r);
+                       }};
+    out << ScreenState{"own_move", "abstained", [](ScreenRig& rig) {
+                           QJsonObject r = record("vote", {{"role", "citizen"}, {"vote", ""}}, with_flags(7));
+                           r.insert("voted", 4);
+                           r.insert("voters", 7);
+                           at_table(rig, r);
+                       }};
+
+    // How a game ended, for each side, at a small and a full table; with and without the progress
+    // record's news.
+    for (const QString winner : {"mafia", "town"})
+        for (const int n : {5, 15})
+            out << ScreenState{"game_over", QStringLiteral("%1_%2").arg(winner).arg(n), [winner, n](ScreenRig& rig) {
+                                   rig.sign_in();
+                                   QJsonObject last = record("vote", {{"role", "detective"}}, at_the_end(n));
+                                   rig.say(last);
+                                   QJsonObject r = record("ended", {{"role", "detective"}}, at_the_end(n), 0);
+                                   r.insert("code", last.value("code"));
+                                   r.insert("winner", winner);
+                                   rig.say(r);
+                                   if (n == 15)
+                                       rig.say({{"t", "progress"},
+                                                {"p", QJsonObject{{"level", 4}, {"xp_in", 120}, {"xp_need", 400}}},
+                                                {"rank", QJsonObject{{"before", 2}, {"after", 2}, {"delta", winner == "town" ? 18 : -9}, {"ranked", true}}}});
+                                   settle(rig);
+                               }};
+    out << ScreenState{"game_over", "over_the_lobby", [](ScreenRig& rig) {
+                           rig.sign_in();
+                           QJsonObject r = record("ended", {{"role", "mafia"}}, at_the_end(7), 0);
+                           r.insert("winner", "mafia");
+                           rig.say(r);
+                           QJsonObject lobby = r;
+                           lobby.insert("phase", "lobby");
+                           lobby.insert("you", QJsonObject{});
+                           rig.say(lobby);
+                           settle(rig);
+                       }};
+
+    // Night on the table against day, the same seats; the moments show the cross-fade.
+    out << ScreenState{"table", "night", [](ScreenRig& rig) {
+                           at_table(rig, record("night", {{"role", "citizen"}}, with_flags(9)));
+                       }};
+    out << ScreenState{"table", "day", [](ScreenRig& rig) {
+                           at_table(rig, record("day", {{"role", "citizen"}}, with_flags(9)));
+                       }};
+    out << ScreenState{"table", "nightfall",
+                       [](ScreenRig& rig) {
+                           QJsonObject day = record("day", {{"role", "citizen"}}, with_flags(9));
+                           at_table(rig, day);
+                           QJsonObject night = record("night", {{"role", "citizen"}}, with_flags(9));
+                           night.insert("code", day.value("code"));
+                           rig.say(night);
+                       },
+                       {0.1, 0.45, 1.2}};
+    // Seat sizes by count: four, six and eight seats fill the board; fifteen still fit.
+    for (const int n : {4, 6, 8})
+        out << ScreenState{"seats", QStringLiteral("count_%1").arg(n), [n](ScreenRig& rig) {
+                               at_table(rig, record("day", {{"role", "citizen"}}, with_flags(n)));
+                           }};
+    out << ScreenState{"flags", "game_seats", [](ScreenRig& rig) {
+                           QJsonObject r = record("day", {{"role", "citizen"}}, with_flags(15));
+                           r.insert("turn", QJsonObject{{"speaker", "p3"}, {"deadline", NOW + 20'000}});
+                           at_table(rig, r);
+                       }};
 
     out << ScreenState{
         "chat", "sixty_lines", [](ScreenRig& rig) {

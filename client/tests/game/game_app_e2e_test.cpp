@@ -1,10 +1,13 @@
 // A whole game through the real client: the app driver taps play on the home screen, starts the
 // game from the lobby, and plays every phase its role allows at the table (night pick, vote after
-// abstaining, the host's start of the vote, a chat line, a reaction) until the room is back in the
-// lobby; against the real server program on loopback with practice players and short timers.
+// abstaining, the host's start of the vote, a chat line, a reaction), reads the info panel's own
+// vote and the game-over view with every role, and goes on with Continue to the lobby (and the
+// reward reveal after it when one came); against the real server program on loopback with
+// practice players and short timers.
 #include "support/app_driver.h"
 
 #include "app/shell.h"
+#include "game/game_over_view.h"
 #include "game/game_screen.h"
 #include "game/reactions.h"
 #include "game/seat_grid.h"
@@ -13,6 +16,7 @@
 #include "net/net.h"
 #include "net/room_state.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -41,6 +45,8 @@ QWidget* shown(AppDriver& app, const char* name) {
 // What the person has done, by phase and round.
 struct Hand {
     QStringList done;
+    QString voted_for;     // the seat last voted for
+    QStringList problems;  // what the person saw wrong
     bool did(const QString& what) const { return done.contains(what); }
 };
 
@@ -94,7 +100,10 @@ void play_once(AppDriver& app, GameScreen& table, Hand& hand) {
             if (QWidget* b = shown(app, "skip_vote"); b && app.click(b)) hand.done << "abstain" + key;
         } else if (!hand.did("vote" + key) &&
                    RoomState::my_vote_state(room) == RoomState::VoteState::Abstained) {
-            if (QWidget* seat = first_pickable(); seat && app.click(seat)) hand.done << "vote" + key;
+            if (auto* seat = static_cast<Seat*>(first_pickable()); seat && app.click(seat)) {
+                hand.done << "vote" + key;
+                hand.voted_for = seat->id();
+            }
         }
     }
 }
@@ -120,9 +129,46 @@ private slots:
         int floated = 0;
         QElapsedTimer playing;
         playing.start();
+        // Each record that carries the person's vote for a seat: the info panel names that seat
+        // (the table has redrawn from the record by the time this handler runs after the shell's).
+        int named = 0;
+        QObject watcher;
+        QObject::connect(&app.net(), &Net::message, &watcher, [&](const QJsonObject& m) {
+            if (m.value("t").toString() != "room") return;
+            const QJsonObject& room = app.net().room();
+            GameScreen* table = table_of(app);
+            if (!table || RoomState::phase(room) != "vote" || RoomState::my_vote_state(room) != RoomState::VoteState::Voted)
+                return;
+            auto* line = table->findChild<QLabel*>(QStringLiteral("own_move"));
+            const QString want = QStringLiteral("You voted for %1").arg(RoomState::name_of(room, RoomState::my_vote(room)));
+            if (!line || line->text() != want)
+                hand.problems << QStringLiteral("own vote line reads \"%1\", not \"%2\"")
+                                     .arg(line ? line->text() : QStringLiteral("(none)"), want);
+            ++named;
+        });
+        int reveal_waited = -1; // rewards waiting behind the game-over view when Continue was pressed
         while (playing.elapsed() < 240000) {
             const Screen* now = app.shell().current_screen();
-            if (now && now->kind() == Screen::Kind::Lobby && phases.contains("ended")) break;
+            if (now && now->kind() == Screen::Kind::Lobby && hand.did("game_over")) break;
+            if (auto* view = app.shell().findChild<GameOverView*>(QString(), Qt::FindDirectChildrenOnly);
+                view && !hand.did("game_over")) {
+                // Every player's role is shown; the reveal waits; Continue goes on.
+                const QJsonArray players = RoomState::players(app.net().room());
+                const QList<QWidget*> tiles = view->findChildren<QWidget*>(QStringLiteral("game_over_tile"));
+                int with_role = 0;
+                for (QWidget* tile : tiles)
+                    with_role += tile->property("role").toString().isEmpty() ? 0 : 1;
+                if (with_role != tiles.size() || tiles.isEmpty())
+                    hand.problems << QStringLiteral("game over shows %1 roles on %2 tiles").arg(with_role).arg(tiles.size());
+                if (app.shell().reveal()) hand.problems << QStringLiteral("the reward reveal covered the game-over view");
+                // The room may go back to the lobby meanwhile: the view stays until Continue.
+                QTest::qWait(1500);
+                if (!app.shell().findChild<GameOverView*>(QString(), Qt::FindDirectChildrenOnly))
+                    hand.problems << QStringLiteral("the game-over view went before Continue");
+                reveal_waited = int(app.shell().pending_reveal().size());
+                if (QWidget* b = shown(app, "game_over_continue"); b && app.click(b)) hand.done << "game_over";
+                continue;
+            }
             if (GameScreen* table = table_of(app)) {
                 const QString phase = RoomState::phase(table->room());
                 if (phases.isEmpty() || phases.last() != phase) phases << phase;
@@ -133,7 +179,15 @@ private slots:
             QTest::qWait(30);
         }
         QVERIFY2(phases.contains("ended"), qPrintable(phases.join(' ')));
+        QVERIFY2(hand.did("game_over"), qPrintable(phases.join(' ')));
         QVERIFY2(app.wait_screen(Screen::Kind::Lobby), qPrintable(phases.join(' ')));
+        QVERIFY2(hand.problems.isEmpty(), qPrintable(hand.problems.join("; ")));
+        QVERIFY(app.wait([&] { return !app.shell().findChild<GameOverView*>(QString(), Qt::FindDirectChildrenOnly); }));
+        // The reward reveal that waited comes after Continue.
+        if (reveal_waited > 0) QVERIFY(app.wait([&] { return app.shell().reveal() != nullptr; }));
+        // A vote for a seat that the server took shows in a record of the vote (it cannot complete
+        // the vote: the person abstained first, which would have completed it).
+        if (!hand.voted_for.isEmpty()) QVERIFY2(named > 0, qPrintable(hand.done.join(' ')));
         QVERIFY(phases.contains("night") && phases.contains("day"));
         QVERIFY(hand.did("react"));
         QVERIFY2(floated > 0, "the reaction came back from the server and floated over the seat");

@@ -7,15 +7,23 @@
 #include "game/seat_grid.h"
 #include "game/table_chat.h"
 #include "game/table_memory.h"
+#include "game/table_night.h"
+#include "media/flags.h"
 #include "ui/avatar.h"
 #include "ui/glyph.h"
 #include "ui/overhang.h"
+#include "ui/overlay.h"
+#include "ui/ui.h"
 
 #include <QApplication>
+#include <map>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -360,8 +368,15 @@ private slots:
         QVERIFY(third->result());
         QCOMPARE(third->banners_shown(), 0);
         third.reset();
+        // A screen rebuilt in the result opens it again, until the player goes on from it.
         auto fourth = rig.screen();
-        QVERIFY(!fourth->result());
+        QVERIFY(fourth->result());
+        QCOMPARE(fourth->banners_shown(), 0);
+        button(*fourth->result(), "result_continue")->click();
+        fourth.reset();
+        auto after_continue = rig.screen();
+        QVERIFY(!after_continue->result());
+        after_continue.reset();
 
         // Another room starts with an empty chat.
         QJsonObject other = rig.record("night", you("citizen"));
@@ -384,10 +399,17 @@ private slots:
         ended.insert(
             "lastVote",
             QJsonObject{{"round", 2}, {"out", ""}, {"tally", QJsonObject{{"p2", 1}}}, {"abstained", 2}});
-        rig.room(s.get(), ended);
+        QJsonObject tallied = vote;
+        tallied.insert("phase", "result");
+        tallied.insert("lastVote", ended.value("lastVote"));
+        rig.room(s.get(), tallied);
         QVERIFY(s->result());
         QVERIFY(s->result()->findChild<QLabel*>("vote_none"));
         QVERIFY(s->result()->findChild<QLabel*>("abstained_n"));
+        // At the end the game-over view takes the result's place.
+        rig.room(s.get(), ended);
+        QVERIFY(!s->result() || s->result()->closing());
+        QVERIFY(s->game_over());
         QVERIFY(s->findChild<QWidget*>("win_title"));
 
         TableRig other;
@@ -405,12 +427,354 @@ private slots:
         QVERIFY(!t->result() || t->result()->closing());
     }
 
+    void result_overlay_fits_the_smallest_windows_with_continue_in_view() {
+        for (const QSize size : {QSize(960, 540), QSize(1170, 540)}) {
+            for (const char* lang : {"en", "ar", "de", "ru"}) {
+                TableRig rig(lang);
+                QJsonArray players = TableRig::seats(7);
+                QJsonObject p2 = players[1].toObject();
+                p2.insert("role", "mafia");
+                players[1] = p2;
+                QJsonObject r = rig.record("result", you("citizen"), players);
+                r.insert("lastVote",
+                         QJsonObject{{"round", 1},
+                                     {"out", "p2"},
+                                     {"tally", QJsonObject{{"p2", 5}, {"p3", 4}, {"p4", 3}, {"p5", 1}, {"p6", 1}, {"p7", 1}}},
+                                     {"abstained", 1}});
+                r.insert("code", QStringLiteral("%1%2").arg(lang).arg(size.width() % 100));
+                rig.room(nullptr, r);
+                auto s = rig.screen();
+                s->resize(size);
+                settle();
+                ResultOverlay* overlay = s->result();
+                QVERIFY(overlay);
+                overlay->layout()->activate();
+                settle();
+                const QString where = QStringLiteral("%1 at %2x%3").arg(lang).arg(size.width()).arg(size.height());
+                auto* go_on = overlay->findChild<QPushButton*>("result_continue");
+                QVERIFY(go_on);
+                const QRect place(go_on->mapTo(overlay, QPoint(0, 0)), go_on->size());
+                QVERIFY2(overlay->rect().contains(place), qPrintable(where));
+                auto* card = overlay->findChild<QWidget*>("result_card");
+                QVERIFY2(overlay->rect().contains(QRect(card->mapTo(overlay, QPoint(0, 0)), card->size())),
+                         qPrintable(where));
+                QCOMPARE(overlay->findChildren<QWidget*>("tally_row").size(), ResultOverlay::TALLY_ROWS);
+                // The portrait sits in the card's medallion.
+                auto* portrait = overlay->findChild<QWidget*>("eliminated_portrait");
+                QVERIFY(portrait);
+                QVERIFY(qAbs(portrait->geometry().center().y() -
+                             ResultOverlay::CARD_HEIGHT * ResultOverlay::MEDALLION_Y) <= 1.0);
+            }
+        }
+    }
+
+    void result_counts_read_in_the_singular_and_plural() {
+        TableRig rig;
+        QJsonObject r = rig.record("result", you("citizen"));
+        r.insert("lastVote", QJsonObject{{"round", 1}, {"out", ""}, {"tally", QJsonObject{{"p2", 1}, {"p3", 2}}},
+                                         {"abstained", 1}});
+        rig.room(nullptr, r);
+        auto s = rig.screen();
+        QVERIFY(s->result());
+        QStringList counts;
+        for (QWidget* row : s->result()->findChildren<QWidget*>("tally_row"))
+            counts << row->findChildren<QLabel*>().last()->text();
+        QCOMPARE(counts, (QStringList{"2 votes", "1 vote"}));
+        QCOMPARE(s->result()->findChild<QLabel*>("abstained_n")->text(), QString("1 abstained"));
+    }
+
+    void info_panel_names_the_own_pick_and_vote() {
+        TableRig rig;
+        struct Case {
+            const char* phase;
+            QJsonObject you;
+            QString line; // "" for none
+        };
+        const Case cases[] = {
+            {"night", you("doctor", {{"target", "p3"}}), "Your pick tonight: name_p3"},
+            {"night", you("mafia", {{"target", "p2"}}), "Your pick tonight: name_p2"},
+            {"night", you("doctor"), ""},
+            {"night", you("citizen", {{"target", "p3"}}), ""},
+            {"vote", you("citizen", {{"vote", "p4"}}), "You voted for name_p4"},
+            {"vote", you("citizen", {{"vote", ""}}), "You abstained"},
+            {"vote", you("citizen"), ""},
+            {"vote", you("citizen", {{"vote", "p4"}, {"alive", false}}), ""},
+            {"day", you("citizen", {{"vote", "p4"}}), ""},
+        };
+        rig.room(nullptr, rig.record("day", you("citizen")));
+        auto s = rig.screen();
+        for (const Case& c : cases) {
+            rig.room(s.get(), rig.record(c.phase, c.you));
+            auto* line = s->findChild<QLabel*>("own_move");
+            QCOMPARE(line ? line->text() : QString(), c.line);
+        }
+    }
+
+    void own_pick_and_team_choices_are_ringed() {
+        TableRig rig;
+        rig.room(nullptr, rig.record("night", you("mafia", {{"target", "p3"}, {"mafiaTargets", QJsonObject{{"p2", "p4"}}}})));
+        auto s = rig.screen();
+        QCOMPARE(s->grid()->seat("p3")->look().ring, Seat::Ring::Pick);
+        QCOMPARE(s->grid()->seat("p4")->look().ring, Seat::Ring::Team);
+        QCOMPARE(s->grid()->seat("p5")->look().ring, Seat::Ring::None);
+        QJsonObject day = rig.record("day", you("citizen"));
+        day.insert("turn", QJsonObject{{"speaker", "p2"}});
+        rig.room(s.get(), day);
+        QCOMPARE(s->grid()->seat("p2")->look().ring, Seat::Ring::Speaker);
+        QCOMPARE(s->grid()->seat("p3")->look().ring, Seat::Ring::None);
+    }
+
+    void a_chat_line_is_kept_once_while_the_old_screen_fades() {
+        TableRig rig;
+        rig.room(nullptr, rig.record("day", you("citizen")));
+        auto old = rig.screen();
+        auto next = rig.screen();
+        old->hide(); // the shell hides the outgoing screen and frees it after its fade
+        rig.say({{"t", "chat"}, {"name", "a"}, {"text", "once"}});
+        QCOMPARE(int(ChatHistory::shared().lines().size()), 1);
+        QCOMPARE(next->chat()->line_count(), 1);
+    }
+
+    void a_reader_of_older_lines_stays_put() {
+        TableRig rig;
+        rig.room(nullptr, rig.record("day", you("citizen")));
+        auto s = rig.screen();
+        for (int i = 0; i < 40; ++i)
+            rig.say({{"t", "chat"}, {"name", "a"}, {"text", QString("line %1").arg(i)}});
+        settle();
+        QScrollBar* bar = s->chat()->scroll_area()->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), bar->maximum()); // following the end
+        bar->setValue(0);
+        s->resize(960, 480); // the keyboard opens
+        settle();
+        QCOMPARE(bar->value(), 0);
+        bar->setValue(bar->maximum());
+        s->resize(960, 440);
+        settle();
+        QCOMPARE(bar->value(), bar->maximum());
+    }
+
+    void a_new_game_opens_the_chat_with_a_divider_and_without_the_last_games_lines() {
+        TableRig rig;
+        rig.room(nullptr, rig.record("night", you("mafia")));
+        auto s = rig.screen();
+        rig.say({{"t", "chat"}, {"name", "a"}, {"text", "first game"}, {"team", true}});
+        QJsonObject ended = rig.record("ended", you("mafia"));
+        ended.insert("winner", "mafia");
+        rig.room(s.get(), ended);
+        s.reset();
+        // The lobby comes between; the next game's screen shows none of the first game's lines.
+        rig.room(nullptr, rig.record("roles", you("citizen")));
+        auto next = rig.screen();
+        QCOMPARE(next->chat()->line_count(), 0);
+        QVERIFY(next->chat()->has_divider());
+        rig.say({{"t", "chat"}, {"name", "b"}, {"text", "second game"}});
+        QCOMPARE(next->chat()->line_text(0), QString("b: second game"));
+        QCOMPARE(int(ChatHistory::shared().lines().size()), 1);
+        next.reset();
+        // Leaving and coming back within the game keeps the game's lines.
+        auto again = rig.screen();
+        QCOMPARE(again->chat()->line_count(), 1);
+    }
+
+    void a_second_games_reveal_opens_even_with_the_same_roles_record() {
+        TableRig rig;
+        QJsonObject roles = rig.record("roles", you("doctor"));
+        roles.insert("deadline", 0);
+        roles.insert("round", 0);
+        rig.room(nullptr, roles);
+        auto first = rig.screen();
+        QVERIFY(first->reveal());
+        QJsonObject ended = rig.record("ended", you("doctor"));
+        ended.insert("winner", "town");
+        rig.room(first.get(), ended);
+        first.reset();
+        rig.room(nullptr, roles);
+        auto second = rig.screen();
+        QVERIFY(second->reveal());
+    }
+
+    void taps_on_the_table_wait_a_moment_after_a_layer_closes_by_itself() {
+        TableRig rig;
+        QJsonObject r = rig.record("result", you("mafia"));
+        r.insert("lastVote", QJsonObject{{"round", 1}, {"out", "p2"}});
+        rig.room(nullptr, r);
+        auto s = rig.screen();
+        QVERIFY(s->result());
+        rig.room(s.get(), rig.record("night", you("mafia")));
+        rig.forget_sent();
+        tap(s->grid()->seat("p3")); // meant for Continue, which went at nightfall
+        QVERIFY(rig.sent("act").empty());
+        rig.mono += GameScreen::TAP_GUARD_MS;
+        tap(s->grid()->seat("p3"));
+        QCOMPARE(int(rig.sent("act").size()), 1);
+    }
+
+    void the_days_buttons_keep_their_places_when_the_host_takes_the_floor() {
+        TableRig rig;
+        QJsonArray players = TableRig::seats(5, {{"host", true}});
+        QJsonObject day = rig.record("day", you("citizen"), players);
+        day.insert("turn", QJsonObject{{"speaker", "p2"}});
+        rig.room(nullptr, day);
+        auto s = rig.screen();
+        settle();
+        auto place = [&s] {
+            QPushButton* b = button(*s, "start_vote");
+            return b ? QRect(b->mapTo(s.get(), QPoint(0, 0)), b->size()) : QRect();
+        };
+        const QRect before = place();
+        QVERIFY(before.isValid());
+        day.insert("turn", QJsonObject{{"speaker", ME}});
+        rig.room(s.get(), day);
+        settle();
+        QVERIFY(button(*s, "pass_turn") && button(*s, "pass_turn")->isVisible());
+        QCOMPARE(place(), before);
+    }
+
+    void game_over_shows_every_role_and_the_own_result() {
+        TableRig rig;
+        QJsonArray players = TableRig::seats(5);
+        for (int i = 0; i < players.size(); ++i) {
+            QJsonObject e = players[i].toObject();
+            e.insert("role", i == 1 ? "mafia" : "citizen");
+            if (i == 2) e.insert("alive", false);
+            players[i] = e;
+        }
+        rig.say({{"t", "me"}, {"progress", QJsonObject{{"level", 3}, {"xp_in", 40}, {"xp_need", 300}}}});
+        rig.room(nullptr, rig.record("vote", you("citizen"), players));
+        auto s = rig.screen();
+        QVERIFY(!s->game_over());
+        QJsonObject ended = rig.record("ended", you("citizen"), players);
+        ended.insert("winner", "town");
+        rig.room(s.get(), ended);
+        GameOverView* view = s->game_over();
+        QVERIFY(view);
+        const QList<QWidget*> tiles = view->findChildren<QWidget*>("game_over_tile");
+        QCOMPARE(tiles.size(), 5);
+        for (QWidget* tile : tiles)
+            QVERIFY(!tile->property("role").toString().isEmpty());
+        QCOMPARE(view->findChildren<QWidget*>("game_over_role_card").size(), 5);
+        QCOMPARE(view->findChildren<QLabel*>("fallen").size(), 1);
+        QCOMPARE(view->findChild<QLabel*>("own_result")->text(), QString("You won"));
+        QVERIFY(!view->findChild<QLabel*>("xp_gained"));
+        // The progress record comes after the end.
+        rig.say({{"t", "progress"},
+                 {"p", QJsonObject{{"level", 3}, {"xp_in", 100}, {"xp_need", 300}}},
+                 {"rank", QJsonObject{{"before", 2}, {"after", 2}, {"delta", 12}, {"ranked", true}}}});
+        settle();
+        QCOMPARE(view->findChild<QLabel*>("xp_gained")->text(), QString("+60 XP"));
+        QCOMPARE(view->findChild<QLabel*>("rp_gained")->text(), QString("+12 RP"));
+        // A later record of the end, or a rebuilt screen, opens no second view.
+        rig.room(s.get(), ended);
+        QCOMPARE(s->game_over(), view);
+        QPointer<GameOverView> alive(view);
+        button(*view, "game_over_continue")->click();
+        QTRY_VERIFY(!alive);
+    }
+
+    void game_over_tiles_grow_for_small_tables() {
+        QVERIFY(GameOverView::tile_scale(5) > GameOverView::tile_scale(8));
+        QVERIFY(GameOverView::tile_scale(8) > GameOverView::tile_scale(15));
+        QCOMPARE(GameOverView::own_result_key("mafia", "mafia"), QString("game_over_won"));
+        QCOMPARE(GameOverView::own_result_key("town", "mafia"), QString("game_over_lost"));
+        QCOMPARE(GameOverView::own_result_key("town", "doctor"), QString("game_over_won"));
+        QCOMPARE(GameOverView::own_result_key("town", ""), QString());
+    }
+
+    void seats_fill_the_board_and_fifteen_still_fit() {
+        std::map<int, double> scale;
+        for (const QSize size : {QSize(960, 540), QSize(1170, 540)}) {
+            for (const int n : {4, 5, 6, 8, 15}) {
+                TableRig rig;
+                rig.room(nullptr, rig.record("day", you("citizen"), TableRig::seats(n)));
+                auto s = rig.screen();
+                s->resize(size);
+                settle();
+                QWidget* board = s->findChild<QWidget*>("arena");
+                const QRect inside = board->rect().marginsRemoved(board->contentsMargins());
+                const QRect grid = s->grid()->geometry();
+                const QString where = QStringLiteral("%1 seats at %2 wide").arg(n).arg(size.width());
+                QVERIFY2(inside.contains(grid), qPrintable(where));
+                QVERIFY2(qAbs(grid.center().x() - inside.center().x()) <= 2, qPrintable(where));
+                QVERIFY2(qAbs(grid.center().y() - inside.center().y()) <= 2, qPrintable(where));
+                if (size.width() == 960) scale[n] = s->grid()->scale();
+            }
+        }
+        // Small tables use the board: their seats are well above the size of a full table's.
+        QVERIFY(scale[4] > 1.5 && scale[5] > 1.5 && scale[6] > 1.5);
+        QVERIFY(scale[8] > 1.1);
+        QVERIFY(scale[15] < scale[8]);
+    }
+
+    void night_falls_on_the_table_and_lifts_by_day() {
+        TableRig rig;
+        rig.room(nullptr, rig.record("day", you("citizen")));
+        auto s = rig.screen();
+        QVERIFY(!s->table_night()->night());
+        rig.room(s.get(), rig.record("night", you("citizen")));
+        QVERIFY(s->table_night()->night());
+        QTRY_VERIFY(s->table_night()->level() > 0.99);
+        rig.room(s.get(), rig.record("day", you("citizen")));
+        QVERIFY(!s->table_night()->night());
+        QTRY_VERIFY(s->table_night()->level() < 0.01);
+    }
+
+    void without_a_microphone_the_button_shows_it_cannot_be_used() {
+        TableRig rig; // its voice has no microphone to open
+        rig.room(nullptr, rig.record("day", you("citizen")));
+        auto s = rig.screen();
+        auto* mic = button(*s, "mic");
+        QVERIFY(mic->isEnabled());
+        rig.voice->on_frame(); // voice chat asks for the microphone and finds none
+        QVERIFY(!rig.voice->mic_available());
+        s->on_frame();
+        QVERIFY(!mic->isEnabled());
+        QCOMPARE(mic->findChild<gt::ui::Glyph*>()->kind(), QString("mic_off"));
+    }
+
+    void the_mute_mark_leaves_the_level_badge_and_the_other_marks_alone() {
+        // The avatar (60 across, centred 31 down the card) draws its level badge at 0.72 of its
+        // radius down and across from its centre, with a radius of at least 8.
+        const double r = Seat::AVATAR / 2.0;
+        const QPointF badge_centre = QPointF(Seat::WIDTH / 2.0, 31.0) + QPointF(0.72 * r, 0.72 * r);
+        const double br = std::max(8.0, 0.3 * r);
+        const QRectF badge(badge_centre - QPointF(br, br), QSizeF(2 * br, 2 * br));
+        QVERIFY(!Seat::MUTE_MARK.intersects(badge));
+        QVERIFY(!Seat::MUTE_MARK.intersects(QRectF(4, 46, 16, 16)));  // the seat number
+        QVERIFY(!Seat::MUTE_MARK.intersects(QRectF(56, 0, 18, 18)));  // the role mark
+    }
+
+    void each_seat_shows_its_players_flag() {
+        QVERIFY(gt::Flags::has("jo"));
+        TableRig rig;
+        QJsonArray players = TableRig::seats(5);
+        QJsonObject p2 = players[1].toObject();
+        p2.insert("country", "jo");
+        players[1] = p2;
+        QJsonObject p3 = players[2].toObject();
+        p3.insert("name", p2.value("name"));
+        players[2] = p3;
+        rig.room(nullptr, rig.record("day", you("citizen"), players));
+        auto s = rig.screen();
+        Seat* flagged = s->grid()->seat("p2");
+        Seat* plain = s->grid()->seat("p3");
+        QCOMPARE(flagged->look().country, QString("jo"));
+        QVERIFY(plain->look().country.isEmpty());
+        // The name rows of two seats with the same name differ by the flag.
+        const QImage a = flagged->grab().toImage();
+        const QImage b = plain->grab().toImage();
+        const int row_top = int((Seat::PAD + 63) * flagged->scale() * a.devicePixelRatio());
+        const int row_height = int(15 * flagged->scale() * a.devicePixelRatio());
+        QVERIFY(a.copy(0, row_top, a.width(), row_height) != b.copy(0, row_top, b.width(), row_height));
+    }
+
     void arabic_rows_run_right_to_left() {
         TableRig rig("ar");
         rig.room(nullptr, rig.record("day", you("citizen"), TableRig::seats(7)));
         auto s = rig.screen();
-        QCOMPARE(s->grid()->cells(), (QStringList{"p5", "p4", "p3", "p2", ME, "", "", "", "p7", "p6"}));
-        QVERIFY(s->grid()->seat(ME)->x() > s->grid()->seat("p5")->x());
+        QCOMPARE(s->grid()->cells(), (QStringList{"p4", "p3", "p2", ME, "", "p7", "p6", "p5"}));
+        QVERIFY(s->grid()->seat(ME)->x() > s->grid()->seat("p4")->x());
     }
 
     void who_may_write() {
@@ -530,13 +894,44 @@ private slots:
         window.show();
         screen->update_room(rig.net->room());
         QVERIFY(screen->reveal());
-        QCOMPARE(screen->reveal()->parentWidget(), &window);
+        QCOMPARE(screen->reveal()->parentWidget(), screen);
         const QObjectList& order = window.children();
-        QVERIFY(order.indexOf(screen) < order.indexOf(screen->reveal()));
-        QVERIFY(order.indexOf(screen->reveal()) < order.indexOf(toast));
+        QVERIFY(order.indexOf(screen) < order.indexOf(toast));
         QPointer<RoleReveal> reveal = screen->reveal();
         delete screen;
         QVERIFY(!reveal); // it goes with its screen
+    }
+
+    void the_leave_question_stands_above_an_open_layer() {
+        // The shell opens the leave question over the current screen, as every overlay.
+        TableRig rig;
+        QJsonObject r = rig.record("result", you("citizen"));
+        r.insert("lastVote", QJsonObject{{"round", 1}, {"out", "p2"}});
+        rig.room(nullptr, r);
+        QWidget window; // the shell's place: the screen is one of the window's children
+        window.resize(960, 540);
+        auto* s = new GameScreen({}, rig.time(), &window);
+        s->resize(960, 540);
+        window.setAttribute(Qt::WA_DontShowOnScreen);
+        window.show();
+        s->update_room(rig.net->room());
+        QVERIFY(s->result());
+        auto* question = new gt::ui::Overlay;
+        question->setObjectName("leave_question");
+        gt::ui::UI::show_in(question, s);
+        settle();
+        const QPoint middle = window.rect().center();
+        auto on_top = [&] {
+            QWidget* w = window.childAt(middle);
+            while (w && w->objectName() != QLatin1String("leave_question"))
+                w = w->parentWidget();
+            return w != nullptr;
+        };
+        QVERIFY(on_top());
+        // A layer that opens later still leaves the question on top.
+        s->open_reveal();
+        QVERIFY(s->reveal());
+        QVERIFY(on_top());
     }
 
     void hooks_open_the_settings_and_the_players_sheet() {

@@ -269,9 +269,18 @@ TEST(ChatHistoryTest, SixtyLinesPerRoom) {
 }
 
 TEST(SeatOrder, RightToLeftRowsEndAtTheRightEdge) {
-    EXPECT_EQ(SeatGrid::cell_order(7, true), (std::vector<int>{4, 3, 2, 1, 0, -1, -1, -1, 6, 5}));
+    EXPECT_EQ(SeatGrid::cell_order(11, true),
+              (std::vector<int>{4, 3, 2, 1, 0, 9, 8, 7, 6, 5, -1, -1, -1, -1, 10}));
+    EXPECT_EQ(SeatGrid::cell_order(7, true), (std::vector<int>{3, 2, 1, 0, -1, 6, 5, 4}));
     EXPECT_EQ(SeatGrid::cell_order(7, false), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(SeatGrid::cell_order(3, true), (std::vector<int>{2, 1, 0}));
+    // Small tables sit in shorter rows.
+    EXPECT_EQ(SeatGrid::cell_order(3, true), (std::vector<int>{1, 0, -1, 2}));
+    EXPECT_EQ(SeatGrid::cell_order(4, true), (std::vector<int>{1, 0, 3, 2}));
+    EXPECT_EQ(SeatGrid::cell_order(5, false), (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(SeatGrid::cell_order(5, true), (std::vector<int>{2, 1, 0, -1, 4, 3}));
+    EXPECT_EQ(SeatGrid::columns_for(6), 3);
+    EXPECT_EQ(SeatGrid::columns_for(8), 4);
+    EXPECT_EQ(SeatGrid::columns_for(9), 5);
     EXPECT_TRUE(SeatGrid::cell_order(0, true).empty());
 }
 
@@ -287,4 +296,65 @@ TEST(ResultTally, MostVotesFirstAtMostFour) {
     EXPECT_EQ(ResultOverlay::voted_out(vote, players).value("id").toString(), "p2");
     EXPECT_TRUE(ResultOverlay::voted_out({{"out", "zz"}}, players).isEmpty());
     EXPECT_TRUE(ResultOverlay::voted_out({{"out", ""}}, players).isEmpty());
+}
+
+TEST(TableMemoryTest, EachGameOfARoomHasItsOwnNumber) {
+    TableMemory& memory = TableMemory::shared();
+    auto record = [](const char* phase, int round) {
+        return QJsonObject{{"phase", phase}, {"round", round}};
+    };
+    const int first = memory.observe("GAME", record("roles", 0));
+    EXPECT_EQ(memory.observe("GAME", record("roles", 0)), first); // a rebuilt screen, the same deal
+    EXPECT_EQ(memory.observe("GAME", record("night", 1)), first);
+    EXPECT_EQ(memory.observe("GAME", record("ended", 3)), first);
+    EXPECT_EQ(memory.observe("GAME", record("ended", 3)), first);
+    const int second = memory.observe("GAME", record("roles", 0));
+    EXPECT_GT(second, first);
+    // Back at a table whose game was left in round 4 and has begun again meanwhile.
+    EXPECT_EQ(memory.observe("GAME", record("day", 4)), second);
+    EXPECT_GT(memory.observe("GAME", record("night", 1)), second);
+    EXPECT_NE(TableMemory::passage_key(record("roles", 0), first), TableMemory::passage_key(record("roles", 0), second));
+}
+
+TEST(ChatHistoryTest, ANewGameInTheRoomDropsTheLastGamesLines) {
+    ChatHistory& history = ChatHistory::shared();
+    history.enter("CCCC", 1);
+    history.add({{"name", "x"}, {"text", "one"}});
+    EXPECT_FALSE(history.after_a_game());
+    history.enter("CCCC", 1);
+    EXPECT_EQ(history.lines().size(), 1u);
+    history.enter("CCCC", 2);
+    EXPECT_TRUE(history.lines().empty());
+    EXPECT_TRUE(history.after_a_game());
+    history.enter("DDDD", 3);
+    EXPECT_FALSE(history.after_a_game());
+}
+
+TEST(OwnMove, TheSeatsRingFollowsThePickTheTeamAndTheSpeaker) {
+    const QJsonArray players{entry("me"), entry("p2"), entry("p3"), entry("p4")};
+    QJsonObject night = room("night", {{"target", "p2"}, {"mafiaTargets", QJsonObject{{"x", "p3"}, {"y", "p2"}}}}, players);
+    EXPECT_EQ(seat_ring(night, entry("p2")), SeatRing::Pick);
+    EXPECT_EQ(seat_ring(night, entry("p3")), SeatRing::Team);
+    EXPECT_EQ(seat_ring(night, entry("p4")), SeatRing::None);
+    QJsonObject vote = room("vote", {{"vote", "p4"}}, players);
+    EXPECT_EQ(seat_ring(vote, entry("p4")), SeatRing::Pick);
+    EXPECT_EQ(seat_ring(room("vote", {{"vote", ""}}, players), entry("p4")), SeatRing::None);
+    QJsonObject day = room("day", {}, players);
+    day.insert("turn", QJsonObject{{"speaker", "p3"}});
+    EXPECT_EQ(seat_ring(day, entry("p3")), SeatRing::Speaker);
+}
+
+TEST(OwnMove, ExperienceGainedAcrossALevel) {
+    struct Case {
+        QJsonObject before, after;
+        qint64 gained;
+    };
+    const Case cases[] = {
+        {{{"level", 3}, {"xp_in", 40}, {"xp_need", 300}}, {{"level", 3}, {"xp_in", 100}}, 60},
+        {{{"level", 3}, {"xp_in", 280}, {"xp_need", 300}}, {{"level", 4}, {"xp_in", 30}}, 50},
+        {{{"level", 3}, {"xp_in", 40}}, {}, 0},
+        {{{"level", 4}, {"xp_in", 40}}, {{"level", 3}, {"xp_in", 90}}, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(xp_gained(c.before, c.after), c.gained);
 }

@@ -67,14 +67,34 @@ std::string str(const QString& s) {
     return s.toStdString();
 }
 
+// The key a counted form belongs to ("votes_n" for "votes_n_few"), "" for a key that is no form.
+QString counted_base(const QString& key, const QStringList& keys) {
+    for (const char* form : {"one", "two", "few", "many"}) {
+        const QString suffix = QLatin1Char('_') + QLatin1String(form);
+        if (key.endsWith(suffix) && keys.contains(key.chopped(suffix.size()))) return key.chopped(suffix.size());
+    }
+    return {};
+}
+
+// The canonical keys a language's table holds: every key but the counted forms it does not write.
+QSet<QString> keys_of(const QString& code, const QStringList& keys) {
+    QSet<QString> out;
+    const QStringList forms = Loc::plural_forms(code);
+    for (const QString& key : keys) {
+        const QString base = counted_base(key, keys);
+        if (base.isEmpty() || forms.contains(key.mid(base.size() + 1))) out.insert(key);
+    }
+    return out;
+}
+
 } // namespace
 
 TEST(LocTables, CanonicalListHasTheStatedCounts) {
     const QStringList keys = canonical_keys();
-    // The 521 of the table, err_general (the text of an error without a code), and the keys added since:
-    // the practice players', the finished games' and stories', the lobby's and the others listed last in
-    // keys.txt.
-    EXPECT_EQ(keys.size(), 560);
+    // The 521 of the table, err_general (the text of an error without a code), and the keys added since,
+    // listed last in keys.txt: the practice players', the table's own moves, the end of a game and the
+    // counted forms, the finished games' and stories', the lobby's, the friends' and watching.
+    EXPECT_EQ(keys.size(), 577);
     EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size()) << "duplicate keys";
     static const QRegularExpression snake(QStringLiteral("^[a-z0-9]+(_[a-z0-9]+)*$"));
     for (const QString& key : keys) {
@@ -85,19 +105,17 @@ TEST(LocTables, CanonicalListHasTheStatedCounts) {
     for (auto it = en.begin(); it != en.end(); ++it) {
         with_placeholders += placeholders(it.value().toString()).isEmpty() ? 0 : 1;
     }
-    // The 521 of the table, err_general (the text of an error without a code), and the keys added since:
-    // the practice players', the finished games' and stories', the lobby's and the others listed last in
-    // keys.txt.
-    EXPECT_EQ(keys.size(), 560);
+    EXPECT_EQ(with_placeholders, 52);
 }
 
 TEST(LocTables, EveryTableHasExactlyTheCanonicalKeys) {
     const QStringList keys = canonical_keys();
     const QStringList feminine = feminine_keys();
-    const QSet<QString> expected(keys.begin(), keys.end());
+    const QSet<QString> all(keys.begin(), keys.end());
     const QSet<QString> variants(feminine.begin(), feminine.end());
     QSet<QString> used;
     for (const QString& code : Loc::LANGS) {
+        const QSet<QString> expected = keys_of(code, keys);
         const QStringList have = table_of(code).keys();
         const QSet<QString> actual(have.begin(), have.end());
         for (const QString& key : expected - actual) {
@@ -111,7 +129,7 @@ TEST(LocTables, EveryTableHasExactlyTheCanonicalKeys) {
     // A variant stands beside a key of the table, in a language that needs it; English never does.
     for (const QString& key : feminine) {
         EXPECT_TRUE(key.endsWith(QLatin1String(Loc::FEMININE))) << str(key);
-        EXPECT_TRUE(expected.contains(english_key_of(key, feminine))) << str(key) << " has no base key";
+        EXPECT_TRUE(all.contains(english_key_of(key, feminine))) << str(key) << " has no base key";
         EXPECT_TRUE(used.contains(key)) << str(key) << " is in no table";
         EXPECT_FALSE(table_of(QStringLiteral("en")).contains(key)) << str(key);
     }
@@ -120,6 +138,7 @@ TEST(LocTables, EveryTableHasExactlyTheCanonicalKeys) {
 TEST(LocTables, TextsAreNonEmptySingleLinesWithTheEnglishPlaceholders) {
     const QJsonObject en = table_of(QStringLiteral("en"));
     const QStringList feminine = feminine_keys();
+    const QStringList keys = canonical_keys();
     static const QRegularExpression line_break(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}]"));
     static const QRegularExpression stray_percent(QStringLiteral("%(?![sd])"));
     for (const QString& code : Loc::LANGS) {
@@ -132,9 +151,14 @@ TEST(LocTables, TextsAreNonEmptySingleLinesWithTheEnglishPlaceholders) {
             EXPECT_FALSE(line_break.match(text).hasMatch()) << where;
             // A lone % would be read as a format by printf-style callers.
             EXPECT_FALSE(stray_percent.match(text).hasMatch()) << where;
-            EXPECT_EQ(placeholders(text),
-                      placeholders(en.value(english_key_of(it.key(), feminine)).toString()))
-                << where;
+            // A counted form has its key's placeholder, or none where the words say the number ("صوتان"); a
+            // feminine variant has its base key's.
+            const QString own = english_key_of(it.key(), feminine);
+            const QString base = counted_base(own, keys);
+            const QString want = placeholders(en.value(base.isEmpty() ? own : base).toString());
+            if (base.isEmpty() || !placeholders(text).isEmpty()) {
+                EXPECT_EQ(placeholders(text), want) << where;
+            }
         }
     }
 }
@@ -183,6 +207,40 @@ TEST(LocTables, VotedProgressFillsInOrderInEveryLanguage) {
     }
 }
 
+TEST(LocTables, CountedTextsTakeEachLanguagesForm) {
+    struct Case {
+        const char* lang;
+        qint64 n;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"en", 1, "1 vote"},       {"en", 2, "2 votes"},      {"en", 0, "0 votes"},
+        {"de", 1, "1 Stimme"},     {"de", 21, "21 Stimmen"},  {"ru", 1, "1 голос"},
+        {"ru", 3, "3 голоса"},     {"ru", 5, "5 голосов"},    {"ru", 11, "11 голосов"},
+        {"ru", 12, "12 голосов"},  {"ru", 21, "21 голос"},    {"ru", 22, "22 голоса"},
+        {"ru", 111, "111 голосов"}, {"ar", 1, "صوت واحد"},     {"ar", 2, "صوتان"},
+        {"ar", 3, "3 أصوات"},      {"ar", 10, "10 أصوات"},    {"ar", 11, "11 صوتًا"},
+        {"ar", 99, "99 صوتًا"},    {"ar", 100, "100 صوت"},    {"ar", 103, "103 أصوات"},
+    };
+    Loc loc;
+    for (const Case& c : cases) {
+        loc.set_lang(QString::fromLatin1(c.lang));
+        EXPECT_EQ(str(loc.t_count(QStringLiteral("votes_n"), c.n)), c.text) << c.lang << " " << c.n;
+    }
+}
+
+TEST(LocTables, EveryCountedFormIsOneItsLanguageWrites) {
+    // A form is chosen only for counts whose rule names it, and every form a language writes is
+    // named by some count.
+    for (const QString& code : Loc::LANGS) {
+        QSet<QString> named;
+        for (qint64 n = 0; n < 200; ++n)
+            if (const QString form = Loc::plural_form(code, n); !form.isEmpty()) named.insert(form);
+        const QStringList forms = Loc::plural_forms(code);
+        EXPECT_EQ(named, QSet<QString>(forms.begin(), forms.end())) << str(code);
+    }
+}
+
 // Fixture tables: "en" and "de" are whole, "ru" holds a number instead of a text, "tr" is not
 // valid JSON, "ar" is absent.
 class LocLookup : public ::testing::Test {
@@ -193,6 +251,16 @@ protected:
         QObject::connect(&loc, &Loc::language_changed, [this] { ++changes; });
     }
 };
+
+TEST_F(LocLookup, CountedTextFallsBackToTheKeysOwnTextThenToEnglish) {
+    // The fixture writes no counted forms: every count reads the key's own text.
+    loc.set_lang(QStringLiteral("de"));
+    EXPECT_EQ(str(loc.t_count(QStringLiteral("count"), 1)), "Abgestimmt (1 / %d)");
+    // Arabic has no table here: English.
+    loc.set_lang(QStringLiteral("ar"));
+    EXPECT_EQ(str(loc.t_count(QStringLiteral("count"), 2)), "Voted (2 / %d)");
+    EXPECT_EQ(str(loc.t_count(QStringLiteral("no_such_key"), 2)), "no_such_key");
+}
 
 TEST_F(LocLookup, StartsInArabic) {
     EXPECT_EQ(Loc::LANGS, (QStringList{QStringLiteral("ar"), QStringLiteral("en"), QStringLiteral("ru"),

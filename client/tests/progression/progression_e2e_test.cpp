@@ -173,6 +173,8 @@ private slots:
             seat.start_when_ready();
             QVERIFY2(app.wait([&] { return progress.size() > before; }, GAME_MS),
                      qPrintable(app.server().output().right(3000)));
+            // The player goes on from the game-over view; the reveal waits for that.
+            QVERIFY(app.click(QStringLiteral("game_over_continue")));
             frame_came = Msg::strings(progress.last(), u"new_frames").contains(QStringLiteral("bronze"));
             if (!frame_came) {
                 QVERIFY(app.wait([&] { return seat.in_lobby(); }, GAME_MS));
@@ -282,6 +284,11 @@ private slots:
         }));
         net.leave_room();
         QVERIFY(app.wait_screen(Screen::Kind::Home));
+        // A reveal the game brought comes once the game-over view is gone: the person goes on from it.
+        while (app.wait([&] { return app.shell().reveal() != nullptr; }, 2500)) {
+            QVERIFY(app.click(QStringLiteral("continue")));
+            app.wait([&] { return !app.shell().reveal(); }, 1500);
+        }
         QVERIFY(app.click(QStringLiteral("tab_file")));
         QPointer<gt::PlayerFile> file;
         QVERIFY(app.wait([&] {
