@@ -17,6 +17,7 @@
 #include "loc/text.h"
 #include "net/message.h"
 #include "net/net.h"
+#include "net/room_state.h"
 #include "net/protocol_names.h"
 #include "ui/animation_clock.h"
 #include "ui/drag_scroll.h"
@@ -300,6 +301,10 @@ void Shell::back_request() {
     }
     if (Overlay::close_top(this)) return;
     Net& net = Net::instance();
+    if (in_room() && gt::RoomState::watching(net.room())) {
+        net.leave_room();
+        return;
+    }
     if (in_room()) {
         ConfirmDialog::open_in(current_,
                                ConfirmDialog::leave([] { Net::instance().leave_room(); }, net.gender()));

@@ -59,6 +59,8 @@ GameOverView::GameOverView(const QJsonObject& room, const QString& my_id, const 
     , before_(progress_before)
     , progress_(progress) {
     setObjectName(QStringLiteral("game_over"));
+    watching_ = RoomState::watching(room);
+    story_id_ = progress_.value(QStringLiteral("game")).toInteger();
     new PhaseSky(QStringLiteral("ended"), this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(12, 10, 12, 10);
@@ -66,6 +68,11 @@ GameOverView::GameOverView(const QJsonObject& room, const QString& my_id, const 
     connect(&Net::instance(), &Net::message, this, &GameOverView::on_message_);
     connect(&Loc::instance(), &Loc::language_changed, this, &GameOverView::build_);
     UI::pop_in(card_);
+}
+
+void GameOverView::set_story_opener(std::function<void(qint64 game)> open) {
+    open_story_ = std::move(open);
+    build_();
 }
 
 double GameOverView::tile_scale(int players) {
@@ -200,7 +207,24 @@ void GameOverView::build_() {
     go_on->setMinimumSize(220, 46);
     connect(go_on, &QPushButton::clicked, this, &GameOverView::close_overlay);
     col->addSpacing(4);
-    col->addWidget(go_on, 0, Qt::AlignHCenter);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    buttons->addStretch(1);
+    if (story_id_ > 0 && open_story_) {
+        gt::ui::KitButton* story = UI::button(loc.t(QStringLiteral("see_story")), QStringLiteral("ghost"));
+        story->setObjectName(QStringLiteral("game_over_story"));
+        story->setMinimumHeight(46);
+        connect(story, &QPushButton::clicked, this, [this] {
+            const auto open = open_story_;
+            const qint64 id = story_id_;
+            close_overlay();
+            open(id);
+        });
+        buttons->addWidget(story);
+    }
+    buttons->addWidget(go_on);
+    buttons->addStretch(1);
+    col->addLayout(buttons);
 
     layout()->addWidget(frame);
     static_cast<QVBoxLayout*>(layout())->setAlignment(frame, Qt::AlignCenter);
@@ -208,10 +232,18 @@ void GameOverView::build_() {
 
 void GameOverView::on_message_(const QJsonObject& message) {
     const QString type = message.value(QStringLiteral("t")).toString();
-    // Leaving the room, or the room's next game beginning, is going on from this one too.
+    // Leaving the room, or the room's next game beginning, is going on from this one too. A watcher's
+    // watching ends with the game itself: the view stays until they are done with it.
     if (type == QLatin1String("left")) {
-        close_overlay();
+        if (!watching_) close_overlay();
         return;
+    }
+    // Where the game's story can be read: in the player's progress, or told to a watcher.
+    if ((type == QLatin1String("progress") || type == QLatin1String("game_saved")) &&
+        message.value(QStringLiteral("game")).toInteger() > 0 &&
+        (type == QLatin1String("progress") || message.value(QStringLiteral("code")).toString() == RoomState::code(room_))) {
+        story_id_ = message.value(QStringLiteral("game")).toInteger();
+        if (type == QLatin1String("game_saved")) return build_();
     }
     if (type == QLatin1String("room")) {
         const QString phase = RoomState::phase(Net::instance().room());

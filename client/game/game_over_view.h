@@ -6,6 +6,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <functional>
+
 class QGridLayout;
 class QLabel;
 class QVBoxLayout;
@@ -34,6 +36,12 @@ public:
     // Whether the own side won; empty when the own role is not known.
     static QString own_result_key(const QString& winner, const QString& my_role);
 
+    // The stored story's id once the server has said it (0 before).
+    qint64 story_id() const { return story_id_; }
+    // What "See the story" does (the view closes first); without one, or before the id is known, there
+    // is no such button.
+    void set_story_opener(std::function<void(qint64 game)> open);
+
 signals:
     void finished();
 
@@ -49,4 +57,7 @@ private:
     QJsonObject progress_;
     QWidget* card_ = nullptr;
     bool leaving_ = false;
+    bool watching_ = false;
+    qint64 story_id_ = 0;
+    std::function<void(qint64)> open_story_;
 };

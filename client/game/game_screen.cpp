@@ -291,6 +291,8 @@ QWidget* GameScreen::build_side_() {
     col->setContentsMargins(10, 10, 10, 10);
     col->setSpacing(6);
 
+    col->addWidget(build_watching_strip_());
+
     auto* info = new DecoFrame(6, 0.6);
     info->setObjectName(QStringLiteral("info_panel"));
     auto* info_row = new QHBoxLayout(info);
@@ -328,8 +330,33 @@ QWidget* GameScreen::build_side_() {
     });
     col->addWidget(bar_);
     col->addWidget(build_reactions_());
-    col->addWidget(build_input_row_());
+    input_row_ = build_input_row_();
+    col->addWidget(input_row_);
     return side;
+}
+
+QWidget* GameScreen::build_watching_strip_() {
+    auto* strip = new QWidget;
+    watching_strip_ = strip;
+    strip->setObjectName(QStringLiteral("watching_strip"));
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    auto* eye = new Glyph(QStringLiteral("lens"), 18);
+    eye->setFixedSize(18, 18);
+    eye->set_color(UI::ACCENT);
+    row->addWidget(eye);
+    QLabel* banner = UI::label(Loc::instance().t(QStringLiteral("watching_banner")), 16, UI::ACCENT);
+    banner->setObjectName(QStringLiteral("watching_banner"));
+    banner->setWordWrap(false);
+    row->addWidget(banner, 1);
+    KitButton* leave = UI::button(Loc::instance().t(QStringLiteral("leave")), QStringLiteral("ghost"));
+    leave->setObjectName(QStringLiteral("watching_leave"));
+    UI::compact(leave, QSize(80, 40), 14);
+    connect(leave, &QPushButton::clicked, this, [] { Net::instance().leave_room(); });
+    row->addWidget(leave);
+    strip->hide();
+    return strip;
 }
 
 QWidget* GameScreen::build_reactions_() {
@@ -445,6 +472,11 @@ void GameScreen::update_room(const QJsonObject& room) {
     count_->setText(
         QStringLiteral("%1/%2").arg(RoomState::alive_count(room)).arg(RoomState::players(room).size()));
 
+    // A watcher follows the table: no actions, no words, no voice; a banner says so, with the way out.
+    const bool watching = RoomState::watching(room);
+    watching_strip_->setVisible(watching);
+    bar_->setVisible(!watching);
+    input_row_->setVisible(!watching);
     const bool may_write = Voice::instance().can_talk();
     field_->setEnabled(may_write);
     field_->setPlaceholderText(
@@ -516,6 +548,13 @@ void GameScreen::open_game_over_() {
     const Net& net = Net::instance();
     auto* view = new GameOverView(room_, net.my_id(), net.my_role(), progress_before_, progress_message_);
     game_over_ = view;
+    if (hooks_.open_story) {
+        // Opened over the window, which outlives this table too.
+        QPointer<QWidget> host = window();
+        view->set_story_opener([open = hooks_.open_story, host](qint64 game) {
+            if (host) open(game, host);
+        });
+    }
     // It outlives the table: the room may return to the lobby before the player is done with it.
     if (ShellAccess* shell = ShellAccess::find(this))
         shell->show_lasting(view);

@@ -35,6 +35,8 @@ class PhaseSky;
 struct GameScreenHooks {
     std::function<void(QWidget* over)> open_settings;
     std::function<void(QWidget* over)> open_players;
+    // A finished game's story, by its id (the game-over view's "See the story").
+    std::function<void(qint64 game, QWidget* over)> open_story;
 };
 
 class FrameClock;
@@ -101,6 +103,7 @@ private:
     QWidget* build_top_bar_();
     QWidget* build_side_();
     QWidget* build_input_row_();
+    QWidget* build_watching_strip_();
     QWidget* build_reactions_();
     void set_sky_(const QString& phase);
     void on_phase_change_();
@@ -152,6 +155,8 @@ private:
     QLabel* hint_ = nullptr;
     TableChat* chat_ = nullptr;
     ActionBar* bar_ = nullptr;
+    QWidget* input_row_ = nullptr;
+    QWidget* watching_strip_ = nullptr; // the watcher's banner and Leave
     QLineEdit* field_ = nullptr;
     QPushButton* mic_ = nullptr;
     gt::ui::Glyph* mic_glyph_ = nullptr;

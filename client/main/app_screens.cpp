@@ -9,6 +9,7 @@
 #include "app/settings_window.h"
 #include "app/welcome_screen.h"
 #include "progression/player_file.h"
+#include "progression/game_story_sheet.h"
 #include "progression/reward_reveal.h"
 #include "rooms/home_screen.h"
 #include "rooms/lobby_screen.h"
@@ -49,6 +50,7 @@ ScreenSet gt::app_screens() {
     GameScreenHooks game_hooks;
     game_hooks.open_settings = [](QWidget* over) { SettingsWindow::open_over(over); };
     game_hooks.open_players = [](QWidget* over) { Sheet::show_over(new PlayersSheet, over); };
+    game_hooks.open_story = [](qint64 game, QWidget* over) { gt::GameStorySheet::open_over(game, over); };
     set.game = [game_hooks] { return new GameScreen(game_hooks, TableTime::of(FrameClock::instance())); };
     return set;
 }

@@ -57,6 +57,9 @@ qint64 RoomState::mafia_max(const QJsonObject& room) {
 bool RoomState::waiting(const QJsonObject& room) {
     return Msg::flag(room, u"waiting");
 }
+bool RoomState::watching(const QJsonObject& room) {
+    return Msg::flag(you(room), u"watching");
+}
 double RoomState::auto_start_at(const QJsonObject& room) {
     return Msg::number(room, u"autoStartAt");
 }

@@ -38,6 +38,8 @@ public:
     static qint64 mafia(const QJsonObject& room);
     static qint64 mafia_max(const QJsonObject& room);
     static bool waiting(const QJsonObject& room);
+    // Following the game from outside the table: no seat, no action, no words, no voice.
+    static bool watching(const QJsonObject& room);
     static double auto_start_at(const QJsonObject& room);
 
     // The day's speaking turn.

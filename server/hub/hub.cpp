@@ -1,5 +1,6 @@
 #include "hub/hub.h"
 
+#include "game/story.h"
 #include "hub/game_archive.h"
 
 #include "auth/credentials.h"
@@ -566,8 +567,15 @@ void Hub::game_finished(const gt::game::GameResult& result) {
         if (story_id > 0)
             for (auto& update : updates)
                 update.message["game"] = story_id;
-        executors_.hub([this, alive, updates = std::move(updates)] {
-            if (*alive) deliver_progress(updates);
+        // Watchers have no progress: they are told where the story is.
+        std::vector<std::string> watchers;
+        if (story_id > 0 && result.story) watchers = result.story->watcher_accounts;
+        executors_.hub([this, alive, updates = std::move(updates), watchers = std::move(watchers), story_id,
+                        code = result.room_code] {
+            if (!*alive) return;
+            deliver_progress(updates);
+            for (const auto& watcher : watchers)
+                send_to_account(watcher, {{"t", gt::msg::GAME_SAVED}, {"game", story_id}, {"code", code}});
         });
     });
 }

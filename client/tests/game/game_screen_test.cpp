@@ -934,12 +934,62 @@ private slots:
         QVERIFY(on_top());
     }
 
+    void the_game_over_view_offers_the_story_once_it_is_kept() {
+        TableRig rig;
+        QJsonArray players = TableRig::seats(5);
+        rig.room(nullptr, rig.record("vote", you("citizen"), players));
+        qint64 opened = 0;
+        auto s = rig.screen({{}, {}, [&](qint64 game, QWidget*) { opened = game; }});
+        QJsonObject ended = rig.record("ended", you("citizen"), players);
+        ended.insert("winner", "town");
+        rig.room(s.get(), ended);
+        QPointer<GameOverView> view = s->game_over();
+        QVERIFY(view);
+        QVERIFY(!view->findChild<QPushButton*>("game_over_story")); // not kept yet
+        rig.say({{"t", "progress"}, {"p", QJsonObject{{"level", 1}}}, {"game", 77}});
+        settle();
+        QCOMPARE(view->story_id(), 77);
+        button(*view, "game_over_story")->click();
+        QCOMPARE(opened, 77);
+        QTRY_VERIFY(!view); // the view goes on to the story
+    }
+
+    void a_watcher_sees_the_table_without_acting_and_keeps_the_end_until_done() {
+        TableRig rig;
+        QJsonArray players = TableRig::seats(5);
+        QJsonObject watching{{"watching", true}, {"role", QJsonValue()}, {"alive", true}};
+        rig.room(nullptr, rig.record("day", watching, players));
+        auto s = rig.screen({{}, {}, [](qint64, QWidget*) {}});
+        QVERIFY(s->findChild<QWidget*>("watching_strip")->isVisibleTo(s.get()));
+        QVERIFY(!s->findChild<QWidget*>("chat_field")->isVisibleTo(s.get()));
+        QVERIFY(!s->findChild<QWidget*>("mic")->isVisibleTo(s.get()));
+        QVERIFY(s->findChild<QWidget*>("reactions")->isVisibleTo(s.get())); // a watcher may react
+        QJsonObject ended = rig.record("ended", watching, players);
+        ended.insert("winner", "mafia");
+        ended.insert("code", "QWER");
+        rig.room(s.get(), ended);
+        QPointer<GameOverView> view = s->game_over();
+        QVERIFY(view);
+        QVERIFY(!view->findChild<QLabel*>("own_result"));
+        // The watching ends with the game: the view stays, and offers the story once it is kept.
+        rig.say({{"t", "left"}, {"lost", false}});
+        settle();
+        QVERIFY(view);
+        rig.say({{"t", "game_saved"}, {"game", 12}, {"code", "ZZZZ"}}); // another room's
+        settle();
+        QCOMPARE(view->story_id(), 0);
+        rig.say({{"t", "game_saved"}, {"game", 9}, {"code", "QWER"}});
+        settle();
+        QCOMPARE(view->story_id(), 9);
+        QVERIFY(view->findChild<QPushButton*>("game_over_story"));
+    }
+
     void hooks_open_the_settings_and_the_players_sheet() {
         TableRig rig;
         rig.room(nullptr, rig.record("ended", you("citizen")));
         QWidget* settings_over = nullptr;
         int players = 0;
-        auto s = rig.screen({[&](QWidget* over) { settings_over = over; }, [&](QWidget*) { ++players; }});
+        auto s = rig.screen({[&](QWidget* over) { settings_over = over; }, [&](QWidget*) { ++players; }, {}});
         button(*s, "gear")->click();
         QCOMPARE(settings_over, static_cast<QWidget*>(s.get()));
         button(*s, "players")->click();

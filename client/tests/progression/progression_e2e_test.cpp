@@ -389,6 +389,14 @@ private slots:
         QVERIFY(watched_records > 3);
         QVERIFY2(leaks.isEmpty(), qPrintable(leaks.join(", ")));
 
+        // The game-over view stays for the watcher, and offers the story once it is kept.
+        QVERIFY(app.wait([&] { return app.find(QStringLiteral("game_over_story")) != nullptr; }));
+        QVERIFY(app.click(QStringLiteral("game_over_story")));
+        QVERIFY(app.wait([&] {
+            auto* sheet = app.shell().findChild<gt::GameStorySheet*>();
+            return sheet && !sheet->story().isEmpty();
+        }));
+
         // Afterwards both find the game and its whole story: every seat's role.
         const QJsonObject progress = samir.wait_for("progress", AppDriver::TIMEOUT_MS);
         const qint64 game_id = Msg::integer(progress, u"game");

@@ -63,6 +63,8 @@ inline constexpr std::string_view GAME_STORY = "game_story";
 // with the room's `code`, then its records), `unwatch` to stop (answered by `left`).
 inline constexpr std::string_view WATCH = "watch";
 inline constexpr std::string_view UNWATCH = "unwatch";
+// To a watcher of a game that ended: its story is kept, as `game` (its id), for the room `code`.
+inline constexpr std::string_view GAME_SAVED = "game_saved";
 inline constexpr std::string_view WELCOME = "welcome";
 inline constexpr std::string_view ME = "me";
 inline constexpr std::string_view PROGRESS = "progress";
@@ -106,7 +108,7 @@ inline constexpr std::array<std::string_view, 51> FROM_CLIENT = {
 };
 
 // Types the server sends.
-inline constexpr std::array<std::string_view, 37> FROM_SERVER = {
+inline constexpr std::array<std::string_view, 38> FROM_SERVER = {
     WELCOME,
     ME,
     PROGRESS,
@@ -143,6 +145,7 @@ inline constexpr std::array<std::string_view, 37> FROM_SERVER = {
     LEADERBOARD,
     GAME_STORY,
     WATCH,
+    GAME_SAVED,
     ERROR,
 };
 

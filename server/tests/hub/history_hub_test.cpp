@@ -122,6 +122,9 @@ TEST_F(HistoryHubTest, AWatcherWhoSawTheEndMayReadTheStory) {
     result.story = story;
     hub_->game_finished(result);
     settle();
+    const auto saved = last(3, "game_saved");
+    EXPECT_EQ(saved.at("code").as_string(), "WTCH");
+    EXPECT_GT(saved.at("game").as_int64(), 0);
     say(4, R"({"t":"history"})");
     settle();
     const auto page = last(3, "history");
