@@ -292,6 +292,15 @@ void game_states(StateList& out) {
                            rig.say(night);
                        },
                        {0.1, 0.45, 1.2}};
+    // A watcher's table by night and by day: no actions, no chat field, the banner and Leave.
+    for (const char* phase : {"night", "day"}) {
+        out << ScreenState{"watcher", phase, [phase](ScreenRig& rig) {
+                               QJsonObject room = record(phase, {{"watching", true}, {"role", QJsonValue()}},
+                                                         with_flags(9));
+                               room.insert("watchers", QJsonArray{QJsonObject{{"id", "w1"}, {"name", "Wanda"}}});
+                               at_table(rig, room);
+                           }};
+    }
     // Seat sizes by count: four, six and eight seats fill the board; fifteen still fit.
     for (const int n : {4, 6, 8})
         out << ScreenState{"seats", QStringLiteral("count_%1").arg(n), [n](ScreenRig& rig) {
