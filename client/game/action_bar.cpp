@@ -3,6 +3,7 @@
 #include "game/progress_track.h"
 #include "game/table_rules.h"
 #include "loc/strings.h"
+#include "loc/text.h"
 #include "net/room_state.h"
 #include "ui/box.h"
 #include "ui/button.h"
@@ -156,7 +157,9 @@ void ActionBar::show_room(const QJsonObject& room, const QString& my_id, qint64 
         const QString speaker = RoomState::turn_speaker(room);
         line_->setText(speaker.isEmpty()
                            ? loc.t(QStringLiteral("open_floor"))
-                           : loc.t(QStringLiteral("speaking_turn"), {RoomState::name_of(room, speaker)}));
+                           : gt::text_for(QStringLiteral("speaking_turn"),
+                                          RoomState::gender_of(RoomState::entry_of(room, speaker)),
+                                          {RoomState::name_of(room, speaker)}));
         turn_.update(speaker, RoomState::turn_deadline(room), server_now);
         on_frame(server_now);
     } else {

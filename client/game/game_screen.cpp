@@ -16,6 +16,7 @@
 #include "game/table_memory.h"
 #include "game/table_night.h"
 #include "loc/strings.h"
+#include "loc/text.h"
 #include "net/frame_clock.h"
 #include "net/net.h"
 #include "net/room_state.h"
@@ -661,7 +662,7 @@ void GameScreen::fill_news_() {
     QList<bool> checks;
     if (phase == QLatin1String("ended")) lines << QStringLiteral("ended:") + RoomState::winner(room_);
     for (const table_rules::NewsLine& line : table_rules::news_lines(room_)) {
-        lines << (line.name.isEmpty() ? loc.t(line.key) : loc.t(line.key, {line.name}));
+        lines << (line.name.isEmpty() ? loc.t(line.key) : gt::text_for(line.key, line.gender, {line.name}));
         checks << line.check;
     }
     const table_rules::NewsLine own = table_rules::own_move(room_, Net::instance().my_role());
@@ -670,7 +671,7 @@ void GameScreen::fill_news_() {
     const QString hint = table_rules::hint_key(room_, Net::instance().my_role());
     if (hint != hint_key_) {
         hint_key_ = hint;
-        hint_->setText(hint.isEmpty() ? QString() : loc.t(hint));
+        hint_->setText(hint.isEmpty() ? QString() : gt::text_for(hint, Net::instance().gender()));
         hint_->setVisible(!hint.isEmpty());
     }
     if (lines == news_) return;
@@ -749,7 +750,7 @@ void GameScreen::fill_seats_() {
         const QString role = RoomState::role_of(entry);
         spec.look.role_mark = own ? QString() : role;
         const QString badge = table_rules::seat_badge_key(room_, entry, viewer);
-        spec.look.badge = badge.isEmpty() ? QString() : loc.t(badge);
+        spec.look.badge = badge.isEmpty() ? QString() : gt::text_for(badge, RoomState::gender_of(entry));
         spec.highlighted = phase == QLatin1String("day") && !id.isEmpty() && id == speaker;
         spec.selected = !id.isEmpty() && (id == target || id == vote);
         spec.look.country = RoomState::country_of(entry);

@@ -2,6 +2,7 @@
 
 #include "assets/asset_paths.h"
 #include "loc/strings.h"
+#include "loc/text.h"
 #include "net/room_state.h"
 #include "ui/avatar.h"
 #include "ui/button.h"
@@ -119,7 +120,8 @@ ResultOverlay::ResultOverlay(const QJsonObject& last_vote, const QJsonArray& pla
         facts->addWidget(none);
     } else {
         body->addWidget(eliminated_card(out), 0, Qt::AlignTop);
-        facts->addWidget(UI::label(loc.t(QStringLiteral("eliminated")), 16, UI::SILVER, true));
+        facts->addWidget(UI::label(gt::text_for(QStringLiteral("eliminated"), RoomState::gender_of(out)), 16,
+                                   UI::SILVER, true));
         auto* name = UI::label(RoomState::name_of_entry(out), 24, UI::ACCENT, true);
         name->setTextFormat(Qt::PlainText);
         name->setObjectName(QStringLiteral("result_name"));
@@ -130,7 +132,8 @@ ResultOverlay::ResultOverlay(const QJsonObject& last_vote, const QJsonArray& pla
             row_box->setObjectName(QStringLiteral("turned_out"));
             auto* row = new QHBoxLayout(row_box);
             row->setContentsMargins(8, 4, 8, 4);
-            row->addWidget(one_line(UI::label(loc.t(QStringLiteral("turned_out")), 16, UI::SILVER)));
+            row->addWidget(
+                one_line(UI::label(gt::text_for(QStringLiteral("turned_out"), RoomState::gender_of(out)), 16, UI::SILVER)));
             auto* glyph = new Glyph(Glyph::for_role(role), 28);
             glyph->setFixedSize(28, 28);
             glyph->set_color(RoleCard::color_of(role));

@@ -97,17 +97,19 @@ std::vector<NewsLine> news_lines(const QJsonObject& room) {
         const RoomState::LastNight night = RoomState::last_night(room);
         if (night.round == round) {
             if (!night.killed.isEmpty())
-                lines.push_back({QStringLiteral("night_killed"), RoomState::name_of(room, night.killed)});
+                lines.push_back({QStringLiteral("night_killed"), RoomState::name_of(room, night.killed), false,
+                                 RoomState::gender_of(RoomState::entry_of(room, night.killed))});
             else if (night.saved)
-                lines.push_back({QStringLiteral("night_saved"), {}});
+                lines.push_back({QStringLiteral("night_saved"), {}, false, {}});
             else
-                lines.push_back({QStringLiteral("night_quiet"), {}});
+                lines.push_back({QStringLiteral("night_quiet"), {}, false, {}});
         }
     }
     for (const RoomState::Check& check : RoomState::checks(room)) {
         if (check.round != round && !is(phase, "night")) continue;
         lines.push_back({check.mafia ? QStringLiteral("check_mafia") : QStringLiteral("check_clean"),
-                         RoomState::name_of(room, check.target), true});
+                         RoomState::name_of(room, check.target), true,
+                         RoomState::gender_of(RoomState::entry_of(room, check.target))});
     }
     return lines;
 }
@@ -118,14 +120,14 @@ NewsLine own_move(const QJsonObject& room, const QString& my_role) {
     if (is(phase, "night") && acts_at_night(my_role)) {
         const QString target = RoomState::my_target(room);
         if (target.isEmpty()) return {};
-        return {QStringLiteral("your_pick"), RoomState::name_of(room, target)};
+        return {QStringLiteral("your_pick"), RoomState::name_of(room, target), false, {}};
     }
     if (!is(phase, "vote")) return {};
     switch (RoomState::my_vote_state(room)) {
     case RoomState::VoteState::Voted:
-        return {QStringLiteral("you_voted_for"), RoomState::name_of(room, RoomState::my_vote(room))};
+        return {QStringLiteral("you_voted_for"), RoomState::name_of(room, RoomState::my_vote(room)), false, {}};
     case RoomState::VoteState::Abstained:
-        return {QStringLiteral("you_abstained"), {}};
+        return {QStringLiteral("you_abstained"), {}, false, {}};
     case RoomState::VoteState::NotVoted:
         break;
     }

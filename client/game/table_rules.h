@@ -39,6 +39,7 @@ struct NewsLine {
     QString key;
     QString name;
     bool check = false;
+    QString gender; // of the player named, for languages that word a woman differently
 };
 std::vector<NewsLine> news_lines(const QJsonObject& room);
 // The player's own move of the phase, for the info panel: the night's pick of a player who acts at

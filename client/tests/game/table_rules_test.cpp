@@ -135,6 +135,16 @@ TEST(NewsFeed, NightOutcomeAndChecksOfTheRound) {
     EXPECT_EQ(lines[0].name, "n_p2");
     EXPECT_EQ(lines[1].key, "check_clean");
     EXPECT_TRUE(lines[1].check);
+    // Each line knows whom it names, for the languages that word a woman differently.
+    QJsonArray players = day2["players"].toArray();
+    QJsonObject woman = players[1].toObject();
+    woman.insert("gender", "f");
+    players[1] = woman;
+    QJsonObject with_a_woman = day2;
+    with_a_woman.insert("players", players);
+    lines = news_lines(with_a_woman);
+    EXPECT_EQ(lines[0].gender, "f");
+    EXPECT_EQ(lines[1].gender, "");
 
     QJsonObject night2 = day2;
     night2.insert("phase", "night");
