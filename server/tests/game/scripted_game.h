@@ -60,6 +60,15 @@ struct Game {
                 vote(t, pid(i), target);
         }
     }
+    // At four seats: the mafia kills the doctor, the table votes out a citizen, and the mafia, one
+    // against one, has won.
+    void mafia_wins_at_four() {
+        act(t, mafia[0], doctor);
+        act(t, doctor, detective);
+        act(t, detective, citizens[0]);
+        turn(t, pid(1), "vote");
+        all_vote(citizens[0]);
+    }
     Table t;
     int n;
     std::vector<PlayerId> mafia, citizens;

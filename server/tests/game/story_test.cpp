@@ -128,11 +128,7 @@ TEST(Story, ADepartureLosesWhateverTheTeamDoes) {
 TEST(Story, EachGameOfARoomHasItsOwnStory) {
     Game g(4);
     auto& t = g.t;
-    act(t, g.mafia[0], g.doctor);
-    act(t, g.doctor, g.detective);
-    act(t, g.detective, g.citizens[0]);
-    turn(t, pid(1), "vote");
-    g.all_vote(g.citizens[0]);
+    g.mafia_wins_at_four();
     ASSERT_EQ(t.phase(pid(1)), "ended");
     t.wait(8'000);
     for (int i = 1; i <= 4; ++i)

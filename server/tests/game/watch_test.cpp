@@ -123,11 +123,7 @@ TEST(Watch, WatchingEndsWithTheGameAndWhenTheWatcherGoes) {
     EXPECT_FALSE(t.engine.is_watching(pid(52)));
     EXPECT_EQ(t.room(pid(1)).at("watchers").as_array().size(), 1u);
 
-    act(t, g.mafia[0], g.doctor);
-    act(t, g.doctor, g.detective);
-    act(t, g.detective, g.citizens[0]);
-    turn(t, pid(1), "vote");
-    g.all_vote(g.citizens[0]);
+    g.mafia_wins_at_four();
     ASSERT_EQ(t.phase(pid(1)), "ended");
     // At the end the watcher sees every role, like the table.
     const auto end = t.room(WATCHER);

@@ -15,14 +15,7 @@ protected:
         StoreTest::SetUp();
         if (IsSkipped()) return;
         storage_ = open_store();
-        for (const char* id : {"a", "b", "c"}) {
-            Account account;
-            account.id = id;
-            account.salt = "s";
-            account.secret_hash = "h";
-            account.profile = {std::string("Name_") + id, "f", "TR", 1};
-            storage_->create_account(account, "{}");
-        }
+        add_accounts(*storage_, {"a", "b", "c"});
     }
     void TearDown() override {
         storage_.reset();

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
+#include <string>
 
 namespace gt::testing {
 
@@ -49,6 +51,18 @@ protected:
     std::string other_location() {
         if (GetParam() == Backend::postgres) return cluster_->create_database();
         return (dir_ / "other.db").string();
+    }
+
+    // Accounts named by their ids, with a name of their own ("Name_a") and an empty progress record.
+    static void add_accounts(gt::storage::Storage& storage, std::initializer_list<const char*> ids) {
+        for (const char* id : ids) {
+            gt::storage::Account account;
+            account.id = id;
+            account.salt = "s";
+            account.secret_hash = "h";
+            account.profile = {std::string("Name_") + id, "f", "TR", 1};
+            storage.create_account(account, "{}");
+        }
     }
 
     std::shared_ptr<PostgresCluster> cluster_;
