@@ -105,6 +105,7 @@ void Hub::open(std::uint64_t connection, std::shared_ptr<Connection> link, std::
     TokenKey token_bytes = *token_key(token);
     players_[conn.player] = {token_bytes, connection, true};
     by_token_[token_bytes] = conn.player;
+    if (engine_) engine_->attach(conn.player_id(), conn.link);
     send_json(conn, {{"t", "welcome"}, {"id", conn.player_id()}, {"token", token}, {"resumed", false}});
 }
 
@@ -331,6 +332,7 @@ void Hub::resume(ConnectionState& conn, const json::object& message) {
     send_json(conn,
               {{"t", "welcome"}, {"id", seat_id}, {"token", token_text(info.token)}, {"resumed", true}});
     conn.identity_given = false; // it was the fresh id's
+    engine_->attach(seat_id, conn.link);
     if (conn.signed_in) give_identity(conn);
     engine_->reconnected(seat_id);
     // Routes were built for the old connection: rebuild the seat's own and every route it listens on.
