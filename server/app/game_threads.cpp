@@ -61,16 +61,17 @@ public:
     }
 
     // Runs `work` for `player` (whose connection is `link`, null when dropped), then hands out what it made.
-    void run(PlayerId player, std::shared_ptr<gt::hub::Connection> link, Work work, bool seating) {
+    void run(PlayerId player, std::shared_ptr<gt::hub::Connection> link, Work work, bool seating,
+             std::optional<std::string> quick_lang) {
         asio::post(io_, [this, player = std::move(player), link = std::move(link), work = std::move(work),
-                         seating]() mutable {
+                         seating, quick_lang = std::move(quick_lang)]() mutable {
             if (link)
                 links_[player] = std::move(link);
             else
                 links_.erase(player);
             work(engine_, *this);
             if (!engine_.has_seat(player)) links_.erase(player);
-            if (seating) reports_.push_back({Report::Kind::done, player, {}});
+            if (seating) reports_.push_back({Report::Kind::done, player, {}, std::move(quick_lang)});
             finish();
         });
     }
@@ -80,7 +81,7 @@ public:
         asio::post(io_, [this, player = std::move(player)] {
             engine_.part(player);
             links_.erase(player);
-            reports_.push_back({Report::Kind::parted, player, {}});
+            reports_.push_back({Report::Kind::parted, player, {}, {}});
             finish();
         });
     }
@@ -116,7 +117,7 @@ public:
         if (results) owner_.setup_.to_hub([results, result] { results->game_finished(result); });
     }
     void seat_changed(const PlayerId& player, const std::string& code) override {
-        reports_.push_back({Report::Kind::seat, player, code});
+        reports_.push_back({Report::Kind::seat, player, code, {}});
     }
 
     // A player's new connection: every route it speaks or listens on is built again.
@@ -257,9 +258,16 @@ void GameThreads::in_order(const PlayerId& id, std::function<void()> step) {
         step();
 }
 
-void GameThreads::post(const PlayerId& id, Player& record, Work work, bool seating) {
+void GameThreads::post(const PlayerId& id, Player& record, Work work, bool seating, std::optional<std::string> quick_lang) {
     if (seating) ++record.pending;
-    shards_[record.home]->run(id, record.link, std::move(work), seating);
+    shards_[record.home]->run(id, record.link, std::move(work), seating, std::move(quick_lang));
+}
+
+std::size_t GameThreads::quick_thread(const Player& record, const std::string& lang) {
+    if (auto same = rooms_.quick_thread(lang, true)) return *same;
+    if (auto under_way = quick_under_way_.find(lang); under_way != quick_under_way_.end())
+        return under_way->second.thread;
+    return rooms_.quick_thread(lang, false).value_or(record.home);
 }
 
 void GameThreads::attach(const PlayerId& player_id, std::shared_ptr<gt::hub::Connection> link) {
@@ -283,12 +291,16 @@ void GameThreads::route(const PlayerId& id, const json::object& message) {
     Player& record = player(id);
     const std::string_view type = type_of(message);
     std::size_t to = record.home;
+    std::optional<std::string> quick_lang;
     if (type == gt::msg::QUICK) {
         auto current = record.room.empty() ? std::nullopt : rooms_.find(record.room);
         // Waiting in a public lobby already: that is where quick play leaves them.
         if (!current || !current->entry.info.is_public || !current->entry.lobby) {
-            const std::string lang = gt::request::profile_from(message).lang;
-            to = rooms_.quick_thread(lang).value_or(record.home);
+            quick_lang = gt::request::profile_from(message).lang;
+            to = quick_thread(record, *quick_lang);
+            QuickUnderWay& under_way = quick_under_way_[*quick_lang];
+            under_way.thread = to;
+            ++under_way.requests;
         }
     } else if (type == gt::msg::CREATE) {
         to = quietest();
@@ -309,22 +321,24 @@ void GameThreads::route(const PlayerId& id, const json::object& message) {
     }
     const bool seating = type == gt::msg::QUICK || type == gt::msg::CREATE || type == gt::msg::JOIN ||
                          type == gt::msg::LEAVE;
-    if (to != record.home) return move(id, record, to, message);
-    post(id, record, [id, message](gt::game::Engine& engine, Shard&) { engine.handle(id, message); }, seating);
+    if (to != record.home) return move(id, record, to, message, std::move(quick_lang));
+    post(id, record, [id, message](gt::game::Engine& engine, Shard&) { engine.handle(id, message); }, seating,
+         std::move(quick_lang));
 }
 
-void GameThreads::move(const PlayerId& id, Player& record, std::size_t to, json::object message) {
+void GameThreads::move(const PlayerId& id, Player& record, std::size_t to, json::object message,
+                       std::optional<std::string> quick_lang) {
     record.moving = true;
     ++record.pending;
     shards_[record.home]->part(id);
-    record.held.push_front([this, id, to, message = std::move(message)] {
+    record.held.push_front([this, id, to, message = std::move(message), quick_lang = std::move(quick_lang)] {
         Player& moved = player(id);
         moved.home = to;
         std::optional<gt::game::Identity> identity = moved.identity;
         post(id, moved, [id, identity, message](gt::game::Engine& engine, Shard&) {
             if (identity) engine.set_identity(id, *identity);
             engine.handle(id, message);
-        }, true);
+        }, true, quick_lang);
     });
 }
 
@@ -345,6 +359,7 @@ void GameThreads::arrived(const PlayerId& id) {
 
 void GameThreads::reported(const std::vector<Report>& reports) {
     for (const auto& report : reports) {
+        if (report.quick_lang) quick_done(*report.quick_lang);
         auto it = players_.find(report.player);
         if (it == players_.end()) continue;
         if (report.kind == Report::Kind::seat)
@@ -355,6 +370,11 @@ void GameThreads::reported(const std::vector<Report>& reports) {
             arrived(report.player);
         forget_if_idle(report.player);
     }
+}
+
+void GameThreads::quick_done(const std::string& lang) {
+    auto it = quick_under_way_.find(lang);
+    if (it != quick_under_way_.end() && --it->second.requests <= 0) quick_under_way_.erase(it);
 }
 
 void GameThreads::forget_if_idle(const PlayerId& id) {

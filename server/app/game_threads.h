@@ -74,7 +74,8 @@ private:
     struct Report {
         enum class Kind { seat, done, parted } kind;
         gt::hub::PlayerId player;
-        std::string room; // for `seat`: the room sat in, or ""
+        std::string room;       // for `seat`: the room sat in, or ""
+        std::optional<std::string> quick_lang; // for `done` of quick play: the language it asked for
     };
     // The hub thread's record of a player who has a connection, a seat, or a request under way.
     struct Player {
@@ -92,9 +93,15 @@ private:
     // Runs `step` now, or after the player's move when one is under way.
     void in_order(const gt::hub::PlayerId& id, std::function<void()> step);
     // Runs `work` on the player's home thread with the player's link; `seating` work answers with `done`.
-    void post(const gt::hub::PlayerId& id, Player& record, Work work, bool seating);
+    void post(const gt::hub::PlayerId& id, Player& record, Work work, bool seating,
+              std::optional<std::string> quick_lang = std::nullopt);
+    // The thread quick play sends a player of `lang` to, unless they stay where they are.
+    std::size_t quick_thread(const Player& record, const std::string& lang);
     void route(const gt::hub::PlayerId& id, const boost::json::object& message);
-    void move(const gt::hub::PlayerId& id, Player& record, std::size_t to, boost::json::object message);
+    void move(const gt::hub::PlayerId& id, Player& record, std::size_t to, boost::json::object message,
+              std::optional<std::string> quick_lang);
+    // A quick-play request has been answered.
+    void quick_done(const std::string& lang);
     void reported(const std::vector<Report>& reports);
     void arrived(const gt::hub::PlayerId& id);
     void forget_if_idle(const gt::hub::PlayerId& id);
@@ -106,6 +113,14 @@ private:
     std::vector<std::unique_ptr<Shard>> shards_;
     std::unordered_map<gt::hub::PlayerId, Player> players_;
     std::size_t next_new_ = 0; // ties for a new room go round the threads
+    // Quick play under way by language: the thread it went to and how many requests. Players who ask at
+    // the same moment, before any room of theirs shows in `rooms_`, go where the first went and fill the
+    // room it makes there.
+    struct QuickUnderWay {
+        std::size_t thread = 0;
+        int requests = 0;
+    };
+    std::unordered_map<std::string, QuickUnderWay> quick_under_way_;
 };
 
 } // namespace gt::app

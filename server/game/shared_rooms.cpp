@@ -101,12 +101,12 @@ bool SharedRooms::contains(const std::string& code) const {
     return rooms_.contains(code);
 }
 
-std::optional<std::size_t> SharedRooms::quick_thread(const std::string& lang) const {
+std::optional<std::size_t> SharedRooms::quick_thread(const std::string& lang, bool same_language) const {
     std::lock_guard lock(mutex_);
     const std::pair<int, std::string>* best = nullptr;
     if (auto same = quick_.find(lang); same != quick_.end() && !same->second.empty())
         best = &*same->second.begin();
-    else
+    else if (!same_language)
         for (const auto& [l, ranked] : quick_)
             if (!ranked.empty() && (best == nullptr || *ranked.begin() < *best)) best = &*ranked.begin();
     if (best == nullptr) return std::nullopt;

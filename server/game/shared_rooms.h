@@ -36,9 +36,9 @@ public:
     // The room with this (normalised) code.
     std::optional<Found> find(const std::string& code) const;
     bool contains(const std::string& code) const;
-    // Where quick play would seat a player of `lang`: the fullest room in that language, else the fullest of
-    // any; nothing when no room takes quick players.
-    std::optional<std::size_t> quick_thread(const std::string& lang) const;
+    // Where quick play would seat a player of `lang`: the fullest room in that language, else (unless
+    // `same_language`) the fullest of any; nothing when no such room takes quick players.
+    std::optional<std::size_t> quick_thread(const std::string& lang, bool same_language) const;
     // The thread holding the fewest rooms, for a new one; of those that tie, the first from `from` on.
     std::size_t quietest_thread(std::size_t from) const;
 
