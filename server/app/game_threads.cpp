@@ -12,6 +12,7 @@
 #include <boost/asio/steady_timer.hpp>
 
 #include <pthread.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <thread>
@@ -44,7 +45,15 @@ public:
         , engine_(*this, owner.clock_, options, owner.setup_.secure_random, &owner.rooms_.of(index)) {}
 
     void start() {
-        thread_ = std::thread([this] { io_.run(); });
+        thread_ = std::thread([this] {
+            // SIGINT and SIGTERM are the hub thread's to hear (its signal set stops the server).
+            sigset_t stops;
+            sigemptyset(&stops);
+            sigaddset(&stops, SIGINT);
+            sigaddset(&stops, SIGTERM);
+            pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+            io_.run();
+        });
         std::string name = "gt-game-" + std::to_string(index_);
         pthread_setname_np(thread_.native_handle(), name.substr(0, 15).c_str());
         asio::post(io_, [this] { tick(); });
