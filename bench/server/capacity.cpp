@@ -533,16 +533,20 @@ void close_all(std::vector<Table>& tables) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 }
 
+// The load generator's threads: with too few, it is the limit rather than the server (its busiest thread
+// is shown beside the server's).
+int CLIENT_THREADS = 6;
+
 int run_rooms(int port, int server_pid, const std::vector<int>& steps, double seconds) {
-    gt::bench::Pool contexts(6);
+    gt::bench::Pool contexts(CLIENT_THREADS);
     std::uint64_t run = std::random_device{}();
     std::vector<Table> tables;
     std::vector<std::shared_ptr<Beat>> beats;
     int best = 0;
     // Tallies live as long as the tables that report to them.
     std::vector<std::unique_ptr<Tally>> tallies;
-    std::printf("%8s %10s %16s %16s %10s %18s  %s\n", "rooms", "players", "chat p50/p99 ms", "voice p50/p99 ms",
-                "busiest %", "game threads %", "refused");
+    std::printf("%8s %10s %16s %16s %10s %18s %9s  %s\n", "rooms", "players", "chat p50/p99 ms",
+                "voice p50/p99 ms", "busiest %", "game threads %", "client %", "refused");
     for (int rooms : steps) {
         for (auto& beat : beats)
             beat->stop();
@@ -558,6 +562,7 @@ int run_rooms(int port, int server_pid, const std::vector<int>& steps, double se
         std::this_thread::sleep_for(std::chrono::milliseconds(START_SPREAD_MS + 1000)); // games under way
         tally.measuring = true;
         const auto ticks_before = thread_ticks(server_pid);
+        const auto client_before = thread_ticks(getpid());
         const auto measure_begin = Clock::now();
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
         tally.measuring = false;
@@ -565,10 +570,11 @@ int run_rooms(int port, int server_pid, const std::vector<int>& steps, double se
         const double measured = std::chrono::duration<double>(Clock::now() - measure_begin).count();
         const double busiest = busiest_thread_percent(ticks_before, ticks_after, measured);
         const std::string game_threads = game_thread_percents(ticks_before, ticks_after, measured);
+        const double client = busiest_thread_percent(client_before, thread_ticks(getpid()), measured);
         double chat = percentile_ms(tally.chat_us, 99), voice = percentile_ms(tally.voice_us, 99);
-        std::printf("%8d %10d %7.2f %8.2f %7.2f %8.2f %10.0f %18s  %s\n", rooms, rooms * SEATS,
+        std::printf("%8d %10d %7.2f %8.2f %7.2f %8.2f %10.0f %18s %9.0f  %s\n", rooms, rooms * SEATS,
                     percentile_ms(tally.chat_us, 50), chat, percentile_ms(tally.voice_us, 50), voice, busiest,
-                    game_threads.c_str(), tally.refusals_text().c_str());
+                    game_threads.c_str(), client, tally.refusals_text().c_str());
         std::fflush(stdout);
         if (chat > LATENCY_LIMIT_MS || voice > LATENCY_LIMIT_MS || tally.chat_us.empty()) break;
         best = rooms;
@@ -581,24 +587,27 @@ int run_rooms(int port, int server_pid, const std::vector<int>& steps, double se
 }
 
 int run_games(int port, int server_pid, int rooms, double seconds) {
-    gt::bench::Pool contexts(6);
+    gt::bench::Pool contexts(CLIENT_THREADS);
     Tally tally;
     auto tables = seat_tables(port, rooms, contexts, tally, std::random_device{}());
     const auto ticks_before = thread_ticks(server_pid);
+    const auto client_before = thread_ticks(getpid());
     auto begin = Clock::now();
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
     const auto ticks_after = thread_ticks(server_pid);
     const double busiest = busiest_thread_percent(ticks_before, ticks_after, elapsed);
     const std::string game_threads = game_thread_percents(ticks_before, ticks_after, elapsed);
+    const double client = busiest_thread_percent(client_before, thread_ticks(getpid()), elapsed);
     std::uint64_t games = tally.games, progress = tally.progress;
     close_all(tables);
     std::printf(
         "%d rooms of 15 for %.0f s: %llu whole games, %.1f games/s; %llu progress records stored and sent "
-        "(%.0f/s); busiest server thread %.0f %%; game threads %s %%; refused: %s\n",
+        "(%.0f/s); busiest server thread %.0f %%; game threads %s %%; busiest client thread %.0f %%; "
+        "refused: %s\n",
         rooms, elapsed, static_cast<unsigned long long>(games), static_cast<double>(games) / elapsed,
         static_cast<unsigned long long>(progress), static_cast<double>(progress) / elapsed, busiest,
-        game_threads.c_str(), tally.refusals_text().c_str());
+        game_threads.c_str(), client, tally.refusals_text().c_str());
     return 0;
 }
 
@@ -619,12 +628,13 @@ int main(int argc, char** argv) {
                                   {"--pid", into(server_pid)},
                                   {"--games", read_games},
                                   {"--seconds", into(seconds)},
+                                  {"--client-threads", into(CLIENT_THREADS)},
                                   {"--steps", gt::bench::list_into(steps)}}))
         return 2;
     if (port == 0) {
         std::fprintf(stderr,
                      "usage: gloamtide_capacity_bench --port PORT [--pid SERVER_PID] [--steps 25,50,100 | "
-                     "--games ROOMS] [--seconds 10]\n");
+                     "--games ROOMS] [--seconds 10] [--client-threads 6]\n");
         return 2;
     }
     try {

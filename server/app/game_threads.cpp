@@ -340,7 +340,7 @@ void GameThreads::move(const PlayerId& id, Player& record, std::size_t to, json:
     record.moving = true;
     ++record.pending;
     shards_[record.home]->part(id);
-    record.held.push_front([this, id, to, message = std::move(message), quick_lang = std::move(quick_lang)] {
+    record.held.insert(record.held.begin(), [this, id, to, message = std::move(message), quick_lang = std::move(quick_lang)] {
         Player& moved = player(id);
         moved.home = to;
         std::optional<gt::game::Identity> identity = moved.identity;
@@ -361,7 +361,7 @@ void GameThreads::arrived(const PlayerId& id) {
         auto found = players_.find(id);
         if (found == players_.end() || found->second.moving || found->second.held.empty()) break;
         std::function<void()> step = std::move(found->second.held.front());
-        found->second.held.pop_front();
+        found->second.held.erase(found->second.held.begin());
         step();
     }
 }

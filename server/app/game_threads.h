@@ -23,7 +23,6 @@
 
 #include <atomic>
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -77,7 +76,8 @@ private:
         std::string room;       // for `seat`: the room sat in, or ""
         std::optional<std::string> quick_lang; // for `done` of quick play: the language it asked for
     };
-    // The hub thread's record of a player who has a connection, a seat, or a request under way.
+    // The hub thread's record of a player who has turned to the game: while they have a connection, a seat
+    // or a request under way. An idle connection has none.
     struct Player {
         std::size_t home = 0;
         std::shared_ptr<gt::hub::Connection> link;
@@ -85,7 +85,7 @@ private:
         std::string room; // as the home thread last reported
         int pending = 0;  // requests that may seat or unseat the player, not yet done
         bool moving = false;
-        std::deque<std::function<void()>> held; // what came while moving, in order
+        std::vector<std::function<void()>> held; // what came while moving, in order
     };
     using Work = std::function<void(gt::game::Engine&, Shard&)>;
 

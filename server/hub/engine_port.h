@@ -19,7 +19,7 @@ class EnginePort {
 public:
     virtual ~EnginePort() = default;
     virtual bool handles(std::string_view type) const = 0;
-    // The player's connection, whenever a player id gets one (a new connection, a resume).
+    // The player's connection: before the game first hears of the player, and again after a resume.
     virtual void attach(const PlayerId& /*player*/, std::shared_ptr<Connection> /*link*/) {}
     virtual void set_identity(const PlayerId& player, gt::game::Identity identity) = 0;
     virtual void handle(const PlayerId& player, const boost::json::object& message) = 0;

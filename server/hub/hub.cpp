@@ -105,7 +105,6 @@ void Hub::open(std::uint64_t connection, std::shared_ptr<Connection> link, std::
     TokenKey token_bytes = *token_key(token);
     players_[conn.player] = {token_bytes, connection, true};
     by_token_[token_bytes] = conn.player;
-    if (engine_) engine_->attach(conn.player_id(), conn.link);
     send_json(conn, {{"t", "welcome"}, {"id", conn.player_id()}, {"token", token}, {"resumed", false}});
 }
 
@@ -344,6 +343,7 @@ void Hub::resume(ConnectionState& conn, const json::object& message) {
 void Hub::give_identity(ConnectionState& conn) {
     if (!engine_ || conn.identity_given) return;
     conn.identity_given = true;
+    engine_->attach(conn.player_id(), conn.link);
     engine_->set_identity(conn.player_id(), conn.identity());
 }
 
