@@ -121,10 +121,9 @@ public:
             routes_[speaker] = std::move(listeners);
         routes_due_.insert(speaker);
     }
-    void game_finished(const gt::game::GameResult& result) override {
-        gt::game::Outbox* results = owner_.setup_.results;
-        if (results) owner_.setup_.to_hub([results, result] { results->game_finished(result); });
-    }
+    // Heard by the hub only once the game's last records are on their way: what it sends after (progress)
+    // reaches each connection after them.
+    void game_finished(const gt::game::GameResult& result) override { finished_.push_back(result); }
     void seat_changed(const PlayerId& player, const std::string& code) override {
         reports_.push_back({Report::Kind::seat, player, code, {}});
     }
@@ -185,6 +184,12 @@ private:
             owner_.setup_.to_hub([owner = &owner_, reports = std::exchange(reports_, {})] {
                 owner->reported(reports);
             });
+        if (!finished_.empty() && owner_.setup_.results)
+            owner_.setup_.to_hub([results = owner_.setup_.results, games = std::exchange(finished_, {})] {
+                for (const auto& game : games)
+                    results->game_finished(game);
+            });
+        finished_.clear();
         auto s = engine_.stats();
         rooms_.store(s.rooms, std::memory_order_relaxed);
         games_.store(s.games, std::memory_order_relaxed);
@@ -202,6 +207,7 @@ private:
     std::unordered_set<PlayerId> routes_due_;
     std::unordered_map<gt::hub::Connection*, Batch> batches_;
     std::vector<Report> reports_;
+    std::vector<gt::game::GameResult> finished_;
     std::atomic<std::size_t> rooms_{0}, games_{0}, seated_{0};
     gt::game::Engine engine_;
     std::thread thread_;
