@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <pthread.h>
 #include <thread>
 #include <vector>
 
@@ -270,14 +271,22 @@ void ServerApp::catch_signals() {
     i.signals.async_wait([this](boost::system::error_code ec, int signal) {
         if (!ec) {
             gt::core::log_event(std::string("received ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
-            stop();
+            impl_->shut_down(); // already on the hub thread, and perhaps while start() is still starting threads
         }
     });
 }
 
 void ServerApp::run_until_signal() {
     catch_signals();
+    // The threads that run the server hear the signals; a waiting caller must not take one that then sits
+    // undelivered until the wait ends (as a sanitizer's deferred delivery would).
+    sigset_t stops, before;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stops, &before);
     join();
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 void ServerApp::stop() {
