@@ -99,7 +99,8 @@ ThreadTicks thread_ticks(int pid) {
         // 12th and 13th of them.
         const auto open = line.find('('), close = line.rfind(')');
         const int tid = std::stoi(task.path().filename().string());
-        if (open != std::string::npos && close > open) out.names[tid] = line.substr(open + 1, close - open - 1);
+        if (open != std::string::npos && close > open)
+            out.names[tid] = line.substr(open + 1, close - open - 1);
         std::istringstream rest(line.substr(close + 2));
         std::string field;
         long utime = 0, stime = 0;
@@ -143,7 +144,8 @@ std::string game_thread_percents(const ThreadTicks& before, const ThreadTicks& a
     std::sort(ordered.begin(), ordered.end());
     std::string text;
     for (const auto& [n, ticks] : ordered)
-        text += (text.empty() ? "" : "/") + std::to_string(static_cast<int>(percent_of_core(ticks, seconds) + 0.5));
+        text += (text.empty() ? "" : "/") +
+                std::to_string(static_cast<int>(percent_of_core(ticks, seconds) + 0.5));
     return text.empty() ? "-" : text;
 }
 

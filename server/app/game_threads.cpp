@@ -181,9 +181,8 @@ private:
             push_route(speaker);
         routes_due_.clear();
         if (!reports_.empty())
-            owner_.setup_.to_hub([owner = &owner_, reports = std::exchange(reports_, {})] {
-                owner->reported(reports);
-            });
+            owner_.setup_.to_hub(
+                [owner = &owner_, reports = std::exchange(reports_, {})] { owner->reported(reports); });
         if (!finished_.empty() && owner_.setup_.results)
             owner_.setup_.to_hub([results = owner_.setup_.results, games = std::exchange(finished_, {})] {
                 for (const auto& game : games)
@@ -203,7 +202,7 @@ private:
     asio::steady_timer timer_{io_};
     bool stopping_ = false;
     std::unordered_map<PlayerId, std::shared_ptr<gt::hub::Connection>> links_; // seated players' connections
-    std::unordered_map<PlayerId, std::vector<PlayerId>> routes_;                // who hears each speaker
+    std::unordered_map<PlayerId, std::vector<PlayerId>> routes_;               // who hears each speaker
     std::unordered_set<PlayerId> routes_due_;
     std::unordered_map<gt::hub::Connection*, Batch> batches_;
     std::vector<Report> reports_;
@@ -273,7 +272,8 @@ void GameThreads::in_order(const PlayerId& id, std::function<void()> step) {
         step();
 }
 
-void GameThreads::post(const PlayerId& id, Player& record, Work work, bool seating, std::optional<std::string> quick_lang) {
+void GameThreads::post(const PlayerId& id, Player& record, Work work, bool seating,
+                       std::optional<std::string> quick_lang) {
     if (seating) ++record.pending;
     shards_[record.home]->run(id, record.link, std::move(work), seating, std::move(quick_lang));
 }
@@ -292,9 +292,12 @@ void GameThreads::attach(const PlayerId& player_id, std::shared_ptr<gt::hub::Con
 void GameThreads::set_identity(const PlayerId& id, gt::game::Identity identity) {
     player(id).identity = identity;
     in_order(id, [this, id, identity = std::move(identity)]() mutable {
-        post(id, player(id), [id, identity = std::move(identity)](gt::game::Engine& engine, Shard&) mutable {
-            engine.set_identity(id, std::move(identity));
-        }, false);
+        post(
+            id, player(id),
+            [id, identity = std::move(identity)](gt::game::Engine& engine, Shard&) mutable {
+                engine.set_identity(id, std::move(identity));
+            },
+            false);
     });
 }
 
@@ -329,16 +332,19 @@ void GameThreads::route(const PlayerId& id, const json::object& message) {
             if (!room->entry.refusal.empty())
                 return post(
                     id, record,
-                    [id, why = room->entry.refusal](gt::game::Engine&, Shard& shard) { shard.refuse(id, why); },
+                    [id, why = room->entry.refusal](gt::game::Engine&, Shard& shard) {
+                        shard.refuse(id, why);
+                    },
                     false);
             to = room->thread;
         }
     }
-    const bool seating = type == gt::msg::QUICK || type == gt::msg::CREATE || type == gt::msg::JOIN ||
-                         type == gt::msg::LEAVE;
+    const bool seating =
+        type == gt::msg::QUICK || type == gt::msg::CREATE || type == gt::msg::JOIN || type == gt::msg::LEAVE;
     if (to != record.home) return move(id, record, to, message, std::move(quick_lang));
-    post(id, record, [id, message](gt::game::Engine& engine, Shard&) { engine.handle(id, message); }, seating,
-         std::move(quick_lang));
+    post(
+        id, record, [id, message](gt::game::Engine& engine, Shard&) { engine.handle(id, message); }, seating,
+        std::move(quick_lang));
 }
 
 void GameThreads::move(const PlayerId& id, Player& record, std::size_t to, json::object message,
@@ -346,15 +352,19 @@ void GameThreads::move(const PlayerId& id, Player& record, std::size_t to, json:
     record.moving = true;
     ++record.pending;
     shards_[record.home]->part(id);
-    record.held.insert(record.held.begin(), [this, id, to, message = std::move(message), quick_lang = std::move(quick_lang)] {
-        Player& moved = player(id);
-        moved.home = to;
-        std::optional<gt::game::Identity> identity = moved.identity;
-        post(id, moved, [id, identity, message](gt::game::Engine& engine, Shard&) {
-            if (identity) engine.set_identity(id, *identity);
-            engine.handle(id, message);
-        }, true, quick_lang);
-    });
+    record.held.insert(record.held.begin(),
+                       [this, id, to, message = std::move(message), quick_lang = std::move(quick_lang)] {
+                           Player& moved = player(id);
+                           moved.home = to;
+                           std::optional<gt::game::Identity> identity = moved.identity;
+                           post(
+                               id, moved,
+                               [id, identity, message](gt::game::Engine& engine, Shard&) {
+                                   if (identity) engine.set_identity(id, *identity);
+                                   engine.handle(id, message);
+                               },
+                               true, quick_lang);
+                       });
 }
 
 void GameThreads::arrived(const PlayerId& id) {
@@ -404,17 +414,21 @@ void GameThreads::disconnected(const PlayerId& id) {
     if (!players_.contains(id)) return;
     player(id).link = nullptr;
     in_order(id, [this, id] {
-        post(id, player(id), [id](gt::game::Engine& engine, Shard&) { engine.disconnected(id); }, false);
+        post(
+            id, player(id), [id](gt::game::Engine& engine, Shard&) { engine.disconnected(id); }, false);
         forget_if_idle(id);
     });
 }
 
 void GameThreads::reconnected(const PlayerId& id) {
     in_order(id, [this, id] {
-        post(id, player(id), [id](gt::game::Engine& engine, Shard& shard) {
-            shard.reroute(id);
-            engine.reconnected(id);
-        }, false);
+        post(
+            id, player(id),
+            [id](gt::game::Engine& engine, Shard& shard) {
+                shard.reroute(id);
+                engine.reconnected(id);
+            },
+            false);
     });
 }
 
@@ -422,7 +436,8 @@ void GameThreads::remove(const PlayerId& id) {
     if (!players_.contains(id)) return;
     player(id).link = nullptr;
     in_order(id, [this, id] {
-        post(id, player(id), [id](gt::game::Engine& engine, Shard&) { engine.remove(id); }, true);
+        post(
+            id, player(id), [id](gt::game::Engine& engine, Shard&) { engine.remove(id); }, true);
     });
 }
 

@@ -73,7 +73,7 @@ private:
     struct Report {
         enum class Kind { seat, done, parted } kind;
         gt::hub::PlayerId player;
-        std::string room;       // for `seat`: the room sat in, or ""
+        std::string room;                      // for `seat`: the room sat in, or ""
         std::optional<std::string> quick_lang; // for `done` of quick play: the language it asked for
     };
     // The hub thread's record of a player who has turned to the game: while they have a connection, a seat

@@ -2,8 +2,8 @@
 
 #include "app/data_folder_lock.h"
 #include "app/game_threads.h"
-#include "app/wall_clock.h"
 #include "app/google_desk.h"
+#include "app/wall_clock.h"
 #include "auth/credentials.h"
 
 #include "core/clock.h"
@@ -145,8 +145,8 @@ struct ServerApp::Impl {
 
     std::unique_ptr<GoogleDesk> make_google() {
         if (options.google_client_id.empty()) return nullptr;
-        return std::make_unique<GoogleDesk>(
-            options, hub, [this](gt::hub::Job job) { asio::post(hub_io, std::move(job)); });
+        return std::make_unique<GoogleDesk>(options, hub,
+                                            [this](gt::hub::Job job) { asio::post(hub_io, std::move(job)); });
     }
 
     gt::web::SiteInfo site_info() {
@@ -271,7 +271,8 @@ void ServerApp::catch_signals() {
     i.signals.async_wait([this](boost::system::error_code ec, int signal) {
         if (!ec) {
             gt::core::log_event(std::string("received ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
-            impl_->shut_down(); // already on the hub thread, and perhaps while start() is still starting threads
+            impl_->shut_down(); // already on the hub thread, and perhaps while start() is still starting
+                                // threads
         }
     });
 }

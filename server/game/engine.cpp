@@ -153,8 +153,10 @@ struct Engine::Impl {
     // Tells the directory what changed of the room's public face, and nothing when nothing did.
     void enter(const Room& room, const Listing& l) {
         const auto& s = room.state();
-        RoomEntry entry{room_info(room), std::string(room.can_seat()), !s.in_game(), l.quick, l.open, l.lang,
-                        l.key, l.open ? room_summary(s) : json::object()};
+        RoomEntry entry{room_info(room), std::string(room.can_seat()),
+                        !s.in_game(),    l.quick,
+                        l.open,          l.lang,
+                        l.key,           l.open ? room_summary(s) : json::object()};
         auto [it, added] = entries.try_emplace(s.code);
         if (!added && it->second == entry) return;
         it->second = std::move(entry);

@@ -30,16 +30,16 @@ TEST(Options, Defaults) {
     EXPECT_TRUE(p.options.bots);
     EXPECT_EQ(p.options.timescale, 1.0);
     EXPECT_GE(p.options.threads, 2);
-    EXPECT_EQ(p.options.game_threads, static_cast<int>(std::max(std::thread::hardware_concurrency() / 4, 1u)));
+    EXPECT_EQ(p.options.game_threads,
+              static_cast<int>(std::max(std::thread::hardware_concurrency() / 4, 1u)));
     EXPECT_EQ(p.options.data, "/home/p/.local/share/gloamtide/server");
     EXPECT_EQ(default_data_dir(env_of({{"XDG_DATA_HOME", "/x"}, {"HOME", "/h"}})), "/x/gloamtide/server");
     EXPECT_EQ(default_data_dir(env_of({})), "gloamtide-server-data");
 }
 
 TEST(Options, CommandLineForms) {
-    Parsed p =
-        run({"--listen", "0.0.0.0:0", "--data=/srv/g", "--no-bots", "--timescale", "0.01", "--threads=3",
-             "--game-threads", "5"});
+    Parsed p = run({"--listen", "0.0.0.0:0", "--data=/srv/g", "--no-bots", "--timescale", "0.01",
+                    "--threads=3", "--game-threads", "5"});
     ASSERT_EQ(p.error, "");
     EXPECT_EQ(p.options.host, "0.0.0.0");
     EXPECT_EQ(p.options.port, 0);
