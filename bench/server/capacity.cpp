@@ -78,10 +78,17 @@ struct Tally {
     }
 };
 
-// CPU time (user and system, in clock ticks) of each thread of process `pid`, by thread id.
-std::map<int, long> thread_ticks(int pid) {
+// CPU time (user and system, in clock ticks) of each thread of process `pid`, by thread id, and each
+// thread's name.
+struct ThreadTicks {
     std::map<int, long> ticks;
-    if (pid <= 0) return ticks;
+    std::map<int, std::string> names;
+};
+
+ThreadTicks thread_ticks(int pid) {
+    ThreadTicks out;
+    auto& ticks = out.ticks;
+    if (pid <= 0) return out;
     std::error_code ec;
     for (const auto& task :
          std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
@@ -90,29 +97,56 @@ std::map<int, long> thread_ticks(int pid) {
         if (!std::getline(stat, line)) continue;
         // The fields after the name, which is in parentheses and may hold spaces: utime and stime are the
         // 12th and 13th of them.
-        std::istringstream rest(line.substr(line.rfind(')') + 2));
+        const auto open = line.find('('), close = line.rfind(')');
+        const int tid = std::stoi(task.path().filename().string());
+        if (open != std::string::npos && close > open)
+            out.names[tid] = line.substr(open + 1, close - open - 1);
+        std::istringstream rest(line.substr(close + 2));
         std::string field;
         long utime = 0, stime = 0;
         for (int i = 1; i <= 13 && rest >> field; ++i) {
             if (i == 12) utime = std::stol(field);
             if (i == 13) stime = std::stol(field);
         }
-        ticks[std::stoi(task.path().filename().string())] = utime + stime;
+        ticks[tid] = utime + stime;
     }
-    return ticks;
+    return out;
 }
 
-// How busy the server's busiest thread (the game thread, under load) was between two readings, in percent
+double percent_of_core(long ticks, double seconds) {
+    return 100.0 * static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK)) / seconds;
+}
+
+// How busy the server's busiest thread was between two readings, in percent
 // of one core; -1 without a server process to read.
-double busiest_thread_percent(const std::map<int, long>& before, const std::map<int, long>& after,
-                              double seconds) {
-    if (after.empty()) return -1;
+double busiest_thread_percent(const ThreadTicks& before, const ThreadTicks& after, double seconds) {
+    if (after.ticks.empty()) return -1;
     long most = 0;
-    for (const auto& [tid, ticks] : after) {
-        const auto was = before.find(tid);
-        most = std::max(most, ticks - (was == before.end() ? 0 : was->second));
+    for (const auto& [tid, ticks] : after.ticks) {
+        const auto was = before.ticks.find(tid);
+        most = std::max(most, ticks - (was == before.ticks.end() ? 0 : was->second));
     }
-    return 100.0 * static_cast<double>(most) / static_cast<double>(sysconf(_SC_CLK_TCK)) / seconds;
+    return percent_of_core(most, seconds);
+}
+
+// How busy each game thread (named gt-game-N) was, in percent of one core, as "12/9/11"; "-" when the
+// server names none.
+std::string game_thread_percents(const ThreadTicks& before, const ThreadTicks& after, double seconds) {
+    std::map<std::string, long> by_name;
+    for (const auto& [tid, name] : after.names) {
+        if (name.rfind("gt-game-", 0) != 0) continue;
+        const auto was = before.ticks.find(tid);
+        by_name[name] = after.ticks.at(tid) - (was == before.ticks.end() ? 0 : was->second);
+    }
+    std::vector<std::pair<int, long>> ordered;
+    for (const auto& [name, ticks] : by_name)
+        ordered.emplace_back(std::stoi(name.substr(8)), ticks);
+    std::sort(ordered.begin(), ordered.end());
+    std::string text;
+    for (const auto& [n, ticks] : ordered)
+        text += (text.empty() ? "" : "/") +
+                std::to_string(static_cast<int>(percent_of_core(ticks, seconds) + 0.5));
+    return text.empty() ? "-" : text;
 }
 
 double percentile_ms(std::vector<std::int64_t> values, int percent) {
@@ -501,16 +535,20 @@ void close_all(std::vector<Table>& tables) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 }
 
+// The load generator's threads: with too few, it is the limit rather than the server (its busiest thread
+// is shown beside the server's).
+int CLIENT_THREADS = 6;
+
 int run_rooms(int port, int server_pid, const std::vector<int>& steps, double seconds) {
-    gt::bench::Pool contexts(6);
+    gt::bench::Pool contexts(CLIENT_THREADS);
     std::uint64_t run = std::random_device{}();
     std::vector<Table> tables;
     std::vector<std::shared_ptr<Beat>> beats;
     int best = 0;
     // Tallies live as long as the tables that report to them.
     std::vector<std::unique_ptr<Tally>> tallies;
-    std::printf("%8s %10s %16s %16s %12s  %s\n", "rooms", "players", "chat p50/p99 ms", "voice p50/p99 ms",
-                "busiest %", "refused");
+    std::printf("%8s %10s %16s %16s %10s %18s %9s  %s\n", "rooms", "players", "chat p50/p99 ms",
+                "voice p50/p99 ms", "busiest %", "game threads %", "client %", "refused");
     for (int rooms : steps) {
         for (auto& beat : beats)
             beat->stop();
@@ -526,16 +564,19 @@ int run_rooms(int port, int server_pid, const std::vector<int>& steps, double se
         std::this_thread::sleep_for(std::chrono::milliseconds(START_SPREAD_MS + 1000)); // games under way
         tally.measuring = true;
         const auto ticks_before = thread_ticks(server_pid);
+        const auto client_before = thread_ticks(getpid());
         const auto measure_begin = Clock::now();
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
         tally.measuring = false;
-        const double busiest =
-            busiest_thread_percent(ticks_before, thread_ticks(server_pid),
-                                   std::chrono::duration<double>(Clock::now() - measure_begin).count());
+        const auto ticks_after = thread_ticks(server_pid);
+        const double measured = std::chrono::duration<double>(Clock::now() - measure_begin).count();
+        const double busiest = busiest_thread_percent(ticks_before, ticks_after, measured);
+        const std::string game_threads = game_thread_percents(ticks_before, ticks_after, measured);
+        const double client = busiest_thread_percent(client_before, thread_ticks(getpid()), measured);
         double chat = percentile_ms(tally.chat_us, 99), voice = percentile_ms(tally.voice_us, 99);
-        std::printf("%8d %10d %7.2f %8.2f %7.2f %8.2f %12.0f  %s\n", rooms, rooms * SEATS,
+        std::printf("%8d %10d %7.2f %8.2f %7.2f %8.2f %10.0f %18s %9.0f  %s\n", rooms, rooms * SEATS,
                     percentile_ms(tally.chat_us, 50), chat, percentile_ms(tally.voice_us, 50), voice, busiest,
-                    tally.refusals_text().c_str());
+                    game_threads.c_str(), client, tally.refusals_text().c_str());
         std::fflush(stdout);
         if (chat > LATENCY_LIMIT_MS || voice > LATENCY_LIMIT_MS || tally.chat_us.empty()) break;
         best = rooms;
@@ -548,22 +589,27 @@ int run_rooms(int port, int server_pid, const std::vector<int>& steps, double se
 }
 
 int run_games(int port, int server_pid, int rooms, double seconds) {
-    gt::bench::Pool contexts(6);
+    gt::bench::Pool contexts(CLIENT_THREADS);
     Tally tally;
     auto tables = seat_tables(port, rooms, contexts, tally, std::random_device{}());
     const auto ticks_before = thread_ticks(server_pid);
+    const auto client_before = thread_ticks(getpid());
     auto begin = Clock::now();
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
-    const double busiest = busiest_thread_percent(ticks_before, thread_ticks(server_pid), elapsed);
+    const auto ticks_after = thread_ticks(server_pid);
+    const double busiest = busiest_thread_percent(ticks_before, ticks_after, elapsed);
+    const std::string game_threads = game_thread_percents(ticks_before, ticks_after, elapsed);
+    const double client = busiest_thread_percent(client_before, thread_ticks(getpid()), elapsed);
     std::uint64_t games = tally.games, progress = tally.progress;
     close_all(tables);
     std::printf(
         "%d rooms of 15 for %.0f s: %llu whole games, %.1f games/s; %llu progress records stored and sent "
-        "(%.0f/s); busiest server thread %.0f %%; refused: %s\n",
+        "(%.0f/s); busiest server thread %.0f %%; game threads %s %%; busiest client thread %.0f %%; "
+        "refused: %s\n",
         rooms, elapsed, static_cast<unsigned long long>(games), static_cast<double>(games) / elapsed,
         static_cast<unsigned long long>(progress), static_cast<double>(progress) / elapsed, busiest,
-        tally.refusals_text().c_str());
+        game_threads.c_str(), client, tally.refusals_text().c_str());
     return 0;
 }
 
@@ -584,12 +630,13 @@ int main(int argc, char** argv) {
                                   {"--pid", into(server_pid)},
                                   {"--games", read_games},
                                   {"--seconds", into(seconds)},
+                                  {"--client-threads", into(CLIENT_THREADS)},
                                   {"--steps", gt::bench::list_into(steps)}}))
         return 2;
     if (port == 0) {
         std::fprintf(stderr,
                      "usage: gloamtide_capacity_bench --port PORT [--pid SERVER_PID] [--steps 25,50,100 | "
-                     "--games ROOMS] [--seconds 10]\n");
+                     "--games ROOMS] [--seconds 10] [--client-threads 6]\n");
         return 2;
     }
     try {

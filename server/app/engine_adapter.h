@@ -1,17 +1,13 @@
 #pragma once
 
-// The game engine behind the hub's EnginePort, with the wall clock that room deadlines use.
+// One game engine behind the hub's EnginePort, on the hub's own thread, with the hub as its outbox (tests,
+// fuzzing and the hub's memory bench; the server shares its rooms out between game threads instead).
 
-#include "core/clock.h"
+#include "app/wall_clock.h"
 #include "game/engine.h"
 #include "hub/engine_port.h"
 
 namespace gt::app {
-
-class WallClock final : public gt::game::Clock {
-public:
-    std::int64_t now_ms() const override { return gt::core::wall_ms(); }
-};
 
 class EngineAdapter final : public gt::hub::EnginePort {
 public:

@@ -13,7 +13,7 @@ namespace gt::app {
 
 class GoogleDesk {
 public:
-    // `to_hub` runs a job on the game thread.
+    // `to_hub` runs a job on the hub thread.
     GoogleDesk(const gt::config::Options& options, gt::hub::Hub& hub,
                std::function<void(gt::hub::Job)> to_hub);
     ~GoogleDesk();

@@ -1,8 +1,9 @@
 #include "app/server_app.h"
 
 #include "app/data_folder_lock.h"
-#include "app/engine_adapter.h"
+#include "app/game_threads.h"
 #include "app/google_desk.h"
+#include "app/wall_clock.h"
 #include "auth/credentials.h"
 
 #include "core/clock.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <pthread.h>
 #include <thread>
 #include <vector>
 
@@ -32,31 +34,31 @@ constexpr auto STOP_GRACE = std::chrono::seconds(2);
 
 using Guard = asio::executor_work_guard<asio::io_context::executor_type>;
 
-// Hands connection events to the game thread.
+// Hands connection events to the hub thread.
 class HubGate final : public gt::net::ConnectionEvents {
 public:
-    HubGate(gt::hub::Hub& hub, asio::io_context& game_io)
+    HubGate(gt::hub::Hub& hub, asio::io_context& hub_io)
         : hub_(hub)
-        , game_io_(game_io) {}
+        , hub_io_(hub_io) {}
     void opened(std::uint64_t id, std::shared_ptr<gt::hub::Connection> connection,
                 std::string address) override {
-        asio::post(game_io_,
+        asio::post(hub_io_,
                    [this, id, connection = std::move(connection), address = std::move(address)]() mutable {
                        hub_.open(id, std::move(connection), std::move(address));
                    });
     }
     void received(std::uint64_t id, boost::json::object message) override {
-        asio::post(game_io_, [this, id, message = std::move(message)]() mutable {
+        asio::post(hub_io_, [this, id, message = std::move(message)]() mutable {
             hub_.message(id, std::move(message));
         });
     }
     void closed(std::uint64_t id) override {
-        asio::post(game_io_, [this, id] { hub_.closed(id); });
+        asio::post(hub_io_, [this, id] { hub_.closed(id); });
     }
 
 private:
     gt::hub::Hub& hub_;
-    asio::io_context& game_io_;
+    asio::io_context& hub_io_;
 };
 
 // Taken before the database is opened: a second server must not even migrate the schema under the first.
@@ -86,15 +88,15 @@ struct ServerApp::Impl {
         , data_lock(lock_data_folder(options))
         , storage(open_storage(options))
         , net_ios(make_net_ios(options.threads))
-        , game_guard(asio::make_work_guard(game_io))
+        , game_guard(asio::make_work_guard(hub_io))
         , storage_guard(asio::make_work_guard(storage_io))
         , hub(*storage, executors(), metrics, gt::core::steady_ms, hub_options())
-        , gate(hub, game_io)
+        , gate(hub, hub_io)
         , google(make_google())
         , server(contexts(), gate, metrics, site_info(), net_limits())
-        , tick_timer(game_io)
-        , signals(game_io)
-        , game(hub, clock, engine_options(), secure_random) {
+        , tick_timer(hub_io)
+        , signals(hub_io)
+        , game(clock, game_setup()) {
         hub.set_engine(&game);
         for (auto& io : net_ios)
             net_guards.push_back(asio::make_work_guard(*io));
@@ -121,8 +123,15 @@ struct ServerApp::Impl {
         return value;
     }
 
-    gt::game::EngineOptions engine_options() const {
-        return {options.bots, options.timescale, secure_random()};
+    GameThreads::Setup game_setup() {
+        GameThreads::Setup setup;
+        setup.threads = static_cast<std::size_t>(std::max(options.game_threads, 1));
+        setup.engine = {options.bots, options.timescale, secure_random()};
+        setup.secure_random = secure_random;
+        setup.to_hub = [this](gt::hub::Job job) { asio::post(hub_io, std::move(job)); };
+        setup.results = &hub;
+        setup.metrics = &metrics;
+        return setup;
     }
 
     gt::hub::HubOptions hub_options() const {
@@ -136,8 +145,8 @@ struct ServerApp::Impl {
 
     std::unique_ptr<GoogleDesk> make_google() {
         if (options.google_client_id.empty()) return nullptr;
-        return std::make_unique<GoogleDesk>(
-            options, hub, [this](gt::hub::Job job) { asio::post(game_io, std::move(job)); });
+        return std::make_unique<GoogleDesk>(options, hub,
+                                            [this](gt::hub::Job job) { asio::post(hub_io, std::move(job)); });
     }
 
     gt::web::SiteInfo site_info() {
@@ -151,7 +160,7 @@ struct ServerApp::Impl {
 
     gt::hub::Executors executors() {
         return {[this](gt::hub::Job job) { asio::post(storage_io, std::move(job)); },
-                [this](gt::hub::Job job) { asio::post(game_io, std::move(job)); }};
+                [this](gt::hub::Job job) { asio::post(hub_io, std::move(job)); }};
     }
 
     gt::net::NetLimits net_limits() const {
@@ -193,7 +202,8 @@ struct ServerApp::Impl {
         if (metrics.connections.load() <= 0 || std::chrono::steady_clock::now() >= stop_deadline) {
             for (auto& io : net_ios)
                 io->stop();
-            game_io.stop();
+            hub_io.stop();
+            game.stop();
             return;
         }
         tick_timer.expires_after(std::chrono::milliseconds(20));
@@ -204,10 +214,10 @@ struct ServerApp::Impl {
     gt::core::Metrics metrics;
     DataFolderLock data_lock; // released after the database is closed
     std::unique_ptr<gt::storage::Storage> storage;
-    // One context per network thread; the hub and the game run on `game_io`, a context with a thread of its
-    // own.
+    // One context per network thread; the hub runs on `hub_io`, a context with a thread of its own, and the
+    // rooms on the game threads.
     std::vector<std::unique_ptr<asio::io_context>> net_ios;
-    asio::io_context game_io{1};
+    asio::io_context hub_io{1};
     Guard game_guard;
     std::vector<Guard> net_guards;
     asio::io_context storage_io;
@@ -220,12 +230,12 @@ struct ServerApp::Impl {
     asio::signal_set signals;
     bool catching_signals = false;
     WallClock clock;
-    EngineAdapter game;
+    GameThreads game;
     std::vector<std::thread> threads;
     std::thread storage_thread;
     std::chrono::steady_clock::time_point stop_deadline;
     std::uint16_t metrics_port = 0; // 0 while the operator's listener is off
-    bool stopping = false;          // touched only on the game thread
+    bool stopping = false;          // touched only on the hub thread
     bool joined = false;
 };
 
@@ -243,8 +253,9 @@ std::uint16_t ServerApp::start() {
     if (i.options.metrics_listener)
         i.metrics_port = i.server.listen_operator(i.options.metrics_host, i.options.metrics_port);
     i.storage_thread = std::thread([&i] { i.storage_io.run(); });
-    asio::post(i.game_io, [&i] { i.tick(); });
-    i.threads.emplace_back([&i] { i.game_io.run(); });
+    asio::post(i.hub_io, [&i] { i.tick(); });
+    i.threads.emplace_back([&i] { i.hub_io.run(); });
+    i.game.start();
     for (auto& io : i.net_ios)
         i.threads.emplace_back([context = io.get()] { context->run(); });
     return port;
@@ -256,24 +267,33 @@ void ServerApp::catch_signals() {
     i.catching_signals = true;
     i.signals.add(SIGINT);
     i.signals.add(SIGTERM);
-    // Waited for on the game thread: a signal that comes before it runs is held until then.
+    // Waited for on the hub thread: a signal that comes before it runs is held until then.
     i.signals.async_wait([this](boost::system::error_code ec, int signal) {
         if (!ec) {
             gt::core::log_event(std::string("received ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
-            stop();
+            impl_->shut_down(); // already on the hub thread, and perhaps while start() is still starting
+                                // threads
         }
     });
 }
 
 void ServerApp::run_until_signal() {
     catch_signals();
+    // The threads that run the server hear the signals; a waiting caller must not take one that then sits
+    // undelivered until the wait ends (as a sanitizer's deferred delivery would).
+    sigset_t stops, before;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stops, &before);
     join();
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 void ServerApp::stop() {
     Impl& i = *impl_;
     if (i.threads.empty()) return;
-    asio::post(i.game_io, [&i] { i.shut_down(); });
+    asio::post(i.hub_io, [&i] { i.shut_down(); });
 }
 
 void ServerApp::join() {
@@ -281,6 +301,7 @@ void ServerApp::join() {
     if (i.joined || i.threads.empty()) return;
     for (auto& thread : i.threads)
         thread.join();
+    i.game.join();
     if (i.google) i.google->stop();
     // Every write the hub queued before the stop is finished before the database closes.
     i.storage_guard.reset();

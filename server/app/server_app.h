@@ -4,8 +4,9 @@
 //
 // Threads: N network threads, each with its own I/O context, share the connections out between them; a
 // connection's reads, JSON parsing, rate limits, voice relay and writes all run on its thread, so no lock or
-// queue is shared by all of them. The hub and the game run on one game thread; storage runs on a thread of
-// its own, so a disk sync never stalls a room.
+// queue is shared by all of them. The hub (accounts, friends, limits) runs on the hub thread; the rooms are
+// shared out between the game threads (see game_threads.h); storage runs on a thread of its own, so a disk
+// sync never stalls a room.
 
 #include "config/options.h"
 #include "core/metrics.h"

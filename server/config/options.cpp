@@ -99,6 +99,10 @@ std::string apply(const std::string& key, const std::string& value, Options& opt
     if (key == "threads")
         return parse_int(value, 1, 256, options.threads) ? ""
                                                          : "--threads wants 1 to 256, got \"" + value + "\"";
+    if (key == "game_threads")
+        return parse_int(value, 1, 64, options.game_threads)
+                   ? ""
+                   : "--game-threads wants 1 to 64, got \"" + value + "\"";
     if (key == "idle_timeout")
         return parse_int(value, 1, 3600, options.idle_seconds)
                    ? ""
@@ -248,7 +252,7 @@ Parsed parse(const std::vector<std::string>& args, const Env& env) {
             value = key.substr(equals + 1);
             key = key.substr(0, equals);
         } else if (key == "listen" || key == "data" || key == "timescale" || key == "threads" ||
-                   key == "config" || key == "metrics-listen") {
+                   key == "game-threads" || key == "config" || key == "metrics-listen") {
             if (i + 1 >= args.size()) {
                 parsed.error = arg + " needs a value";
                 return parsed;
@@ -268,6 +272,8 @@ Parsed parse(const std::vector<std::string>& args, const Env& env) {
             given.emplace_back(key, value);
         else if (key == "metrics-listen")
             given.emplace_back("metrics_listen", value);
+        else if (key == "game-threads")
+            given.emplace_back("game_threads", value);
         else {
             parsed.error = "unknown option \"--" + key + "\"";
             return parsed;
@@ -288,6 +294,8 @@ Parsed parse(const std::vector<std::string>& args, const Env& env) {
     if (parsed.options.data.empty()) parsed.options.data = default_data_dir(env);
     if (parsed.options.threads == 0)
         parsed.options.threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 16u));
+    if (parsed.options.game_threads == 0)
+        parsed.options.game_threads = static_cast<int>(std::max(std::thread::hardware_concurrency() / 4, 1u));
     return parsed;
 }
 
@@ -301,7 +309,10 @@ std::string usage() {
            "  --bots, --no-bots   fill waiting quick-play rooms with practice players (default on)\n"
            "  --timescale X       multiply every game timer by X (default 1)\n"
            "  --threads N         network threads (default: one per core, 2 to 16)\n"
+           "  --game-threads N    threads the rooms are shared out between (default: a quarter of\n"
+           "                      the cores, at least 1; 1 to 64)\n"
            "  --config FILE       key = value lines: listen, data, bots, timescale, threads,\n"
+           "                      game_threads,\n"
            "                      idle_timeout (seconds), voice_rate (frames per second per\n"
            "                      connection, default 25), season_days (length of a ranked\n"
            "                      season, default 30; 0 never closes one by itself), support_email,\n"

@@ -23,6 +23,7 @@ struct Options {
     bool bots = true;
     double timescale = 1.0;
     int threads = 0; // 0: chosen from the machine
+    int game_threads = 0; // 0: chosen from the machine (a quarter of the cores, at least one)
     std::string support_email;
     // The operator's listener for health and metrics ("metrics_listen = off" turns it off), and a token
     // that opens /metrics on the game port as well ("" keeps it closed there).

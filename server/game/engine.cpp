@@ -9,6 +9,7 @@
 
 #include <gloamtide/protocol.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <set>
@@ -67,18 +68,26 @@ struct Listing {
 };
 
 struct Engine::Impl {
-    Impl(Outbox& o, const Clock& c, EngineOptions opts, SecureRandom secure)
+    Impl(Outbox& o, const Clock& c, EngineOptions opts, SecureRandom secure, RoomDirectory* dir)
         : out(o)
         , clock(c)
         , rng(opts.seed)
-        , context{o, rng, opts, [this] { return bot_id(++bots_made); }, std::move(secure)} {}
+        , context{o, rng, opts, [this] { return next_bot_id(); }, std::move(secure)}
+        , directory(dir) {}
 
     Outbox& out;
     const Clock& clock;
     std::mt19937_64 rng;
     RoomContext context;
+    RoomDirectory* directory;
     std::uint64_t bots_made = 0;
     std::uint64_t rooms_made = 0;
+    std::unordered_map<std::string, RoomEntry> entries; // as the directory last heard them
+
+    PlayerId next_bot_id() {
+        const auto& o = context.options;
+        return bot_id(bots_made++ * std::max<std::uint32_t>(o.engines, 1) + o.engine + 1);
+    }
 
     std::unordered_map<std::string, std::unique_ptr<Room>> rooms;
     std::unordered_map<PlayerId, Room*> seat_of;
@@ -178,7 +187,28 @@ struct Engine::Impl {
         l.key = {-(s.humans() * (MAX_SEATS + 1) + s.seated()), s.code};
         if (l.quick) quick_index[l.lang].insert(l.key);
         if (l.open) open_index.insert(l.key);
+        if (directory != nullptr) enter(room, l);
         if (l.quick || l.open) listings.emplace(s.code, std::move(l));
+    }
+
+    // Tells the directory what changed of the room's public face, and nothing when nothing did.
+    void enter(const Room& room, const Listing& l) {
+        const auto& s = room.state();
+        RoomEntry entry{room_info(room), std::string(room.can_seat()),
+                        !s.in_game(),    l.quick,
+                        l.open,          l.lang,
+                        l.key,           l.open ? room_summary(s) : json::object()};
+        auto [it, added] = entries.try_emplace(s.code);
+        if (!added && it->second == entry) return;
+        it->second = std::move(entry);
+        directory->update(it->second);
+    }
+
+    static RoomInfo room_info(const Room& room) {
+        RoomInfo info{room.code(), room.state().host, room.state().is_public, {}, room.state().in_game()};
+        for (const auto& seat : room.state().seats)
+            if (!seat.bot && !seat.identity.account.empty()) info.accounts.push_back(seat.identity.account);
+        return info;
     }
 
     void unschedule(const std::string& code) {
@@ -215,8 +245,10 @@ struct Engine::Impl {
     // --- seating ----------------------------------------------------------------------------------
 
     Room& make_room(bool is_public, bool quick, const std::string& lang) {
-        auto code =
-            make_room_code(context.secret_rng(), [this](const std::string& c) { return rooms.count(c) > 0; });
+        // The directory's claim is last: a code it grants is this room's.
+        auto code = make_room_code(context.secret_rng(), [this](const std::string& c) {
+            return rooms.count(c) > 0 || (directory != nullptr && !directory->claim(c));
+        });
         auto room = std::make_unique<Room>(context, code, is_public, quick, lang,
                                            room_seed(context.options.seed, ++rooms_made));
         Room& ref = *room;
@@ -234,11 +266,16 @@ struct Engine::Impl {
         unschedule(code);
         games.erase(code);
         rooms.erase(code);
+        if (directory != nullptr) {
+            entries.erase(code);
+            directory->forget(code);
+        }
     }
 
     void sit(Room& room, const PlayerId& player, Profile profile) {
         room.seat(player, std::move(profile), identity_of(player));
         seat_of[player] = &room;
+        out.seat_changed(player, room.code());
     }
 
     void leave(const PlayerId& player, bool lost, std::int64_t now) {
@@ -250,6 +287,7 @@ struct Engine::Impl {
         room->remove(player, now);
         if (reachable) out.send(player, left_message(lost));
         out.set_voice_route(player, {});
+        out.seat_changed(player, {});
         if (room->state().humans() == 0)
             destroy(*room);
         else
@@ -312,12 +350,18 @@ struct Engine::Impl {
         settle(*room, now);
     }
 
-    void on_list(const PlayerId& player) {
+    json::array listed() {
+        if (directory != nullptr) return directory->listed(LIST_LIMIT);
         json::array list;
         for (const auto& [key, code] : open_index) {
             if (list.size() >= LIST_LIMIT) break;
             if (const Room* r = room_by_code(code)) list.push_back(room_summary(r->state()));
         }
+        return list;
+    }
+
+    void on_list(const PlayerId& player) {
+        json::array list = listed();
         out.send(player, json::serialize(json::object{{"t", "rooms"}, {"rooms", std::move(list)}}));
     }
 
@@ -366,8 +410,9 @@ struct Engine::Impl {
     }
 };
 
-Engine::Engine(Outbox& out, const Clock& clock, EngineOptions options, SecureRandom secure_random)
-    : impl_(std::make_unique<Impl>(out, clock, options, std::move(secure_random))) {}
+Engine::Engine(Outbox& out, const Clock& clock, EngineOptions options, SecureRandom secure_random,
+               RoomDirectory* directory)
+    : impl_(std::make_unique<Impl>(out, clock, options, std::move(secure_random), directory)) {}
 
 Engine::~Engine() = default;
 
@@ -467,6 +512,12 @@ void Engine::remove(const PlayerId& player) {
     impl_->identities.erase(player);
 }
 
+void Engine::part(const PlayerId& player) {
+    impl_->stop_watching(player, false, impl_->now());
+    impl_->leave(player, false, impl_->now());
+    impl_->identities.erase(player);
+}
+
 bool Engine::has_room(std::string_view code) const {
     const std::string normal = normalise_room_code(code);
     return !normal.empty() && impl_->rooms.contains(normal);
@@ -483,11 +534,7 @@ std::string Engine::room_of(const PlayerId& player) const {
 
 RoomInfo Engine::room_info(const PlayerId& player) const {
     const Room* room = impl_->room_of(player);
-    if (room == nullptr) return {};
-    RoomInfo info{room->code(), room->state().host, room->state().is_public, {}, room->state().in_game()};
-    for (const auto& seat : room->state().seats)
-        if (!seat.bot && !seat.identity.account.empty()) info.accounts.push_back(seat.identity.account);
-    return info;
+    return room == nullptr ? RoomInfo{} : Impl::room_info(*room);
 }
 
 const RoomState* Engine::room_state(const PlayerId& player) const {

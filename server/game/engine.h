@@ -2,7 +2,9 @@
 
 // The game engine: every room, seat, phase, deadline, role, pick, vote and bot. Pure logic without
 // networking or storage, driven by messages, an injected clock and seeded randomness. It is not
-// thread-safe: the server runs it on the game thread and calls nothing on it from elsewhere.
+// thread-safe: each engine belongs to one game thread, which alone calls it. A server with several game
+// threads runs one engine on each; what players must see across them (room codes, quick play, the room
+// list, where friends sit) goes through a RoomDirectory.
 
 #include <boost/json.hpp>
 
@@ -11,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace gt::game {
@@ -75,6 +78,8 @@ public:
     virtual void set_voice_route(const PlayerId& speaker, std::vector<PlayerId> listeners) = 0;
     // Once per game, when it reaches `ended`.
     virtual void game_finished(const GameResult& result) = 0;
+    // The player sat down in the room `code`, or ("") has no seat any more.
+    virtual void seat_changed(const PlayerId& /*player*/, const std::string& /*code*/) {}
 };
 
 class Clock {
@@ -87,6 +92,9 @@ struct EngineOptions {
     bool bots = true;
     double timescale = 1.0; // multiplies every game timer (not the reconnect grace)
     std::uint64_t seed = 0;
+    // One engine of `engines` side by side (one per game thread): their practice players' ids never meet.
+    std::uint32_t engine = 0;
+    std::uint32_t engines = 1;
 };
 
 // Secure random numbers (the system's generator). Each deal of roles and each room code draws from a
@@ -101,6 +109,33 @@ struct RoomInfo {
     bool is_public = false;
     std::vector<std::string> accounts; // signed-in players seated there
     bool in_game = false;              // a game is under way there (friends may watch it)
+    bool operator==(const RoomInfo&) const = default;
+};
+
+// What a room shows beyond its engine: to friends, quick play and the room list.
+struct RoomEntry {
+    RoomInfo info;
+    std::string refusal; // what a join would be refused with now ("": a seat is free)
+    bool lobby = true;   // no game under way
+    bool quick = false;  // quick play may seat someone here
+    bool open = false;   // on the public room list
+    std::string lang;
+    std::pair<int, std::string> rank; // fullest first
+    boost::json::object summary;      // the room list's entry, when open
+    bool operator==(const RoomEntry&) const = default;
+};
+
+// The rooms of every engine of the server, shared between them. Each engine writes only its own rooms.
+class RoomDirectory {
+public:
+    virtual ~RoomDirectory() = default;
+    // Takes `code` for a new room of this engine; false when some room has it already.
+    virtual bool claim(const std::string& code) = 0;
+    // A room's entry changed (only called when it did).
+    virtual void update(const RoomEntry& entry) = 0;
+    virtual void forget(const std::string& code) = 0;
+    // The public room list of every engine, fullest first.
+    virtual boost::json::array listed(std::size_t limit) const = 0;
 };
 
 struct EngineStats {
@@ -111,7 +146,10 @@ struct EngineStats {
 
 class Engine {
 public:
-    Engine(Outbox& out, const Clock& clock, EngineOptions options, SecureRandom secure_random = {});
+    // With a `directory`, room codes are unique across every engine using it, and the room list shows
+    // all of their rooms.
+    Engine(Outbox& out, const Clock& clock, EngineOptions options, SecureRandom secure_random = {},
+           RoomDirectory* directory = nullptr);
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -139,6 +177,9 @@ public:
     void reconnected(const PlayerId& player);
     // The player is gone for good (signed in elsewhere, account deleted): leave at once.
     void remove(const PlayerId& player);
+    // The player moves on to a room of another engine: they leave theirs as for a new room of this one
+    // (if they sit anywhere), and this engine forgets them.
+    void part(const PlayerId& player);
     bool has_seat(const PlayerId& player) const;
     // Is there a room with this code, typed in any case?
     bool has_room(std::string_view code) const;

@@ -1,7 +1,7 @@
 #pragma once
 
 // Account work that runs on the storage thread: signing in (creating the account on first sight) and
-// recording a finished game. Results are plain values handed back to the game thread.
+// recording a finished game. Results are plain values handed back to the hub thread.
 
 #include "storage/storage.h"
 

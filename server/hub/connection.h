@@ -1,7 +1,7 @@
 #pragma once
 
-// The hub's view of one client connection. The transport implements it; every call may come from the game
-// thread and must only hand the work to the connection's network thread.
+// The hub's view of one client connection. The transport implements it; every call may come from the hub
+// thread or a game thread and must only hand the work to the connection's network thread.
 
 #include <memory>
 #include <string>
@@ -28,6 +28,11 @@ public:
     virtual void send_text(std::string text) = 0;
     // The same bytes may go to many peers: a transport that queues shared buffers takes them as they are.
     virtual void send_shared(std::shared_ptr<const std::string> text) { send_text(*text); }
+    // Texts in their order, handed over together: one hop to the connection's thread for all of them.
+    virtual void send_batch(std::vector<std::shared_ptr<const std::string>> texts) {
+        for (auto& text : texts)
+            send_shared(std::move(text));
+    }
     // Sends what is queued, then closes.
     virtual void close_after_flush() = 0;
     // nullptr: the speaker may not talk now.

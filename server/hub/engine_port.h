@@ -4,9 +4,11 @@
 // implements this, and tests use a small fake.
 
 #include "game/engine.h"
+#include "hub/connection.h"
 
 #include <boost/json.hpp>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +21,8 @@ class EnginePort {
 public:
     virtual ~EnginePort() = default;
     virtual bool handles(std::string_view type) const = 0;
+    // The player's connection: before the game first hears of the player, and again after a resume.
+    virtual void attach(const PlayerId& /*player*/, std::shared_ptr<Connection> /*link*/) {}
     virtual void set_identity(const PlayerId& player, gt::game::Identity identity) = 0;
     virtual void handle(const PlayerId& player, const boost::json::object& message) = 0;
     virtual void disconnected(const PlayerId& player) = 0;

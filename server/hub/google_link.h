@@ -1,7 +1,7 @@
 #pragma once
 
 // Linking an account to a Google account, and restoring the account that a Google account already belongs
-// to. The storage work runs on the storage thread; its result goes back to the game thread.
+// to. The storage work runs on the storage thread; its result goes back to the hub thread.
 
 #include "storage/storage.h"
 

@@ -335,6 +335,7 @@ void Hub::resume(ConnectionState& conn, const json::object& message) {
     send_json(conn,
               {{"t", "welcome"}, {"id", seat_id}, {"token", token_text(info.token)}, {"resumed", true}});
     conn.identity_given = false; // it was the fresh id's
+    engine_->attach(seat_id, conn.link);
     if (conn.signed_in) give_identity(conn);
     engine_->reconnected(seat_id);
     // Routes were built for the old connection: rebuild the seat's own and every route it listens on.
@@ -346,6 +347,7 @@ void Hub::resume(ConnectionState& conn, const json::object& message) {
 void Hub::give_identity(ConnectionState& conn) {
     if (!engine_ || conn.identity_given) return;
     conn.identity_given = true;
+    engine_->attach(conn.player_id(), conn.link);
     engine_->set_identity(conn.player_id(), conn.identity());
 }
 

@@ -1,8 +1,22 @@
 #pragma once
 
 // Connections and accounts, and the one place where client messages meet the game. Every member function runs
-// on the game thread (one at a time); the hub never blocks on storage: sign-ins and finished games go to
-// the storage thread through `Executors` and come back to the game thread with their results.
+// on the hub thread (one at a time); the hub never blocks on storage: sign-ins and finished games go to
+// the storage thread through `Executors` and come back to the hub thread with their results.
+//
+// Threads and who owns what. The rooms live on game threads behind the EnginePort (app/game_threads.h):
+// a room's play, timers, practice players and records never leave the thread it was made on, and that
+// thread serialises each seat's records and hands them to the connections itself. What crosses rooms:
+// - owned by the hub thread, asked by message: connections, accounts, presence and friends' lists,
+//   invitations and join requests (they name a room by its code; seating goes to the room's thread as a
+//   `join`), the per-address and per-connection limits (sign-ins, wrong room codes, friend requests,
+//   invitations, reports, direct messages), and which game thread each player's requests go to;
+// - shared, read-mostly, each room's entry written only by its own game thread (game/shared_rooms.h, one
+//   mutex held only to copy an entry): room codes and their threads, quick-play seating by language, the
+//   public room list, and where friends sit (host, public, accounts) for presence;
+// - the storage thread's alone: the new-accounts limit, checked inside sign-ins.
+// Finished games and seat changes come back from a game thread as jobs posted to the hub thread; no lock is
+// held while a record is serialised or a text is sent.
 
 #include "core/metrics.h"
 #include "game/engine.h"
@@ -36,7 +50,7 @@ using Job = std::function<void()>;
 
 struct Executors {
     std::function<void(Job)> storage; // runs a job on the storage thread
-    std::function<void(Job)> hub;     // runs a job on the game thread
+    std::function<void(Job)> hub;     // runs a job on the hub thread
 };
 
 struct HubOptions {
@@ -118,7 +132,7 @@ public:
     std::size_t held_bytes(std::uint64_t connection) const { return held_.bytes(connection); }
 
     // The sign-in page's token for a link has been checked. A restore is only asked for here; `done` hears
-    // the outcome on the game thread.
+    // the outcome on the hub thread.
     void google_checked(GoogleAnswer answer, LinkDone done);
     // The holder answered the restore question of a link; only a yes with its token moves the account.
     void restore_answered(RestoreAnswer answer, LinkDone done);
@@ -170,7 +184,7 @@ private:
     void expire_early();
     void privacy(ConnectionState& conn, const boost::json::object& message);
 
-    // Social requests (hub/social.cpp): the work runs on the storage thread, its effects back on the game
+    // Social requests (hub/social.cpp): the work runs on the storage thread, its effects back on the hub
     // thread.
     bool social(ConnectionState& conn, std::string_view type, const boost::json::object& message);
     // `watch` by code or of a friend's game: the friendship and blocks are checked here, the rest by the engine.
@@ -191,7 +205,7 @@ private:
     void join_friend(ConnectionState& conn, const std::string& friend_account);
     void answer_invite(ConnectionState& conn, const std::string& invited, bool accept);
     void answer_join(ConnectionState& conn, const std::string& requester, bool accept, bool as_host);
-    // Checks friendship on the storage thread, then runs `then` on the game thread when the two are friends;
+    // Checks friendship on the storage thread, then runs `then` on the hub thread when the two are friends;
     // otherwise sends the refusal (blocked or not_friends).
     void when_friends(const std::string& me, const std::string& other,
                       std::function<void(ConnectionState&)> then);

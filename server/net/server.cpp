@@ -191,6 +191,12 @@ public:
             self->enqueue({text, false});
         });
     }
+    void send_batch(std::vector<std::shared_ptr<const std::string>> texts) override {
+        asio::post(socket_.get_executor(), [self = shared_from_this(), texts = std::move(texts)] {
+            for (const auto& text : texts)
+                self->enqueue({text, false});
+        });
+    }
     // Frames from many speakers gather in a small inbox and move to the write queue in one hop, so that a
     // busy listener costs one handler per batch rather than one per frame.
     void deliver_voice(std::shared_ptr<const std::string> frame) override {

@@ -38,7 +38,7 @@ struct NetLimits {
     limits::Rate token_failures{5, 1.0 / 12};
 };
 
-// Where connections report. Called from network threads; implementations hand over to the game thread.
+// Where connections report. Called from network threads; implementations hand over to the hub thread.
 class ConnectionEvents {
 public:
     virtual ~ConnectionEvents() = default;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <thread>
 
 using namespace gt::config;
 
@@ -29,14 +30,16 @@ TEST(Options, Defaults) {
     EXPECT_TRUE(p.options.bots);
     EXPECT_EQ(p.options.timescale, 1.0);
     EXPECT_GE(p.options.threads, 2);
+    EXPECT_EQ(p.options.game_threads,
+              static_cast<int>(std::max(std::thread::hardware_concurrency() / 4, 1u)));
     EXPECT_EQ(p.options.data, "/home/p/.local/share/gloamtide/server");
     EXPECT_EQ(default_data_dir(env_of({{"XDG_DATA_HOME", "/x"}, {"HOME", "/h"}})), "/x/gloamtide/server");
     EXPECT_EQ(default_data_dir(env_of({})), "gloamtide-server-data");
 }
 
 TEST(Options, CommandLineForms) {
-    Parsed p =
-        run({"--listen", "0.0.0.0:0", "--data=/srv/g", "--no-bots", "--timescale", "0.01", "--threads=3"});
+    Parsed p = run({"--listen", "0.0.0.0:0", "--data=/srv/g", "--no-bots", "--timescale", "0.01",
+                    "--threads=3", "--game-threads", "5"});
     ASSERT_EQ(p.error, "");
     EXPECT_EQ(p.options.host, "0.0.0.0");
     EXPECT_EQ(p.options.port, 0);
@@ -44,6 +47,8 @@ TEST(Options, CommandLineForms) {
     EXPECT_FALSE(p.options.bots);
     EXPECT_DOUBLE_EQ(p.options.timescale, 0.01);
     EXPECT_EQ(p.options.threads, 3);
+    EXPECT_EQ(p.options.game_threads, 5);
+    EXPECT_EQ(run({"--game-threads=2"}).options.game_threads, 2);
     EXPECT_TRUE(p.options.metrics_listener);
     EXPECT_EQ(p.options.metrics_host, "127.0.0.1"); // the operator's listener stays on loopback by default
     Parsed v6 = run({"--listen", "[::1]:7701"});
@@ -80,6 +85,11 @@ TEST(Options, BadValuesAreReported) {
         {"--timescale", "0x10"},
         {"--timescale", "+2"},
         {"--threads", "+3"},
+        {"--game-threads", "0"},
+        {"--game-threads", "65"},
+        {"--game-threads", "4x"},
+        {"--game-threads", "+2"},
+        {"--game-threads"},
         {"--config", ""},
     };
     for (const auto& args : bad)
@@ -151,6 +161,8 @@ TEST(Options, AConfigFileIsTakenWholeOrRefused) {
          ":1: --timescale wants a number above 0 and at most 100, got \"infinity\""},
         {"threads = 0x10\n", ":1: --threads wants 1 to 256, got \"0x10\""},
         {"threads = +4\n", ":1: --threads wants 1 to 256, got \"+4\""},
+        {"game_threads = 0x2\n", ":1: --game-threads wants 1 to 64, got \"0x2\""},
+        {"game_threads = 2 x\n", ":1: --game-threads wants 1 to 64, got \"2 x\""},
         {"idle_timeout = 30s\n", ":1: idle_timeout wants 1 to 3600 seconds, got \"30s\""},
         {"listen = 127.0.0.1:+80\n", ":1: --listen wants HOST:PORT, got \"127.0.0.1:+80\""},
         {"metrics_listen = 127.0.0.1:0x1f90\n",
@@ -162,11 +174,13 @@ TEST(Options, AConfigFileIsTakenWholeOrRefused) {
         EXPECT_EQ(p.error, path + c.error) << c.lines;
     }
     // Plain decimals are what the file is for.
-    std::ofstream(path) << "timescale = 0.25\nthreads = 007\nidle_timeout = 30\n";
+    std::ofstream(path) << "timescale = 0.25\nthreads = 007\nidle_timeout = 30\ngame_threads = 6\n";
     Parsed good = run({"--config", path});
     ASSERT_EQ(good.error, "");
     EXPECT_DOUBLE_EQ(good.options.timescale, 0.25);
     EXPECT_EQ(good.options.threads, 7);
+    EXPECT_EQ(good.options.game_threads, 6);
+    EXPECT_EQ(run({"--config", path, "--game-threads", "2"}).options.game_threads, 2);
     EXPECT_DOUBLE_EQ(run({"--timescale", "5"}).options.timescale, 5.0);
     EXPECT_EQ(run({"--config", path, "--config=" + path}).error, "--config is given twice");
     std::remove(path.c_str());

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
 
@@ -61,9 +62,16 @@ protected:
         options.database = database_;
         options.metrics_port = 0;
         options.threads = 2;
+        options.game_threads = game_threads_from_environment();
         options.timescale = 0.01;
         adjust(options);
         return options;
+    }
+
+    // CTest runs the suite once more with the rooms shared out between several game threads.
+    static int game_threads_from_environment() {
+        const char* given = std::getenv("GLOAMTIDE_TEST_GAME_THREADS");
+        return given != nullptr && std::atoi(given) > 0 ? std::atoi(given) : 1;
     }
 
     void start_server() {
