@@ -208,3 +208,75 @@ TEST_F(RoomsAcrossThreadsTest, FriendsJoinAndDroppedPlayersComeBack) {
 }
 
 } // namespace
+
+namespace {
+
+// The first message of `type` that `accept` takes, skipping others; nullopt after 10 s.
+template <typename Accept>
+std::optional<json::object> wait_until(WsClient& client, std::string_view type, Accept accept) {
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < until) {
+        auto m = client.wait_for(type, 5000ms);
+        if (!m) return std::nullopt;
+        if (accept(*m)) return m;
+    }
+    return std::nullopt;
+}
+
+// Games under way in public rooms of different threads; one watcher follows one, then another: each time
+// the room's records, its open table's words and its watcher list follow, and leaving ends it.
+TEST_F(RoomsAcrossThreadsTest, AWatcherFollowsGamesOnDifferentThreads) {
+    constexpr int ROOMS = 4;
+    std::vector<std::vector<Person>> tables(ROOMS);
+    std::vector<std::string> codes;
+    for (int r = 0; r < ROOMS; ++r) {
+        tables[r].reserve(4); // `host` stays valid while the guests sit down
+        tables[r].push_back(sign_in(r * 4));
+        Person& host = tables[r][0];
+        host.client->send({{"t", "create"}, {"isPublic", true}, {"name", "H"}});
+        json::object room = next_room(host);
+        ASSERT_FALSE(room.empty());
+        codes.push_back(str(room.if_contains("code")));
+        for (int g = 1; g < 4; ++g) {
+            tables[r].push_back(sign_in(r * 4 + g));
+            tables[r][g].client->send({{"t", "join"}, {"code", codes[r]}, {"name", "G"}});
+            ASSERT_FALSE(next_room(tables[r][g]).empty());
+            tables[r][g].client->send({{"t", "ready"}, {"value", true}});
+        }
+        ASSERT_TRUE(sees_exactly(host, {tables[r][0].id, tables[r][1].id, tables[r][2].id, tables[r][3].id}));
+        host.client->send({{"t", "start"}});
+        ASSERT_TRUE(wait_until(*host.client, "room", [](const json::object& m) {
+            return str(m.if_contains("phase")) == "roles";
+        }));
+    }
+    Person watcher = sign_in(99);
+    for (int r : {0, 2, 3}) {
+        watcher.client->send({{"t", "watch"}, {"code", codes[r]}});
+        auto ack = watcher.client->wait_for("watch", 5000ms);
+        ASSERT_TRUE(ack) << r;
+        EXPECT_EQ(str(ack->if_contains("code")), codes[r]);
+        auto record = wait_until(*watcher.client, "room", [&](const json::object& m) {
+            return str(m.if_contains("code")) == codes[r];
+        });
+        ASSERT_TRUE(record) << r;
+        EXPECT_TRUE(record->at("you").at("watching").as_bool());
+        // The table sees the watcher; what the table says in the open reaches them.
+        ASSERT_TRUE(wait_until(*tables[r][1].client, "room", [&](const json::object& m) {
+            const auto* w = m.if_contains("watchers");
+            return w && w->is_array() && w->as_array().size() == 1;
+        })) << r;
+        tables[r][0].client->send({{"t", "chat"}, {"text", "welcome " + std::to_string(r)}});
+        auto line = wait_until(*watcher.client, "chat", [&](const json::object& m) {
+            return str(m.if_contains("text")) == "welcome " + std::to_string(r);
+        });
+        EXPECT_TRUE(line) << r;
+    }
+    watcher.client->send({{"t", "leave"}});
+    EXPECT_TRUE(watcher.client->wait_for("left", 5000ms));
+    EXPECT_TRUE(wait_until(*tables[3][1].client, "room", [](const json::object& m) {
+        const auto* w = m.if_contains("watchers");
+        return w && w->is_array() && w->as_array().empty();
+    }));
+}
+
+} // namespace
