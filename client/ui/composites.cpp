@@ -115,8 +115,8 @@ KitButton* UI::flat_icon_button(const QString& glyph, const QString& text, const
 }
 
 QWidget* UI::back_button(std::function<void()> on_press) {
+    // At the start of the line in the interface's direction, like every back button.
     auto* holder = new QWidget;
-    holder->setLayoutDirection(Qt::LeftToRight);
     holder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* row = row_in(holder, 0);
     KitButton* b = icon_button("back", "", "ghost", 22);
@@ -182,8 +182,8 @@ int UI::header_title_size(const QString& text, int size, const QFont& base) {
 }
 
 QWidget* UI::header(const QString& text, std::function<void()> on_back, int size) {
+    // The back button stands at the start of the line in the interface's direction, as everywhere.
     auto* bar = new QWidget;
-    bar->setLayoutDirection(Qt::LeftToRight); // the back button stays at the left in every language
     auto* row = row_in(bar, 6);
     KitButton* back = icon_button("back", "", "ghost", 20);
     back->setObjectName("back");
@@ -193,7 +193,6 @@ QWidget* UI::header(const QString& text, std::function<void()> on_back, int size
     });
     row->addWidget(back, 0, Qt::AlignBottom);
     QWidget* title = screen_title(text, header_title_size(text, size, QApplication::font()));
-    title->setLayoutDirection(QApplication::layoutDirection());
     row->addWidget(title, 1);
     auto* spacer = new QWidget;
     spacer->setFixedWidth(40);
