@@ -22,11 +22,15 @@
 #include "ui/ui.h"
 
 #include <QBoxLayout>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
 
 namespace gt {
 
@@ -41,6 +45,12 @@ QString text_n(const QString& key, const QVariantList& args) {
 
 QString from_std(std::string_view s) {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+// The season as the record gives it, a number or a text.
+QString season_of(const QJsonObject& p) {
+    const QJsonValue v = p.value(QLatin1String("season"));
+    return v.isDouble() ? QString::number(v.toDouble(), 'g', 15) : v.toString();
 }
 
 QWidget* column(int spacing, QVBoxLayout** out = nullptr) {
@@ -92,12 +102,12 @@ QWidget* rank_bar(const QJsonObject& p, int height) {
 // An icon button with a smaller text than the kit's, so that four fit in a row.
 KitButton* small_icon_button(const QString& glyph, const QString& label, bool current, int font_size) {
     KitButton* b = UI::icon_button(glyph, label, current ? QStringLiteral("primary") : QStringLiteral("ghost"), 14);
-    UI::compact(b, QSize(60, 32), font_size);
     if (auto* l = b->findChild<QLabel*>(QStringLiteral("label"))) {
         QFont f = l->font();
         f.setPixelSize(font_size);
         l->setFont(f);
     }
+    UI::compact(b, QSize(60, 32), font_size);
     return b;
 }
 
@@ -109,6 +119,68 @@ KitButton* wear_button(bool worn, const QString& name) {
     b->setObjectName(name);
     return b;
 }
+
+// Pieces in as many equal columns as the width allows, of a few chosen counts (so four buttons
+// stand in one row or two rows of two): the grid takes the width it is given and lays its pieces
+// out again when that changes.
+class FlowGrid : public QWidget {
+public:
+    // `cell`: the least width a piece needs; 0 takes the widest piece's own minimum.
+    FlowGrid(const QList<QWidget*>& pieces, QList<int> column_choices, int cell = 0, int spacing = 6)
+        : pieces_(pieces)
+        , choices_(std::move(column_choices))
+        , cell_(cell) {
+        grid_ = new QGridLayout(this);
+        grid_->setContentsMargins(0, 0, 0, 0);
+        grid_->setSpacing(spacing);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        arrange_(choices_.first());
+    }
+
+    QSize minimumSizeHint() const override {
+        const int fewest = choices_.last();
+        return QSize(fewest * cell_width_() + (fewest - 1) * grid_->horizontalSpacing(),
+                     QWidget::minimumSizeHint().height());
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        int columns = choices_.last();
+        for (int c : choices_)
+            if (c * cell_width_() + (c - 1) * grid_->horizontalSpacing() <= width()) {
+                columns = c;
+                break;
+            }
+        arrange_(columns);
+    }
+
+private:
+    int cell_width_() const {
+        if (cell_ > 0) return cell_;
+        int w = 0;
+        for (QWidget* p : pieces_)
+            w = std::max(w, p->minimumSizeHint().width());
+        return w;
+    }
+
+    void arrange_(int columns) {
+        if (columns == columns_) return;
+        for (QWidget* p : pieces_)
+            grid_->removeWidget(p);
+        for (int c = 0; c < std::max(columns, columns_); ++c)
+            grid_->setColumnStretch(c, c < columns ? 1 : 0);
+        columns_ = columns;
+        for (int i = 0; i < pieces_.size(); ++i)
+            grid_->addWidget(pieces_[i], i / columns, i % columns);
+    }
+
+    QList<QWidget*> pieces_;
+    QList<int> choices_;
+    int cell_ = 0;
+    QGridLayout* grid_ = nullptr;
+    int columns_ = 0;
+};
 
 // A scroll area fills the background of a widget it is given; the sheet's paper shows through instead.
 void set_content_(QScrollArea* area, QWidget* content) {
@@ -229,7 +301,7 @@ void PlayerFile::apply_stacking_() {
         left_area_->setMaximumWidth(QWIDGETSIZE_MAX);
         left_area_->setMaximumHeight(std::max(160, height() * 2 / 5));
     } else {
-        left_area_->setFixedWidth(LEFT_WIDTH);
+        left_area_->setFixedWidth(std::clamp(width() * 2 / 5, LEFT_MIN_WIDTH, LEFT_WIDTH));
         left_area_->setMaximumHeight(QWIDGETSIZE_MAX);
     }
     if (changed && redraws_ > 0) redraw_();
@@ -401,10 +473,7 @@ QWidget* PlayerFile::left_column_() {
 // ---- the right column ----------------------------------------------------------------------------
 
 QWidget* PlayerFile::tab_row_() {
-    auto* row_w = new QWidget;
-    auto* row = new QHBoxLayout(row_w);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    QList<QWidget*> buttons;
     const QStringList glyphs = {QStringLiteral("rank"), QStringLiteral("medal"), QStringLiteral("frame"),
                                 QStringLiteral("quill")};
     for (int i = 0; i < TABS.size(); ++i) {
@@ -412,9 +481,9 @@ QWidget* PlayerFile::tab_row_() {
         auto* b = small_icon_button(glyphs[i], text(QStringLiteral("tab_") + tab), tab == tab_, 14);
         b->setObjectName(QStringLiteral("tab_") + tab);
         connect(b, &QPushButton::clicked, this, [this, tab] { set_tab(tab); });
-        row->addWidget(b, 1);
+        buttons << b;
     }
-    return row_w;
+    return new FlowGrid(buttons, {4, 2});
 }
 
 QWidget* PlayerFile::right_content_() {
@@ -444,9 +513,11 @@ QWidget* PlayerFile::rank_tab_() {
     QWidget* facts_w = column(4, &facts);
     facts->addWidget(UI::title_label(Progression::rank_name(rank), 22, rank_name_color(rank)));
     facts->addWidget(rank_bar(p, 10));
-    facts->addWidget(UI::label(text_n(QStringLiteral("season_n"), {Msg::str(p, u"season")}) + QStringLiteral("   ·   ") +
-                                   text_n(QStringLiteral("best_rank"), {Progression::rank_name(best)}),
-                               12, UI::MUTED));
+    auto* season = UI::label(text_n(QStringLiteral("season_n"), {season_of(p)}) + QStringLiteral("   ·   ") +
+                                 text_n(QStringLiteral("best_rank"), {Progression::rank_name(best)}),
+                             12, UI::MUTED);
+    season->setObjectName(QStringLiteral("season_line"));
+    facts->addWidget(season);
     auto* games = UI::label(text_n(QStringLiteral("season_games_n"), {Msg::integer(p, u"season_games"), 10}), 13);
     games->setObjectName(QStringLiteral("season_games"));
     facts->addWidget(games);
@@ -454,8 +525,9 @@ QWidget* PlayerFile::rank_tab_() {
     head_row->addWidget(facts_w, 1);
     col->addWidget(head);
 
-    auto* ladder = new QGridLayout;
-    ladder->setSpacing(6);
+    // Each step of the ladder is as wide as the longest word of a rank's name, so no name is split.
+    QList<QWidget*> steps;
+    int step_width = 44;
     for (int i = 0; i < Progression::RANK_COUNT; ++i) {
         QVBoxLayout* cell = nullptr;
         QWidget* cell_w = column(2, &cell);
@@ -464,16 +536,17 @@ QWidget* PlayerFile::rank_tab_() {
         cell->addWidget(emblem, 0, Qt::AlignHCenter);
         auto* name = UI::label(Progression::rank_name(i), 11, i <= best ? UI::TEXT : UI::MUTED, true);
         cell->addWidget(name);
+        for (const QString& word : name->text().split(QLatin1Char(' ')))
+            step_width = std::max(step_width, int(std::ceil(QFontMetricsF(name->font()).horizontalAdvance(word))) + 4);
         auto* from = small_ltr(QString::number(catalogue::RANKS[std::size_t(i)].start_rp), 10, UI::MUTED);
         from->setAlignment(Qt::AlignCenter);
         cell->addWidget(from);
-        ladder->addWidget(cell_w, i / 6, i % 6);
+        steps << cell_w;
     }
-    col->addLayout(ladder);
+    col->addWidget(new FlowGrid(steps, {6, 4, 3, 2}, step_width));
 
     col->addWidget(UI::title_label(text(QStringLiteral("leaderboard")), 18));
-    auto* scopes = new QHBoxLayout;
-    scopes->setSpacing(6);
+    QList<QWidget*> scopes;
     const QStringList glyphs = {QStringLiteral("globe"), QStringLiteral("clock"), QStringLiteral("flag"),
                                 QStringLiteral("friends")};
     for (int i = 0; i < SCOPES.size(); ++i) {
@@ -481,9 +554,9 @@ QWidget* PlayerFile::rank_tab_() {
         auto* b = small_icon_button(glyphs[i], text(QStringLiteral("board_") + scope), scope == scope_, 13);
         b->setObjectName(QStringLiteral("board_") + scope);
         connect(b, &QPushButton::clicked, this, [this, scope] { set_scope(scope); });
-        scopes->addWidget(b, 1);
+        scopes << b;
     }
-    col->addLayout(scopes);
+    col->addWidget(new FlowGrid(scopes, {4, 2}));
     col->addWidget(board_());
     col->addStretch();
     return w;

@@ -23,9 +23,11 @@ class PlayerFile : public Sheet {
 public:
     static const QStringList TABS;   // rank, achievements, frames, titles
     static const QStringList SCOPES; // global, season, country, friends
-    // Below this width the two columns stack.
-    static constexpr int STACK_BELOW = 640;
+    // Below this width the two columns stack (a narrow window); above it they stand side by side,
+    // the left one two fifths of the width between these bounds.
+    static constexpr int STACK_BELOW = 480;
     static constexpr int LEFT_WIDTH = 290;
+    static constexpr int LEFT_MIN_WIDTH = 210;
 
     // The tab a new player file opens on: the last one chosen in this run.
     static QString start_tab;
