@@ -165,10 +165,8 @@ void LoadingScreen::resizeEvent(QResizeEvent* event) {
         card->setGeometry((width() - w) / 2, height() - 18 - hint.height(), w, hint.height());
     }
     if (auto* brand = findChild<QWidget*>(QStringLiteral("studio_brand"))) {
-        // Wrapped lines decide their height from the width they get.
-        const QSize hint = brand->sizeHint();
-        const int h = brand->hasHeightForWidth() ? std::max(hint.height(), brand->heightForWidth(hint.width())) : hint.height();
-        brand->setGeometry(width() - hint.width() - 14, height() - h - 10, hint.width(), h);
+        const QSize s = brand->sizeHint();
+        brand->setGeometry(width() - s.width() - 14, height() - s.height() - 10, s.width(), s.height());
     }
 }
 
