@@ -15,6 +15,7 @@
 #include "ui/deco.h"
 #include "ui/glyph.h"
 #include "ui/ui.h"
+#include "ui/wrap_label.h"
 
 namespace gt::ui {
 
@@ -154,6 +155,9 @@ QWidget* UI::ornament_title(const QString& text, int size, const QColor& color) 
     row->addWidget(new Rule(false), 1);
     QLabel* l = line_label(text, size, color);
     l->setAlignment(Qt::AlignCenter);
+    // In a narrow column a long title takes two lines rather than running under the rules.
+    l->setWordWrap(true);
+    static_cast<WrapLabel*>(l)->set_whole_words(true);
     row->addWidget(l, 0);
     row->addWidget(new Rule(true), 1);
     return w;

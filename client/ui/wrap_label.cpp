@@ -4,6 +4,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QRegularExpression>
 #include <cmath>
 
 namespace gt::ui {
@@ -37,6 +38,11 @@ const TextBlock& WrapLabel::block_at(double width) const {
     return *block;
 }
 
+void WrapLabel::set_whole_words(bool on) {
+    whole_words_ = on;
+    updateGeometry();
+}
+
 QStringList WrapLabel::lines_at(int width) const {
     return block_at(std::max(1, width)).lines();
 }
@@ -66,7 +72,13 @@ QSize WrapLabel::minimumSizeHint() const {
     // given (heightForWidth), and the least is one line.
     const QMargins m = contentsMargins();
     const int one_line = int(std::ceil(block_at(QWIDGETSIZE_MAX).height()));
-    return QSize(QFontMetrics(font()).averageCharWidth() * 4 + m.left() + m.right(), one_line + m.top() + m.bottom());
+    int least = QFontMetrics(font()).averageCharWidth() * 4;
+    if (whole_words_) {
+        const QFontMetricsF fm(font());
+        for (const QString& word : text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            least = std::max(least, int(std::ceil(fm.horizontalAdvance(word))));
+    }
+    return QSize(least + m.left() + m.right(), one_line + m.top() + m.bottom());
 }
 
 void WrapLabel::paintEvent(QPaintEvent*) {

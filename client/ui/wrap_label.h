@@ -23,6 +23,9 @@ public:
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // Whole words: the label is never narrower than its longest word, so it breaks only between
+    // words (for the interface's own texts; players' long words may still be split).
+    void set_whole_words(bool on);
     // The lines the text is broken into at a given width.
     QStringList lines_at(int width) const;
     // The text as it is drawn at the current width.
@@ -35,6 +38,7 @@ private:
     // The text laid out at that width, kept while text, font, direction and wrapping stay the same.
     const TextBlock& block_at(double width) const;
 
+    bool whole_words_ = false;
     mutable QHash<double, std::shared_ptr<TextBlock>> blocks_;
     mutable QString blocks_key_;
 };
