@@ -16,12 +16,14 @@
 #include "ui/button.h"
 #include "ui/deco.h"
 #include "ui/deco_frame.h"
+#include "ui/flow_grid.h"
 #include "ui/glyph.h"
 #include "ui/rank_emblem.h"
 #include "ui/transform_effect.h"
 #include "ui/ui.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QGridLayout>
 #include <QLabel>
@@ -120,66 +122,26 @@ KitButton* wear_button(bool worn, const QString& name) {
     return b;
 }
 
-// Pieces in as many equal columns as the width allows, of a few chosen counts (so four buttons
-// stand in one row or two rows of two): the grid takes the width it is given and lays its pieces
-// out again when that changes.
-class FlowGrid : public QWidget {
+// Turns a row into a column while its widget is narrower than a width.
+class StackWhenNarrow : public QObject {
 public:
-    // `cell`: the least width a piece needs; 0 takes the widest piece's own minimum.
-    FlowGrid(const QList<QWidget*>& pieces, QList<int> column_choices, int cell = 0, int spacing = 6)
-        : pieces_(pieces)
-        , choices_(std::move(column_choices))
-        , cell_(cell) {
-        grid_ = new QGridLayout(this);
-        grid_->setContentsMargins(0, 0, 0, 0);
-        grid_->setSpacing(spacing);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        arrange_(choices_.first());
-    }
-
-    QSize minimumSizeHint() const override {
-        const int fewest = choices_.last();
-        return QSize(fewest * cell_width_() + (fewest - 1) * grid_->horizontalSpacing(),
-                     QWidget::minimumSizeHint().height());
-    }
+    StackWhenNarrow(QBoxLayout* box, int side_by_side_from, QObject* parent)
+        : QObject(parent)
+        , box_(box)
+        , from_(side_by_side_from) {}
 
 protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QWidget::resizeEvent(event);
-        int columns = choices_.last();
-        for (int c : choices_)
-            if (c * cell_width_() + (c - 1) * grid_->horizontalSpacing() <= width()) {
-                columns = c;
-                break;
-            }
-        arrange_(columns);
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize) {
+            const auto dir = static_cast<QWidget*>(watched)->width() < from_ ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+            if (box_->direction() != dir) box_->setDirection(dir);
+        }
+        return false;
     }
 
 private:
-    int cell_width_() const {
-        if (cell_ > 0) return cell_;
-        int w = 0;
-        for (QWidget* p : pieces_)
-            w = std::max(w, p->minimumSizeHint().width());
-        return w;
-    }
-
-    void arrange_(int columns) {
-        if (columns == columns_) return;
-        for (QWidget* p : pieces_)
-            grid_->removeWidget(p);
-        for (int c = 0; c < std::max(columns, columns_); ++c)
-            grid_->setColumnStretch(c, c < columns ? 1 : 0);
-        columns_ = columns;
-        for (int i = 0; i < pieces_.size(); ++i)
-            grid_->addWidget(pieces_[i], i / columns, i % columns);
-    }
-
-    QList<QWidget*> pieces_;
-    QList<int> choices_;
-    int cell_ = 0;
-    QGridLayout* grid_ = nullptr;
-    int columns_ = 0;
+    QBoxLayout* box_;
+    int from_;
 };
 
 // A scroll area fills the background of a widget it is given; the sheet's paper shows through instead.
@@ -301,10 +263,16 @@ void PlayerFile::apply_stacking_() {
         left_area_->setMaximumWidth(QWIDGETSIZE_MAX);
         left_area_->setMaximumHeight(std::max(160, height() * 2 / 5));
     } else {
-        left_area_->setFixedWidth(std::clamp(width() * 2 / 5, LEFT_MIN_WIDTH, LEFT_WIDTH));
+        left_area_->setFixedWidth(left_width_());
         left_area_->setMaximumHeight(QWIDGETSIZE_MAX);
     }
     if (changed && redraws_ > 0) redraw_();
+}
+
+int PlayerFile::left_width_() const {
+    const int share = std::clamp(width() * 2 / 5, LEFT_MIN_WIDTH, LEFT_WIDTH);
+    const QWidget* content = left_area_->widget();
+    return content ? std::max(share, content->minimumSizeHint().width()) : share;
 }
 
 void PlayerFile::redraw_() {
@@ -314,6 +282,7 @@ void PlayerFile::redraw_() {
     recording_ = false;
     drop_later(left_area_->takeWidget());
     set_content_(left_area_, left_column_());
+    if (!stacked()) left_area_->setFixedWidth(left_width_());
     drop_later(tabs_);
     tabs_ = tab_row_();
     right_col_->insertWidget(0, tabs_);
@@ -483,7 +452,7 @@ QWidget* PlayerFile::tab_row_() {
         connect(b, &QPushButton::clicked, this, [this, tab] { set_tab(tab); });
         buttons << b;
     }
-    return new FlowGrid(buttons, {4, 2});
+    return new ui::FlowGrid(buttons, {4, 2});
 }
 
 QWidget* PlayerFile::right_content_() {
@@ -505,7 +474,9 @@ QWidget* PlayerFile::rank_tab_() {
     auto* head = new RarityCard(rank >= Progression::LEGENDARY_RANK ? QStringLiteral("legendary") : QStringLiteral("common"),
                                 true);
     head->setObjectName(QStringLiteral("rank_head"));
-    auto* head_row = new QHBoxLayout(head);
+    auto* head_row = new QBoxLayout(QBoxLayout::LeftToRight, head);
+    // In a narrow column the emblem stands above the facts, which keep the card's whole width.
+    head->installEventFilter(new StackWhenNarrow(head_row, RANK_HEAD_SIDE_BY_SIDE, head));
     head_row->setContentsMargins(14, 12, 14, 12);
     head_row->setSpacing(12);
     head_row->addWidget(new ui::RankEmblem(rank, 70), 0, Qt::AlignTop);
@@ -543,7 +514,7 @@ QWidget* PlayerFile::rank_tab_() {
         cell->addWidget(from);
         steps << cell_w;
     }
-    col->addWidget(new FlowGrid(steps, {6, 4, 3, 2}, step_width));
+    col->addWidget(new ui::FlowGrid(steps, {6, 4, 3, 2}, step_width));
 
     col->addWidget(UI::title_label(text(QStringLiteral("leaderboard")), 18));
     QList<QWidget*> scopes;
@@ -556,7 +527,7 @@ QWidget* PlayerFile::rank_tab_() {
         connect(b, &QPushButton::clicked, this, [this, scope] { set_scope(scope); });
         scopes << b;
     }
-    col->addWidget(new FlowGrid(scopes, {4, 2}));
+    col->addWidget(new ui::FlowGrid(scopes, {4, 2}));
     col->addWidget(board_());
     col->addStretch();
     return w;
@@ -636,12 +607,9 @@ QWidget* PlayerFile::achievements_tab_() {
     const QJsonObject& p = Net::instance().progress();
     QVBoxLayout* col = nullptr;
     QWidget* w = column(8, &col);
-    const int cols = stacked() ? 1 : 2;
     for (std::string_view category : catalogue::CATEGORIES) {
         col->addWidget(UI::title_label(text(QStringLiteral("cat_") + from_std(category)), 17));
-        auto* grid = new QGridLayout;
-        grid->setSpacing(8);
-        int n = 0;
+        QList<QWidget*> cards;
         for (const catalogue::Achievement& a : catalogue::ACHIEVEMENTS) {
             if (a.category != category) continue;
             const QString id = from_std(a.id);
@@ -678,10 +646,9 @@ QWidget* PlayerFile::achievements_tab_() {
             }
             texts->addLayout(foot);
             row->addWidget(texts_w, 1);
-            grid->addWidget(card, n / cols, n % cols);
-            ++n;
+            cards << card;
         }
-        col->addLayout(grid);
+        col->addWidget(new ui::FlowGrid(cards, {2, 1}, ACHIEVEMENT_CARD_WIDTH, 8));
     }
     return w;
 }
@@ -696,12 +663,11 @@ QWidget* PlayerFile::frames_tab_() {
                             14, UI::SILVER);
     count->setObjectName(QStringLiteral("collection_count"));
     col->addWidget(count);
-    auto* grid = new QGridLayout;
-    grid->setSpacing(8);
+    QList<QWidget*> cards;
+    int card_width = FRAME_CARD_WIDTH;
     QStringList ids{QString()};
     for (const catalogue::Frame& f : catalogue::FRAMES)
         ids << from_std(f.id);
-    const int cols = stacked() ? 2 : 3;
     for (int i = 0; i < ids.size(); ++i) {
         const QString id = ids[i];
         const QString key = id.isEmpty() ? QStringLiteral("none") : id;
@@ -727,6 +693,7 @@ QWidget* PlayerFile::frames_tab_() {
         connect(look, &QPushButton::clicked, this, [this, id] { FramePreview::open_over(id, this); });
         cell->addWidget(look, 0, Qt::AlignHCenter);
         auto* name = UI::label(text(QStringLiteral("frame_") + key), 13, UI::TEXT, true);
+        name->setObjectName(QStringLiteral("frame_name"));
         cell->addWidget(name);
         if (!id.isEmpty()) cell->addWidget(rarity_tag(rarity), 0, Qt::AlignHCenter);
         if (owned) {
@@ -739,9 +706,14 @@ QWidget* PlayerFile::frames_tab_() {
             cell->addWidget(rule);
         }
         cell->addStretch();
-        grid->addWidget(card, i / cols, i % cols);
+        cards << card;
     }
-    col->addLayout(grid);
+    // A card is as wide as the longest word of a frame's name, so no name is split.
+    for (const QWidget* card : cards)
+        if (const auto* name = card->findChild<QLabel*>(QStringLiteral("frame_name")))
+            for (const QString& word : name->text().split(QLatin1Char(' ')))
+                card_width = std::max(card_width, int(std::ceil(QFontMetricsF(name->font()).horizontalAdvance(word))) + 32);
+    col->addWidget(new ui::FlowGrid(cards, {3, 2}, card_width, 8));
     return w;
 }
 
