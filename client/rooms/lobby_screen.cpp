@@ -314,7 +314,7 @@ void LobbyScreen::fill_option_row_(QHBoxLayout* row, const QString& key, const Q
                                                       : choice.toString();
             b->setObjectName(key + QLatin1Char('_') + value);
             UI::compact(b, QSize(number > 0 ? 28 : 50, 26), 12);
-            b->setFixedSize(number > 0 ? 28 : 50, 26);
+            b->setFixedHeight(26); // as wide as its label needs, at least as compacted
             connect(b, &QPushButton::clicked, this, [this, key, choice] {
                 if (host_) send_setting_(key, choice);
             });
