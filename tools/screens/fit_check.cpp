@@ -2,6 +2,7 @@
 
 #include "app/toast.h"
 #include "ui/elided_label.h"
+#include "ui/text_block.h"
 #include "ui/transform_effect.h"
 #include "ui/wrap_label.h"
 
@@ -84,15 +85,19 @@ std::pair<double, double> ink_span(const QFont& font, const QString& text, const
     return {ink_top, ink_bottom};
 }
 
+void check_one_line_width(const QWidget& w, const QString& text, double room, const QString& problem, QStringList& out) {
+    const double need = widest_line(w.font(), text);
+    if (need > room + SLACK)
+        out << QStringLiteral("%1 (%2 of %3 wide): %4 [%5]")
+                   .arg(problem)
+                   .arg(std::ceil(need))
+                   .arg(room)
+                   .arg(quoted(text), where(w));
+}
+
 void check_one_line(const QWidget& w, const QString& text, const QRectF& box, Qt::Alignment align,
                     const QString& wide_problem, QStringList& out) {
-    const double need = widest_line(w.font(), text);
-    if (need > box.width() + SLACK)
-        out << QStringLiteral("%1 (%2 of %3 wide): %4 [%5]")
-                   .arg(wide_problem)
-                   .arg(std::ceil(need))
-                   .arg(box.width())
-                   .arg(quoted(text), where(w));
+    check_one_line_width(w, text, box.width(), wide_problem, out);
     const auto [top, bottom] = ink_span(w.font(), text, box, align);
     if (top < -SLACK / 2 || bottom > w.height() + SLACK / 2)
         out << QStringLiteral("letters cut at the %1 (ink %2 to %3 in %4 high): %5 [%6]")
@@ -246,8 +251,20 @@ void FitCheck::check_control(QWidget& w, QStringList& out) const {
         if (text.isEmpty()) return;
         if (label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
             return;
+        auto* kit = qobject_cast<gt::ui::WrapLabel*>(label);
+        if (kit) {
+            // The kit's label draws its block where its letters fit: it needs the block's height.
+            const double need = kit->shown_block().height();
+            if (need > kit->contentsRect().height() + SLACK)
+                out << QStringLiteral("letters cut (%1 high for %2): %3 [%4]")
+                           .arg(kit->contentsRect().height())
+                           .arg(need)
+                           .arg(quoted(text), where(w));
+        }
         if (label->wordWrap())
             check_wrapped(*label, out);
+        else if (kit)
+            check_one_line_width(w, text, label->contentsRect().width(), QStringLiteral("text wider than its label"), out);
         else
             check_one_line(w, text, label->contentsRect(), label->alignment(), QStringLiteral("text wider than its label"), out);
     } else if (auto* button = qobject_cast<QAbstractButton*>(&w)) {

@@ -84,9 +84,10 @@ int check_fit(const ScreenRig::Size& size, const QStringList& langs, const QStri
             state.setup(rig);
             const double begun = rig.elapsed();
             rig.advance(std::max(0.0, begun + state.moments.last() - rig.elapsed()));
-            // What is still moving in (a screen sliding up, a card on its way) is checked where it stops.
+            // What is still moving in (a screen rising into place, a card on its way) is checked where it
+            // stops: animations jump to their ends, and waits before them (timers) run out.
             gt::ui::AnimationClock::shared().set_instant(true);
-            rig.advance(1.0 / 60.0);
+            rig.advance(0.2);
             gt::ui::AnimationClock::shared().set_instant(false);
             QCoreApplication::sendPostedEvents();
             ++checked;
