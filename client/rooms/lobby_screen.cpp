@@ -217,8 +217,19 @@ QWidget* LobbyScreen::build_settings_card_() {
         col->addLayout(line);
         return line;
     };
-    pace_row_ = add_row("clock", loc.t("round_length"));
-    talk_row_ = add_row("infinity", loc.t("discussion_length"));
+    // A choice row's title stands on its own line, its choices under it: in the longer languages the
+    // choices alone fill the card's width.
+    auto add_choice_row = [col, add_row](const QString& glyph, const QString& text) {
+        add_row(glyph, text);
+        auto* choices = new QHBoxLayout;
+        choices->setSpacing(6);
+        choices->addSpacing(24);
+        choices->addStretch(1);
+        col->addLayout(choices);
+        return choices;
+    };
+    pace_row_ = add_choice_row("clock", loc.t("round_length"));
+    talk_row_ = add_choice_row("infinity", loc.t("discussion_length"));
     QHBoxLayout* count_row = add_row("people", loc.t("player_count"));
     minus_ = UI::button(QStringLiteral("\u2212"), "ghost");
     minus_->setObjectName(QStringLiteral("seats_minus"));
@@ -245,7 +256,7 @@ QWidget* LobbyScreen::build_settings_card_() {
     srow->addWidget(seats_label_);
     srow->addWidget(plus_);
     count_row->addWidget(stepper);
-    mafia_row_ = add_row("hat", loc.t("mafia_count"));
+    mafia_row_ = add_choice_row("hat", loc.t("mafia_count"));
     QHBoxLayout* mic_row = add_row("mic", loc.t("microphone"));
     // The settings window's switch: on while the microphone is not muted.
     mic_ = new SwitchToggle(!Voice::instance().muted(), [](bool wanted) {
