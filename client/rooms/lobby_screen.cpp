@@ -223,9 +223,11 @@ QWidget* LobbyScreen::build_settings_card_() {
         add_row(glyph, text);
         auto* choices = new QHBoxLayout;
         choices->setSpacing(6);
+        // Two leading items stand where a title row has its glyph and title: an indent under the glyph.
         choices->addSpacing(24);
-        choices->addStretch(1);
+        choices->addSpacing(0);
         col->addLayout(choices);
+        choices->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
         return choices;
     };
     pace_row_ = add_choice_row("clock", loc.t("round_length"));
