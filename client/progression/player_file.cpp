@@ -21,6 +21,7 @@
 #include "ui/rank_emblem.h"
 #include "ui/transform_effect.h"
 #include "ui/ui.h"
+#include "ui/wrap_label.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -419,6 +420,7 @@ QWidget* PlayerFile::left_column_() {
         top->addStretch();
         box_col->addLayout(top);
         auto* label = UI::label(text(QString::fromLatin1(s.key)), 11, UI::MUTED);
+        static_cast<ui::WrapLabel*>(label)->set_whole_words(true); // the column widens instead
         box_col->addWidget(label);
         const int per_row = compact ? 3 : 2;
         grid->addWidget(box, i / per_row, i % per_row);
