@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QSet>
+#include <QThreadPool>
 
 #include <cstdio>
 
@@ -172,6 +173,9 @@ int main(int argc, char** argv) {
     qputenv("QT_SCALE_FACTOR", QByteArray::number(size->scale, 'g', 8));
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Qt spreads large image work over a pool of threads; several harness runs side by side on a
+    // small machine then spend their time handing work between threads, not doing it.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     const QStringList langs = arg_value(args, QStringLiteral("--lang"), QStringLiteral("ar,en")).split(QLatin1Char(','));
     if (args.contains(QStringLiteral("--fit"))) return check_fit(*size, langs, arg_value(args, QStringLiteral("--only"))) == 0 ? 0 : 1;
     const int written = render(*size, langs, arg_value(args, QStringLiteral("--only")), out);
