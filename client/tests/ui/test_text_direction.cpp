@@ -54,7 +54,7 @@ private slots:
         const QString numbered = QStringLiteral("I.\u200e ") + loc.t(QStringLiteral("public_rooms"));
         const QList<Case> cases = {
             {"a tile's numeral stands first, at the right", numbered, Qt::RightToLeft,
-             {QStringLiteral("العامة"), QStringLiteral("الغرف"), QStringLiteral("I.")}},
+             {QStringLiteral("العامة"), QStringLiteral("الغرف"), QStringLiteral("I"), QStringLiteral(".")}},
             {"the number of players stays at the start of its sentence", loc.t(QStringLiteral("how_setup")), Qt::RightToLeft,
              {QStringLiteral("يختار"), QStringLiteral("لاعبين"), QStringLiteral("4")}},
             {"the dots of the deleting line come at its end, the left", loc.t(QStringLiteral("deleting")), Qt::RightToLeft,
