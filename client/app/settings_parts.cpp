@@ -8,6 +8,7 @@
 #include "loc/strings.h"
 #include "net/net.h"
 #include "ui/button.h"
+#include "ui/flow_grid.h"
 #include "ui/glyph.h"
 #include "ui/ui.h"
 
@@ -42,10 +43,8 @@ QWidget* hint(const QString& text, int size) {
 }
 
 QWidget* language_grid(std::function<void(const QString& code)> pick, int columns) {
-    auto* w = new QWidget;
-    auto* grid = new QGridLayout(w);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(8);
+    // `columns` to a row, fewer in a narrow panel.
+    QList<QWidget*> buttons;
     const Loc& loc = Loc::instance();
     for (int i = 0; i < Loc::LANGS.size(); ++i) {
         const QString code = Loc::LANGS.at(i);
@@ -54,12 +53,13 @@ QWidget* language_grid(std::function<void(const QString& code)> pick, int column
         UI::compact(b, QSize(SettingsWindow::SMALL_W, SettingsWindow::SMALL_H));
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         b->setObjectName(QStringLiteral("lang_") + code);
-        QObject::connect(b, &QPushButton::clicked, w, [pick, code] { pick(code); });
-        grid->addWidget(b, i / columns, i % columns);
+        QObject::connect(b, &QPushButton::clicked, b, [pick, code] { pick(code); });
+        buttons << b;
     }
-    for (int c = 0; c < columns; ++c)
-        grid->setColumnStretch(c, 1);
-    return w;
+    QList<int> choices{columns};
+    for (int fewer : {3, 2})
+        if (fewer < columns) choices << fewer;
+    return new gt::ui::FlowGrid(buttons, choices, 0, 8);
 }
 
 QWidget* switch_row(const QString& glyph, const QString& text, SwitchToggle* toggle) {

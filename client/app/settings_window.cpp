@@ -90,17 +90,20 @@ SettingsWindow::SettingsWindow(QWidget* parent)
     add(settings_parts::wide_button("copy", text("copy_log"), "ghost", "copy_log"),
         [this] { settings_parts::copy_log(this); });
 
+    // Done stays under the list, whole, however far the list has to scroll in a low window.
     KitButton* done = UI::button(text("done"), QStringLiteral("primary"));
     UI::compact(done, QSize(0, BIG_H));
     done->setObjectName(QStringLiteral("done"));
-    add(done, [this] { remove(); });
+    connect(done, &QPushButton::clicked, this, [this] { remove(); });
 
-    QScrollArea* area = UI::fit_scroll(content, WIDTH);
+    QScrollArea* area = UI::fit_scroll(content, WIDTH, DONE_ROOM);
     // The frame's glass shows through the list.
     area->setFrameShape(QFrame::NoFrame);
     area->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
     this->col()->addWidget(area);
+    this->col()->addSpacing(10);
+    this->col()->addWidget(done);
 }
 
 SettingsWindow* SettingsWindow::open_over(QWidget* screen) {

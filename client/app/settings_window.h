@@ -17,6 +17,8 @@ public:
     static constexpr int SMALL_H = 36;
     static constexpr int BIG_H = 42;
     static constexpr int WIDTH = 320;
+    // What the list leaves of the window's height: the frame's margins and the Done button under it.
+    static constexpr int DONE_ROOM = 64 + BIG_H + 10;
 
     explicit SettingsWindow(QWidget* parent = nullptr);
 

@@ -6,7 +6,9 @@
 #include "ui/palette.h"
 #include "ui/ui.h"
 
-#include <QFontMetrics>
+#include <QFontMetricsF>
+
+#include <cmath>
 #include <QPainter>
 
 using gt::ui::UI;
@@ -14,7 +16,6 @@ using gt::ui::UI;
 namespace {
 constexpr int PAD_X = 18;
 constexpr int HEIGHT = 40;
-constexpr int EDGE = 12;
 constexpr int ABOVE_BOTTOM = 64;
 
 QFont toast_font() {
@@ -45,9 +46,11 @@ void Toast::show_text(const QString& text) {
 
 void Toast::place() {
     if (!parentWidget()) return;
-    const QFontMetrics fm(toast_font());
+    // Fractional widths, and the same metrics for measuring and eliding: a width rounded down to
+    // whole units would cut a text that fits.
+    const QFontMetricsF fm(toast_font());
     const int room = std::max(80, parentWidget()->width() - 2 * EDGE);
-    const int w = std::min(room, fm.horizontalAdvance(text_) + 2 * PAD_X);
+    const int w = std::min(room, int(std::ceil(fm.horizontalAdvance(text_))) + 2 * PAD_X);
     drawn_ = fm.elidedText(text_, Qt::ElideRight, w - 2 * PAD_X);
     setGeometry((parentWidget()->width() - w) / 2, parentWidget()->height() - ABOVE_BOTTOM - HEIGHT, w, HEIGHT);
 }

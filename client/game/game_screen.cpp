@@ -692,7 +692,7 @@ void GameScreen::fill_news_() {
             KitButton* add = UI::icon_button(QStringLiteral("friends"), loc.t(QStringLiteral("add_players")),
                                              QStringLiteral("primary"), 18);
             add->setObjectName(QStringLiteral("add_players"));
-            add->setFixedWidth(170);
+            add->setMinimumWidth(170);
             connect(add, &QPushButton::clicked, this,
                     [this] { open_hook_(hooks_.open_players, "players sheet"); });
             news_lines_->addWidget(add);

@@ -1,5 +1,7 @@
 #include "loc/strings.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -98,7 +100,17 @@ QString Loc::t(const QString& key) const {
 }
 
 QString Loc::t(const QString& key, const QVariantList& args) const {
-    return fill(t(key), args);
+    return fill(t(key), args, [this](const QString& value) { return isolated(value); });
+}
+
+QString Loc::isolated(const QString& value) const {
+    if (value.isEmpty()) return value;
+    const bool has_rtl = std::any_of(value.begin(), value.end(), [](QChar c) {
+        const QChar::Direction d = c.direction();
+        return d == QChar::DirR || d == QChar::DirAL;
+    });
+    if (!is_rtl() && !has_rtl) return value;
+    return QChar(0x2068) + value + QChar(0x2069);
 }
 
 QString Loc::key_for(const QString& key, const QString& gender) const {
@@ -184,6 +196,10 @@ QString Loc::language_for(const QStringList& preferred) {
 }
 
 QString Loc::fill(const QString& text, const QVariantList& args) {
+    return fill(text, args, [](const QString& value) { return value; });
+}
+
+QString Loc::fill(const QString& text, const QVariantList& args, const std::function<QString(const QString&)>& wrap) {
     QString out;
     out.reserve(text.size() + 16);
     auto next = args.cbegin();
@@ -198,7 +214,7 @@ QString Loc::fill(const QString& text, const QVariantList& args) {
             out.append(c);
             ++i;
         } else if ((spec == QLatin1Char('s') || spec == QLatin1Char('d')) && next != args.cend()) {
-            out.append(spec == QLatin1Char('s') ? next->toString() : QString::number(next->toLongLong()));
+            out.append(wrap(spec == QLatin1Char('s') ? next->toString() : QString::number(next->toLongLong())));
             ++next;
             ++i;
         } else {

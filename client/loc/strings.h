@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 // The visible texts of the client in five languages, and the current language.
@@ -36,7 +37,8 @@ public:
     QString t(const QString& key) const;
 
     // t(key) with its %s / %d placeholders filled in order. A %d takes the integer value of
-    // its argument; surplus placeholders stay as they are, surplus arguments are ignored.
+    // its argument; surplus placeholders stay as they are, surplus arguments are ignored. Each
+    // value is set in the sentence as an isolate where it needs one (isolated()).
     QString t(const QString& key, const QVariantList& args) const;
 
     // The key of the text about a person of `gender` ("f", "m" or "" when unknown): key + FEMININE when the
@@ -52,6 +54,11 @@ public:
     // and every form it writes, by the common plural rules of integers.
     static QString plural_form(const QString& code, qint64 n);
     static QStringList plural_forms(const QString& code);
+    // A value to be set inside a sentence of the current language, wrapped in a first-strong
+    // isolate (U+2068 ... U+2069) so that its numbers, Latin letters and marks stay together and in
+    // place: always in a right-to-left language, and in a left-to-right one when the value holds
+    // right-to-left letters.
+    QString isolated(const QString& value) const;
 
     QString lang() const { return lang_; }
     bool is_rtl() const { return lang_ == QLatin1String("ar"); }
@@ -75,6 +82,8 @@ public:
     // Fills printf-style %s / %d placeholders of text in order, without interpreting any other
     // part of the text as a format. "%%" gives one "%".
     static QString fill(const QString& text, const QVariantList& args);
+    // The same, each value passed through `wrap` first.
+    static QString fill(const QString& text, const QVariantList& args, const std::function<QString(const QString&)>& wrap);
 
 signals:
     void language_changed();

@@ -14,7 +14,7 @@ QString text_with(const QString& key, const QString& value) {
     QString t = text(key);
     static const QRegularExpression placeholder(QStringLiteral("%[sd]"));
     const auto m = placeholder.match(t);
-    if (m.hasMatch()) t.replace(m.capturedStart(), m.capturedLength(), value);
+    if (m.hasMatch()) t.replace(m.capturedStart(), m.capturedLength(), Loc::instance().isolated(value));
     return t;
 }
 

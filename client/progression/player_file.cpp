@@ -18,21 +18,28 @@
 #include "ui/button.h"
 #include "ui/deco.h"
 #include "ui/deco_frame.h"
+#include "ui/flow_grid.h"
 #include "ui/glyph.h"
 #include "ui/rank_emblem.h"
 #include "ui/role_card.h"
 #include "ui/transform_effect.h"
 #include "ui/ui.h"
+#include "ui/wrap_label.h"
 
 #include <QBoxLayout>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QLocale>
+#include <QEvent>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
 
 namespace gt {
 
@@ -47,6 +54,12 @@ QString text_n(const QString& key, const QVariantList& args) {
 
 QString from_std(std::string_view s) {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+// The season as the record gives it, a number or a text.
+QString season_of(const QJsonObject& p) {
+    const QJsonValue v = p.value(QLatin1String("season"));
+    return v.isDouble() ? QString::number(v.toDouble(), 'g', 15) : v.toString();
 }
 
 QWidget* column(int spacing, QVBoxLayout** out = nullptr) {
@@ -98,12 +111,12 @@ QWidget* rank_bar(const QJsonObject& p, int height) {
 // An icon button with a smaller text than the kit's, so that four fit in a row.
 KitButton* small_icon_button(const QString& glyph, const QString& label, bool current, int font_size) {
     KitButton* b = UI::icon_button(glyph, label, current ? QStringLiteral("primary") : QStringLiteral("ghost"), 14);
-    UI::compact(b, QSize(60, 32), font_size);
     if (auto* l = b->findChild<QLabel*>(QStringLiteral("label"))) {
         QFont f = l->font();
         f.setPixelSize(font_size);
         l->setFont(f);
     }
+    UI::compact(b, QSize(60, 32), font_size);
     return b;
 }
 
@@ -115,6 +128,28 @@ KitButton* wear_button(bool worn, const QString& name) {
     b->setObjectName(name);
     return b;
 }
+
+// Turns a row into a column while its widget is narrower than a width.
+class StackWhenNarrow : public QObject {
+public:
+    StackWhenNarrow(QBoxLayout* box, int side_by_side_from, QObject* parent)
+        : QObject(parent)
+        , box_(box)
+        , from_(side_by_side_from) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize) {
+            const auto dir = static_cast<QWidget*>(watched)->width() < from_ ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+            if (box_->direction() != dir) box_->setDirection(dir);
+        }
+        return false;
+    }
+
+private:
+    QBoxLayout* box_;
+    int from_;
+};
 
 // A scroll area fills the background of a widget it is given; the sheet's paper shows through instead.
 void set_content_(QScrollArea* area, QWidget* content) {
@@ -244,10 +279,16 @@ void PlayerFile::apply_stacking_() {
         left_area_->setMaximumWidth(QWIDGETSIZE_MAX);
         left_area_->setMaximumHeight(std::max(160, height() * 2 / 5));
     } else {
-        left_area_->setFixedWidth(LEFT_WIDTH);
+        left_area_->setFixedWidth(left_width_());
         left_area_->setMaximumHeight(QWIDGETSIZE_MAX);
     }
     if (changed && redraws_ > 0) redraw_();
+}
+
+int PlayerFile::left_width_() const {
+    const int share = std::clamp(width() * 2 / 5, LEFT_MIN_WIDTH, LEFT_WIDTH);
+    const QWidget* content = left_area_->widget();
+    return content ? std::max(share, content->minimumSizeHint().width()) : share;
 }
 
 void PlayerFile::redraw_() {
@@ -257,6 +298,7 @@ void PlayerFile::redraw_() {
     recording_ = false;
     drop_later(left_area_->takeWidget());
     set_content_(left_area_, left_column_());
+    if (!stacked()) left_area_->setFixedWidth(left_width_());
     drop_later(tabs_);
     tabs_ = tab_row_();
     right_col_->insertWidget(0, tabs_);
@@ -393,6 +435,7 @@ QWidget* PlayerFile::left_column_() {
         top->addStretch();
         box_col->addLayout(top);
         auto* label = UI::label(text(QString::fromLatin1(s.key)), 11, UI::MUTED);
+        static_cast<ui::WrapLabel*>(label)->set_whole_words(true); // the column widens instead
         box_col->addWidget(label);
         const int per_row = compact ? 3 : 2;
         grid->addWidget(box, i / per_row, i % per_row);
@@ -416,12 +459,8 @@ QWidget* PlayerFile::left_column_() {
 // ---- the right column ----------------------------------------------------------------------------
 
 QWidget* PlayerFile::tab_row_() {
-    auto* row_w = new QWidget;
-    // Five tabs with their names do not fit one row in every language: two rows of three at most.
-    auto* row = new QGridLayout(row_w);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
-    constexpr int PER_ROW = 3;
+    // Five tabs with their names: one row where they fit, else rows of three or two.
+    QList<QWidget*> buttons;
     const QStringList glyphs = {QStringLiteral("rank"), QStringLiteral("medal"), QStringLiteral("frame"),
                                 QStringLiteral("quill"), QStringLiteral("ballot")};
     for (int i = 0; i < TABS.size(); ++i) {
@@ -429,11 +468,9 @@ QWidget* PlayerFile::tab_row_() {
         auto* b = small_icon_button(glyphs[i], text(QStringLiteral("tab_") + tab), tab == tab_, 14);
         b->setObjectName(QStringLiteral("tab_") + tab);
         connect(b, &QPushButton::clicked, this, [this, tab] { set_tab(tab); });
-        row->addWidget(b, i / PER_ROW, i % PER_ROW);
+        buttons << b;
     }
-    for (int c = 0; c < PER_ROW; ++c)
-        row->setColumnStretch(c, 1);
-    return row_w;
+    return new ui::FlowGrid(buttons, {5, 3, 2});
 }
 
 QWidget* PlayerFile::right_content_() {
@@ -456,7 +493,9 @@ QWidget* PlayerFile::rank_tab_() {
     auto* head = new RarityCard(rank >= Progression::LEGENDARY_RANK ? QStringLiteral("legendary") : QStringLiteral("common"),
                                 true);
     head->setObjectName(QStringLiteral("rank_head"));
-    auto* head_row = new QHBoxLayout(head);
+    auto* head_row = new QBoxLayout(QBoxLayout::LeftToRight, head);
+    // In a narrow column the emblem stands above the facts, which keep the card's whole width.
+    head->installEventFilter(new StackWhenNarrow(head_row, RANK_HEAD_SIDE_BY_SIDE, head));
     head_row->setContentsMargins(14, 12, 14, 12);
     head_row->setSpacing(12);
     head_row->addWidget(new ui::RankEmblem(rank, 70), 0, Qt::AlignTop);
@@ -464,9 +503,11 @@ QWidget* PlayerFile::rank_tab_() {
     QWidget* facts_w = column(4, &facts);
     facts->addWidget(UI::title_label(Progression::rank_name(rank), 22, rank_name_color(rank)));
     facts->addWidget(rank_bar(p, 10));
-    facts->addWidget(UI::label(text_n(QStringLiteral("season_n"), {Msg::str(p, u"season")}) + QStringLiteral("   ·   ") +
-                                   text_n(QStringLiteral("best_rank"), {Progression::rank_name(best)}),
-                               12, UI::MUTED));
+    auto* season = UI::label(text_n(QStringLiteral("season_n"), {season_of(p)}) + QStringLiteral("   ·   ") +
+                                 text_n(QStringLiteral("best_rank"), {Progression::rank_name(best)}),
+                             12, UI::MUTED);
+    season->setObjectName(QStringLiteral("season_line"));
+    facts->addWidget(season);
     auto* games = UI::label(text_n(QStringLiteral("season_games_n"), {Msg::integer(p, u"season_games"), 10}), 13);
     games->setObjectName(QStringLiteral("season_games"));
     facts->addWidget(games);
@@ -474,8 +515,9 @@ QWidget* PlayerFile::rank_tab_() {
     head_row->addWidget(facts_w, 1);
     col->addWidget(head);
 
-    auto* ladder = new QGridLayout;
-    ladder->setSpacing(6);
+    // Each step of the ladder is as wide as the longest word of a rank's name, so no name is split.
+    QList<QWidget*> steps;
+    int step_width = 44;
     for (int i = 0; i < Progression::RANK_COUNT; ++i) {
         QVBoxLayout* cell = nullptr;
         QWidget* cell_w = column(2, &cell);
@@ -484,16 +526,17 @@ QWidget* PlayerFile::rank_tab_() {
         cell->addWidget(emblem, 0, Qt::AlignHCenter);
         auto* name = UI::label(Progression::rank_name(i), 11, i <= best ? UI::TEXT : UI::MUTED, true);
         cell->addWidget(name);
+        for (const QString& word : name->text().split(QLatin1Char(' ')))
+            step_width = std::max(step_width, int(std::ceil(QFontMetricsF(name->font()).horizontalAdvance(word))) + 4);
         auto* from = small_ltr(QString::number(catalogue::RANKS[std::size_t(i)].start_rp), 10, UI::MUTED);
         from->setAlignment(Qt::AlignCenter);
         cell->addWidget(from);
-        ladder->addWidget(cell_w, i / 6, i % 6);
+        steps << cell_w;
     }
-    col->addLayout(ladder);
+    col->addWidget(new ui::FlowGrid(steps, {6, 4, 3, 2}, step_width));
 
     col->addWidget(UI::title_label(text(QStringLiteral("leaderboard")), 18));
-    auto* scopes = new QHBoxLayout;
-    scopes->setSpacing(6);
+    QList<QWidget*> scopes;
     const QStringList glyphs = {QStringLiteral("globe"), QStringLiteral("clock"), QStringLiteral("flag"),
                                 QStringLiteral("friends")};
     for (int i = 0; i < SCOPES.size(); ++i) {
@@ -501,9 +544,9 @@ QWidget* PlayerFile::rank_tab_() {
         auto* b = small_icon_button(glyphs[i], text(QStringLiteral("board_") + scope), scope == scope_, 13);
         b->setObjectName(QStringLiteral("board_") + scope);
         connect(b, &QPushButton::clicked, this, [this, scope] { set_scope(scope); });
-        scopes->addWidget(b, 1);
+        scopes << b;
     }
-    col->addLayout(scopes);
+    col->addWidget(new ui::FlowGrid(scopes, {4, 2}));
     col->addWidget(board_());
     col->addStretch();
     return w;
@@ -583,12 +626,9 @@ QWidget* PlayerFile::achievements_tab_() {
     const QJsonObject& p = Net::instance().progress();
     QVBoxLayout* col = nullptr;
     QWidget* w = column(8, &col);
-    const int cols = stacked() ? 1 : 2;
     for (std::string_view category : catalogue::CATEGORIES) {
         col->addWidget(UI::title_label(text(QStringLiteral("cat_") + from_std(category)), 17));
-        auto* grid = new QGridLayout;
-        grid->setSpacing(8);
-        int n = 0;
+        QList<QWidget*> cards;
         for (const catalogue::Achievement& a : catalogue::ACHIEVEMENTS) {
             if (a.category != category) continue;
             const QString id = from_std(a.id);
@@ -625,10 +665,9 @@ QWidget* PlayerFile::achievements_tab_() {
             }
             texts->addLayout(foot);
             row->addWidget(texts_w, 1);
-            grid->addWidget(card, n / cols, n % cols);
-            ++n;
+            cards << card;
         }
-        col->addLayout(grid);
+        col->addWidget(new ui::FlowGrid(cards, {2, 1}, ACHIEVEMENT_CARD_WIDTH, 8));
     }
     return w;
 }
@@ -643,12 +682,11 @@ QWidget* PlayerFile::frames_tab_() {
                             14, UI::SILVER);
     count->setObjectName(QStringLiteral("collection_count"));
     col->addWidget(count);
-    auto* grid = new QGridLayout;
-    grid->setSpacing(8);
+    QList<QWidget*> cards;
+    int card_width = FRAME_CARD_WIDTH;
     QStringList ids{QString()};
     for (const catalogue::Frame& f : catalogue::FRAMES)
         ids << from_std(f.id);
-    const int cols = stacked() ? 2 : 3;
     for (int i = 0; i < ids.size(); ++i) {
         const QString id = ids[i];
         const QString key = id.isEmpty() ? QStringLiteral("none") : id;
@@ -674,6 +712,7 @@ QWidget* PlayerFile::frames_tab_() {
         connect(look, &QPushButton::clicked, this, [this, id] { FramePreview::open_over(id, this); });
         cell->addWidget(look, 0, Qt::AlignHCenter);
         auto* name = UI::label(text(QStringLiteral("frame_") + key), 13, UI::TEXT, true);
+        name->setObjectName(QStringLiteral("frame_name"));
         cell->addWidget(name);
         if (!id.isEmpty()) cell->addWidget(rarity_tag(rarity), 0, Qt::AlignHCenter);
         if (owned) {
@@ -686,9 +725,14 @@ QWidget* PlayerFile::frames_tab_() {
             cell->addWidget(rule);
         }
         cell->addStretch();
-        grid->addWidget(card, i / cols, i % cols);
+        cards << card;
     }
-    col->addLayout(grid);
+    // A card is as wide as the longest word of a frame's name, so no name is split.
+    for (const QWidget* card : cards)
+        if (const auto* name = card->findChild<QLabel*>(QStringLiteral("frame_name")))
+            for (const QString& word : name->text().split(QLatin1Char(' ')))
+                card_width = std::max(card_width, int(std::ceil(QFontMetricsF(name->font()).horizontalAdvance(word))) + 32);
+    col->addWidget(new ui::FlowGrid(cards, {3, 2}, card_width, 8));
     return w;
 }
 

@@ -25,9 +25,16 @@ class PlayerFile : public Sheet {
 public:
     static const QStringList TABS;   // rank, achievements, frames, titles, games
     static const QStringList SCOPES; // global, season, country, friends
-    // Below this width the two columns stack.
-    static constexpr int STACK_BELOW = 640;
+    // Below this width the two columns stack (a narrow window); above it they stand side by side,
+    // the left one two fifths of the width between these bounds.
+    static constexpr int STACK_BELOW = 480;
     static constexpr int LEFT_WIDTH = 290;
+    static constexpr int LEFT_MIN_WIDTH = 210;
+    // The least width of a card in the achievements and frames grids: narrower, they take fewer columns.
+    static constexpr int ACHIEVEMENT_CARD_WIDTH = 230;
+    static constexpr int FRAME_CARD_WIDTH = 120;
+    // Narrower than this, the rank tab's head card sets its emblem above its facts.
+    static constexpr int RANK_HEAD_SIDE_BY_SIDE = 380;
 
     // The tab a new player file opens on: the last one chosen in this run.
     static QString start_tab;
@@ -59,6 +66,9 @@ private:
     void redraw_();
     void restore_scroll_();
     void apply_stacking_();
+    // The left column's width beside the tabs: two fifths of the sheet within bounds, and never
+    // less than its content needs.
+    int left_width_() const;
     QWidget* left_column_();
     QWidget* right_content_();
     QWidget* tab_row_();

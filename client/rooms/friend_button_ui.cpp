@@ -21,7 +21,9 @@ gt::ui::KitButton* make(const QString& account, QSize size, bool accepts) {
     KitButton::Look look = b->look();
     slim_sides(look);
     b->set_look(look);
-    b->setFixedSize(size);
+    // As wide as its text needs (its text changes with the state), never narrower than asked.
+    b->setFixedHeight(size.height());
+    b->setMinimumWidth(size.width());
     const Net& net = Net::instance();
     FriendButtonState s = state(account, net.account(), net.friends());
     if (s == FriendButtonState::Accept && !accepts) s = FriendButtonState::Sent;

@@ -51,11 +51,9 @@ gt::ui::KitButton* tile(const QString& name, const QString& glyph, const QString
     g->setFixedSize(28, 28);
     g->setAttribute(Qt::WA_TransparentForMouseEvents);
     col->addWidget(g, 0, Qt::AlignHCenter);
-    // A plain label: it lays out in the widget's direction, so a right-to-left caption starts
-    // with its numeral.
-    auto* l = new QLabel(caption);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(UI::typed_font(13));
+    // The kit's label lays its paragraph out in the interface's direction, so a right-to-left
+    // caption starts with its numeral.
+    QLabel* l = UI::typed_label(caption, 13, UI::TEXT);
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
     l->setMinimumHeight(2 * QFontMetrics(l->font()).height() + 6);

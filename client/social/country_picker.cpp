@@ -17,6 +17,25 @@ using gt::Flags;
 using gt::ui::UI;
 
 namespace {
+// A push button sized by the row laid out in it (a long country name takes two lines), which a plain
+// push button ignores.
+class LaidOutButton : public QPushButton {
+public:
+    LaidOutButton() {
+        QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        sp.setHeightForWidth(true);
+        setSizePolicy(sp);
+    }
+    QSize sizeHint() const override { return layout()->totalSizeHint().expandedTo(minimumSize()); }
+    QSize minimumSizeHint() const override { return layout()->totalMinimumSize(); }
+    bool hasHeightForWidth() const override { return layout()->hasHeightForWidth(); }
+    int heightForWidth(int width) const override {
+        return std::max(minimumHeight(), layout()->totalHeightForWidth(width));
+    }
+};
+} // namespace
+
+namespace {
 constexpr int CARD_WIDTH = 380;
 constexpr int FLAG_HEIGHT = 22;
 } // namespace
@@ -43,7 +62,7 @@ CountryPicker::CountryPicker(const QString& chosen, std::function<void(const QSt
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(2);
     for (const QString& code : Flags::codes()) {
-        auto* row = new QPushButton;
+        auto* row = new LaidOutButton;
         row->setObjectName(QStringLiteral("country_") + code);
         row->setFlat(true);
         row->setCursor(Qt::PointingHandCursor);

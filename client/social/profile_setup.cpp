@@ -13,6 +13,7 @@
 #include "ui/avatar.h"
 #include "ui/button.h"
 #include "ui/deco_frame.h"
+#include "ui/flow_grid.h"
 #include "ui/glyph.h"
 #include "ui/sky.h"
 #include "ui/ui.h"
@@ -211,18 +212,17 @@ QWidget* ProfileSetup::build_form_() {
         agree_ = UI::label(gt::text_for(QStringLiteral("agree_terms"), draft_.gender), 12, UI::MUTED, true);
         agree_->setObjectName(QStringLiteral("agree_terms"));
         col->addWidget(agree_);
-        auto* links = new QHBoxLayout;
-        links->addStretch(1);
+        // In one row when they fit, else one under another.
+        QList<QWidget*> links;
         for (const char* key : {"terms", "community_rules", "privacy_policy"}) {
             KitButton* link = UI::button(text(key), QStringLiteral("ghost"));
             UI::compact(link, QSize(0, 28), 12);
             link->setObjectName(QString::fromLatin1(key));
             const QString page = QString::fromLatin1(settings_parts::legal_page(key).page);
             connect(link, &QPushButton::clicked, this, [page] { settings_parts::open_site(page); });
-            links->addWidget(link);
+            links << link;
         }
-        links->addStretch(1);
-        col->addLayout(links);
+        col->addWidget(new gt::ui::FlowGrid(links, {3, 1}));
     }
     col->addStretch(1);
     outer->addWidget(UI::scroll(content), 1);

@@ -4,6 +4,8 @@
 #include <QLayout>
 #include <QPainter>
 
+#include <cmath>
+
 namespace gt::ui {
 
 KitButton::KitButton(const QString& text, const Look& look, QWidget* parent)
@@ -49,10 +51,12 @@ QColor KitButton::current_ink() const {
 }
 
 QSize KitButton::sizeHint() const {
-    const QFontMetrics fm(font());
+    const QFontMetricsF fm(font());
     const QMargins m = contentsMargins();
-    QSize s(fm.horizontalAdvance(text()) + m.left() + m.right(), fm.height() + m.top() + m.bottom());
-    if (layout()) s = s.expandedTo(layout()->sizeHint());
+    QSize s(int(std::ceil(fm.horizontalAdvance(text()))) + m.left() + m.right(),
+            int(std::ceil(fm.height())) + m.top() + m.bottom());
+    // A row of content (icon buttons) sits inside the contents margins too.
+    if (layout()) s = s.expandedTo(layout()->sizeHint() + QSize(m.left() + m.right(), m.top() + m.bottom()));
     return s.expandedTo(minimumSize());
 }
 

@@ -15,6 +15,7 @@
 #include "ui/deco.h"
 #include "ui/glyph.h"
 #include "ui/ui.h"
+#include "ui/wrap_label.h"
 
 namespace gt::ui {
 
@@ -115,8 +116,8 @@ KitButton* UI::flat_icon_button(const QString& glyph, const QString& text, const
 }
 
 QWidget* UI::back_button(std::function<void()> on_press) {
+    // At the start of the line in the interface's direction, like every back button.
     auto* holder = new QWidget;
-    holder->setLayoutDirection(Qt::LeftToRight);
     holder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* row = row_in(holder, 0);
     KitButton* b = icon_button("back", "", "ghost", 22);
@@ -154,6 +155,9 @@ QWidget* UI::ornament_title(const QString& text, int size, const QColor& color) 
     row->addWidget(new Rule(false), 1);
     QLabel* l = line_label(text, size, color);
     l->setAlignment(Qt::AlignCenter);
+    // In a narrow column a long title takes two lines rather than running under the rules.
+    l->setWordWrap(true);
+    static_cast<WrapLabel*>(l)->set_whole_words(true);
     row->addWidget(l, 0);
     row->addWidget(new Rule(true), 1);
     return w;
@@ -182,8 +186,8 @@ int UI::header_title_size(const QString& text, int size, const QFont& base) {
 }
 
 QWidget* UI::header(const QString& text, std::function<void()> on_back, int size) {
+    // The back button stands at the start of the line in the interface's direction, as everywhere.
     auto* bar = new QWidget;
-    bar->setLayoutDirection(Qt::LeftToRight); // the back button stays at the left in every language
     auto* row = row_in(bar, 6);
     KitButton* back = icon_button("back", "", "ghost", 20);
     back->setObjectName("back");
@@ -193,7 +197,6 @@ QWidget* UI::header(const QString& text, std::function<void()> on_back, int size
     });
     row->addWidget(back, 0, Qt::AlignBottom);
     QWidget* title = screen_title(text, header_title_size(text, size, QApplication::font()));
-    title->setLayoutDirection(QApplication::layoutDirection());
     row->addWidget(title, 1);
     auto* spacer = new QWidget;
     spacer->setFixedWidth(40);

@@ -1,6 +1,11 @@
 #include "ui/elided_label.h"
 
+#include "ui/text_block.h"
+
+#include <QFontMetricsF>
 #include <QPainter>
+
+#include <cmath>
 
 namespace gt::ui {
 
@@ -11,12 +16,27 @@ ElidedLabel::ElidedLabel(const QString& text, QWidget* parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
+int ElidedLabel::text_height_() const {
+    // As high as every letter of the fonts that draw the text (a fallback face may be taller).
+    const TextBlock line(text(), font(), layoutDirection(), alignment(), TextBlock::Wrap::None, QWIDGETSIZE_MAX);
+    return int(std::ceil(std::max(line.height(), QFontMetricsF(font()).height())));
+}
+
+QSize ElidedLabel::sizeHint() const {
+    const QMargins m = contentsMargins();
+    const QFontMetricsF fm(font());
+    return QSize(int(std::ceil(fm.horizontalAdvance(text()))) + m.left() + m.right(), text_height_() + m.top() + m.bottom())
+        .expandedTo(minimumSize());
+}
+
 QSize ElidedLabel::minimumSizeHint() const {
-    return QSize(minimumWidth(), fontMetrics().height());
+    const QMargins m = contentsMargins();
+    return QSize(minimumWidth(), text_height_() + m.top() + m.bottom());
 }
 
 QString ElidedLabel::shown_text() const {
-    return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+    // Measured and elided with the same fractional metrics: whole units would cut a text that fits.
+    return QFontMetricsF(font()).elidedText(text(), Qt::ElideRight, contentsRect().width());
 }
 
 void ElidedLabel::paintEvent(QPaintEvent*) {

@@ -543,7 +543,7 @@ int Glyph::reach() const {
 void Glyph::follow_overhang_() {
     Overhang* layer = Overhang::of(this);
     if (reach() > 0 && parentWidget())
-        Overhang::attach(this, reach(), [this](QPainter& p) { paint(p, QRectF(rect()), kind_, color_); });
+        Overhang::attach(this, reach(), [this](QPainter& p) { paint_own_(p); });
     else if (layer)
         layer->set_margin(0);
 }
@@ -609,7 +609,19 @@ void Glyph::paint(QPainter& p, const QRectF& area, const QString& kind, const QC
 void Glyph::paintEvent(QPaintEvent*) {
     if (const Overhang* layer = Overhang::of(this); layer && layer->active()) return; // the layer paints it
     QPainter p(this);
+    paint_own_(p);
+}
+
+void Glyph::paint_own_(QPainter& p) const {
+    // The arrows point along the reading direction: back is towards the start of the line.
+    const bool mirrored = isRightToLeft() && (kind_ == QLatin1String("back") || kind_ == QLatin1String("next"));
+    p.save();
+    if (mirrored) {
+        p.translate(width(), 0);
+        p.scale(-1, 1);
+    }
     paint(p, QRectF(rect()), kind_, color_);
+    p.restore();
 }
 
 } // namespace gt::ui

@@ -40,6 +40,8 @@ protected:
 
 private:
     int reach() const;
+    // Draws this glyph into its own rectangle (from its paint handler or its overhang layer).
+    void paint_own_(QPainter& p) const;
     void follow_overhang_();
 
     QString kind_;

@@ -178,7 +178,7 @@ void color_label(QLabel* l, const QColor& color) {
 }
 
 QLabel* styled_label(const QString& text, const QFont& font, const QColor& color, bool wrap, bool center) {
-    QLabel* l = wrap ? new WrapLabel(text) : new QLabel(text);
+    QLabel* l = new WrapLabel(text);
     l->setFont(font);
     color_label(l, color);
     l->setWordWrap(wrap);
@@ -249,7 +249,6 @@ KitButton* UI::button(const QString& text, const QString& kind) {
 }
 
 void UI::compact(KitButton* button, QSize min_size, int font_size) {
-    button->setMinimumSize(min_size);
     button->setFont(sized(font_size));
     KitButton::Look look = button->look();
     for (BoxStyle* s : {&look.normal, &look.hover, &look.pressed, &look.disabled}) {
@@ -259,6 +258,8 @@ void UI::compact(KitButton* button, QSize min_size, int font_size) {
         if (s->has_shadow()) s->shadow_size = 1;
     }
     button->set_look(look);
+    // A minimum set outright overrides what the content needs: never less than its text.
+    button->setMinimumSize(min_size.expandedTo(QSize(button->sizeHint().width(), 0)));
 }
 
 void UI::press_effect(QPushButton* button) {

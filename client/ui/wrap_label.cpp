@@ -1,19 +1,13 @@
 #include "ui/wrap_label.h"
 
+#include "ui/text_block.h"
+
+#include <QFontMetricsF>
 #include <QPainter>
-#include <QStyle>
-#include <QTextLayout>
+#include <QRegularExpression>
 #include <cmath>
 
 namespace gt::ui {
-
-namespace {
-QTextOption wrapping(Qt::Alignment align) {
-    QTextOption o(align);
-    o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    return o;
-}
-} // namespace
 
 WrapLabel::WrapLabel(const QString& text, QWidget* parent)
     : QLabel(text, parent) {
@@ -24,19 +18,33 @@ WrapLabel::WrapLabel(const QString& text, QWidget* parent)
     setSizePolicy(sp);
 }
 
-QStringList WrapLabel::lines_at(int width) const {
-    QStringList out;
-    QTextLayout layout(text(), font());
-    layout.setTextOption(wrapping(alignment()));
-    layout.beginLayout();
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) break;
-        line.setLineWidth(std::max(1, width));
-        out << text().mid(line.textStart(), line.textLength());
+WrapLabel::~WrapLabel() = default;
+
+const TextBlock& WrapLabel::block_at(double width) const {
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5")
+                            .arg(int(layoutDirection()))
+                            .arg(int(alignment()))
+                            .arg(wordWrap())
+                            .arg(font().key(), text());
+    // Layouts ask for a few widths over and over (the one-line width, then the width given).
+    if (key != blocks_key_ || blocks_.size() > 8) {
+        blocks_.clear();
+        blocks_key_ = key;
     }
-    layout.endLayout();
-    return out;
+    std::shared_ptr<TextBlock>& block = blocks_[width];
+    if (!block)
+        block = std::make_shared<TextBlock>(text(), font(), layoutDirection(), alignment(),
+                                            wordWrap() ? TextBlock::Wrap::Words : TextBlock::Wrap::None, width);
+    return *block;
+}
+
+void WrapLabel::set_whole_words(bool on) {
+    whole_words_ = on;
+    updateGeometry();
+}
+
+QStringList WrapLabel::lines_at(int width) const {
+    return block_at(std::max(1, width)).lines();
 }
 
 bool WrapLabel::hasHeightForWidth() const {
@@ -44,44 +52,41 @@ bool WrapLabel::hasHeightForWidth() const {
 }
 
 int WrapLabel::heightForWidth(int width) const {
-    if (!wordWrap()) return QLabel::heightForWidth(width);
+    if (!wordWrap()) return sizeHint().height();
     const QMargins m = contentsMargins();
-    const int inner = width - m.left() - m.right();
-    const int n = std::max<qsizetype>(1, lines_at(inner).size());
-    return int(std::ceil(n * QFontMetricsF(font()).lineSpacing())) + m.top() + m.bottom();
+    return int(std::ceil(block_at(width - m.left() - m.right()).height())) + m.top() + m.bottom();
 }
 
 QSize WrapLabel::sizeHint() const {
-    if (!wordWrap()) return QLabel::sizeHint();
     const QMargins m = contentsMargins();
-    const QFontMetrics fm(font());
-    int w = 0;
-    for (const QString& part : text().split('\n'))
-        w = std::max(w, fm.horizontalAdvance(part));
-    w = std::min(w, 16 * fm.averageCharWidth() * 3) + m.left() + m.right();
+    const TextBlock& one_line = block_at(QWIDGETSIZE_MAX);
+    int w = int(std::ceil(one_line.natural_width()));
+    if (!wordWrap()) return QSize(w + m.left() + m.right(), int(std::ceil(one_line.height())) + m.top() + m.bottom());
+    w = std::min(w, 16 * QFontMetrics(font()).averageCharWidth() * 3) + m.left() + m.right();
     return QSize(w, heightForWidth(w));
 }
 
 QSize WrapLabel::minimumSizeHint() const {
-    if (!wordWrap()) return QLabel::minimumSizeHint();
-    // Long words are split, so a few characters' width is enough.
+    if (!wordWrap()) return sizeHint();
+    // Long words are split, so a few characters' width is enough; the height follows the width
+    // given (heightForWidth), and the least is one line.
     const QMargins m = contentsMargins();
-    // The height follows the width given (heightForWidth); the least is one line.
-    const QFontMetrics fm(font());
-    return QSize(fm.averageCharWidth() * 4 + m.left() + m.right(), fm.lineSpacing() + m.top() + m.bottom());
+    const int one_line = int(std::ceil(block_at(QWIDGETSIZE_MAX).height()));
+    int least = QFontMetrics(font()).averageCharWidth() * 4;
+    if (whole_words_) {
+        const QFontMetricsF fm(font());
+        for (const QString& word : text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            least = std::max(least, int(std::ceil(fm.horizontalAdvance(word))));
+    }
+    return QSize(least + m.left() + m.right(), one_line + m.top() + m.bottom());
 }
 
-void WrapLabel::paintEvent(QPaintEvent* event) {
-    if (!wordWrap()) {
-        QLabel::paintEvent(event);
-        return;
-    }
+void WrapLabel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setFont(font());
     p.setPen(palette().color(foregroundRole()));
-    // Like QLabel: a leading alignment follows the layout direction (right in Arabic).
-    p.drawText(QRectF(contentsRect()), text(),
-               wrapping(QStyle::visualAlignment(layoutDirection(), alignment())));
+    const QRectF box(contentsRect());
+    block_at(box.width()).draw(p, box);
 }
 
 } // namespace gt::ui

@@ -1,6 +1,8 @@
 // The screen harness: every screen and overlay of the client in chosen states, rendered offscreen
 // from scripted server messages at desktop and phone size, with a contact sheet per screen.
+#include "fit_check.h"
 #include "screen_rig.h"
+#include "ui/animation_clock.h"
 
 #include <QApplication>
 #include <QDir>
@@ -9,6 +11,8 @@
 #include <QMap>
 #include <QPainter>
 #include <QProcess>
+#include <QSet>
+#include <QThreadPool>
 
 #include <cstdio>
 
@@ -63,6 +67,49 @@ QImage contact_sheet(const QList<QPair<QString, QImage>>& pictures) {
     return sheet;
 }
 
+// Checks that every text of every state fits, at each state's last moment with every animation run
+// to its end: no picture is written. Each fault is printed once per language, with the
+// first state that shows it and how many more do. Returns the number of faults.
+int check_fit(const ScreenRig::Size& size, const QStringList& langs, const QString& only) {
+    int faults = 0;
+    int checked = 0;
+    const StateList states = all_states();
+    for (const QString& lang : langs) {
+        const FitCheck check(lang);
+        QMap<QString, QStringList> seen; // report -> the states that show it
+        QStringList order;
+        for (const ScreenState& state : states) {
+            const QString state_name = state.group + QLatin1Char('/') + state.name;
+            if (!only.isEmpty() && !state_name.contains(only)) continue;
+            ScreenRig rig(lang, size);
+            state.setup(rig);
+            const double begun = rig.elapsed();
+            rig.advance(std::max(0.0, begun + state.moments.last() - rig.elapsed()));
+            // What is still moving in (a screen rising into place, a card on its way) is checked where it
+            // stops: animations jump to their ends, and waits before them (timers) run out.
+            gt::ui::AnimationClock::shared().set_instant(true);
+            rig.advance(0.2);
+            gt::ui::AnimationClock::shared().set_instant(false);
+            QCoreApplication::sendPostedEvents();
+            ++checked;
+            const QStringList found = check.reports(rig.window());
+            for (const QString& r : QSet<QString>(found.begin(), found.end())) {
+                if (!seen.contains(r)) order << r;
+                seen[r] << state_name;
+            }
+        }
+        for (const QString& r : order) {
+            const QStringList& where = seen[r];
+            std::printf("FIT %s %s %s: %s%s\n", qPrintable(size.name), qPrintable(lang), qPrintable(where.first()),
+                        qPrintable(r),
+                        where.size() > 1 ? qPrintable(QStringLiteral(" (and %1 more states)").arg(where.size() - 1)) : "");
+        }
+        faults += int(order.size());
+    }
+    std::printf("screens: %d states checked, %d texts that do not fit (%s)\n", checked, faults, qPrintable(size.name));
+    return faults;
+}
+
 int render(const ScreenRig::Size& size, const QStringList& langs, const QString& only, const QString& out) {
     int written = 0;
     const StateList states = all_states();
@@ -102,6 +149,7 @@ int main(int argc, char** argv) {
     const QString size_name = arg_value(args, QStringLiteral("--size"));
     const QString out = arg_value(args, QStringLiteral("--out"), QStringLiteral("screens_out"));
     if (size_name.isEmpty()) {
+        const bool fit = args.contains(QStringLiteral("--fit"));
         // One process per size: Qt takes the scale once, before the application exists.
         int total = 0;
         for (const ScreenRig::Size& size : SIZES) {
@@ -109,7 +157,7 @@ int main(int argc, char** argv) {
             child.setProcessChannelMode(QProcess::ForwardedChannels);
             child.start(QString::fromLocal8Bit(argv[0]), QStringList(args) << QStringLiteral("--size=") + size.name);
             if (!child.waitForFinished(-1) || child.exitCode() != 0) {
-                std::fprintf(stderr, "screens: the %s run failed\n", qPrintable(size.name));
+                std::fprintf(stderr, "screens: the %s run %s\n", qPrintable(size.name), fit ? "found texts that do not fit" : "failed");
                 return 1;
             }
             ++total;
@@ -125,7 +173,11 @@ int main(int argc, char** argv) {
     qputenv("QT_SCALE_FACTOR", QByteArray::number(size->scale, 'g', 8));
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Qt spreads large image work over a pool of threads; several harness runs side by side on a
+    // small machine then spend their time handing work between threads, not doing it.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     const QStringList langs = arg_value(args, QStringLiteral("--lang"), QStringLiteral("ar,en")).split(QLatin1Char(','));
+    if (args.contains(QStringLiteral("--fit"))) return check_fit(*size, langs, arg_value(args, QStringLiteral("--only"))) == 0 ? 0 : 1;
     const int written = render(*size, langs, arg_value(args, QStringLiteral("--only")), out);
     std::printf("screens: %d pictures written (%s)\n", written, qPrintable(size->name));
     return written > 0 ? 0 : 1;

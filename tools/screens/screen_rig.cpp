@@ -1,9 +1,12 @@
 #include "screen_rig.h"
 
 #include "app/client_services.h"
+#include "app/screen.h"
+#include "app/settings_panel.h"
 #include "app/shell.h"
 #include "main/app_screens.h"
 #include "net/message.h"
+#include "progression/player_file.h"
 #include "support/fake_socket.h"
 
 #include <QCoreApplication>
@@ -38,6 +41,11 @@ struct ScreenRig::Parts {
 ScreenRig::ScreenRig(const QString& lang, const Size& size)
     : parts_(std::make_unique<Parts>()) {
     Parts& p = *parts_;
+    // What screens keep for the whole run (the last tab and section chosen) starts afresh, so each
+    // state looks as it does in a fresh run whatever states came before it.
+    SettingsPanel::last_section = QStringLiteral("general");
+    gt::PlayerFile::start_tab = QStringLiteral("rank");
+    Screen::keep_tab.clear();
     p.clock->t = 1.0;
     ClientServices::Options options;
     options.log_dir = p.dir.path() + QStringLiteral("/logs");

@@ -11,6 +11,7 @@
 #include "ui/button.h"
 #include "ui/ui.h"
 
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
 
@@ -120,6 +121,22 @@ private slots:
         QVERIFY(rig.click(QStringLiteral("lang_ru"), panel));
         QCOMPARE(changed.count(), 1);
         QCOMPARE(rig.loc.lang(), QStringLiteral("ru"));
+    }
+
+    void done_stays_whole_under_the_list_in_a_low_window() {
+        for (const bool in_room : {false, true}) {
+            AppRig rig;
+            if (in_room) rig.say({{"t", "room"}, {"code", "G032"}, {"phase", "day"}, {"you", QJsonObject{{"id", "p1"}}}});
+            QCOMPARE(rig.net().room().isEmpty(), !in_room);
+            SettingsWindow* window = open_window(rig);
+            AppRig::settle();
+            auto* done = rig.find<QPushButton>(QStringLiteral("done"), window);
+            QVERIFY(done);
+            // Nothing cuts it: not the list's edge, not the frame, not the window.
+            QCOMPARE(done->visibleRegion().boundingRect(), done->rect());
+            const QRect in_shell(done->mapTo(&rig.shell, QPoint(0, 0)), done->size());
+            QVERIFY2(rig.shell.rect().contains(in_shell), in_room ? "in a room" : "outside a room");
+        }
     }
 
     void voices_toggled_in_the_window_show_the_same_in_the_panel() {

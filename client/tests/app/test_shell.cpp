@@ -220,6 +220,26 @@ private slots:
         QCOMPARE(rig.shell->toast_layer()->text(), Loc::instance().t("err_room_full"));
     }
 
+    void a_toast_shows_a_text_that_fits_whole_and_elides_only_at_the_windows_width() {
+        ShellRig rig(true);
+        rig.past_opening();
+        Toast* toast = rig.shell->toast_layer();
+        // Every language's short error texts: none may lose a letter to rounding.
+        for (const QString& lang : Loc::LANGS) {
+            Loc::instance().set_lang_silently(lang);
+            for (const char* key : {"err_room_full", "err_room_not_found", "err_not_allowed", "copied", "log_copied"}) {
+                rig.shell->toast(Loc::instance().t(QString::fromLatin1(key)));
+                QCOMPARE(toast->shown_text(), toast->text());
+            }
+            rig.shell->toast(Loc::instance().t(QStringLiteral("achievement_unlocked"), {QStringLiteral("First Victory")}));
+            QCOMPARE(toast->shown_text(), toast->text());
+        }
+        Loc::instance().set_lang_silently(QStringLiteral("en"));
+        rig.shell->toast(QString(300, QLatin1Char('w')));
+        QVERIFY(toast->shown_text().endsWith(QChar(0x2026)));
+        QCOMPARE(toast->width(), rig.shell->width() - 2 * Toast::EDGE);
+    }
+
     void a_toast_stays_its_full_time_from_its_own_start() {
         ShellRig rig(true);
         rig.past_opening();

@@ -202,7 +202,8 @@ TEST(LocTables, VotedProgressFillsInOrderInEveryLanguage) {
         ASSERT_GE(first, 0) << str(code);
         ASSERT_GT(second, first) << str(code);
         QString expected = raw;
-        expected.replace(second, 2, QStringLiteral("7")).replace(first, 2, QStringLiteral("3"));
+        // Each value stands as an isolate where the language needs one (right to left).
+        expected.replace(second, 2, loc.isolated(QStringLiteral("7"))).replace(first, 2, loc.isolated(QStringLiteral("3")));
         EXPECT_EQ(str(filled), str(expected)) << str(code);
     }
 }

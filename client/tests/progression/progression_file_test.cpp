@@ -248,6 +248,24 @@ private slots:
         QCOMPARE(find<QLabel>(QStringLiteral("file_level"))->text(), QStringLiteral("Level 9"));
     }
 
+    void the_season_shows_as_it_comes_number_or_text() {
+        const QList<QPair<QJsonValue, QString>> cases = {
+            {QJsonValue(3), QStringLiteral("Season 3")},
+            {QJsonValue(QStringLiteral("Spring 2027")), QStringLiteral("Season Spring 2027")},
+            {QJsonValue(), QStringLiteral("Season ")},
+        };
+        for (const auto& [season, shown] : cases) {
+            QJsonObject record{{"rank", 2}, {"best_rank", 3}};
+            if (!season.isUndefined() && !season.isNull()) record.insert("season", season);
+            start(record);
+            open_file();
+            const QString line = find<QLabel>(QStringLiteral("season_line"))->text();
+            QVERIFY2(line.startsWith(shown + QStringLiteral("   ")), qPrintable(line));
+            QVERIFY2(line.endsWith(gt::Progression::rank_name(3)), qPrintable(line));
+            cleanup();
+        }
+    }
+
     void the_frames_tab_wears_and_follows_the_answer() {
         start({{"title", "beginner"}});
         PlayerFile::start_tab = QStringLiteral("frames");
@@ -345,7 +363,7 @@ private slots:
         QVERIFY(!file->stacked());
         QVERIFY(left->mapTo(file, QPoint(left->width(), 0)).x() <= right->mapTo(file, QPoint(0, 0)).x() ||
                 right->mapTo(file, QPoint(right->width(), 0)).x() <= left->mapTo(file, QPoint(0, 0)).x());
-        rig_->shell->resize(600, 540);
+        rig_->shell->resize(460, 540);
         rig_->settle();
         QVERIFY(file->stacked());
         QVERIFY(left->mapTo(file, QPoint(0, left->height())).y() <= right->mapTo(file, QPoint(0, 0)).y());

@@ -326,16 +326,45 @@ private slots:
         }
     }
 
-    void header_back_button_stays_left_in_rtl() {
-        QApplication::setLayoutDirection(Qt::RightToLeft);
-        std::unique_ptr<QWidget> bar(UI::header("Amis", [] {}));
-        bar->resize(360, 80);
-        bar->show();
-        QApplication::processEvents();
-        auto* back = bar->findChild<KitButton*>();
-        QVERIFY(back);
-        QVERIFY(back->geometry().left() < 10);
-        QApplication::setLayoutDirection(Qt::LeftToRight);
+    void back_buttons_stand_at_the_start_and_point_back() {
+        for (const Qt::LayoutDirection dir : {Qt::LeftToRight, Qt::RightToLeft}) {
+            QWidget window;
+            window.setLayoutDirection(dir);
+            window.resize(360, 160);
+            auto* col = new QVBoxLayout(&window);
+            col->addWidget(UI::header("Amis", [] {}));
+            col->addWidget(UI::back_button([] {}));
+            window.show();
+            QApplication::processEvents();
+            const QList<KitButton*> backs = window.findChildren<KitButton*>();
+            QCOMPARE(backs.size(), 2);
+            for (KitButton* back : backs) {
+                const int left = back->mapTo(&window, QPoint(0, 0)).x();
+                if (dir == Qt::LeftToRight)
+                    QVERIFY2(left < 20, qPrintable(QString::number(left)));
+                else
+                    QVERIFY2(left + back->width() > window.width() - 20, qPrintable(QString::number(left)));
+                // The arrow's tip, the column with the most ink across the glyph's middle, is on the
+                // start side.
+                auto* glyph = back->findChild<gt::ui::Glyph*>();
+                QVERIFY(glyph);
+                // The whole window: a glyph may be drawn by a layer above it.
+                const QImage shot = window.grab().toImage();
+                const QRect at(glyph->mapTo(&window, QPoint(0, 0)), glyph->size());
+                const QImage img = shot.copy(QRect(at.topLeft() * shot.devicePixelRatio(), at.size() * shot.devicePixelRatio()));
+                int tip_x = -1, best = -1;
+                for (int x = 0; x < img.width(); ++x) {
+                    int col_ink = 0;
+                    for (int y = img.height() * 2 / 5; y < img.height() * 3 / 5; ++y)
+                        col_ink += 255 - qGray(img.pixel(x, y));
+                    if (col_ink > best) best = col_ink, tip_x = x;
+                }
+                if (dir == Qt::LeftToRight)
+                    QVERIFY2(tip_x < img.width() / 2, "the back arrow points left");
+                else
+                    QVERIFY2(tip_x > img.width() / 2, "the back arrow points right in a right-to-left interface");
+            }
+        }
     }
 
     void fit_scroll_follows_window() {
