@@ -468,8 +468,10 @@ private slots:
             rig.settle();
             const auto cards = InvitationCard::cards_of(rig.shell.get());
             QCOMPARE(cards.size(), 2);
+            // What the eye reads: the names stand in isolates.
             auto text_of = [](QWidget* card) {
-                return card->findChild<QLabel*>(QStringLiteral("card_text"))->text();
+                QString shown = card->findChild<QLabel*>(QStringLiteral("card_text"))->text();
+                return shown.remove(QChar(0x2068)).remove(QChar(0x2069));
             };
             QCOMPARE(text_of(cards[0]), c.invite);
             QCOMPARE(text_of(cards[1]), c.join);

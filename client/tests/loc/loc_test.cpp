@@ -67,6 +67,13 @@ std::string str(const QString& s) {
     return s.toStdString();
 }
 
+// A filled text without the isolates its values stand in (what the eye reads).
+std::string plain(const QString& s) {
+    QString out = s;
+    out.remove(QChar(0x2068)).remove(QChar(0x2069));
+    return out.toStdString();
+}
+
 // The key a counted form belongs to ("votes_n" for "votes_n_few"), "" for a key that is no form.
 QString counted_base(const QString& key, const QStringList& keys) {
     for (const char* form : {"one", "two", "few", "many"}) {
@@ -226,7 +233,7 @@ TEST(LocTables, CountedTextsTakeEachLanguagesForm) {
     Loc loc;
     for (const Case& c : cases) {
         loc.set_lang(QString::fromLatin1(c.lang));
-        EXPECT_EQ(str(loc.t_count(QStringLiteral("votes_n"), c.n)), c.text) << c.lang << " " << c.n;
+        EXPECT_EQ(plain(loc.t_count(QStringLiteral("votes_n"), c.n)), c.text) << c.lang << " " << c.n;
     }
 }
 
@@ -259,7 +266,7 @@ TEST_F(LocLookup, CountedTextFallsBackToTheKeysOwnTextThenToEnglish) {
     EXPECT_EQ(str(loc.t_count(QStringLiteral("count"), 1)), "Abgestimmt (1 / %d)");
     // Arabic has no table here: English.
     loc.set_lang(QStringLiteral("ar"));
-    EXPECT_EQ(str(loc.t_count(QStringLiteral("count"), 2)), "Voted (2 / %d)");
+    EXPECT_EQ(plain(loc.t_count(QStringLiteral("count"), 2)), "Voted (2 / %d)");
     EXPECT_EQ(str(loc.t_count(QStringLiteral("no_such_key"), 2)), "no_such_key");
 }
 
@@ -416,9 +423,9 @@ TEST(LocGender, AWomanGetsTheFeminineVariantWhereHerLanguageHasOneElseTheBaseTex
     }
     loc.set_lang_silently(QStringLiteral("ar"));
     EXPECT_EQ(
-        str(loc.t(loc.key_for(QStringLiteral("invites_you"), QStringLiteral("f")), {QStringLiteral("سارة")})),
+        plain(loc.t(loc.key_for(QStringLiteral("invites_you"), QStringLiteral("f")), {QStringLiteral("سارة")})),
         "تدعوك سارة إلى اللعب");
     EXPECT_EQ(
-        str(loc.t(loc.key_for(QStringLiteral("invites_you"), QStringLiteral("m")), {QStringLiteral("عمر")})),
+        plain(loc.t(loc.key_for(QStringLiteral("invites_you"), QStringLiteral("m")), {QStringLiteral("عمر")})),
         "يدعوك عمر إلى اللعب");
 }

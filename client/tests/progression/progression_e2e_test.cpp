@@ -312,10 +312,13 @@ private slots:
         QCOMPARE(file->history().games().size(), 1);
         const qint64 game_id = Msg::integer(file->history().games().first().toObject(), u"id");
         QCOMPARE(Msg::integer(outcome, u"game"), game_id);
-        QVERIFY(app.click(QStringLiteral("game_open")));
+        // The list redraws as answers come in: a button freed under the finger is pressed again.
         QPointer<gt::GameStorySheet> story;
         QVERIFY(app.wait([&] {
             story = app.shell().findChild<gt::GameStorySheet*>();
+            if (!story)
+                for (auto* open : file->findChildren<QPushButton*>(QStringLiteral("game_open")))
+                    if (open->isVisible()) QTest::mouseClick(open, Qt::LeftButton);
             return story && !story->story().isEmpty();
         }));
         QCOMPARE(story->game_id(), game_id);
