@@ -42,7 +42,8 @@ QWidget* hint(const QString& text, int size) {
     return UI::label(text, size, UI::MUTED);
 }
 
-QWidget* language_grid(std::function<void(const QString& code)> pick, int columns) {
+QWidget* language_grid(std::function<void(const QString& code)> pick, int columns, QSize least, int font_px) {
+    if (!least.isValid()) least = QSize(SettingsWindow::SMALL_W, SettingsWindow::SMALL_H);
     // `columns` to a row, fewer in a narrow panel.
     QList<QWidget*> buttons;
     const Loc& loc = Loc::instance();
@@ -50,7 +51,10 @@ QWidget* language_grid(std::function<void(const QString& code)> pick, int column
         const QString code = Loc::LANGS.at(i);
         KitButton* b = UI::button(loc.name_of(code),
                                   code == loc.lang() ? QStringLiteral("primary") : QStringLiteral("ghost"));
-        UI::compact(b, QSize(SettingsWindow::SMALL_W, SettingsWindow::SMALL_H));
+        if (font_px > 0)
+            UI::compact(b, least, font_px);
+        else
+            UI::compact(b, least);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         b->setObjectName(QStringLiteral("lang_") + code);
         QObject::connect(b, &QPushButton::clicked, b, [pick, code] { pick(code); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -22,7 +23,11 @@ QWidget* caption(const QString& glyph, const QString& text);
 QWidget* hint(const QString& text, int size = 12);
 // One button per language in the order of Loc's LANGS, `columns` to a row; the current language's
 // is the primary one. `pick` runs with the pressed button's code.
-QWidget* language_grid(std::function<void(const QString& code)> pick, int columns = 3);
+// The five language buttons, `columns` to a row (fewer where the width is short), each at least `least`.
+// The five language buttons, `columns` to a row (fewer where the width is short), each at least `least`
+// (the settings' small buttons when not given) with text of `font_px` (the kit's when 0).
+QWidget* language_grid(std::function<void(const QString& code)> pick, int columns = 3, QSize least = {},
+                       int font_px = 0);
 // A row of at least 40: an optional glyph (18, silver), the text (15) taking the free width, and
 // the toggle at the end.
 QWidget* switch_row(const QString& glyph, const QString& text, SwitchToggle* toggle);

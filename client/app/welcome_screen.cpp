@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 using gt::text;
@@ -34,7 +35,12 @@ WelcomeScreen::WelcomeScreen(QWidget* parent)
     row->addWidget(folder, 11);
     row->addStretch(9);
 
-    auto* col = new QVBoxLayout(folder);
+    // In a short window the folder's contents scroll rather than crush its title and buttons.
+    auto* folder_box = new QVBoxLayout(folder);
+    folder_box->setContentsMargins(0, 0, 0, 0);
+    auto* contents = new QWidget;
+    contents->setAutoFillBackground(false);
+    auto* col = new QVBoxLayout(contents);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(12);
     col->addStretch(1);
@@ -44,13 +50,13 @@ WelcomeScreen::WelcomeScreen(QWidget* parent)
     QLabel* title = UI::title_label(text("title"), 56);
     title->setTextFormat(Qt::PlainText);
     // The Latin name would keep to the left of an Arabic folder: it starts where the lines start.
-    title->setAlignment(Qt::AlignVCenter | (Loc::instance().is_rtl() ? Qt::AlignRight : Qt::AlignLeft));
+    title->setAlignment(Qt::AlignVCenter | Qt::AlignLeading);
     col->addWidget(title);
     col->addWidget(UI::hand_label(text("welcome_hint"), 20));
     col->addSpacing(10);
 
     google_ = UI::button(text("google_sign_in"), QStringLiteral("primary"));
-    UI::compact(google_, QSize(0, 56), 20);
+    UI::compact(google_, QSize(0, 56), 18);
     google_->setObjectName(QStringLiteral("google"));
     connect(google_, &QPushButton::clicked, this, &WelcomeScreen::start_google_);
     col->addWidget(google_);
@@ -67,6 +73,9 @@ WelcomeScreen::WelcomeScreen(QWidget* parent)
     col->addWidget(status_);
     col->addWidget(UI::label(text("guest_note"), 12, UI::MUTED, true));
     col->addStretch(1);
+    QScrollArea* area = UI::scroll(contents);
+    contents->setAutoFillBackground(false); // the folder's paper shows through
+    folder_box->addWidget(area);
     UI::pop_in(folder);
 }
 
@@ -81,8 +90,9 @@ QWidget* WelcomeScreen::language_row_() {
     globe->set_color(UI::ACCENT_SOFT);
     row->addWidget(globe, 0, Qt::AlignVCenter);
     // The shell saves the choice and builds this screen again in the new language.
+    // Small enough that the five stand in one row and leave the folder its title.
     row->addWidget(settings_parts::language_grid([](const QString& code) { Loc::instance().set_lang(code); },
-                                                 int(Loc::LANGS.size())),
+                                                 int(Loc::LANGS.size()), QSize(56, 30), 13),
                    1);
     return w;
 }
