@@ -78,8 +78,10 @@ void EdgeFade::place_() {
 }
 
 bool EdgeFade::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == area_ && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest ||
-                             event->type() == QEvent::Show)) {
+    // The area is the parent: compared as an object, never cast, since it may be on its way out (a plain
+    // QWidget by then) when its last events come.
+    if (watched == parent() && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest ||
+                                event->type() == QEvent::Show)) {
         place_();
         update();
     }
