@@ -24,6 +24,7 @@ struct Person {
 };
 
 class RoomsAcrossThreadsTest : public ServerFixture {
+protected:
     void adjust(gt::config::Options& options) override {
         options.bots = false;
         options.game_threads = 4;
@@ -223,9 +224,18 @@ std::optional<json::object> wait_until(WsClient& client, std::string_view type, 
     return std::nullopt;
 }
 
+// Games whose deal lasts while the test looks (the open table talks then): real time.
+class WatchingAcrossThreadsTest : public RoomsAcrossThreadsTest {
+protected:
+    void adjust(gt::config::Options& options) override {
+        RoomsAcrossThreadsTest::adjust(options);
+        options.timescale = 1.0;
+    }
+};
+
 // Games under way in public rooms of different threads; one watcher follows one, then another: each time
 // the room's records, its open table's words and its watcher list follow, and leaving ends it.
-TEST_F(RoomsAcrossThreadsTest, AWatcherFollowsGamesOnDifferentThreads) {
+TEST_F(WatchingAcrossThreadsTest, AWatcherFollowsGamesOnDifferentThreads) {
     constexpr int ROOMS = 4;
     std::vector<std::vector<Person>> tables(ROOMS);
     std::vector<std::string> codes;
