@@ -23,4 +23,11 @@ QString text_for(const QString& key, const QString& gender, const QVariantList& 
     return loc.t(loc.key_for(key, gender), args);
 }
 
+QString name_list(const QStringList& names) {
+    QStringList isolated;
+    for (const QString& name : names)
+        isolated << Loc::instance().isolated(name);
+    return isolated.join(QStringLiteral(", "));
+}
+
 } // namespace gt

@@ -68,12 +68,11 @@ QStringList StoryLines::vote_rows(const QJsonObject& story, const QJsonArray& vo
     std::stable_sort(targets.begin(), targets.end(),
                      [&](int a, int b) { return voters[a].size() > voters[b].size(); });
     QStringList rows;
-    const QString sep = QStringLiteral(", ");
     for (int target : targets)
         rows << say(QStringLiteral("story_votes_against"),
-                    {seat_name(story, target), int(voters[target].size()), voters[target].join(sep)});
+                    {seat_name(story, target), int(voters[target].size()), name_list(voters[target])});
     if (!abstained.isEmpty())
-        rows << say(QStringLiteral("story_abstainers"), {int(abstained.size()), abstained.join(sep)});
+        rows << say(QStringLiteral("story_abstainers"), {int(abstained.size()), name_list(abstained)});
     return rows;
 }
 

@@ -2,6 +2,7 @@
 
 #include "catalogue/progression.h"
 #include "loc/strings.h"
+#include "loc/text.h"
 #include "net/message.h"
 #include "net/net.h"
 #include "net/protocol_names.h"
@@ -70,7 +71,7 @@ void PlayersSheet::fill_() {
     auto* heading = UI::label(Loc::instance().t(QStringLiteral("watchers_n"), {int(watchers.size())}), 14, UI::SILVER);
     heading->setObjectName(QStringLiteral("watchers_heading"));
     list_->insertWidget(at++, heading);
-    auto* names = UI::label(watchers.join(QStringLiteral(", ")), 13, UI::MUTED);
+    auto* names = UI::label(gt::name_list(watchers), 13, UI::MUTED);
     names->setObjectName(QStringLiteral("watchers_names"));
     list_->insertWidget(at++, names);
 }

@@ -261,6 +261,7 @@ void game_states(StateList& out) {
                                    if (n == 15)
                                        rig.say({{"t", "progress"},
                                                 {"p", QJsonObject{{"level", 4}, {"xp_in", 120}, {"xp_need", 400}}},
+                                                {"game", 31}, // kept: the view offers its story
                                                 {"rank", QJsonObject{{"before", 2}, {"after", 2}, {"delta", winner == "town" ? 18 : -9}, {"ranked", true}}}});
                                    settle(rig);
                                }};

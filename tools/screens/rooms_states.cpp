@@ -134,7 +134,8 @@ QJsonArray some_rooms(int n) {
                                  {"openTalk", i % 3 == 0},
                                  {"lang", langs[i % 5]},
                                  {"players", 2 + i % 12},
-                                 {"max", 15}});
+                                 {"max", 15},
+                                 {"playing", i % 4 == 1}}); // some games under way, to watch
     return rooms;
 }
 
@@ -248,6 +249,16 @@ void rooms_states(StateList& out) {
                        }};
     out << ScreenState{"players", "rows_flags", [](ScreenRig& rig) {
                            in_lobby(rig, with_countries(lobby(8, 8, true)));
+                           Sheet::show_over(new PlayersSheet, rig.shell().current_screen());
+                           settle(rig);
+                       }};
+    // Who watches the game, under the players.
+    out << ScreenState{"players", "watchers", [](ScreenRig& rig) {
+                           QJsonObject room = lobby(6, 8, true);
+                           room.insert("watchers", QJsonArray{QJsonObject{{"id", "w0000001"}, {"name", "Wanda"}},
+                                                              QJsonObject{{"id", "w0000002"}, {"name", "سامي"}},
+                                                              QJsonObject{{"id", "w0000003"}, {"name", "Jonas"}}});
+                           in_lobby(rig, room);
                            Sheet::show_over(new PlayersSheet, rig.shell().current_screen());
                            settle(rig);
                        }};

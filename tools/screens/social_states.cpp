@@ -87,6 +87,7 @@ QJsonArray full_list() {
     sara.insert("unread", 150);
     QJsonObject omar = person("acc-a2", "Omar", "friend", "playing", "eg", 4, "m");
     omar.insert("join", "direct");
+    omar.insert("watch", true); // his game is under way: it may be watched
     QJsonObject lina = person("acc-a3", "لينا", "friend", "playing", "lb", 0);
     lina.insert("join", "ask");
     return {sara, omar, lina, person("acc-a4", "Karim", "friend", "offline", "ma", 30, "m"),
