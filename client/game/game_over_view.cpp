@@ -238,13 +238,16 @@ void GameOverView::on_message_(const QJsonObject& message) {
         if (!watching_) close_overlay();
         return;
     }
-    // Where the game's story can be read: in the player's progress, or told to a watcher.
-    if ((type == QLatin1String("progress") || type == QLatin1String("game_saved")) &&
-        message.value(QStringLiteral("game")).toInteger() > 0 &&
-        (type == QLatin1String("progress") || message.value(QStringLiteral("code")).toString() == RoomState::code(room_))) {
-        story_id_ = message.value(QStringLiteral("game")).toInteger();
-        if (type == QLatin1String("game_saved")) return build_();
+    // Where the game's story can be read: told to a watcher of this room, or in the player's progress.
+    const qint64 game = message.value(QStringLiteral("game")).toInteger();
+    if (type == QLatin1String("game_saved")) {
+        if (game > 0 && message.value(QStringLiteral("code")).toString() == RoomState::code(room_)) {
+            story_id_ = game;
+            build_();
+        }
+        return;
     }
+    if (type == QLatin1String("progress") && game > 0) story_id_ = game;
     if (type == QLatin1String("room")) {
         const QString phase = RoomState::phase(Net::instance().room());
         if (phase != QLatin1String("lobby") && phase != QLatin1String("ended")) close_overlay();

@@ -25,6 +25,10 @@ const gt::storage::GameSeatRecord* seat_of(const gt::storage::GameRecord& game, 
     return it == game.seats.end() ? nullptr : &*it;
 }
 
+bool watched_by(const gt::storage::GameRecord& game, const std::string& account) {
+    return std::find(game.watchers.begin(), game.watchers.end(), account) != game.watchers.end();
+}
+
 json::object summary_json(const gt::storage::GameRecord& game, const std::string& me) {
     json::array players;
     for (const auto& seat : game.seats)
@@ -35,7 +39,7 @@ json::object summary_json(const gt::storage::GameRecord& game, const std::string
     if (const auto* own = seat_of(game, me)) {
         out["role"] = own->role;
         out["won"] = own->won;
-    } else if (std::find(game.watchers.begin(), game.watchers.end(), me) != game.watchers.end()) {
+    } else if (watched_by(game, me)) {
         out["watched"] = true;
     }
     return out;
@@ -94,8 +98,7 @@ gt::social::Effects GameArchive::history(const std::string& me, std::int64_t bef
 
 gt::social::Effects GameArchive::story(const std::string& me, std::int64_t id) {
     const auto game = id > 0 ? storage_.game(id) : std::nullopt;
-    const bool watched = game && std::find(game->watchers.begin(), game->watchers.end(), me) != game->watchers.end();
-    if (!game || (seat_of(*game, me) == nullptr && !watched))
+    if (!game || (seat_of(*game, me) == nullptr && !watched_by(*game, me)))
         return gt::social::Effects::refused(std::string(gt::err::NOT_ALLOWED));
     json::object out = summary_json(*game, me);
     out["t"] = gt::msg::GAME_STORY;
