@@ -141,6 +141,14 @@ std::string_view trim(std::string_view text) {
     return text;
 }
 
+std::u32string code_points(std::string_view text) {
+    std::u32string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0, length = 0; i < text.size(); i += length)
+        out.push_back(decode(text, i, length));
+    return out;
+}
+
 std::size_t utf8_length(std::string_view text) {
     std::size_t n = 0;
     for (char c : text)

@@ -1,5 +1,7 @@
 #include "bot_reading.h"
 
+#include <gloamtide/text.h>
+
 #include <algorithm>
 #include <array>
 #include <span>
@@ -9,21 +11,6 @@ namespace gt::game {
 namespace {
 
 // --- letters -------------------------------------------------------------------------------------------
-
-std::u32string decode(std::string_view text) {
-    std::u32string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        const int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
-        char32_t c = extra == 0 ? b : b & (0x3F >> extra);
-        for (int k = 1; k <= extra && i + k < text.size(); ++k)
-            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        out.push_back(c);
-        i += static_cast<std::size_t>(extra) + 1;
-    }
-    return out;
-}
 
 // One spelling for what people type in many ways: lower case; Turkish dotted and dotless i alike; ё as е;
 // Arabic without vowel marks and stretching, its alef, yeh and teh marbuta forms made one; one apostrophe.
@@ -46,7 +33,7 @@ char32_t fold(char32_t c) {
 
 std::u32string folded(std::string_view text) {
     std::u32string out;
-    for (const char32_t c : decode(text))
+    for (const char32_t c : gt::text::code_points(text))
         if (const char32_t f = fold(c); f != 0) out.push_back(f);
     return out;
 }

@@ -13,6 +13,8 @@ namespace gt::text {
 std::string_view trim(std::string_view text);
 // Code points in a UTF-8 text.
 std::size_t utf8_length(std::string_view text);
+// Its code points, one by one.
+std::u32string code_points(std::string_view text);
 // The first `chars` code points; never splits one.
 std::string utf8_prefix(std::string_view text, std::size_t chars);
 // Without control characters (they would garble other players' screens), line and paragraph separators,
