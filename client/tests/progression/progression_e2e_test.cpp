@@ -222,9 +222,11 @@ private slots:
         QVERIFY(app.wait_for(QStringLiteral("board_play_ranked")));
         QVERIFY(file->has_board(QStringLiteral("global")));
         QVERIFY(!app.find(QStringLiteral("board_loading")));
-        // The frame worn shows in its collection as worn.
-        QVERIFY(app.click(QStringLiteral("tab_frames")));
-        auto* worn = qobject_cast<QPushButton*>(app.wait_for(QStringLiteral("wear_frame_bronze")));
+        // The frame worn shows in its collection as worn. The home screen holds a player file of its own
+        // (its file page, not on screen): this one's buttons are the ones looked at.
+        QTest::mouseClick(file->findChild<QPushButton*>(QStringLiteral("tab_frames")), Qt::LeftButton);
+        QPointer<QPushButton> worn;
+        QVERIFY(app.wait([&] { return (worn = file->findChild<QPushButton*>(QStringLiteral("wear_frame_bronze"))); }));
         QVERIFY(worn && !worn->isEnabled());
     }
 
