@@ -253,7 +253,15 @@ TEST_F(WatchingAcrossThreadsTest, AWatcherFollowsGamesOnDifferentThreads) {
             ASSERT_FALSE(next_room(tables[r][g]).empty());
             tables[r][g].client->send({{"t", "ready"}, {"value", true}});
         }
-        ASSERT_TRUE(sees_exactly(host, {tables[r][0].id, tables[r][1].id, tables[r][2].id, tables[r][3].id}));
+        // The host starts once every guest shows ready, as a host would.
+        ASSERT_TRUE(wait_until(*host.client, "room", [](const json::object& m) {
+            const auto* players = m.if_contains("players");
+            if (!players || !players->is_array() || players->as_array().size() != 4) return false;
+            int ready = 0;
+            for (const auto& p : players->as_array())
+                if (const auto* v = p.as_object().if_contains("ready"); v && v->is_bool() && v->as_bool()) ++ready;
+            return ready == 3;
+        }));
         host.client->send({{"t", "start"}});
         ASSERT_TRUE(wait_until(*host.client, "room", [](const json::object& m) {
             return str(m.if_contains("phase")) == "roles";
