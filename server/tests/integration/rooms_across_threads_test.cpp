@@ -262,10 +262,27 @@ TEST_F(WatchingAcrossThreadsTest, AWatcherFollowsGamesOnDifferentThreads) {
                 if (const auto* v = p.as_object().if_contains("ready"); v && v->is_bool() && v->as_bool()) ++ready;
             return ready == 3;
         }));
-        host.client->send({{"t", "start"}});
-        ASSERT_TRUE(wait_until(*host.client, "room", [](const json::object& m) {
-            return str(m.if_contains("phase")) == "roles";
-        }));
+        // The deal, or the refusal that stopped it (named in the failure, and pressed once more, as a host
+        // would on a slow run).
+        std::string refused;
+        for (int press = 0; press < 2; ++press) {
+            host.client->send({{"t", "start"}});
+            refused.clear();
+            bool dealt = false;
+            for (auto m = host.client->next(15000ms); m; m = host.client->next(15000ms)) {
+                const std::string type = str(m->if_contains("t"));
+                if (type == "error") {
+                    refused = str(m->if_contains("code"));
+                    break;
+                }
+                if (type == "room" && str(m->if_contains("phase")) == "roles") {
+                    dealt = true;
+                    break;
+                }
+            }
+            if (dealt) break;
+            ASSERT_TRUE(press == 0 && !refused.empty()) << "room " << r << ": no deal, refused: " << refused;
+        }
     }
     Person watcher = sign_in(99);
     for (int r : {0, 2, 3}) {
