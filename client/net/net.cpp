@@ -60,6 +60,7 @@ Net::Net(NetEnvironment env, QObject* parent)
     , env_(std::move(env)) {
     the_net = this;
     url_ = DEFAULT_URL;
+    home_url_ = url_;
     settings_path_ = env_.data_dir + QLatin1Char('/') + SETTINGS_FILE;
     load_settings();
     if (account_.isEmpty()) {
@@ -253,6 +254,7 @@ void Net::on_closed_(Socket& socket) {
         retry_until_ = now + RETRY_FOR;
     } else if (!reconnecting_) {
         clear_room_();
+        go_home_();
     }
     emit connection_changed(false);
 }
@@ -263,7 +265,47 @@ void Net::give_up_() {
     resume_token_.clear();
     forget_session_();
     clear_room_();
+    go_home_();
     emit message(left_lost());
+}
+
+void Net::go_home_() {
+    if (url_ == home_url_) return;
+    Log::info(QStringLiteral("back to the first server"));
+    url_ = home_url_;
+    if (!moved_code_.isEmpty()) {
+        // The server the room is on could not be reached: the join waiting for it fails.
+        moved_code_.clear();
+        emit message({{QStringLiteral("t"), gt::msg::q(gt::msg::ERROR)},
+                      {QStringLiteral("code"), gt::msg::q(gt::err::ROOM_NOT_FOUND)}});
+    }
+}
+
+void Net::follow_move_(const QString& url, const QString& code) {
+    const QUrl target(url, QUrl::StrictMode);
+    if (!target.isValid() || !transport_allowed_(target) || code.isEmpty() || code.size() > 16) {
+        dropped_(QStringLiteral("move to an unusable address ignored"));
+        return;
+    }
+    const double now = now_();
+    if (now >= moves_window_end_) {
+        moves_window_end_ = now + MOVE_WINDOW;
+        moves_ = 0;
+    }
+    if (++moves_ > MOVES_PER_WINDOW) {
+        Log::warn(QStringLiteral("sent on too often; staying"));
+        emit message({{QStringLiteral("t"), gt::msg::q(gt::msg::ERROR)},
+                      {QStringLiteral("code"), gt::msg::q(gt::err::ROOM_NOT_FOUND)}});
+        return;
+    }
+    Log::info(QStringLiteral("the room is on another server: moving there"));
+    url_ = target.toString();
+    moved_code_ = code;
+    // The seat left behind is not resumed: the room asked for is on the new server.
+    reconnecting_ = false;
+    resume_token_.clear();
+    clear_room_();
+    connect_to_server();
 }
 
 void Net::forget_session_() {
@@ -319,6 +361,10 @@ QJsonObject Net::book_(const QJsonObject& m) {
             if (!resume_token_.isEmpty())
                 send({{QStringLiteral("t"), gt::msg::q(gt::msg::RESUME)},
                       {QStringLiteral("token"), resume_token_}});
+            if (!moved_code_.isEmpty()) {
+                send({{QStringLiteral("t"), gt::msg::q(gt::msg::JOIN)}, {QStringLiteral("code"), moved_code_}});
+                moved_code_.clear();
+            }
         }
     } else if (gt::msg::is(type, gt::msg::ME)) {
         my_tag_ = to_int(Msg::integer(m, u"tag"));
@@ -368,6 +414,8 @@ QJsonObject Net::book_(const QJsonObject& m) {
                 return std::clamp<qint64>(unread, 0, std::numeric_limits<int>::max() - 1) + 1;
             });
         }
+    } else if (gt::msg::is(type, gt::msg::MOVED)) {
+        follow_move_(Msg::str(m, u"url"), Msg::str(m, u"code"));
     } else if (gt::msg::is(type, gt::msg::RESUME_FAILED)) {
         resume_token_.clear();
         forget_session_();
@@ -532,6 +580,7 @@ void Net::load_settings() {
     for (const QString& arg : env_.args) {
         if (arg.startsWith(QLatin1String("--server="))) {
             url_ = arg.mid(9);
+            home_url_ = url_;
         } else if (arg.startsWith(QLatin1String("--player="))) {
             settings_path_ =
                 env_.data_dir + QStringLiteral("/settings_player%1.cfg").arg(file_name_safe(arg.mid(9)));

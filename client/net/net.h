@@ -51,6 +51,10 @@ public:
     static constexpr int IDLE_RETRIES_FAST = 6;
     static constexpr double FIRST_RECONNECT_AFTER = 1.0;
     static constexpr double LINK_RESEND_FOR = 540.0;
+    // Servers that keep sending the player on (a stale room table) are not followed round in circles:
+    // this many moves a window, then the join fails like one to a room that is gone.
+    static constexpr int MOVES_PER_WINDOW = 3;
+    static constexpr double MOVE_WINDOW = 30.0;
     // A server that sends nothing but garbage must not fill the log: this many lines a minute about
     // dropped frames, then one line with how many more were dropped.
     static constexpr int DROP_LOG_LINES = 10;
@@ -159,6 +163,9 @@ private:
     void dropped_(const QString& why);
     QJsonObject book_(const QJsonObject& m);
     void give_up_();
+    // Another server process holds the room: reconnect there, sign in and join it.
+    void follow_move_(const QString& url, const QString& code);
+    void go_home_();
     void forget_session_();
     void clear_room_();
     void new_account_();
@@ -177,6 +184,11 @@ private:
     NetEnvironment env_;
 
     QString url_;
+    // Where the player first connects (the default or --server); a move elsewhere lasts while it holds a room.
+    QString home_url_;
+    QString moved_code_; // joined on the next sign-in, after a move
+    int moves_ = 0;
+    double moves_window_end_ = 0.0;
     bool connected_ = false;
     bool reconnecting_ = false;
     QString my_id_;

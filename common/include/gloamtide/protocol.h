@@ -65,6 +65,8 @@ inline constexpr std::string_view WATCH = "watch";
 inline constexpr std::string_view UNWATCH = "unwatch";
 // To a watcher of a game that ended: its story is kept, as `game` (its id), for the room `code`.
 inline constexpr std::string_view GAME_SAVED = "game_saved";
+// The room asked for lives on another server process: reconnect to `url`, sign in and `join` `code` there.
+inline constexpr std::string_view MOVED = "moved";
 inline constexpr std::string_view WELCOME = "welcome";
 inline constexpr std::string_view ME = "me";
 inline constexpr std::string_view PROGRESS = "progress";
@@ -108,7 +110,7 @@ inline constexpr std::array<std::string_view, 51> FROM_CLIENT = {
 };
 
 // Types the server sends.
-inline constexpr std::array<std::string_view, 38> FROM_SERVER = {
+inline constexpr std::array<std::string_view, 39> FROM_SERVER = {
     WELCOME,
     ME,
     PROGRESS,
@@ -146,6 +148,7 @@ inline constexpr std::array<std::string_view, 38> FROM_SERVER = {
     GAME_STORY,
     WATCH,
     GAME_SAVED,
+    MOVED,
     ERROR,
 };
 
