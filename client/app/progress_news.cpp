@@ -39,8 +39,9 @@ ProgressNews ProgressNews::of(const QJsonObject& m) {
     else if (!rank.isEmpty() && after < before)
         news.toast = loc.t(QStringLiteral("rank_down"), {gt::Progression::rank_name(int(after))});
     else if (!rank.isEmpty() && Msg::flag(rank, u"ranked") && Msg::integer(rank, u"delta") != 0)
-        news.toast = loc.t(QStringLiteral("rp_change"),
-                           {QString::asprintf("%+lld", static_cast<long long>(Msg::integer(rank, u"delta")))});
+        news.toast = loc.isolated(loc.t(
+            QStringLiteral("rp_change"),
+            {QString::asprintf("%+lld", static_cast<long long>(Msg::integer(rank, u"delta")))}));
     return news;
 }
 

@@ -454,7 +454,13 @@ void Shell::on_connection_changed_(bool ok) {
 
 void Shell::on_progress_(const QJsonObject& m) {
     const ProgressNews news = ProgressNews::of(m);
-    if (!news.toast.isEmpty()) toast(news.toast);
+    // The end of a game shows the same news itself: a toast then would only cover its buttons.
+    if (!news.toast.isEmpty()) {
+        if (lasting_open_())
+            pending_toast_ = news.toast;
+        else
+            toast(news.toast);
+    }
     if (news.reveal.isEmpty()) return;
     for (const QJsonValue& item : news.reveal)
         pending_reveal_.append(item);
@@ -494,7 +500,9 @@ void Shell::show_lasting(QWidget* layer) {
     layer->show();
     connect(layer, &QObject::destroyed, this, [this] {
         QTimer::singleShot(0, this, [this] {
-            if (!lasting_open_()) open_reveal_();
+            if (lasting_open_()) return;
+            if (!pending_toast_.isEmpty()) toast(std::exchange(pending_toast_, {}));
+            open_reveal_();
         });
     });
     raise_lasting_();

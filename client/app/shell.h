@@ -58,6 +58,7 @@ public:
     // The reveal shown now, if any, and what waits for it.
     QWidget* reveal() const { return reveal_; }
     const QJsonArray& pending_reveal() const { return pending_reveal_; }
+    const QString& pending_toast() const { return pending_toast_; }
 
     ReconnectBanner* banner() const { return banner_; }
     Toast* toast_layer() const { return toast_; }
@@ -119,5 +120,6 @@ private:
     QPointer<QWidget> reveal_;
     QList<QPointer<QWidget>> lasting_;
     QJsonArray pending_reveal_;
+    QString pending_toast_; // progress news that came while a lasting layer was open
     int reveal_wait_ = 0;
 };

@@ -176,9 +176,10 @@ void GameOverView::build_() {
             const QJsonObject rank = progress_.value(QStringLiteral("rank")).toObject();
             const qint64 delta = rank.value(QStringLiteral("delta")).toInteger();
             if (rank.value(QStringLiteral("ranked")).toBool() && delta != 0) {
-                QLabel* points = UI::label(
-                    loc.t(QStringLiteral("rp_change"), {QString::asprintf("%+lld", static_cast<long long>(delta))}),
-                    16, delta > 0 ? WON : UI::CRIMSON);
+                // One Latin unit ("+18 RP") in Arabic too, not "RP +18".
+                QLabel* points = UI::label(loc.isolated(loc.t(QStringLiteral("rp_change"),
+                                                              {QString::asprintf("%+lld", static_cast<long long>(delta))})),
+                                           16, delta > 0 ? WON : UI::CRIMSON);
                 points->setObjectName(QStringLiteral("rp_gained"));
                 points->setWordWrap(false);
                 row->addWidget(points);

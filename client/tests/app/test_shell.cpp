@@ -210,6 +210,27 @@ private slots:
         QCOMPARE(reveal->items.size(), 3);
     }
 
+    void progress_news_during_a_lasting_layer_waits_for_it_to_close() {
+        ShellRig rig(true);
+        rig.past_opening();
+        rig.open();
+        auto* end_of_game = new QWidget;
+        rig.shell->show_lasting(end_of_game);
+        const int toasts = rig.shell->toast_layer()->shown_count();
+        rig.say({{"t", "progress"},
+                 {"new_titles", QJsonArray{"the_shadow"}},
+                 {"rank", QJsonObject{{"before", 2}, {"after", 2}, {"delta", 18}, {"ranked", true}}}});
+        rig.advance(1.6);
+        QCOMPARE(rig.shell->toast_layer()->shown_count(), toasts);
+        QVERIFY(!rig.shell->reveal());
+        delete end_of_game;
+        rig.settle();
+        QCOMPARE(rig.shell->toast_layer()->shown_count(), toasts + 1);
+        QVERIFY(rig.shell->toast_layer()->text().contains(QStringLiteral("+18")));
+        QVERIFY(rig.shell->pending_toast().isEmpty());
+        QVERIFY(qobject_cast<TestReveal*>(rig.shell->reveal()));
+    }
+
     void an_error_without_a_code_reads_as_a_general_failure() {
         ShellRig rig(true);
         rig.past_opening();
