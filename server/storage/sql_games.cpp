@@ -1,6 +1,7 @@
 #include "storage/sql_tables.h"
 
 #include <cstdint>
+#include <unordered_map>
 
 namespace gt::storage {
 namespace {
@@ -17,6 +18,26 @@ GameRecord read_game(const Statement& row) {
     game.rounds = static_cast<int>(row.integer(5));
     game.with_bots = row.integer(6) != 0;
     return game;
+}
+
+constexpr const char* SEAT_COLUMNS =
+    "seat, account_id, name, gender, country, avatar, bot, role, survived, won, deleted";
+
+// A seat from the row's columns, SEAT_COLUMNS from `first` on.
+GameSeatRecord read_seat(const Statement& row, int first) {
+    GameSeatRecord seat;
+    seat.seat = static_cast<int>(row.integer(first));
+    seat.account = row.is_null(first + 1) ? std::string() : row.text(first + 1);
+    seat.name = row.text(first + 2);
+    seat.gender = row.text(first + 3);
+    seat.country = row.text(first + 4);
+    seat.avatar = static_cast<int>(row.integer(first + 5));
+    seat.bot = row.integer(first + 6) != 0;
+    seat.role = row.text(first + 7);
+    seat.survived = row.integer(first + 8) != 0;
+    seat.won = row.integer(first + 9) != 0;
+    seat.deleted = row.integer(first + 10) != 0;
+    return seat;
 }
 
 } // namespace
@@ -67,25 +88,12 @@ std::int64_t GameTables::add(const GameRecord& game) {
 }
 
 std::vector<GameSeatRecord> GameTables::seats(std::int64_t game_id) {
-    Statement select(db_, "SELECT seat, account_id, name, gender, country, avatar, bot, role, survived, won, "
-                          "deleted FROM game_seats WHERE game_id = ?1 ORDER BY seat");
+    Statement select(db_, (std::string("SELECT ") + SEAT_COLUMNS + " FROM game_seats WHERE game_id = ?1 ORDER BY seat")
+                              .c_str());
     select.bind(1, game_id);
     std::vector<GameSeatRecord> seats;
-    while (select.step()) {
-        GameSeatRecord seat;
-        seat.seat = static_cast<int>(select.integer(0));
-        seat.account = select.is_null(1) ? std::string() : select.text(1);
-        seat.name = select.text(2);
-        seat.gender = select.text(3);
-        seat.country = select.text(4);
-        seat.avatar = static_cast<int>(select.integer(5));
-        seat.bot = select.integer(6) != 0;
-        seat.role = select.text(7);
-        seat.survived = select.integer(8) != 0;
-        seat.won = select.integer(9) != 0;
-        seat.deleted = select.integer(10) != 0;
-        seats.push_back(std::move(seat));
-    }
+    while (select.step())
+        seats.push_back(read_seat(select, 0));
     return seats;
 }
 
@@ -100,22 +108,47 @@ std::vector<std::string> GameTables::watchers(std::int64_t game_id) {
 
 std::vector<GameRecord> GameTables::of(std::string_view account, std::int64_t before, std::size_t limit,
                                        bool& more) {
-    Statement select(db_, (std::string("SELECT ") + GAME_COLUMNS +
-                           " FROM games WHERE id < ?2 AND (id IN (SELECT game_id FROM game_seats WHERE account_id = ?1) "
-                           "OR id IN (SELECT game_id FROM game_watchers WHERE account_id = ?1)) "
-                           "ORDER BY id DESC LIMIT ?3")
+    // The page's games, newest first: ?1 the account, ?2 below this id, ?3 how many.
+    const std::string page_ids = "SELECT id FROM games WHERE id < ?2 AND (id IN (SELECT game_id FROM game_seats "
+                                 "WHERE account_id = ?1) OR id IN (SELECT game_id FROM game_watchers WHERE "
+                                 "account_id = ?1)) ORDER BY id DESC LIMIT ?3";
+    auto bind_page = [&](Statement& statement, std::int64_t below, std::size_t count) {
+        statement.bind(1, account).bind(2, below);
+        statement.bind(3, static_cast<std::int64_t>(count));
+    };
+    Statement select(db_, (std::string("SELECT ") + GAME_COLUMNS + " FROM games WHERE id IN (" + page_ids +
+                           ") ORDER BY id DESC")
                               .c_str());
-    select.bind(1, account).bind(2, before > 0 ? before : INT64_MAX);
-    select.bind(3, static_cast<std::int64_t>(limit + 1));
+    bind_page(select, before > 0 ? before : INT64_MAX, limit + 1);
     std::vector<GameRecord> page;
     while (select.step())
         page.push_back(read_game(select));
     more = page.size() > limit;
     if (more) page.pop_back();
-    for (auto& game : page) {
-        game.seats = seats(game.id);
-        game.watchers = watchers(game.id);
-    }
+    if (page.empty()) return page;
+
+    // Seats and watchers of the whole page in one query each, not two per game; counted down from the
+    // page's newest game, so that a game stored meanwhile does not shift it.
+    std::unordered_map<std::int64_t, GameRecord*> by_id;
+    for (auto& game : page)
+        by_id[game.id] = &game;
+    const std::int64_t below = page.front().id + 1;
+    auto game_of = [&](std::int64_t id) {
+        auto found = by_id.find(id);
+        return found == by_id.end() ? nullptr : found->second;
+    };
+    Statement seat_rows(db_, (std::string("SELECT game_id, ") + SEAT_COLUMNS + " FROM game_seats WHERE game_id IN (" +
+                              page_ids + ") ORDER BY game_id, seat")
+                                 .c_str());
+    bind_page(seat_rows, below, page.size());
+    while (seat_rows.step())
+        if (GameRecord* game = game_of(seat_rows.integer(0))) game->seats.push_back(read_seat(seat_rows, 1));
+    Statement watcher_rows(db_, ("SELECT game_id, account_id FROM game_watchers WHERE game_id IN (" + page_ids +
+                                 ") ORDER BY game_id, account_id")
+                                    .c_str());
+    bind_page(watcher_rows, below, page.size());
+    while (watcher_rows.step())
+        if (GameRecord* game = game_of(watcher_rows.integer(0))) game->watchers.push_back(watcher_rows.text(1));
     return page;
 }
 
