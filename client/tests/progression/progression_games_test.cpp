@@ -1,5 +1,6 @@
 // The player file's games: the history pages, a game's story as told round by round, and the story
 // sheet asked for, drawn and refused.
+#include "fingers.h"
 #include "shell_rig.h"
 
 #include "loc/strings.h"
@@ -7,9 +8,12 @@
 #include "progression/game_story_sheet.h"
 #include "progression/player_file.h"
 #include "progression/story_lines.h"
+#include "ui/drag_scroll.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using gt::GameStorySheet;
@@ -229,6 +233,40 @@ private slots:
         QCOMPARE(sheet->findChildren<QWidget*>(QStringLiteral("story_night")).size(), 2);
         QCOMPARE(sheet->findChildren<QWidget*>(QStringLiteral("story_day")).size(), 2);
         QCOMPARE(sheet->findChildren<QLabel*>(QStringLiteral("story_vote")).size(), 4); // 3 rows, then 1
+    }
+
+    void a_finger_opens_the_games_tab_and_a_story_scrolls_under_it() {
+        rig_ = std::make_unique<ShellRig>(true);
+        rig_->shell->resize(1170, 540); // a phone in landscape
+        rig_->past_opening();
+        rig_->open();
+        rig_->say({{"t", "me"}, {"tag", 4821}, {"progress", QJsonObject{{"level", 2}}}});
+        rig_->settle();
+        file_ = new PlayerFile;
+        Sheet::show_over(file_, rig_->shell->current());
+        rig_->settle();
+        Fingers fingers{*rig_};
+        fingers.tap(file_->findChild<QPushButton*>(QStringLiteral("tab_games")));
+        rig_->settle();
+        QCOMPARE(rig_->last_sent(), (QJsonObject{{"t", "history"}}));
+        rig_->say(page({42}, 0, false));
+        rig_->settle();
+        fingers.tap(file_->findChild<QPushButton*>(QStringLiteral("game_open")));
+        rig_->settle();
+        QPointer<GameStorySheet> sheet = rig_->shell->findChild<GameStorySheet*>();
+        QVERIFY(sheet);
+        rig_->say(story(42));
+        rig_->settle();
+        auto* area = sheet->findChild<QScrollArea*>(QStringLiteral("story_area"));
+        QVERIFY(area && gt::ui::DragScroll::of(area));
+        QVERIFY2(area->verticalScrollBar()->maximum() > 100, "the story overflows a phone's height");
+        const int before = area->verticalScrollBar()->value();
+        fingers.drag(area->mapTo(rig_->shell.get(), area->rect().center()), -100);
+        QVERIFY(area->verticalScrollBar()->value() > before);
+        fingers.tap(sheet->findChild<QPushButton*>(QStringLiteral("back")));
+        rig_->settle();
+        QVERIFY(!sheet || !sheet->isVisible());
+        QVERIFY(file_->isVisible());
     }
 
     void a_refused_story_says_it_cannot_be_shown() {
