@@ -41,6 +41,10 @@ struct MindWeights {
     double confirmed = 4.0;         // a claimant whose mafia finding a death confirmed (subtracted)
     double duel = 2.0;              // a claimant facing a rival, times the doubt about them
     double duel_sharpness = 0.2;    // how fast doubt follows the difference between two claimants
+    double counter_doubt = 1.0;     // ... and, at a table dealt `doubt_table` or more, how much more a claim
+                                    // made against one already standing is doubted than that one
+    double doubt_table = 12.0;      // (three mafia members, who can spare one to counter the detective: there
+                                    // a counter-claim is the mafia's known answer to a detective)
     double solo_credence = 0.5;     // belief in a lone claimant's findings
     double pressed_credence = 0.43; // ... when they claimed only once accused that day
     double found = 10.0;            // a believed finding of mafia
@@ -68,6 +72,9 @@ struct MindWeights {
                               // (a big table needs the cleared names; a small one kills its detective)
     double bluff = 1.0;       // a mafia member counters a detective's claim with a false one
     double fake_claim = 0.22; // a mafia member under pressure claims the detective's role first
+    double early_claim = 0.08; // at a small table (below `open_table`), per day while no claim stands, a
+                               // mafia member gambles on claiming the role first, with a clean finding, so
+                               // that the real detective's word comes second, as a counter-claim
     double mafia_follow = 1.19;   // a mafia member's liking for a push the town already started, per accuser
     double mafia_initiate = 0.05; // ... and its readiness to start one itself
     double bus = 0.4;             // a mafia member votes out a teammate the table has caught
@@ -208,6 +215,7 @@ private:
     // A living claimant of the detective's role whom this seat knows or pretends to know is lying.
     int rival_claimant() const;
     bool team_claimed() const;
+    bool answered(int claimant) const; // this seat has called that claimant mafia with a claim of its own
     int bluffer_against(int claimant) const;
     bool said_today(const Remark& r) const;
     std::optional<Remark> named(LineKey key, int who, int about = -1) const;
@@ -251,6 +259,7 @@ private:
     int said_round_ = -1;
     int decided_round_ = -1; // the round of today's reveal, bluff and push decisions
     bool reveal_today_ = false;
+    bool claim_first_today_ = false; // a mafia member's false claim before any other is made
     bool revealed_ = false; // a detective that told its findings, or a mafia member that bluffed
     std::vector<int> told_; // the players this seat has told a finding about
     int push_ = -1;         // a mafia member's target of the day
