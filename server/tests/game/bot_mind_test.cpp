@@ -238,6 +238,25 @@ TEST(BotMindEvidence, TwoClaimantsDoubtEachOtherUntilADeathSettlesIt) {
     EXPECT_EQ(mind.vote(day), "C");
 }
 
+// At a table of twelve or more the town holds to the first claim: the counter-claim is the mafia's known
+// answer to a detective. At a smaller table the two stand alike until a death settles it.
+TEST(BotMindEvidence, AtATableOfTwelveTheTownHoldsToTheFirstClaimOverACounterClaim) {
+    for (const char last : {'G', 'L'}) {
+        Scene scene("A", Role::citizen, {}, last);
+        BotMind mind("A", 1, plain());
+        mind.see(scene.view(Phase::day, 1));
+        mind.hear("B", said(LineKey::claim_mafia, "C"));
+        mind.hear("C", said(LineKey::claim_rival, "B"));
+        mind.see(scene.view(Phase::vote, 1));
+        if (last == 'L') {
+            EXPECT_GT(mind.suspicion("C"), mind.suspicion("B") + 1.0);
+            EXPECT_EQ(mind.vote(scene.view(Phase::vote, 1)), "C");
+        } else {
+            EXPECT_DOUBLE_EQ(mind.suspicion("C"), mind.suspicion("B"));
+        }
+    }
+}
+
 // A table that starts every vote at once and whose mafia keeps hitting a guarded seat lost nobody for
 // ever: after rounds without a death the town's seats settle on one name they all work out alike.
 TEST(BotMindChoices, AfterRoundsWithoutADeathTheTownSettlesOnOneName) {
@@ -350,6 +369,71 @@ TEST(BotMindChoices, AMafiaMemberNamedByTheDetectiveClaimsTheRoleBack) {
     const auto quiet = teammate.speak(Scene("B", Role::mafia, {{"A", Role::mafia}}).view(Phase::day, 1), 2);
     for (const auto& r : quiet)
         EXPECT_NE(r.key, LineKey::claim_rival);
+}
+
+// A lone mafia member may gamble on claiming the detective's role before the real one speaks, with a clean
+// finding (a false "mafia" would tell the player named it lied), and only while the claim can stand.
+TEST(BotMindChoices, AtASmallTableAMafiaMemberMayClaimTheRoleFirst) {
+    struct Case {
+        const char* table;
+        char last;
+        bool detective_dead;
+        bool claim_stands;
+        bool claims;
+    };
+    const Case cases[] = {
+        {"seven players, nobody has claimed", 'G', false, false, true},
+        {"the detective was shown dead", 'G', true, false, false},
+        {"another claim stands already", 'G', false, true, false},
+        {"ten players, where the detective tells from the first day", 'J', false, false, false},
+    };
+    for (const Case& c : cases) {
+        Scene scene("A", Role::mafia, {}, c.last);
+        if (c.detective_dead) scene.killed_at_night("C", Role::detective, 1);
+        MindWeights w = plain();
+        w.early_claim = 1.0;
+        w.bluff = 0.0;
+        BotMind mind("A", 3, w);
+        mind.see(scene.view(Phase::day, 1));
+        if (c.claim_stands) mind.hear("D", said(LineKey::claim_clean, "E"));
+        const auto lines = mind.speak(scene.view(Phase::day, 1), 2);
+        const auto claim = std::find_if(lines.begin(), lines.end(), [](const Remark& r) {
+            return r.key == LineKey::claim_clean || r.key == LineKey::claim_mafia || r.key == LineKey::claim_rival;
+        });
+        EXPECT_EQ(claim != lines.end(), c.claims) << c.table;
+        if (claim != lines.end()) {
+            EXPECT_EQ(claim->key, LineKey::claim_clean) << c.table;
+            EXPECT_NE(claim->who, "A") << c.table;
+        }
+    }
+}
+
+// The floor went round before the rival claimed: the claimant answers with its vote, once.
+TEST(BotMindTalk, AClaimantAnswersARivalClaimAsItVotes) {
+    {
+        Scene scene("A", Role::detective);
+        BotMind mind("A", 1, plain());
+        mind.see(scene.view(Phase::day, 1));
+        mind.hear("B", said(LineKey::claim_clean, "C"));
+        const SeatView vote = scene.view(Phase::vote, 1);
+        EXPECT_EQ(mind.vote(vote), "B");
+        EXPECT_EQ(mind.vote_line(vote, "B"), said(LineKey::claim_rival, "B"));
+    }
+    // A mafia member whose claim came first calls the real detective, who answered it, a liar in turn.
+    Scene scene("A", Role::mafia);
+    MindWeights w = plain();
+    w.declare_vote = 0.0;
+    w.declare_team_vote = 0.0;
+    BotMind mind("A", 1, w);
+    mind.see(scene.view(Phase::day, 1));
+    mind.hear("A", said(LineKey::claim_clean, "C"));
+    mind.hear("D", said(LineKey::claim_rival, "A"));
+    const SeatView vote = scene.view(Phase::vote, 1);
+    EXPECT_EQ(mind.vote(vote), "D");
+    const auto answer = mind.vote_line(vote, "D");
+    ASSERT_EQ(answer, said(LineKey::claim_rival, "D"));
+    mind.hear("A", *answer);
+    EXPECT_EQ(mind.vote_line(vote, "D"), std::nullopt);
 }
 
 TEST(BotMindTalk, DefendsItselfWhenAccusedAndNeverSaysTheSameTwiceADay) {
