@@ -80,6 +80,7 @@ bool set_mind_weight(MindWeights& weights, std::string_view name, double value) 
         {"mafia_follow", &MindWeights::mafia_follow},
         {"mafia_initiate", &MindWeights::mafia_initiate},
         {"bus", &MindWeights::bus},
+        {"tie_from", &MindWeights::tie_from},
         {"defend_friend", &MindWeights::defend_friend},
         {"unsure", &MindWeights::unsure},
         {"follow_margin", &MindWeights::follow_margin},
@@ -646,6 +647,7 @@ int BotMind::mafia_vote() {
             if (on_team(i) && people_[i].alive && (best < 0 || j.of[i].score > j.of[best].score)) best = i;
         if (best >= 0) return best;
     }
+    if (const int tie = tying_vote(); tie >= 0) return tie;
     // A false detective facing the real one votes against it, as a detective would against a liar.
     if (team_claimed())
         if (const int rival = rival_claimant(); rival >= 0) return rival;
@@ -663,6 +665,34 @@ int BotMind::mafia_vote() {
         }
     }
     return wagon >= 0 ? wagon : mafia_choice();
+}
+
+bool BotMind::waits_to_vote() const {
+    return role_ == Role::mafia && w_.tie_from > 0.0 && named_by_others(self_) >= w_.tie_from;
+}
+
+int BotMind::tying_vote() const {
+    if (!waits_to_vote()) return -1;
+    // The votes declared today, each voter's last word.
+    const int n = static_cast<int>(people_.size());
+    std::vector<int> voted(static_cast<std::size_t>(n), -1);
+    for (const Stance& st : stances_)
+        if (st.round == round_ && st.kind == StanceKind::vote && st.speaker != self_ && people_[st.speaker].alive)
+            voted[st.speaker] = st.target;
+    std::vector<int> count(static_cast<std::size_t>(n), 0);
+    for (const int t : voted)
+        if (t >= 0 && people_[t].alive) ++count[t];
+    const auto ours = [&](int i) { return i == self_ || on_team(i); };
+    int lead = -1;
+    int runner = -1;
+    for (int i = 0; i < n; ++i) {
+        if (count[i] == 0) continue;
+        if (ours(i) && (lead < 0 || count[i] > count[lead])) lead = i;
+        if (!ours(i) && (runner < 0 || count[i] > count[runner])) runner = i;
+    }
+    // Only when the count goes against the team: a vote on the runner-up narrows the gap, or ties it.
+    if (lead < 0 || runner < 0 || count[runner] > count[lead]) return -1;
+    return runner;
 }
 
 int BotMind::named_by_town(int target) const {

@@ -72,12 +72,14 @@ struct MindWeights {
                               // (a big table needs the cleared names; a small one kills its detective)
     double bluff = 1.0;       // a mafia member counters a detective's claim with a false one
     double fake_claim = 0.22; // a mafia member under pressure claims the detective's role first
-    double early_claim = 0.08; // at a small table (below `open_table`), per day while no claim stands, a
-                               // mafia member gambles on claiming the role first, with a clean finding, so
-                               // that the real detective's word comes second, as a counter-claim
+    double early_claim = 0.1; // at a small table (below `open_table`), per day while no claim stands, a
+                              // mafia member gambles on claiming the role first, with a clean finding, so
+                              // that the real detective's word comes second, as a counter-claim
     double mafia_follow = 1.19;   // a mafia member's liking for a push the town already started, per accuser
     double mafia_initiate = 0.05; // ... and its readiness to start one itself
     double bus = 0.4;             // a mafia member votes out a teammate the table has caught
+    double tie_from = 1.0;        // a mafia member named by this many today (0: never) votes last, and when
+                                  // the declared votes go against its team, throws its own on the runner-up
     double defend_friend = 0.4;   // speaks up for a trusted player the table accuses
     double unsure = 0.7;        // at a big table (`open_table`), a town seat abstains when its first suspect
                                 // stands no further than this above the average of the living (0: never)
@@ -114,6 +116,8 @@ public:
     PlayerId vote(const SeatView& view);
     // What to say in the day's discussion: at most `most` lines, fewer when nothing is worth saying.
     std::vector<Remark> speak(const SeatView& view, int most);
+    // A mafia member the day's talk turned against votes last, once the declared votes are in.
+    bool waits_to_vote() const;
     // Said just before voting for `choice`, now and then.
     std::optional<Remark> vote_line(const SeatView& view, const PlayerId& choice);
     // A word on the vote's outcome while it is shown, now and then.
@@ -195,6 +199,7 @@ private:
     int mafia_choice();               // the town player a mafia member pushes today
     int team_push() const;            // the town player a teammate pushed first today, or -1
     int mafia_vote();
+    int tying_vote() const; // the runner-up of a declared count led by this mafia seat's team, or -1
     std::optional<PlayerId> mafia_pick();
     std::optional<PlayerId> doctor_pick();
     std::optional<PlayerId> detective_pick() const;

@@ -353,6 +353,25 @@ TEST(BotMindChoices, TheMafiaFollowsATeammatesPickAndNeverVotesItsTeam) {
     }
 }
 
+// A mafia member the day turned against waits for the declared votes and throws its own on the runner-up,
+// so that the count ties instead of putting it out; a member nobody named leads the vote as before.
+TEST(BotMindChoices, AMafiaMemberTheTableTurnedOnVotesLastToTieTheCount) {
+    Scene scene("A", Role::mafia);
+    BotMind mind("A", 1, plain());
+    mind.see(scene.view(Phase::day, 1));
+    EXPECT_FALSE(mind.waits_to_vote());
+    mind.hear("C", said(LineKey::accuse_gut, "A"));
+    EXPECT_TRUE(mind.waits_to_vote());
+    // The talk went most against F, which is where the team would otherwise join the town.
+    for (const PlayerId by : {"B", "E", "G"})
+        mind.hear(by, said(LineKey::accuse_gut, "F"));
+    mind.see(scene.view(Phase::vote, 1));
+    mind.hear("C", said(LineKey::vote_for, "A"));
+    mind.hear("D", said(LineKey::vote_for, "A"));
+    mind.hear("E", said(LineKey::vote_for, "B"));
+    EXPECT_EQ(mind.vote(scene.view(Phase::vote, 1)), "B");
+}
+
 TEST(BotMindChoices, AMafiaMemberNamedByTheDetectiveClaimsTheRoleBack) {
     Scene scene("A", Role::mafia, {{"B", Role::mafia}});
     MindWeights w;
