@@ -81,7 +81,7 @@ struct MindWeights {
     double tie_from = 1.0;        // a mafia member named by this many today (0: never) votes last, and when
                                   // the declared votes go against its team, throws its own on the runner-up
     double defend_friend = 0.4;   // speaks up for a trusted player the table accuses
-    double unsure = 0.7;        // at a big table (`open_table`), a town seat abstains when its first suspect
+    double unsure = 0.55;       // at a big table (`open_table`), a town seat abstains when its first suspect
                                 // stands no further than this above the average of the living (0: never)
     double follow_margin = 0.0; // at the vote, a suspect this close to the first may be preferred when
                                 // more players have named them today
