@@ -317,7 +317,7 @@ std::vector<BotMind::ClaimantView> BotMind::claimants(bool inside,
             if (claims_[k].claimant == c) return static_cast<int>(k);
         return static_cast<int>(claims_.size());
     };
-    const bool big_mafia = static_cast<double>(n) >= w_.doubt_table;
+    const double doubt = static_cast<double>(n) >= w_.doubt_table ? w_.counter_doubt : 0.0;
     for (int c = 0; c < n; ++c) {
         ClaimantView& v = cv[c];
         if (!v.claimant || v.liar) continue;
@@ -330,7 +330,6 @@ std::vector<BotMind::ClaimantView> BotMind::claimants(bool inside,
         for (int r = 0; r < n; ++r) {
             if (r == c || !cv[r].claimant || cv[r].liar || !people_[r].alive) continue;
             rivals = true;
-            const double doubt = big_mafia ? w_.counter_doubt : 0.0;
             const double order = first_claim(c) > first_claim(r) ? doubt : -doubt;
             sum += std::exp((base[c].score - base[r].score) * w_.duel_sharpness + order);
         }
@@ -929,9 +928,9 @@ std::optional<Remark> BotMind::fake_claim() {
         int cleared = -1;
         for (int i = 0; i < static_cast<int>(people_.size()); ++i) {
             if (!living_other(i)) continue;
-            if (on_team(i) && (cleared < 0 || !on_team(cleared))) cleared = i;
-            if (!on_team(i) && (cleared < 0 || (!on_team(cleared) && j.of[i].score < j.of[cleared].score)))
-                cleared = i;
+            const bool better = cleared < 0 || (on_team(i) && !on_team(cleared)) ||
+                                (on_team(i) == on_team(cleared) && j.of[i].score < j.of[cleared].score);
+            if (better) cleared = i;
         }
         if (cleared >= 0) return named(LineKey::claim_clean, cleared);
     }
