@@ -75,6 +75,7 @@ bool set_mind_weight(MindWeights& weights, std::string_view name, double value) 
         {"reveal_calm_from", &MindWeights::reveal_calm_from},
         {"open_table", &MindWeights::open_table},
         {"bluff", &MindWeights::bluff},
+        {"bluff_small", &MindWeights::bluff_small},
         {"fake_claim", &MindWeights::fake_claim},
         {"early_claim", &MindWeights::early_claim},
         {"mafia_follow", &MindWeights::mafia_follow},
@@ -90,6 +91,7 @@ bool set_mind_weight(MindWeights& weights, std::string_view name, double value) 
         {"kill_saved", &MindWeights::kill_saved},
         {"protect_claimant", &MindWeights::protect_claimant},
         {"protect_self", &MindWeights::protect_self},
+        {"protect_self_small", &MindWeights::protect_self_small},
     };
     for (const auto& [field, member] : FIELDS)
         if (field == name) {
@@ -759,7 +761,7 @@ std::optional<PlayerId> BotMind::doctor_pick() {
         const ClaimantView& c = j.claim[i];
         if (c.claimant && !c.liar) score[i] += w_.protect_claimant * c.credence;
         if (i == self_)
-            score[i] += w_.protect_self;
+            score[i] += static_cast<double>(n) < w_.open_table ? w_.protect_self_small : w_.protect_self;
         else
             score[i] -= 0.5 * std::max(0.0, j.of[i].score);
         score[i] += noise(1.0);
@@ -953,7 +955,8 @@ std::vector<Remark> BotMind::mafia_lines() {
         std::find(bluff_weighed_.begin(), bluff_weighed_.end(), rival) != bluff_weighed_.end();
     if (rival >= 0 && !revealed_ && !weighed && !team_claimed() && bluffer_against(rival) == self_) {
         bluff_weighed_.push_back(rival);
-        if (chance(w_.bluff)) lines.push_back(*named(LineKey::claim_rival, rival));
+        const bool small = static_cast<double>(people_.size()) < w_.open_table;
+        if (chance(small ? w_.bluff_small : w_.bluff)) lines.push_back(*named(LineKey::claim_rival, rival));
     } else if (rival >= 0 && revealed_ && !answered(rival)) {
         // Its claim came first and another answered it: a claimant who lets that pass concedes.
         lines.push_back(*named(LineKey::claim_rival, rival));

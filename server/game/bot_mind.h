@@ -66,13 +66,15 @@ struct MindWeights {
     double declare_vote = 0.8;       // says whom they vote for
     double declare_team_vote = 0.86; // a mafia member says so when a teammate pushed the same player
     double reveal_mafia = 0.75;      // a detective who found a living mafia member says so today
-    double reveal_calm = 0.25;       // ... with clean findings only, from round `reveal_calm_from`, per day
-    double reveal_calm_from = 4.0;
+    double reveal_calm = 1.0;        // ... with clean findings only, from round `reveal_calm_from`, per day
+    double reveal_calm_from = 1.0;
     double open_table = 9.0;  // at a table dealt this many players or more, every finding from the first day
                               // (a big table needs the cleared names; a small one kills its detective)
     double bluff = 1.0;       // a mafia member counters a detective's claim with a false one
+    double bluff_small = 0.0; // ... at a small table (below `open_table`), where one mafia member caught in
+                              // a counter-claim has nobody left to carry the lie; it claims first instead
     double fake_claim = 0.22; // a mafia member under pressure claims the detective's role first
-    double early_claim = 0.1; // at a small table (below `open_table`), per day while no claim stands, a
+    double early_claim = 0.7; // at a small table (below `open_table`), per day while no claim stands, a
                               // mafia member gambles on claiming the role first, with a clean finding, so
                               // that the real detective's word comes second, as a counter-claim
     double mafia_follow = 1.19;   // a mafia member's liking for a push the town already started, per accuser
@@ -93,6 +95,8 @@ struct MindWeights {
     double kill_saved = 3.73;      // ... less for each time the doctor saved this pick
     double protect_claimant = 4.5; // the doctor: a believed detective claimant, times the belief
     double protect_self = 1.33;
+    double protect_self_small = 4.0; // ... at a table dealt fewer than `open_table`, where the doctor is the
+                                     // town's one guard for the two or three nights a game lasts
 };
 
 // Sets the weight of this name (a field of MindWeights); false for an unknown name. For tuning runs.

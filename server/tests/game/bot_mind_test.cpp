@@ -279,12 +279,16 @@ TEST(BotMindChoices, AfterRoundsWithoutADeathTheTownSettlesOnOneName) {
     EXPECT_EQ(vote_in("B", Role::detective, 3, true), "E");
 }
 
+// At a table of nine or more the doctor guards the claimed detective; at a smaller one, itself first.
 TEST(BotMindChoices, TheDoctorGuardsTheClaimedDetective) {
-    Scene scene("A", Role::doctor);
-    BotMind mind("A", 5);
-    mind.see(scene.view(Phase::day, 1));
-    mind.hear("D", said(LineKey::claim_mafia, "E"));
-    EXPECT_EQ(mind.night_pick(scene.view(Phase::night, 2)), PlayerId("D"));
+    for (const char last : {'J', 'G'}) {
+        Scene scene("A", Role::doctor, {}, last);
+        BotMind mind("A", 5);
+        mind.see(scene.view(Phase::day, 1));
+        mind.hear("D", said(LineKey::claim_mafia, "E"));
+        EXPECT_EQ(mind.night_pick(scene.view(Phase::night, 2)), PlayerId(last == 'J' ? "D" : "A"))
+            << "players up to " << last;
+    }
 }
 
 TEST(BotMindChoices, TheDetectiveChecksTheMostSuspectedUncheckedPlayer) {
@@ -325,10 +329,13 @@ TEST(BotMindChoices, AtABigTableATownSeatAbstainsUntilSomeoneStandsOut) {
 }
 
 TEST(BotMindChoices, AtABigTableTheDetectiveTellsACleanFindingOnTheFirstDay) {
+    // Whatever a small table's detective does with clean findings, a big table's tells them at once.
+    MindWeights w = plain();
+    w.reveal_calm = 0.0;
     for (const char last : {'G', 'J'}) {
         Scene scene("A", Role::detective, {}, last);
         scene.checked("C", false, 1);
-        BotMind mind("A", 1, plain());
+        BotMind mind("A", 1, w);
         const auto lines = mind.speak(scene.view(Phase::day, 1), 2);
         const bool told =
             std::find(lines.begin(), lines.end(), said(LineKey::claim_clean, "C")) != lines.end();
@@ -350,6 +357,21 @@ TEST(BotMindChoices, TheMafiaFollowsATeammatesPickAndNeverVotesItsTeam) {
         const PlayerId v = m.vote(day.view(Phase::vote, 1));
         EXPECT_NE(v, "A");
         EXPECT_NE(v, "B");
+    }
+}
+
+// Named by the detective, a lone mafia member at a small table does not claim the role back: caught in the
+// lie it would have nobody left to carry it. At a big table it does.
+TEST(BotMindChoices, OnlyAtABigTableDoesTheNamedMafiaMemberCounterTheDetective) {
+    for (const char last : {'G', 'J'}) {
+        Scene scene("A", Role::mafia, {}, last);
+        BotMind mind("A", 2, plain());
+        mind.see(scene.view(Phase::day, 1));
+        mind.hear("D", said(LineKey::claim_mafia, "A"));
+        const auto lines = mind.speak(scene.view(Phase::day, 1), 2);
+        const bool countered =
+            std::find(lines.begin(), lines.end(), said(LineKey::claim_rival, "D")) != lines.end();
+        EXPECT_EQ(countered, last == 'J') << "players up to " << last;
     }
 }
 
@@ -376,6 +398,7 @@ TEST(BotMindChoices, AMafiaMemberNamedByTheDetectiveClaimsTheRoleBack) {
     Scene scene("A", Role::mafia, {{"B", Role::mafia}});
     MindWeights w;
     w.bluff = 1.0;
+    w.bluff_small = 1.0;
     BotMind mind("A", 2, w);
     mind.see(scene.view(Phase::day, 1));
     mind.hear("D", said(LineKey::claim_mafia, "A"));
