@@ -343,6 +343,15 @@ TEST(BotMindChoices, AtABigTableTheDetectiveTellsACleanFindingOnTheFirstDay) {
     }
 }
 
+// At a small table too the first vote is where a finding counts most: told on the first day.
+TEST(BotMindChoices, AtASmallTableTheDetectiveTellsACleanFindingOnTheFirstDayToo) {
+    Scene scene("A", Role::detective);
+    scene.checked("C", false, 1);
+    BotMind mind("A", 1, plain());
+    const auto lines = mind.speak(scene.view(Phase::day, 1), 2);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), said(LineKey::claim_clean, "C")), lines.end());
+}
+
 TEST(BotMindChoices, TheMafiaFollowsATeammatesPickAndNeverVotesItsTeam) {
     Scene scene("A", Role::mafia, {{"B", Role::mafia}});
     scene.team_picked("B", "E");
