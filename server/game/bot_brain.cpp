@@ -86,13 +86,15 @@ void BotBrain::phase_began(const SeatView& view, Pace pace, std::int64_t now) {
         speeches_ = 0;
         if (open_talk_) plan(after(bot_pace::open_first_ms(rng_), now), Step::think);
         break;
-    case Phase::vote:
-        // The mafia votes early, so that a table that goes with the first votes goes with theirs.
-        plan(after(bot_pace::vote_at_ms(Timings::vote_ms(pace),
-                                        play_ == BotPlay::reasoned && view.role == Role::mafia, rng_),
-                   now),
-             Step::vote);
+    case Phase::vote: {
+        // The mafia votes early, so that a table that goes with the first votes goes with theirs; a member the
+        // day's talk turned against waits instead, to see where the declared votes go.
+        auto timing = bot_pace::VoteTiming::with_the_table;
+        if (play_ == BotPlay::reasoned && view.role == Role::mafia)
+            timing = mind_.waits_to_vote() ? bot_pace::VoteTiming::waits : bot_pace::VoteTiming::leads;
+        plan(after(bot_pace::vote_at_ms(Timings::vote_ms(pace), timing, rng_), now), Step::vote);
         break;
+    }
     case Phase::result:
         if (play_ == BotPlay::reasoned) plan(after(bot_pace::result_line_ms(rng_), now), Step::react);
         break;

@@ -52,6 +52,8 @@ bool set_mind_weight(MindWeights& weights, std::string_view name, double value) 
         {"confirmed", &MindWeights::confirmed},
         {"duel", &MindWeights::duel},
         {"duel_sharpness", &MindWeights::duel_sharpness},
+        {"counter_doubt", &MindWeights::counter_doubt},
+        {"doubt_table", &MindWeights::doubt_table},
         {"solo_credence", &MindWeights::solo_credence},
         {"pressed_credence", &MindWeights::pressed_credence},
         {"found", &MindWeights::found},
@@ -73,10 +75,13 @@ bool set_mind_weight(MindWeights& weights, std::string_view name, double value) 
         {"reveal_calm_from", &MindWeights::reveal_calm_from},
         {"open_table", &MindWeights::open_table},
         {"bluff", &MindWeights::bluff},
+        {"bluff_small", &MindWeights::bluff_small},
         {"fake_claim", &MindWeights::fake_claim},
+        {"early_claim", &MindWeights::early_claim},
         {"mafia_follow", &MindWeights::mafia_follow},
         {"mafia_initiate", &MindWeights::mafia_initiate},
         {"bus", &MindWeights::bus},
+        {"tie_from", &MindWeights::tie_from},
         {"defend_friend", &MindWeights::defend_friend},
         {"unsure", &MindWeights::unsure},
         {"follow_margin", &MindWeights::follow_margin},
@@ -86,6 +91,7 @@ bool set_mind_weight(MindWeights& weights, std::string_view name, double value) 
         {"kill_saved", &MindWeights::kill_saved},
         {"protect_claimant", &MindWeights::protect_claimant},
         {"protect_self", &MindWeights::protect_self},
+        {"protect_self_small", &MindWeights::protect_self_small},
     };
     for (const auto& [field, member] : FIELDS)
         if (field == name) {
@@ -306,7 +312,14 @@ std::vector<BotMind::ClaimantView> BotMind::claimants(bool inside,
         if (inside && role_ == Role::detective && c != self_) lied(c, LineKey::accuse_gut, -1);
         if (cv[c].liar) cv[c].confirmed = false;
     }
-    // Claimants still standing share the belief between them, the less suspected the more.
+    // Claimants still standing share the belief between them, the less suspected the more, and the one who
+    // claimed first more than the one who answered with a claim of their own.
+    const auto first_claim = [&](int c) {
+        for (std::size_t k = 0; k < claims_.size(); ++k)
+            if (claims_[k].claimant == c) return static_cast<int>(k);
+        return static_cast<int>(claims_.size());
+    };
+    const double doubt = static_cast<double>(n) >= w_.doubt_table ? w_.counter_doubt : 0.0;
     for (int c = 0; c < n; ++c) {
         ClaimantView& v = cv[c];
         if (!v.claimant || v.liar) continue;
@@ -319,7 +332,8 @@ std::vector<BotMind::ClaimantView> BotMind::claimants(bool inside,
         for (int r = 0; r < n; ++r) {
             if (r == c || !cv[r].claimant || cv[r].liar || !people_[r].alive) continue;
             rivals = true;
-            sum += std::exp((base[c].score - base[r].score) * w_.duel_sharpness);
+            const double order = first_claim(c) > first_claim(r) ? doubt : -doubt;
+            sum += std::exp((base[c].score - base[r].score) * w_.duel_sharpness + order);
         }
         bool pressed = true;
         for (const Claim& cl : claims_)
@@ -560,6 +574,11 @@ int BotMind::bluffer_against(int claimant) const {
     return -1;
 }
 
+bool BotMind::answered(int claimant) const {
+    return std::any_of(claims_.begin(), claims_.end(),
+                       [&](const Claim& cl) { return cl.claimant == self_ && cl.target == claimant && cl.mafia; });
+}
+
 bool BotMind::team_claimed() const {
     for (const Claim& cl : claims_)
         if (cl.claimant == self_ || on_team(cl.claimant)) return true;
@@ -629,6 +648,10 @@ int BotMind::mafia_vote() {
             if (on_team(i) && people_[i].alive && (best < 0 || j.of[i].score > j.of[best].score)) best = i;
         if (best >= 0) return best;
     }
+    if (const int tie = tying_vote(); tie >= 0) return tie;
+    // A false detective facing the real one votes against it, as a detective would against a liar.
+    if (team_claimed())
+        if (const int rival = rival_claimant(); rival >= 0) return rival;
     // The team votes as one, without a word about it: a teammate's push first, else the town's biggest
     // wagon on one of its own (every member sees the same table, so they all land on it), else its own push.
     if (const int team = team_push(); team >= 0) return team;
@@ -643,6 +666,34 @@ int BotMind::mafia_vote() {
         }
     }
     return wagon >= 0 ? wagon : mafia_choice();
+}
+
+bool BotMind::waits_to_vote() const {
+    return role_ == Role::mafia && w_.tie_from > 0.0 && named_by_others(self_) >= w_.tie_from;
+}
+
+int BotMind::tying_vote() const {
+    if (!waits_to_vote()) return -1;
+    // The votes declared today, each voter's last word.
+    const int n = static_cast<int>(people_.size());
+    std::vector<int> voted(static_cast<std::size_t>(n), -1);
+    for (const Stance& st : stances_)
+        if (st.round == round_ && st.kind == StanceKind::vote && st.speaker != self_ && people_[st.speaker].alive)
+            voted[st.speaker] = st.target;
+    std::vector<int> count(static_cast<std::size_t>(n), 0);
+    for (const int t : voted)
+        if (t >= 0 && people_[t].alive) ++count[t];
+    const auto ours = [&](int i) { return i == self_ || on_team(i); };
+    int lead = -1;
+    int runner = -1;
+    for (int i = 0; i < n; ++i) {
+        if (count[i] == 0) continue;
+        if (ours(i) && (lead < 0 || count[i] > count[lead])) lead = i;
+        if (!ours(i) && (runner < 0 || count[i] > count[runner])) runner = i;
+    }
+    // Only when the count goes against the team: a vote on the runner-up narrows the gap, or ties it.
+    if (lead < 0 || runner < 0 || count[runner] > count[lead]) return -1;
+    return runner;
 }
 
 int BotMind::named_by_town(int target) const {
@@ -710,7 +761,7 @@ std::optional<PlayerId> BotMind::doctor_pick() {
         const ClaimantView& c = j.claim[i];
         if (c.claimant && !c.liar) score[i] += w_.protect_claimant * c.credence;
         if (i == self_)
-            score[i] += w_.protect_self;
+            score[i] += static_cast<double>(n) < w_.open_table ? w_.protect_self_small : w_.protect_self;
         else
             score[i] -= 0.5 * std::max(0.0, j.of[i].score);
         score[i] += noise(1.0);
@@ -794,6 +845,9 @@ void BotMind::start_day() {
     decided_round_ = round_;
     push_ = -1;
     reveal_today_ = false;
+    claim_first_today_ = role_ == Role::mafia && !revealed_ &&
+                         static_cast<double>(people_.size()) < w_.open_table && w_.early_claim > 0.0 &&
+                         chance(w_.early_claim);
     if (role_ != Role::detective || revealed_) return;
     bool found = false;
     bool any = false;
@@ -864,6 +918,24 @@ std::optional<Remark> BotMind::fake_claim() {
     if (revealed_ || team_claimed()) return std::nullopt;
     for (const Claim& cl : claims_)
         if (living_other(cl.claimant)) return std::nullopt; // a claim stands already: countered elsewhere
+    // The detective's role is shown once it died: claiming it then would be a lie the whole table sees.
+    for (const Person& p : people_)
+        if (p.dead_shown && p.shown == Role::detective) return std::nullopt;
+    // At a small table, a claim told before the real detective speaks: the real one's word then comes
+    // second, as the answer of a liar would, and the table has two stories to weigh. The finding is a clean
+    // one (a teammate, else the player the table trusts most): a false "mafia" would tell the player named,
+    // and the real detective, who lied.
+    if (claim_first_today_) {
+        const Judgement j = assess(false);
+        int cleared = -1;
+        for (int i = 0; i < static_cast<int>(people_.size()); ++i) {
+            if (!living_other(i)) continue;
+            const bool better = cleared < 0 || (on_team(i) && !on_team(cleared)) ||
+                                (on_team(i) == on_team(cleared) && j.of[i].score < j.of[cleared].score);
+            if (better) cleared = i;
+        }
+        if (cleared >= 0) return named(LineKey::claim_clean, cleared);
+    }
     // Under pressure, a false finding: a teammate cleared, or the loudest accuser named.
     for (int i = 0; i < static_cast<int>(people_.size()); ++i)
         if (on_team(i) && people_[i].alive && named_by_others(i) >= 2 && chance(w_.fake_claim))
@@ -883,7 +955,11 @@ std::vector<Remark> BotMind::mafia_lines() {
         std::find(bluff_weighed_.begin(), bluff_weighed_.end(), rival) != bluff_weighed_.end();
     if (rival >= 0 && !revealed_ && !weighed && !team_claimed() && bluffer_against(rival) == self_) {
         bluff_weighed_.push_back(rival);
-        if (chance(w_.bluff)) lines.push_back(*named(LineKey::claim_rival, rival));
+        const bool small = static_cast<double>(people_.size()) < w_.open_table;
+        if (chance(small ? w_.bluff_small : w_.bluff)) lines.push_back(*named(LineKey::claim_rival, rival));
+    } else if (rival >= 0 && revealed_ && !answered(rival)) {
+        // Its claim came first and another answered it: a claimant who lets that pass concedes.
+        lines.push_back(*named(LineKey::claim_rival, rival));
     }
     if (revealed_) {
         // Keeping up the false role: a new "finding" each day, on the town player this member pushes.
@@ -940,6 +1016,9 @@ std::optional<Remark> BotMind::vote_line(const SeatView& view, const PlayerId& c
     const int i = index_of(choice);
     // Two mafia members naming the same player out loud would show the table a team.
     const bool with_team = role_ == Role::mafia && team_push() == i;
+    // A claimant who has not yet answered a rival's claim does so now, as it votes.
+    if ((role_ == Role::detective || (role_ == Role::mafia && revealed_)) && i >= 0 && i == rival_claimant())
+        if (auto r = named(LineKey::claim_rival, i); r && !said_today(*r) && !answered(i)) return r;
     if (i < 0 || !chance(with_team ? w_.declare_team_vote : w_.declare_vote)) return std::nullopt;
     auto r = named(LineKey::vote_for, i);
     if (r && said_today(*r)) return std::nullopt;

@@ -41,6 +41,10 @@ struct MindWeights {
     double confirmed = 4.0;         // a claimant whose mafia finding a death confirmed (subtracted)
     double duel = 2.0;              // a claimant facing a rival, times the doubt about them
     double duel_sharpness = 0.2;    // how fast doubt follows the difference between two claimants
+    double counter_doubt = 1.0;     // ... and, at a table dealt `doubt_table` or more, how much more a claim
+                                    // made against one already standing is doubted than that one
+    double doubt_table = 12.0;      // (three mafia members, who can spare one to counter the detective: there
+                                    // a counter-claim is the mafia's known answer to a detective)
     double solo_credence = 0.5;     // belief in a lone claimant's findings
     double pressed_credence = 0.43; // ... when they claimed only once accused that day
     double found = 10.0;            // a believed finding of mafia
@@ -62,17 +66,24 @@ struct MindWeights {
     double declare_vote = 0.8;       // says whom they vote for
     double declare_team_vote = 0.86; // a mafia member says so when a teammate pushed the same player
     double reveal_mafia = 0.75;      // a detective who found a living mafia member says so today
-    double reveal_calm = 0.25;       // ... with clean findings only, from round `reveal_calm_from`, per day
-    double reveal_calm_from = 4.0;
+    double reveal_calm = 1.0;        // ... with clean findings only, from round `reveal_calm_from`, per day
+    double reveal_calm_from = 1.0;
     double open_table = 9.0;  // at a table dealt this many players or more, every finding from the first day
                               // (a big table needs the cleared names; a small one kills its detective)
     double bluff = 1.0;       // a mafia member counters a detective's claim with a false one
+    double bluff_small = 0.0; // ... at a small table (below `open_table`), where one mafia member caught in
+                              // a counter-claim has nobody left to carry the lie; it claims first instead
     double fake_claim = 0.22; // a mafia member under pressure claims the detective's role first
+    double early_claim = 0.7; // at a small table (below `open_table`), per day while no claim stands, a
+                              // mafia member gambles on claiming the role first, with a clean finding, so
+                              // that the real detective's word comes second, as a counter-claim
     double mafia_follow = 1.19;   // a mafia member's liking for a push the town already started, per accuser
     double mafia_initiate = 0.05; // ... and its readiness to start one itself
     double bus = 0.4;             // a mafia member votes out a teammate the table has caught
+    double tie_from = 1.0;        // a mafia member named by this many today (0: never) votes last, and when
+                                  // the declared votes go against its team, throws its own on the runner-up
     double defend_friend = 0.4;   // speaks up for a trusted player the table accuses
-    double unsure = 0.7;        // at a big table (`open_table`), a town seat abstains when its first suspect
+    double unsure = 0.55;       // at a big table (`open_table`), a town seat abstains when its first suspect
                                 // stands no further than this above the average of the living (0: never)
     double follow_margin = 0.0; // at the vote, a suspect this close to the first may be preferred when
                                 // more players have named them today
@@ -84,6 +95,8 @@ struct MindWeights {
     double kill_saved = 3.73;      // ... less for each time the doctor saved this pick
     double protect_claimant = 4.5; // the doctor: a believed detective claimant, times the belief
     double protect_self = 1.33;
+    double protect_self_small = 4.0; // ... at a table dealt fewer than `open_table`, where the doctor is the
+                                     // town's one guard for the two or three nights a game lasts
 };
 
 // Sets the weight of this name (a field of MindWeights); false for an unknown name. For tuning runs.
@@ -107,6 +120,8 @@ public:
     PlayerId vote(const SeatView& view);
     // What to say in the day's discussion: at most `most` lines, fewer when nothing is worth saying.
     std::vector<Remark> speak(const SeatView& view, int most);
+    // A mafia member the day's talk turned against votes last, once the declared votes are in.
+    bool waits_to_vote() const;
     // Said just before voting for `choice`, now and then.
     std::optional<Remark> vote_line(const SeatView& view, const PlayerId& choice);
     // A word on the vote's outcome while it is shown, now and then.
@@ -188,6 +203,7 @@ private:
     int mafia_choice();               // the town player a mafia member pushes today
     int team_push() const;            // the town player a teammate pushed first today, or -1
     int mafia_vote();
+    int tying_vote() const; // the runner-up of a declared count led by this mafia seat's team, or -1
     std::optional<PlayerId> mafia_pick();
     std::optional<PlayerId> doctor_pick();
     std::optional<PlayerId> detective_pick() const;
@@ -208,6 +224,7 @@ private:
     // A living claimant of the detective's role whom this seat knows or pretends to know is lying.
     int rival_claimant() const;
     bool team_claimed() const;
+    bool answered(int claimant) const; // this seat has called that claimant mafia with a claim of its own
     int bluffer_against(int claimant) const;
     bool said_today(const Remark& r) const;
     std::optional<Remark> named(LineKey key, int who, int about = -1) const;
@@ -251,6 +268,7 @@ private:
     int said_round_ = -1;
     int decided_round_ = -1; // the round of today's reveal, bluff and push decisions
     bool reveal_today_ = false;
+    bool claim_first_today_ = false; // a mafia member's false claim before any other is made
     bool revealed_ = false; // a detective that told its findings, or a mafia member that bluffed
     std::vector<int> told_; // the players this seat has told a finding about
     int push_ = -1;         // a mafia member's target of the day

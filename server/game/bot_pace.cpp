@@ -30,8 +30,16 @@ std::int64_t night_ms(std::mt19937_64& rng) {
     return between(rng, 3'000, 12'000);
 }
 
-std::int64_t vote_at_ms(std::int64_t phase_ms, bool leads, std::mt19937_64& rng) {
-    return between(rng, phase_ms * 15 / 100, phase_ms * (leads ? 35 : 80) / 100);
+std::int64_t vote_at_ms(std::int64_t phase_ms, VoteTiming timing, std::mt19937_64& rng) {
+    switch (timing) {
+    case VoteTiming::leads:
+        return between(rng, phase_ms * 15 / 100, phase_ms * 35 / 100);
+    case VoteTiming::waits:
+        return between(rng, phase_ms * 80 / 100, phase_ms * 95 / 100);
+    case VoteTiming::with_the_table:
+        break;
+    }
+    return between(rng, phase_ms * 15 / 100, phase_ms * 80 / 100);
 }
 
 std::int64_t open_first_ms(std::mt19937_64& rng) {

@@ -24,8 +24,10 @@ std::int64_t turn_ms(std::mt19937_64& rng);
 // A night choice.
 std::int64_t night_ms(std::mt19937_64& rng);
 // When in a vote phase of `phase_ms` a vote comes: between 15 % and 80 % of it; a player who wants to lead the
-// vote comes in the first part of that, between 15 % and 35 %.
-std::int64_t vote_at_ms(std::int64_t phase_ms, bool leads, std::mt19937_64& rng);
+// vote comes in the first part of that, between 15 % and 35 %; one who waits to see the others' votes, at the
+// end, between 80 % and 95 %.
+enum class VoteTiming { leads, with_the_table, waits };
+std::int64_t vote_at_ms(std::int64_t phase_ms, VoteTiming timing, std::mt19937_64& rng);
 // Open discussion: the first speech, the gap to a second one, and the wait after the last line before a skip.
 std::int64_t open_first_ms(std::mt19937_64& rng);
 std::int64_t open_again_ms(std::mt19937_64& rng);

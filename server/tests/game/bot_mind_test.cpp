@@ -238,6 +238,25 @@ TEST(BotMindEvidence, TwoClaimantsDoubtEachOtherUntilADeathSettlesIt) {
     EXPECT_EQ(mind.vote(day), "C");
 }
 
+// At a table of twelve or more the town holds to the first claim: the counter-claim is the mafia's known
+// answer to a detective. At a smaller table the two stand alike until a death settles it.
+TEST(BotMindEvidence, AtATableOfTwelveTheTownHoldsToTheFirstClaimOverACounterClaim) {
+    for (const char last : {'G', 'L'}) {
+        Scene scene("A", Role::citizen, {}, last);
+        BotMind mind("A", 1, plain());
+        mind.see(scene.view(Phase::day, 1));
+        mind.hear("B", said(LineKey::claim_mafia, "C"));
+        mind.hear("C", said(LineKey::claim_rival, "B"));
+        mind.see(scene.view(Phase::vote, 1));
+        if (last == 'L') {
+            EXPECT_GT(mind.suspicion("C"), mind.suspicion("B") + 1.0);
+            EXPECT_EQ(mind.vote(scene.view(Phase::vote, 1)), "C");
+        } else {
+            EXPECT_DOUBLE_EQ(mind.suspicion("C"), mind.suspicion("B"));
+        }
+    }
+}
+
 // A table that starts every vote at once and whose mafia keeps hitting a guarded seat lost nobody for
 // ever: after rounds without a death the town's seats settle on one name they all work out alike.
 TEST(BotMindChoices, AfterRoundsWithoutADeathTheTownSettlesOnOneName) {
@@ -260,12 +279,16 @@ TEST(BotMindChoices, AfterRoundsWithoutADeathTheTownSettlesOnOneName) {
     EXPECT_EQ(vote_in("B", Role::detective, 3, true), "E");
 }
 
+// At a table of nine or more the doctor guards the claimed detective; at a smaller one, itself first.
 TEST(BotMindChoices, TheDoctorGuardsTheClaimedDetective) {
-    Scene scene("A", Role::doctor);
-    BotMind mind("A", 5);
-    mind.see(scene.view(Phase::day, 1));
-    mind.hear("D", said(LineKey::claim_mafia, "E"));
-    EXPECT_EQ(mind.night_pick(scene.view(Phase::night, 2)), PlayerId("D"));
+    for (const char last : {'J', 'G'}) {
+        Scene scene("A", Role::doctor, {}, last);
+        BotMind mind("A", 5);
+        mind.see(scene.view(Phase::day, 1));
+        mind.hear("D", said(LineKey::claim_mafia, "E"));
+        EXPECT_EQ(mind.night_pick(scene.view(Phase::night, 2)), PlayerId(last == 'J' ? "D" : "A"))
+            << "players up to " << last;
+    }
 }
 
 TEST(BotMindChoices, TheDetectiveChecksTheMostSuspectedUncheckedPlayer) {
@@ -306,15 +329,27 @@ TEST(BotMindChoices, AtABigTableATownSeatAbstainsUntilSomeoneStandsOut) {
 }
 
 TEST(BotMindChoices, AtABigTableTheDetectiveTellsACleanFindingOnTheFirstDay) {
+    // Whatever a small table's detective does with clean findings, a big table's tells them at once.
+    MindWeights w = plain();
+    w.reveal_calm = 0.0;
     for (const char last : {'G', 'J'}) {
         Scene scene("A", Role::detective, {}, last);
         scene.checked("C", false, 1);
-        BotMind mind("A", 1, plain());
+        BotMind mind("A", 1, w);
         const auto lines = mind.speak(scene.view(Phase::day, 1), 2);
         const bool told =
             std::find(lines.begin(), lines.end(), said(LineKey::claim_clean, "C")) != lines.end();
         EXPECT_EQ(told, last == 'J') << "players up to " << last;
     }
+}
+
+// At a small table too the first vote is where a finding counts most: told on the first day.
+TEST(BotMindChoices, AtASmallTableTheDetectiveTellsACleanFindingOnTheFirstDayToo) {
+    Scene scene("A", Role::detective);
+    scene.checked("C", false, 1);
+    BotMind mind("A", 1, plain());
+    const auto lines = mind.speak(scene.view(Phase::day, 1), 2);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), said(LineKey::claim_clean, "C")), lines.end());
 }
 
 TEST(BotMindChoices, TheMafiaFollowsATeammatesPickAndNeverVotesItsTeam) {
@@ -334,10 +369,45 @@ TEST(BotMindChoices, TheMafiaFollowsATeammatesPickAndNeverVotesItsTeam) {
     }
 }
 
+// Named by the detective, a lone mafia member at a small table does not claim the role back: caught in the
+// lie it would have nobody left to carry it. At a big table it does.
+TEST(BotMindChoices, OnlyAtABigTableDoesTheNamedMafiaMemberCounterTheDetective) {
+    for (const char last : {'G', 'J'}) {
+        Scene scene("A", Role::mafia, {}, last);
+        BotMind mind("A", 2, plain());
+        mind.see(scene.view(Phase::day, 1));
+        mind.hear("D", said(LineKey::claim_mafia, "A"));
+        const auto lines = mind.speak(scene.view(Phase::day, 1), 2);
+        const bool countered =
+            std::find(lines.begin(), lines.end(), said(LineKey::claim_rival, "D")) != lines.end();
+        EXPECT_EQ(countered, last == 'J') << "players up to " << last;
+    }
+}
+
+// A mafia member the day turned against waits for the declared votes and throws its own on the runner-up,
+// so that the count ties instead of putting it out; a member nobody named leads the vote as before.
+TEST(BotMindChoices, AMafiaMemberTheTableTurnedOnVotesLastToTieTheCount) {
+    Scene scene("A", Role::mafia);
+    BotMind mind("A", 1, plain());
+    mind.see(scene.view(Phase::day, 1));
+    EXPECT_FALSE(mind.waits_to_vote());
+    mind.hear("C", said(LineKey::accuse_gut, "A"));
+    EXPECT_TRUE(mind.waits_to_vote());
+    // The talk went most against F, which is where the team would otherwise join the town.
+    for (const PlayerId by : {"B", "E", "G"})
+        mind.hear(by, said(LineKey::accuse_gut, "F"));
+    mind.see(scene.view(Phase::vote, 1));
+    mind.hear("C", said(LineKey::vote_for, "A"));
+    mind.hear("D", said(LineKey::vote_for, "A"));
+    mind.hear("E", said(LineKey::vote_for, "B"));
+    EXPECT_EQ(mind.vote(scene.view(Phase::vote, 1)), "B");
+}
+
 TEST(BotMindChoices, AMafiaMemberNamedByTheDetectiveClaimsTheRoleBack) {
     Scene scene("A", Role::mafia, {{"B", Role::mafia}});
     MindWeights w;
     w.bluff = 1.0;
+    w.bluff_small = 1.0;
     BotMind mind("A", 2, w);
     mind.see(scene.view(Phase::day, 1));
     mind.hear("D", said(LineKey::claim_mafia, "A"));
@@ -350,6 +420,71 @@ TEST(BotMindChoices, AMafiaMemberNamedByTheDetectiveClaimsTheRoleBack) {
     const auto quiet = teammate.speak(Scene("B", Role::mafia, {{"A", Role::mafia}}).view(Phase::day, 1), 2);
     for (const auto& r : quiet)
         EXPECT_NE(r.key, LineKey::claim_rival);
+}
+
+// A lone mafia member may gamble on claiming the detective's role before the real one speaks, with a clean
+// finding (a false "mafia" would tell the player named it lied), and only while the claim can stand.
+TEST(BotMindChoices, AtASmallTableAMafiaMemberMayClaimTheRoleFirst) {
+    struct Case {
+        const char* table;
+        char last;
+        bool detective_dead;
+        bool claim_stands;
+        bool claims;
+    };
+    const Case cases[] = {
+        {"seven players, nobody has claimed", 'G', false, false, true},
+        {"the detective was shown dead", 'G', true, false, false},
+        {"another claim stands already", 'G', false, true, false},
+        {"ten players, where the detective tells from the first day", 'J', false, false, false},
+    };
+    for (const Case& c : cases) {
+        Scene scene("A", Role::mafia, {}, c.last);
+        if (c.detective_dead) scene.killed_at_night("C", Role::detective, 1);
+        MindWeights w = plain();
+        w.early_claim = 1.0;
+        w.bluff = 0.0;
+        BotMind mind("A", 3, w);
+        mind.see(scene.view(Phase::day, 1));
+        if (c.claim_stands) mind.hear("D", said(LineKey::claim_clean, "E"));
+        const auto lines = mind.speak(scene.view(Phase::day, 1), 2);
+        const auto claim = std::find_if(lines.begin(), lines.end(), [](const Remark& r) {
+            return r.key == LineKey::claim_clean || r.key == LineKey::claim_mafia || r.key == LineKey::claim_rival;
+        });
+        EXPECT_EQ(claim != lines.end(), c.claims) << c.table;
+        if (claim != lines.end()) {
+            EXPECT_EQ(claim->key, LineKey::claim_clean) << c.table;
+            EXPECT_NE(claim->who, "A") << c.table;
+        }
+    }
+}
+
+// The floor went round before the rival claimed: the claimant answers with its vote, once.
+TEST(BotMindTalk, AClaimantAnswersARivalClaimAsItVotes) {
+    {
+        Scene scene("A", Role::detective);
+        BotMind mind("A", 1, plain());
+        mind.see(scene.view(Phase::day, 1));
+        mind.hear("B", said(LineKey::claim_clean, "C"));
+        const SeatView vote = scene.view(Phase::vote, 1);
+        EXPECT_EQ(mind.vote(vote), "B");
+        EXPECT_EQ(mind.vote_line(vote, "B"), said(LineKey::claim_rival, "B"));
+    }
+    // A mafia member whose claim came first calls the real detective, who answered it, a liar in turn.
+    Scene scene("A", Role::mafia);
+    MindWeights w = plain();
+    w.declare_vote = 0.0;
+    w.declare_team_vote = 0.0;
+    BotMind mind("A", 1, w);
+    mind.see(scene.view(Phase::day, 1));
+    mind.hear("A", said(LineKey::claim_clean, "C"));
+    mind.hear("D", said(LineKey::claim_rival, "A"));
+    const SeatView vote = scene.view(Phase::vote, 1);
+    EXPECT_EQ(mind.vote(vote), "D");
+    const auto answer = mind.vote_line(vote, "D");
+    ASSERT_EQ(answer, said(LineKey::claim_rival, "D"));
+    mind.hear("A", *answer);
+    EXPECT_EQ(mind.vote_line(vote, "D"), std::nullopt);
 }
 
 TEST(BotMindTalk, DefendsItselfWhenAccusedAndNeverSaysTheSameTwiceADay) {
