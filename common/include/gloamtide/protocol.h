@@ -94,6 +94,8 @@ inline constexpr std::string_view ROLE = "role";
 inline constexpr std::string_view LEFT = "left";
 inline constexpr std::string_view ROOMS = "rooms";
 inline constexpr std::string_view ERROR = "error";
+// The room asked for lives on another server process: reconnect to `url` and `join` with `code` there.
+inline constexpr std::string_view MOVED = "moved";
 
 // Types a client sends.
 inline constexpr std::array<std::string_view, 51> FROM_CLIENT = {
@@ -108,7 +110,7 @@ inline constexpr std::array<std::string_view, 51> FROM_CLIENT = {
 };
 
 // Types the server sends.
-inline constexpr std::array<std::string_view, 38> FROM_SERVER = {
+inline constexpr std::array<std::string_view, 39> FROM_SERVER = {
     WELCOME,
     ME,
     PROGRESS,
@@ -147,6 +149,7 @@ inline constexpr std::array<std::string_view, 38> FROM_SERVER = {
     WATCH,
     GAME_SAVED,
     ERROR,
+    MOVED,
 };
 
 bool is_client_type(std::string_view t);
