@@ -36,6 +36,9 @@ struct SessionRow {
 struct GoneRows {
     std::vector<std::string> processes;
     std::vector<std::string> accounts;
+    // This process itself had been taken as gone (silent too long) and its rows dropped: its row is back,
+    // but its rooms and sessions must be written again.
+    bool revived = false;
 };
 
 class ClusterStore {
@@ -43,7 +46,8 @@ public:
     virtual ~ClusterStore() = default;
 
     // This process's row: its id (a channel-safe name: lower-case letters, digits, '_') and the public
-    // WebSocket address players are sent to. Replaces a row of the same id.
+    // WebSocket address players are sent to. Replaces a row of the same id, with the rooms and sessions of
+    // that id (left by an earlier run that did not stop cleanly). Throws StorageError for a bad id.
     virtual void register_process(const std::string& process, const std::string& public_url) = 0;
     // Refreshes this process's row, then drops every process (with its rooms and sessions) not refreshed
     // for `gone_after_ms`, by the database's clock.
@@ -51,10 +55,11 @@ public:
     // This process's own rows go (a clean stop).
     virtual void unregister_process(const std::string& process) = 0;
 
-    // Takes up to `wanted` of the `candidates` for this process, unique across processes; returns those
-    // taken. A reserved code is not a room until open_room.
+    // Takes those of the `candidates` that no process holds yet, unique across processes; returns those
+    // taken. A reserved code is not a room until open_room, and is given back by close_room.
     virtual std::vector<std::string> reserve_codes(const std::string& process,
                                                    const std::vector<std::string>& candidates) = 0;
+    // Throws StorageError when another process holds the code.
     virtual void open_room(const std::string& process, const std::string& code) = 0;
     virtual void close_room(const std::string& process, const std::string& code) = 0;
     // The public address of the other process holding an open room with this code, if any.
@@ -72,7 +77,8 @@ public:
     virtual void notify(const std::string& channel, const std::string& payload) = 0;
 };
 
-// The channel every process listens on (presence), and the one of each process.
+// The channel every process listens on (presence), and the one of each process (throws StorageError for an
+// id that is not a channel-safe name of at most 40 characters).
 inline const char* const SHARED_CHANNEL = "gt_all";
 std::string process_channel(const std::string& process);
 

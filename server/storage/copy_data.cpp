@@ -154,6 +154,11 @@ const std::vector<CopiedTable>& copied_tables() {
     return tables;
 }
 
+const std::vector<std::string>& process_tables() {
+    static const std::vector<std::string> tables = {"processes", "rooms", "sessions"};
+    return tables;
+}
+
 std::vector<TableCount> copy_data(const std::string& from, const std::string& to) {
     // Opening a missing SQLite file would make an empty one: a mistyped source would "copy" nothing.
     if (!is_postgres_location(from) && !std::filesystem::exists(from))

@@ -22,8 +22,12 @@ struct CopiedTable {
     bool own_ids = false; // an `id` the database hands out
 };
 
-// Every table of the schema with every column, in an order that keeps foreign keys satisfied.
+// Every table of the schema but the process tables below, with every column, in an order that keeps foreign
+// keys satisfied.
 const std::vector<CopiedTable>& copied_tables();
+// The tables that say which running process holds which room and signed-in account: they describe
+// processes, not the community's data, so they are never copied (a copy is made with the servers stopped).
+const std::vector<std::string>& process_tables();
 
 struct TableCount {
     std::string table;

@@ -151,6 +151,35 @@ CREATE TABLE game_watchers (
   PRIMARY KEY (account_id, game_id)
 );
 )sql",
+    // Which running process holds which room code and which signed-in account, for several processes on
+    // one database. These rows describe processes, not the community's data: they are never copied.
+    R"sql(
+CREATE TABLE processes (
+  id TEXT COLLATE "C" PRIMARY KEY,
+  public_url TEXT NOT NULL,
+  updated TIMESTAMPTZ(3) NOT NULL DEFAULT now()
+);
+CREATE TABLE rooms (
+  code TEXT COLLATE "C" PRIMARY KEY,
+  process TEXT COLLATE "C" NOT NULL REFERENCES processes(id),
+  open INTEGER NOT NULL DEFAULT 0,
+  updated TIMESTAMPTZ(3) NOT NULL DEFAULT now()
+);
+CREATE INDEX rooms_process ON rooms(process);
+CREATE TABLE sessions (
+  account TEXT COLLATE "C" PRIMARY KEY,
+  process TEXT COLLATE "C" NOT NULL REFERENCES processes(id),
+  show_online INTEGER NOT NULL,
+  allow_join INTEGER NOT NULL,
+  hosting INTEGER NOT NULL,
+  is_public INTEGER NOT NULL,
+  in_game INTEGER NOT NULL,
+  room TEXT NOT NULL,
+  host TEXT NOT NULL,
+  updated TIMESTAMPTZ(3) NOT NULL DEFAULT now()
+);
+CREATE INDEX sessions_process ON sessions(process);
+)sql",
 };
 
 } // namespace

@@ -7,7 +7,7 @@
 
 namespace gt::storage {
 
-constexpr int SCHEMA_VERSION = 8;
+constexpr int SCHEMA_VERSION = 9;
 // After this step the search keys are recomputed by code (they fold more than SQL's lower() does).
 constexpr int REFOLD_NAMES_AT = 4;
 

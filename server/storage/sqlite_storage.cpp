@@ -152,6 +152,35 @@ CREATE TABLE game_watchers (
   PRIMARY KEY (account_id, game_id)
 );
 )sql",
+    // The tables several processes on one PostgreSQL database share; a SQLite server never uses them, but
+    // both dialects keep the same versions.
+    R"sql(
+CREATE TABLE processes (
+  id TEXT PRIMARY KEY,
+  public_url TEXT NOT NULL,
+  updated INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE rooms (
+  code TEXT PRIMARY KEY,
+  process TEXT NOT NULL REFERENCES processes(id),
+  open INTEGER NOT NULL DEFAULT 0,
+  updated INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX rooms_process ON rooms(process);
+CREATE TABLE sessions (
+  account TEXT PRIMARY KEY,
+  process TEXT NOT NULL REFERENCES processes(id),
+  show_online INTEGER NOT NULL,
+  allow_join INTEGER NOT NULL,
+  hosting INTEGER NOT NULL,
+  is_public INTEGER NOT NULL,
+  in_game INTEGER NOT NULL,
+  room TEXT NOT NULL,
+  host TEXT NOT NULL,
+  updated INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX sessions_process ON sessions(process);
+)sql",
 };
 
 std::unique_ptr<Database> connect(const std::string& file) {

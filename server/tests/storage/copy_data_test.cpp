@@ -109,7 +109,37 @@ TEST_P(CopyDataTest, TheCopiedTablesAreEveryTableWithEveryColumn) {
     for (const auto& table : copied_tables())
         for (const auto& column : table.columns)
             copied[table.name].insert(column.name);
-    EXPECT_EQ(schema_columns(location_), copied);
+    auto schema = schema_columns(location_);
+    for (const auto& table : process_tables())
+        EXPECT_EQ(schema.erase(table), 1u) << table;
+    EXPECT_EQ(schema, copied);
+}
+
+// Which process holds which room and session is true only while those processes run: a copy starts
+// without any.
+TEST_P(CopyDataTest, TheProcessTablesStayBehind) {
+    auto source = open_store();
+    add_accounts(*source, {"a"});
+    {
+        auto pool = connect_store(location_, 1);
+        auto db = pool->lease();
+        db->exec("INSERT INTO processes (id, public_url) VALUES ('p1', 'wss://one.example/ws')");
+        db->exec("INSERT INTO rooms (code, process, open) VALUES ('QWER', 'p1', 1)");
+        db->exec("INSERT INTO sessions (account, process, show_online, allow_join, hosting, is_public, in_game, "
+                 "room, host) VALUES ('a', 'p1', 1, 1, 0, 0, 0, '', '')");
+    }
+    std::string target = other_location();
+    copy_data(location_, target);
+    auto pool = connect_store(target, 1);
+    auto db = pool->lease();
+    for (const auto& table : process_tables()) {
+        Statement count(*db, ("SELECT COUNT(*) FROM " + table).c_str());
+        ASSERT_TRUE(count.step());
+        EXPECT_EQ(count.integer(0), 0) << table;
+    }
+    Statement accounts(*db, "SELECT COUNT(*) FROM accounts");
+    ASSERT_TRUE(accounts.step());
+    EXPECT_EQ(accounts.integer(0), 1);
 }
 
 // Into a store of the other kind and back: the same content, and the target goes on handing out new ids.
