@@ -195,7 +195,8 @@ void ClusterLink::notified(const gt::storage::Notification& notification) {
 }
 
 void ClusterLink::caught_up(bool reconnected) {
-    if (!reconnected) return;
+    // Until the first time, nothing the others sent could be heard.
+    if (!reconnected) return gt::core::log_event("process " + options_.process + " hears the others");
     gt::core::log_event("listening to the other processes again; reading their rows again");
     hub_.cluster_caught_up();
 }

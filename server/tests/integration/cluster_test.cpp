@@ -65,7 +65,8 @@ public:
             << "\ntimescale = 0.02\nthreads = 2\n";
         child_ = spawn({"--config", (folder_ / "server.conf").string()});
         std::smatch match;
-        read_until(child_.err, std::regex("joins the others on the database as (\\S+)"), match, output_);
+        // Listening, it hears everything the other sends from now on.
+        read_until(child_.err, std::regex("process [0-9a-f]+ hears the others"), match, output_);
         joined_ = !match.empty();
         drain_ = std::thread([fd = child_.err] { read_all(fd); });
     }
