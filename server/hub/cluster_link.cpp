@@ -118,6 +118,7 @@ void ClusterLink::beat() {
                 // The others took this process for gone: its rows are written again.
                 gt::core::log_event("this process had been taken as gone; its rows are written again");
                 rewrite_rooms();
+                hub_.cluster_revived();
                 hub_.cluster_caught_up();
             }
         });

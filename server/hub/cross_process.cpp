@@ -306,14 +306,16 @@ void Hub::heard_for(ConnectionState& to, std::string_view kind, const json::obje
 }
 
 void Hub::cluster_caught_up() {
-    // Rows written while the others could not hear are read again, and every row of ours written again
-    // in case ours were taken for gone meanwhile.
-    for (const auto& [account, connection] : by_account_) {
-        std::string id = account_text(account);
-        announce_session(id);
-        push_due_.insert(id);
-    }
+    // What was announced while this process could not hear is in the rows the lists are read with.
+    for (const auto& [account, connection] : by_account_)
+        push_due_.insert(account_text(account));
     flush_friend_pushes();
+}
+
+void Hub::cluster_revived() {
+    // The others dropped this process's sessions and told their players these accounts went offline.
+    for (const auto& [account, connection] : by_account_)
+        announce_session(account_text(account));
 }
 
 void Hub::accounts_gone(const std::vector<std::string>& accounts) {

@@ -148,6 +148,8 @@ public:
     void cluster_notice(const boost::json::object& notice);
     // Notices may have been missed: the rows are read again and every friend list here goes out again.
     void cluster_caught_up();
+    // This process had been taken for gone and its rows dropped: every session here is written again.
+    void cluster_revived();
     // These accounts were signed in to processes that have gone: their friends here hear them go.
     void accounts_gone(const std::vector<std::string>& accounts);
 

@@ -73,8 +73,8 @@ protected:
             if (cluster_.sent.empty()) return;
             auto [channel, payload] = cluster_.sent.front();
             cluster_.sent.pop_front();
-            for (auto& p : processes_)
-                if (p.link) {
+            for (int n = 0; n < 2; ++n)
+                if (Process& p = processes_[n]; p.link && !deaf_[n]) {
                     auto channels = p.link->channels();
                     if (std::find(channels.begin(), channels.end(), channel) != channels.end())
                         p.link->notified({channel, payload});
@@ -156,6 +156,7 @@ protected:
     std::int64_t now_ = 1000;
     FakeCluster cluster_;
     Process processes_[2];
+    bool deaf_[2] = {false, false}; // a listener whose connection broke hears nothing
 };
 
 TEST_F(ClusterHubTest, EachProcessRegistersAndReservesCodesForItsRooms) {
@@ -327,19 +328,56 @@ TEST_F(ClusterHubTest, AProcessThatStopsBeatingIsDroppedAndItsPlayersGoOffline) 
     EXPECT_EQ(metrics_[0].cluster_processes_dropped.load(), 1u);
 }
 
-TEST_F(ClusterHubTest, AfterAReconnectEveryListIsSentAgainAndRowsWrittenAgain) {
+TEST_F(ClusterHubTest, AfterTheListenerReconnectsEveryListIsReadFromTheRowsAgain) {
     auto [sara, omar] = friends_apart();
     processes_[0].link->lost();
+    deaf_[0] = true;
     EXPECT_EQ(metrics_[0].cluster_listen_lost.load(), 1u);
     // Meanwhile Omar went into a room, and the notice was lost.
     seat(1, 2, "WXYZ", true);
-    cluster_.sent.clear();
-    std::size_t lists = of_type(*sara, "friends").size();
+    EXPECT_EQ(state_of(*sara, account_of(2)), "available");
+    deaf_[0] = false;
     processes_[0].link->caught_up(true);
     settle();
-    EXPECT_GT(of_type(*sara, "friends").size(), lists);
     EXPECT_EQ(state_of(*sara, account_of(2)), "playing");
+}
+
+TEST_F(ClusterHubTest, AProcessTakenForGoneWritesItsRowsAgainAndShowsOnlineAgain) {
+    auto [sara, omar] = friends_apart();
+    seat(0, 1, "WXYZ", true);
+    ASSERT_TRUE(cluster_.rooms.at("WXYZ").open);
+    // Process one's database stalled: two swept it away and told Omar that Sara went offline.
+    cluster_.drop_process("one");
+    processes_[1].hub->accounts_gone({account_of(1)});
+    settle();
+    EXPECT_EQ(state_of(*omar, account_of(1)), "offline");
+    tick(1000); // one's next heartbeat finds its row gone
     EXPECT_TRUE(cluster_.has_session(account_of(1), "one"));
+    ASSERT_TRUE(cluster_.rooms.contains("WXYZ"));
+    EXPECT_TRUE(cluster_.rooms.at("WXYZ").open);
+    EXPECT_EQ(state_of(*omar, account_of(1)), "playing");
+}
+
+TEST_F(ClusterHubTest, JoiningAFriendWhoLetsFriendsInMovesTheAskerToTheFriendsProcess) {
+    auto [sara, omar] = friends_apart();
+    seat(1, 2, "WXYZ", true);
+    say(0, 1, R"({"t":"join_friend","id":")" + account_of(2) + R"("})");
+    auto moved = of_type(*sara, "moved");
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved.back(), (json::object{{"t", "moved"}, {"url", "wss://two.example.org/ws"}, {"code", "WXYZ"}}));
+    // Gone from the room (its row says so), the friend has nothing to join.
+    processes_[1].game->rooms.clear();
+    tick(1000);
+    say(0, 1, R"({"t":"join_friend","id":")" + account_of(2) + R"("})");
+    EXPECT_EQ(sara->last().at("code"), "friend_unavailable");
+}
+
+TEST_F(ClusterHubTest, ADeletedAccountLeavesTheListsOfFriendsOnOtherProcesses) {
+    auto [sara, omar] = friends_apart();
+    ASSERT_TRUE(friend_entry(*sara, account_of(2)));
+    say(1, 2, R"({"t":"account_delete"})");
+    EXPECT_FALSE(friend_entry(*sara, account_of(2)));
+    EXPECT_FALSE(cluster_.has_session(account_of(2), "two"));
 }
 
 TEST_F(ClusterHubTest, NoticesThatMakeNoSenseAreIgnored) {

@@ -22,12 +22,17 @@ public:
 
     void register_process(const std::string& process, const std::string& public_url) override {
         processes[process] = {public_url, now_ms};
+        registered_[process] = public_url;
         drop_rows_of(process);
     }
     gt::storage::GoneRows heartbeat(const std::string& process, std::int64_t gone_after_ms) override {
         gt::storage::GoneRows gone;
         auto self = processes.find(process);
-        if (self == processes.end()) return gone;
+        if (self == processes.end()) {
+            // Taken for gone by another: back, with its rooms and sessions to write again.
+            self = processes.try_emplace(process, Process{registered_.at(process), now_ms}).first;
+            gone.revived = true;
+        }
         self->second.updated_ms = now_ms;
         for (auto it = processes.begin(); it != processes.end();) {
             if (now_ms - it->second.updated_ms < gone_after_ms) {
@@ -108,12 +113,19 @@ public:
     std::deque<std::pair<std::string, std::string>> sent; // notifications not yet heard: channel, payload
     int session_reads = 0;
 
+    // Taken for gone by another process: its rows are dropped, as a sweep does.
+    void drop_process(const std::string& process) {
+        processes.erase(process);
+        drop_rows_of(process);
+    }
+
 private:
     void drop_rows_of(const std::string& process) {
         std::erase_if(sessions_, [&](const auto& entry) { return entry.first.second == process; });
         std::erase_if(rooms, [&](const auto& entry) { return entry.second.process == process; });
     }
     std::map<std::pair<std::string, std::string>, gt::storage::SessionRow> sessions_; // by account, process
+    std::map<std::string, std::string> registered_; // every process's address, as it registered
 };
 
 } // namespace hub_test
