@@ -208,6 +208,15 @@ TEST_F(ClusterHubTest, FriendsOnTwoProcessesSeeEachOthersPresence) {
     EXPECT_FALSE(cluster_.has_session(account_of(2), "two"));
     EXPECT_GT(metrics_[0].cluster_notices_received.load(), 0u);
     EXPECT_GT(metrics_[1].cluster_notices_sent.load(), 0u);
+    tick(50);
+    const std::string text = metrics_[0].prometheus();
+    EXPECT_NE(text.find("gloamtide_cluster_notices_received_total " +
+                        std::to_string(metrics_[0].cluster_notices_received.load()) + "\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("gloamtide_cluster_sessions 1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("gloamtide_cluster_rooms 0\n"), std::string::npos);
+    // A process alone says nothing of the others.
+    EXPECT_EQ(gt::core::Metrics().prometheus().find("cluster"), std::string::npos);
 }
 
 TEST_F(ClusterHubTest, MessagesPicturesAndReadMarksCrossAsALocalDeliverySendsThem) {
