@@ -69,15 +69,34 @@ std::vector<std::string> ClusterLink::channels() const {
 void ClusterLink::start() {
     gt::core::log_event("process " + options_.process + " joins the others on the database as " +
                         options_.public_url);
+    last_beat_ms_ = now_ms_();
+    enrol();
+    top_up_codes();
+}
+
+void ClusterLink::enrol() {
+    beating_ = true;
     executors_.storage([this, alive = alive_] {
+        bool late = attempts_++ > 0;
+        bool done = false;
         try {
             store_.register_process(options_.process, options_.public_url);
+            done = true;
         } catch (const std::exception& e) {
             log_failure("registering this process", e);
         }
+        executors_.hub([this, alive, done, late] {
+            if (!*alive) return;
+            beating_ = false;
+            if (!done) return; // tried again at the next beat
+            registered_ = true;
+            if (!late) return;
+            // The database was out of reach at the start: whatever this process has is written now.
+            gt::core::log_event("process " + options_.process + " is registered at last");
+            rewrite_rooms();
+            hub_.cluster_revived();
+        });
     });
-    last_beat_ms_ = now_ms_();
-    top_up_codes();
 }
 
 void ClusterLink::tick() {
@@ -98,8 +117,9 @@ void ClusterLink::stop() {
 
 void ClusterLink::beat() {
     if (beating_) return; // the last one is still under way (a slow database)
-    beating_ = true;
     last_beat_ms_ = now_ms_();
+    if (!registered_) return enrol();
+    beating_ = true;
     executors_.storage([this, alive = alive_] {
         gt::storage::GoneRows gone;
         try {

@@ -55,6 +55,8 @@ public:
     void lost();
 
 private:
+    // Registers this process (again, at each beat until it has worked).
+    void enrol();
     void beat();
     void top_up_codes();
     // Writes this process's rooms again, after its rows were dropped meanwhile.
@@ -69,7 +71,9 @@ private:
     std::function<std::int64_t()> now_ms_;
     Options options_;
     std::int64_t last_beat_ms_ = 0;
-    bool beating_ = false;
+    bool beating_ = false;    // a heartbeat or registration is under way
+    bool registered_ = false; // this process's row has been written
+    int attempts_ = 0;        // registrations tried; touched only by storage jobs
     bool reserving_ = false;
     std::set<std::string> open_rooms_; // as this process registered them
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

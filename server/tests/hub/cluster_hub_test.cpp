@@ -367,6 +367,24 @@ TEST_F(ClusterHubTest, AProcessTakenForGoneWritesItsRowsAgainAndShowsOnlineAgain
     EXPECT_EQ(state_of(*omar, account_of(1)), "playing");
 }
 
+TEST_F(ClusterHubTest, AProcessThatCouldNotRegisterAtTheStartKeepsTryingAndThenWritesWhatItHas) {
+    processes_[0].link.reset();
+    processes_[0].hub.reset();
+    cluster_.drop_process("one");
+    cluster_.refused_registrations = 2;
+    make_process(0);
+    settle();
+    EXPECT_FALSE(cluster_.processes.contains("one"));
+    FakeConnection& sara = sign_in(0, 1, 1, "Sara");
+    tick(1000); // refused again
+    EXPECT_FALSE(cluster_.processes.contains("one"));
+    tick(1000);
+    // Registering replaced whatever rows the id had: Sara's is written again after it.
+    ASSERT_TRUE(cluster_.processes.contains("one"));
+    EXPECT_TRUE(cluster_.has_session(account_of(1), "one"));
+    EXPECT_EQ(of_type(sara, "me").size(), 1u);
+}
+
 TEST_F(ClusterHubTest, JoiningAFriendWhoLetsFriendsInMovesTheAskerToTheFriendsProcess) {
     auto [sara, omar] = friends_apart();
     seat(1, 2, "WXYZ", true);

@@ -10,6 +10,7 @@
 #include <deque>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,10 @@ public:
     std::int64_t now_ms = 0; // the database's clock
 
     void register_process(const std::string& process, const std::string& public_url) override {
+        if (refused_registrations > 0) {
+            --refused_registrations;
+            throw std::runtime_error("the database is out of reach");
+        }
         processes[process] = {public_url, now_ms};
         registered_[process] = public_url;
         drop_rows_of(process);
@@ -112,6 +117,7 @@ public:
     std::map<std::string, Room> rooms;
     std::deque<std::pair<std::string, std::string>> sent; // notifications not yet heard: channel, payload
     int session_reads = 0;
+    int refused_registrations = 0; // the next registrations that fail
 
     // Taken for gone by another process: its rows are dropped, as a sweep does.
     void drop_process(const std::string& process) {
