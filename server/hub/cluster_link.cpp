@@ -154,7 +154,8 @@ void ClusterLink::top_up_codes() {
         std::vector<std::string> candidates;
         while (candidates.size() < wanted) {
             std::string code = gt::game::make_room_code(rng, [&](const std::string& c) {
-                return rooms_.contains(c) || std::find(candidates.begin(), candidates.end(), c) != candidates.end();
+                return rooms_.contains(c) ||
+                       std::find(candidates.begin(), candidates.end(), c) != candidates.end();
             });
             if (code.empty()) break;
             candidates.push_back(std::move(code));
@@ -209,7 +210,8 @@ void ClusterLink::notified(const gt::storage::Notification& notification) {
     if (ec || !parsed.is_object()) return;
     const json::object& notice = parsed.as_object();
     // The shared channel brings this process's own announcements back too.
-    if (const json::value* from = notice.if_contains("p"); from && from->is_string() && from->as_string() == options_.process)
+    if (const json::value* from = notice.if_contains("p");
+        from && from->is_string() && from->as_string() == options_.process)
         return;
     ++metrics_.cluster_notices_received;
     hub_.cluster_notice(notice);

@@ -57,7 +57,8 @@ std::optional<json::object> notice_for(const std::string& account, const json::o
     if (type == gt::msg::FRIEND_REQ) {
         const json::value* from = message.if_contains("from");
         if (!from || !from->is_object()) return std::nullopt;
-        return json::object{{"k", "friend_req"}, {"to", account}, {"from", string_field(from->as_object(), "id")}};
+        return json::object{
+            {"k", "friend_req"}, {"to", account}, {"from", string_field(from->as_object(), "id")}};
     }
     return std::nullopt;
 }
@@ -96,8 +97,9 @@ void Hub::announce_session(const std::string& account) {
                 cluster_->put_session(*row);
             else
                 cluster_->drop_session(process_, account);
-            cluster_->notify(gt::storage::SHARED_CHANNEL,
-                             json::serialize(json::object{{"k", "presence"}, {"p", process_}, {"a", account}}));
+            cluster_->notify(
+                gt::storage::SHARED_CHANNEL,
+                json::serialize(json::object{{"k", "presence"}, {"p", process_}, {"a", account}}));
             ++metrics_.cluster_notices_sent;
         } catch (const std::exception& e) {
             gt::core::log_event(std::string("storage error while writing a session: ") + e.what());
@@ -198,7 +200,8 @@ void Hub::join_elsewhere(ConnectionState& me, const std::string& friend_account,
         return move_to_room(me, where.room,
                             [this](ConnectionState& here) { send_error(here, gt::err::FRIEND_UNAVAILABLE); });
     // The friend's process puts the question to whoever answers it there, and tells the asker.
-    json::object notice{{"k", "join_request"}, {"to", friend_account}, {"from", me.account_id()}, {"code", where.room}};
+    json::object notice{
+        {"k", "join_request"}, {"to", friend_account}, {"from", me.account_id()}, {"code", where.room}};
     executors_.storage([this, process = row->process, notice = std::move(notice)] {
         try {
             notify_on_storage(process, notice);
@@ -208,7 +211,8 @@ void Hub::join_elsewhere(ConnectionState& me, const std::string& friend_account,
     });
 }
 
-void Hub::tell_account(const std::string& account, json::object notice, std::function<void(ConnectionState&)> here) {
+void Hub::tell_account(const std::string& account, json::object notice,
+                       std::function<void(ConnectionState&)> here) {
     if (ConnectionState* conn = connection_of_account(account)) return here(*conn);
     if (!cluster_) return;
     notice["to"] = account;
@@ -248,7 +252,8 @@ void Hub::heard_for(ConnectionState& to, std::string_view kind, const json::obje
         std::string by = account_field(notice, "by");
         if (!by.empty()) send_json(to, {{"t", gt::msg::MSG_READ}, {"by", by}});
     } else if (kind == "hidden") {
-        if (std::int64_t id = id_field(notice, "id"); id > 0) send_json(to, {{"t", gt::msg::MSG_HIDDEN}, {"id", id}});
+        if (std::int64_t id = id_field(notice, "id"); id > 0)
+            send_json(to, {{"t", gt::msg::MSG_HIDDEN}, {"id", id}});
     } else if (kind == "msg") {
         std::int64_t id = id_field(notice, "id");
         if (id <= 0) return;
@@ -267,7 +272,8 @@ void Hub::heard_for(ConnectionState& to, std::string_view kind, const json::obje
             gt::social::Effects effects;
             if (storage.relation(from, account) != gt::storage::Relation::friends)
                 if (auto card = storage.card(from))
-                    effects.send(account, {{"t", gt::msg::FRIEND_REQ}, {"from", gt::social::card_json(*card)}});
+                    effects.send(account,
+                                 {{"t", gt::msg::FRIEND_REQ}, {"from", gt::social::card_json(*card)}});
             effects.refresh.push_back(account);
             return effects;
         });
@@ -289,16 +295,19 @@ void Hub::heard_for(ConnectionState& to, std::string_view kind, const json::obje
                 if (!*alive) return;
                 ConnectionState* conn = connection_of_account(account);
                 if (!conn) return;
-                if (invited) return send_json(*conn, {{"t", gt::msg::INVITE}, {"from", from}, {"code", code}});
+                if (invited)
+                    return send_json(*conn, {{"t", gt::msg::INVITE}, {"from", from}, {"code", code}});
                 asked_to_join(*conn, from, code);
             });
         });
     } else if (kind == "seat") {
         std::string code = gt::game::normalise_room_code(string_field(notice, "code"));
         if (!code.empty())
-            move_to_room(to, code, [this](ConnectionState& here) { send_error(here, gt::err::FRIEND_UNAVAILABLE); });
+            move_to_room(to, code,
+                         [this](ConnectionState& here) { send_error(here, gt::err::FRIEND_UNAVAILABLE); });
     } else if (kind == "join_requested") {
-        send_json(to, {{"t", gt::msg::JOIN_REQUESTED}, {"host", gt::request::bool_field(notice, "host", false)}});
+        send_json(to,
+                  {{"t", gt::msg::JOIN_REQUESTED}, {"host", gt::request::bool_field(notice, "host", false)}});
     } else if (kind == "error") {
         std::string_view code = string_field(notice, "code");
         if (known_error(code)) send_error(to, code);

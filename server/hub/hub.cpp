@@ -4,9 +4,9 @@
 #include "hub/game_archive.h"
 
 #include "auth/credentials.h"
-#include "game/room_code.h"
 #include "core/clock.h"
 #include "core/log.h"
+#include "game/room_code.h"
 #include "gloamtide/protocol.h"
 #include "hub/progress_book.h"
 #include "request/fields.h"

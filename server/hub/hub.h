@@ -96,7 +96,8 @@ struct HubOptions {
 struct Waiting {
     std::string asker; // the inviter (invitations) or the requester (joins)
     std::string code;  // the room it was for
-    boost::json::object from; // the asker as the question shows them (they may be signed in elsewhere)
+    // The asker as the question shows them (they may be signed in elsewhere).
+    boost::json::object from;
 };
 // By the account that must answer, then by the account the request is about.
 using WaitingTable = std::unordered_map<std::string, std::unordered_map<std::string, Waiting>>;
@@ -274,7 +275,8 @@ private:
                                             const std::string& name)>;
     void find_elsewhere(const std::string& me, const std::string& other, RemoteFriend then);
     // Sends the player to the process holding room `code`, when another one does; otherwise `otherwise`.
-    void move_to_room(ConnectionState& conn, const std::string& code, std::function<void(ConnectionState&)> otherwise);
+    void move_to_room(ConnectionState& conn, const std::string& code,
+                      std::function<void(ConnectionState&)> otherwise);
     // Joining a friend signed in to another process: straight to their room's process, or a request
     // their process puts to them (or their room's host).
     void join_elsewhere(ConnectionState& me, const std::string& friend_account,
@@ -286,7 +288,8 @@ private:
                       std::function<void(ConnectionState&)> here);
     void refuse_account(const std::string& account, std::string_view code);
     // A friend asks to join the player in room `code`: the player, or the room's host, decides.
-    void asked_to_join(ConnectionState& friend_conn, const boost::json::object& from, const std::string& code);
+    void asked_to_join(ConnectionState& friend_conn, const boost::json::object& from,
+                       const std::string& code);
 
     // The Google link (hub/google_link.cpp).
     void link_start(ConnectionState& conn, const boost::json::object& message);

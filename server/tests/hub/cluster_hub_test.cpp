@@ -21,7 +21,8 @@ class ClusterHubTest : public ::testing::Test {
 protected:
     ClusterHubTest()
         : dir_(fs::temp_directory_path() /
-               ("gt_cluster_hub_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))) {
+               ("gt_cluster_hub_" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))) {
         gt::core::set_log_enabled(false);
         fs::remove_all(dir_);
         fs::create_directories(dir_);
@@ -45,7 +46,8 @@ protected:
                             [this](Job job) { jobs_.push_back(std::move(job)); }};
         HubOptions options;
         options.friends_push_gap_ms = 0;
-        p.hub = std::make_unique<Hub>(*storage_, executors, metrics_[n], [this] { return now_; }, options);
+        p.hub = std::make_unique<Hub>(
+            *storage_, executors, metrics_[n], [this] { return now_; }, options);
         p.game = std::make_unique<FakeEngine>(*p.hub);
         p.game->rooms_open.clear();
         p.hub->set_engine(p.game.get());
@@ -56,8 +58,8 @@ protected:
         link.heartbeat_ms = 1000;
         link.gone_after_ms = 3000;
         link.codes_kept = 4;
-        p.link = std::make_unique<ClusterLink>(cluster_, executors, *p.hub, *p.rooms, metrics_[n],
-                                               [this] { return now_; }, link);
+        p.link = std::make_unique<ClusterLink>(
+            cluster_, executors, *p.hub, *p.rooms, metrics_[n], [this] { return now_; }, link);
         p.link->start();
     }
 
@@ -104,8 +106,8 @@ protected:
         processes_[n].peers[id] = peer;
         processes_[n].hub->open(id, peer, "127.0.0.1");
         say(n, id,
-            R"({"t":"auth","account":")" + account_of(who) + R"(","secret":")" + SECRET + R"(","name":")" + name +
-                R"(","gender":"m","country":"DE","avatar":1)" + privacy + "}");
+            R"({"t":"auth","account":")" + account_of(who) + R"(","secret":")" + SECRET + R"(","name":")" +
+                name + R"(","gender":"m","country":"DE","avatar":1)" + privacy + "}");
         return *peer;
     }
     void say(int n, std::uint64_t id, const std::string& text) {
@@ -145,7 +147,7 @@ protected:
         processes_[n].game->rooms[player] = {code, host, is_public, {}, false};
         processes_[n].game->rooms_open.insert(code);
         processes_[n].rooms->of(0).claim(code); // as the engine claims a new room's code
-        tick(1000); // presence looks again
+        tick(1000);                             // presence looks again
     }
 
     static constexpr const char* NAMES[2] = {"one", "two"};
@@ -237,7 +239,8 @@ TEST_F(ClusterHubTest, MessagesPicturesAndReadMarksCrossAsALocalDeliverySendsThe
     EXPECT_EQ(of_type(*sara, "msg_read").back().at("by"), json::value(account_of(2)));
 
     // A picture: a 1x1 PNG.
-    const std::string png = "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==";
+    const std::string png =
+        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==";
     say(1, 2, R"({"t":"img_send","to":")" + account_of(1) + R"(","data":")" + png + R"(","ref":"p1"})");
     auto pictures = of_type(*sara, "msg");
     ASSERT_EQ(pictures.size(), 2u);
@@ -251,7 +254,8 @@ TEST_F(ClusterHubTest, AJoinForARoomOnTheOtherProcessIsMovedThereAndWrongCodesSt
     say(1, 2, R"({"t":"join","code":"wxyz","name":"Omar"})");
     auto moved = of_type(*omar, "moved");
     ASSERT_EQ(moved.size(), 1u);
-    EXPECT_EQ(moved.back(), (json::object{{"t", "moved"}, {"url", "wss://one.example.org/ws"}, {"code", "WXYZ"}}));
+    EXPECT_EQ(moved.back(),
+              (json::object{{"t", "moved"}, {"url", "wss://one.example.org/ws"}, {"code", "WXYZ"}}));
     EXPECT_TRUE(processes_[1].game->handled.empty());
 
     // A reserved code that is no room, and codes that lead nowhere, are refused by the game and count.
@@ -259,8 +263,8 @@ TEST_F(ClusterHubTest, AJoinForARoomOnTheOtherProcessIsMovedThereAndWrongCodesSt
     for (const auto& [code, room] : cluster_.rooms)
         if (room.process == "one" && !room.open) reserved = code;
     ASSERT_FALSE(reserved.empty());
-    for (const std::string& code : {reserved, std::string("BBBB"), std::string("CCCC"), std::string("DDDD"),
-                                   std::string("EEEE")})
+    for (const std::string& code :
+         {reserved, std::string("BBBB"), std::string("CCCC"), std::string("DDDD"), std::string("EEEE")})
         say(1, 2, R"({"t":"join","code":")" + code + R"("})");
     EXPECT_EQ(processes_[1].game->handled.size(), 5u);
     say(1, 2, R"({"t":"join","code":"wxyz"})");
@@ -391,7 +395,8 @@ TEST_F(ClusterHubTest, JoiningAFriendWhoLetsFriendsInMovesTheAskerToTheFriendsPr
     say(0, 1, R"({"t":"join_friend","id":")" + account_of(2) + R"("})");
     auto moved = of_type(*sara, "moved");
     ASSERT_EQ(moved.size(), 1u);
-    EXPECT_EQ(moved.back(), (json::object{{"t", "moved"}, {"url", "wss://two.example.org/ws"}, {"code", "WXYZ"}}));
+    EXPECT_EQ(moved.back(),
+              (json::object{{"t", "moved"}, {"url", "wss://two.example.org/ws"}, {"code", "WXYZ"}}));
     // Gone from the room (its row says so), the friend has nothing to join.
     processes_[1].game->rooms.clear();
     tick(1000);
@@ -410,12 +415,14 @@ TEST_F(ClusterHubTest, ADeletedAccountLeavesTheListsOfFriendsOnOtherProcesses) {
 TEST_F(ClusterHubTest, NoticesThatMakeNoSenseAreIgnored) {
     auto [sara, omar] = friends_apart();
     std::size_t before = sara->received.size();
-    for (const char* payload :
-         {"not json", "[1,2]", R"({"k":"msg","to":"nobody","id":1})", R"({"k":"error","to":"00000001-0000-4000-8000-000000000000","code":"made_up"})",
-          R"({"k":"msg","to":"00000001-0000-4000-8000-000000000000","id":"x"})",
-          R"({"k":"msg","to":"00000001-0000-4000-8000-000000000000","id":99999})",
-          R"({"k":"invite","to":"00000001-0000-4000-8000-000000000000","from":"00000002-0000-4000-8000-000000000000","code":"<script>"})",
-          R"({"k":"seat","to":"00000001-0000-4000-8000-000000000000","code":""})", R"({"k":"unknown"})"})
+    for (
+        const char* payload :
+        {"not json", "[1,2]", R"({"k":"msg","to":"nobody","id":1})",
+         R"({"k":"error","to":"00000001-0000-4000-8000-000000000000","code":"made_up"})",
+         R"({"k":"msg","to":"00000001-0000-4000-8000-000000000000","id":"x"})",
+         R"({"k":"msg","to":"00000001-0000-4000-8000-000000000000","id":99999})",
+         R"({"k":"invite","to":"00000001-0000-4000-8000-000000000000","from":"00000002-0000-4000-8000-000000000000","code":"<script>"})",
+         R"({"k":"seat","to":"00000001-0000-4000-8000-000000000000","code":""})", R"({"k":"unknown"})"})
         processes_[0].link->notified({"gt_p_one", payload});
     settle();
     EXPECT_EQ(sara->received.size(), before);

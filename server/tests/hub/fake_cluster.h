@@ -77,7 +77,9 @@ public:
         if (it == rooms.end() || !it->second.open || it->second.process == process) return std::nullopt;
         return process_url(it->second.process);
     }
-    void put_session(const gt::storage::SessionRow& row) override { sessions_[{row.account, row.process}] = row; }
+    void put_session(const gt::storage::SessionRow& row) override {
+        sessions_[{row.account, row.process}] = row;
+    }
     void drop_session(const std::string& process, const std::string& account) override {
         sessions_.erase({account, process});
     }

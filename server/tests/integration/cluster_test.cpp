@@ -145,7 +145,8 @@ std::function<bool(const json::object&)> friend_state(const std::string& account
     return [account, state](const json::object& m) {
         if (str(m.if_contains("t")) != "friends") return false;
         for (const auto& e : m.at("list").as_array())
-            if (str(e.as_object().if_contains("id")) == account && str(e.as_object().if_contains("state")) == state)
+            if (str(e.as_object().if_contains("id")) == account &&
+                str(e.as_object().if_contains("state")) == state)
                 return true;
         return false;
     };
@@ -195,7 +196,8 @@ TEST(TwoProcesses, FriendsOnDifferentProcessesTalkPlayTogetherAndOutliveOneOfThe
     EXPECT_EQ(str(read->if_contains("by")), ACCOUNT_B);
     b.client->send({{"t", "img_send"}, {"to", ACCOUNT_A}, {"data", PICTURE}, {"ref", 2}});
     auto picture = wait_until(a, [](const json::object& m) {
-        return str(m.if_contains("t")) == "msg" && str(m.at("m").as_object().if_contains("sender")) == ACCOUNT_B;
+        return str(m.if_contains("t")) == "msg" &&
+               str(m.at("m").as_object().if_contains("sender")) == ACCOUNT_B;
     });
     ASSERT_TRUE(picture) << "the picture did not reach the other process";
     a.client->send({{"t", "msg_seen"}, {"with", ACCOUNT_B}});
@@ -239,7 +241,8 @@ TEST(TwoProcesses, FriendsOnDifferentProcessesTalkPlayTogetherAndOutliveOneOfThe
     ASSERT_TRUE(wait_until(a, friend_state(ACCOUNT_B, "available"))) << "B on process two is not online to A";
     EXPECT_NE(two->metrics().find("gloamtide_cluster_notices_received_total"), std::string::npos);
     two->kill_now();
-    ASSERT_TRUE(wait_until(a, friend_state(ACCOUNT_B, "offline"), std::chrono::milliseconds(GONE_AFTER_MS * 4)))
+    ASSERT_TRUE(
+        wait_until(a, friend_state(ACCOUNT_B, "offline"), std::chrono::milliseconds(GONE_AFTER_MS * 4)))
         << "B still shows online after process two died";
     const std::string metrics = one.metrics();
     EXPECT_NE(metrics.find("gloamtide_cluster_processes_dropped_total 1"), std::string::npos) << metrics;
