@@ -404,6 +404,21 @@ TEST_F(ClusterHubTest, JoiningAFriendWhoLetsFriendsInMovesTheAskerToTheFriendsPr
     EXPECT_EQ(sara->last().at("code"), "friend_unavailable");
 }
 
+TEST_F(ClusterHubTest, ARemovalAndABlockChangeTheListOnTheOtherProcessAsTheyWouldHere) {
+    auto [sara, omar] = friends_apart();
+    say(1, 2, R"({"t":"friend_remove","id":")" + account_of(1) + R"("})");
+    EXPECT_FALSE(friend_entry(*sara, account_of(2)));
+    // Friends again, then Omar blocks Sara: she no longer sees him, nor can she message him.
+    say(0, 1, R"({"t":"friend_request","to":")" + account_of(2) + R"("})");
+    say(1, 2, R"({"t":"friend_respond","from":")" + account_of(1) + R"(","accept":true})");
+    ASSERT_EQ(state_of(*sara, account_of(2)), "available");
+    say(1, 2, R"({"t":"block","id":")" + account_of(1) + R"("})");
+    EXPECT_FALSE(friend_entry(*sara, account_of(2)));
+    say(0, 1, R"({"t":"msg_send","to":")" + account_of(2) + R"(","body":"hello?","ref":9})");
+    EXPECT_EQ(sara->last().at("code"), "blocked");
+    EXPECT_TRUE(of_type(*omar, "msg").empty());
+}
+
 TEST_F(ClusterHubTest, ADeletedAccountLeavesTheListsOfFriendsOnOtherProcesses) {
     auto [sara, omar] = friends_apart();
     ASSERT_TRUE(friend_entry(*sara, account_of(2)));
