@@ -195,6 +195,12 @@ TEST_F(ClusterHubTest, FriendsOnTwoProcessesSeeEachOthersPresence) {
     seat(1, 2, "WXYZ", true);
     EXPECT_EQ(state_of(*sara, account_of(2)), "playing");
     EXPECT_EQ(friend_entry(*sara, account_of(2))->at("join"), "direct");
+    // A game under way there shows as playing, but is watched only on its own process.
+    processes_[1].game->rooms.begin()->second.in_game = true;
+    tick(1000);
+    EXPECT_EQ(state_of(*sara, account_of(2)), "playing");
+    EXPECT_EQ(friend_entry(*sara, account_of(2))->at("watch"), false);
+    EXPECT_TRUE(cluster_.session(account_of(2), "two")->in_game);
 
     say(1, 2, R"({"t":"privacy","show_online":false})");
     tick(1000);
