@@ -119,23 +119,28 @@ void Hub::forward_on_storage(const std::string& asker, const gt::social::Effects
         note(account);
     if (others.empty()) return;
     try {
-        // An account with a row here is served here; one with rows elsewhere only, on that process.
-        std::unordered_map<std::string, std::string> process_of;
+        // An account with a row here is served here; one with rows elsewhere only, on those processes
+        // (a row left by a connection closing there is harmless: a process ignores who is not its own).
+        std::unordered_map<std::string, std::vector<std::string>> processes_of;
         std::vector<std::string> here;
         for (const auto& row : cluster_->sessions(others)) {
             if (row.process == process_)
                 here.push_back(row.account);
             else
-                process_of.try_emplace(row.account, row.process);
+                processes_of[row.account].push_back(row.process);
         }
         for (const auto& account : here)
-            process_of.erase(account);
+            processes_of.erase(account);
+        auto pass_on = [&](const std::string& account, const json::object& notice) {
+            if (auto found = processes_of.find(account); found != processes_of.end())
+                for (const auto& process : found->second)
+                    notify_on_storage(process, notice);
+        };
         for (const auto& [account, message] : effects.sends)
-            if (auto process = process_of.find(account); process != process_of.end())
-                if (auto notice = notice_for(account, message)) notify_on_storage(process->second, *notice);
+            if (processes_of.contains(account))
+                if (auto notice = notice_for(account, message)) pass_on(account, *notice);
         for (const auto& account : effects.refresh)
-            if (auto process = process_of.find(account); process != process_of.end())
-                notify_on_storage(process->second, {{"k", "refresh"}, {"to", account}});
+            pass_on(account, {{"k", "refresh"}, {"to", account}});
     } catch (const std::exception& e) {
         gt::core::log_event(std::string("storage error while passing effects on: ") + e.what());
     }
