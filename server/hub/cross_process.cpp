@@ -15,6 +15,7 @@
 //   join_request {to, from, code}  `from` asks to join `to` in room `code` (or its host)
 //   join_requested {to, host}  `to`'s request waits for the friend (or the room's host)
 //   seat {to, code}         `to` may join room `code`
+//   signed_in {to}          `to` signed in on the sending process: the older connection here closes
 //   error {to, code}        `to` is refused with an error code
 
 #include "hub/hub.h"
@@ -231,6 +232,19 @@ void Hub::tell_account(const std::string& account, json::object notice,
     });
 }
 
+void Hub::close_older_elsewhere(const std::string& account) {
+    if (!cluster_) return;
+    executors_.storage([this, account] {
+        try {
+            for (const auto& row : cluster_->sessions({account}))
+                if (row.process != process_)
+                    notify_on_storage(row.process, {{"k", "signed_in"}, {"to", account}});
+        } catch (const std::exception& e) {
+            gt::core::log_event(std::string("storage error while passing a sign-in on: ") + e.what());
+        }
+    });
+}
+
 void Hub::refuse_account(const std::string& account, std::string_view code) {
     tell_account(account, {{"k", "error"}, {"code", code}},
                  [this, code](ConnectionState& conn) { send_error(conn, code); });
@@ -313,6 +327,8 @@ void Hub::heard_for(ConnectionState& to, std::string_view kind, const json::obje
     } else if (kind == "join_requested") {
         send_json(to,
                   {{"t", gt::msg::JOIN_REQUESTED}, {"host", gt::request::bool_field(notice, "host", false)}});
+    } else if (kind == "signed_in") {
+        close_older(to);
     } else if (kind == "error") {
         std::string_view code = string_field(notice, "code");
         if (known_error(code)) send_error(to, code);

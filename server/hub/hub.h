@@ -200,6 +200,11 @@ private:
     void finish_auth(std::uint64_t connection, const SignInResult& result, const std::string& address);
     void resume(ConnectionState& conn, const boost::json::object& message);
     void leave_account(ConnectionState& conn);
+    // The newer sign-in of an account wins: the older connection is told and closed, its seat kept like a
+    // dropped one so that the same device coming back on a new connection can still resume it.
+    void close_older(ConnectionState& older);
+    // ... and so does it over a connection to another process.
+    void close_older_elsewhere(const std::string& account);
     void sign_in_refused(ConnectionState& conn, std::string_view code);
     void wait_for_sign_in(ConnectionState& conn, const boost::json::object& message);
     // Runs what waits in `queue` for the connection, oldest first, until a sign-in starts again.

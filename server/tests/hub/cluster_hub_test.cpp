@@ -425,6 +425,21 @@ TEST_F(ClusterHubTest, ARemovalAndABlockChangeTheListOnTheOtherProcessAsTheyWoul
     EXPECT_TRUE(of_type(*omar, "msg").empty());
 }
 
+TEST_F(ClusterHubTest, ASignInOnAnotherProcessClosesTheOlderConnectionAsOneHereWould) {
+    auto [sara, omar] = friends_apart();
+    FakeConnection& again = sign_in(0, 3, 2, "Omar");
+    EXPECT_EQ(omar->last().at("code"), "signed_in_elsewhere");
+    EXPECT_TRUE(omar->closed);
+    EXPECT_FALSE(again.closed);
+    EXPECT_FALSE(cluster_.has_session(account_of(2), "two"));
+    EXPECT_TRUE(cluster_.has_session(account_of(2), "one"));
+    // Omar is now served on process one: a message from Sara is delivered there, once.
+    say(0, 1, R"({"t":"msg_send","to":")" + account_of(2) + R"(","body":"found you","ref":4})");
+    EXPECT_EQ(of_type(again, "msg").size(), 1u);
+    EXPECT_EQ(of_type(*omar, "msg").size(), 0u);
+    EXPECT_EQ(state_of(*sara, account_of(2)), "available");
+}
+
 TEST_F(ClusterHubTest, ADeletedAccountLeavesTheListsOfFriendsOnOtherProcesses) {
     auto [sara, omar] = friends_apart();
     ASSERT_TRUE(friend_entry(*sara, account_of(2)));
