@@ -201,6 +201,8 @@ TEST_F(ClusterHubTest, FriendsOnTwoProcessesSeeEachOthersPresence) {
     EXPECT_EQ(state_of(*sara, account_of(2)), "playing");
     EXPECT_EQ(friend_entry(*sara, account_of(2))->at("watch"), false);
     EXPECT_TRUE(cluster_.session(account_of(2), "two")->in_game);
+    say(0, 1, R"({"t":"watch","friend":")" + account_of(2) + R"("})");
+    EXPECT_EQ(sara->last().at("code"), "not_allowed");
 
     say(1, 2, R"({"t":"privacy","show_online":false})");
     tick(1000);
