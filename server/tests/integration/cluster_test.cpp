@@ -9,6 +9,7 @@
 #include "test_client.h"
 
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 
 #include <arpa/inet.h>
 #include <csignal>
@@ -152,6 +153,28 @@ std::function<bool(const json::object&)> friend_state(const std::string& account
     };
 }
 
+// Ends the listening connections of every process on `database`, as a database restart would; how many.
+int cut_listeners(const std::string& database) {
+    PGconn* conn = PQconnectdb(database.c_str());
+    PGresult* result =
+        PQexec(conn, "SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                     "WHERE datname = current_database() AND application_name = 'gloamtide listener'");
+    int cut = PQresultStatus(result) == PGRES_TUPLES_OK ? std::atoi(PQgetvalue(result, 0, 0)) : -1;
+    PQclear(result);
+    PQfinish(conn);
+    return cut;
+}
+
+// Reads the metrics until `line` shows, for at most `limit`.
+bool metrics_show(const Process& process, const std::string& line, std::chrono::milliseconds limit = 15s) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < until) {
+        if (process.metrics().find(line) != std::string::npos) return true;
+        std::this_thread::sleep_for(100ms);
+    }
+    return false;
+}
+
 std::uint16_t port_of(const std::string& url) {
     std::smatch match;
     std::regex_search(url, match, std::regex(":(\\d+)/ws$"));
@@ -182,6 +205,15 @@ TEST(TwoProcesses, FriendsOnDifferentProcessesTalkPlayTogetherAndOutliveOneOfThe
     // Presence changes are seen both ways.
     b.client->send({{"t", "privacy"}, {"show_online", false}});
     ASSERT_TRUE(wait_until(a, friend_state(ACCOUNT_B, "offline"))) << "B hid, but A still sees B";
+    b.client->send({{"t", "privacy"}, {"show_online", true}});
+    ASSERT_TRUE(wait_until(a, friend_state(ACCOUNT_B, "available")));
+
+    // Both listening connections are cut: each listens again, and what it may have missed is read from
+    // the rows.
+    ASSERT_EQ(cut_listeners(database), 2);
+    b.client->send({{"t", "privacy"}, {"show_online", false}});
+    ASSERT_TRUE(wait_until(a, friend_state(ACCOUNT_B, "offline"))) << "B hid while the listeners were cut";
+    EXPECT_TRUE(metrics_show(one, "gloamtide_cluster_notices_missed_total 1\n"));
     b.client->send({{"t", "privacy"}, {"show_online", true}});
     ASSERT_TRUE(wait_until(a, friend_state(ACCOUNT_B, "available")));
 
