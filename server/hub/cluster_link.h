@@ -46,7 +46,8 @@ public:
     // Registers this process and fills the shelf; then call tick() every 50 ms or so.
     void start();
     void tick();
-    // A clean stop: this process's rows go at once instead of after the gone time.
+    // A clean stop: this process's rows go at once instead of after the gone time. Call it once the hub and
+    // the game threads have stopped, so that it is the last storage job.
     void stop();
 
     // What the listener heard, on the hub thread.

@@ -82,6 +82,13 @@ public:
     bool joined() const { return joined_; }
     const std::string& output() const { return output_; }
     std::string metrics() const { return http_request(metrics_port_, "GET", "/metrics").body; }
+    // SIGTERM, and the exit code of the clean stop.
+    int stop() {
+        kill(child_.pid, SIGTERM);
+        int code = wait_exit(child_.pid);
+        child_.pid = -1;
+        return code;
+    }
     void kill_now() {
         if (child_.pid <= 0) return;
         kill(child_.pid, SIGKILL);
@@ -153,16 +160,32 @@ std::function<bool(const json::object&)> friend_state(const std::string& account
     };
 }
 
-// Ends the listening connections of every process on `database`, as a database restart would; how many.
-int cut_listeners(const std::string& database) {
+// The one number a query on `database` answers; -1 when it fails.
+int scalar(const std::string& database, const char* sql) {
     PGconn* conn = PQconnectdb(database.c_str());
-    PGresult* result =
-        PQexec(conn, "SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity "
-                     "WHERE datname = current_database() AND application_name = 'gloamtide listener'");
-    int cut = PQresultStatus(result) == PGRES_TUPLES_OK ? std::atoi(PQgetvalue(result, 0, 0)) : -1;
+    PGresult* result = PQexec(conn, sql);
+    int value = PQresultStatus(result) == PGRES_TUPLES_OK ? std::atoi(PQgetvalue(result, 0, 0)) : -1;
     PQclear(result);
     PQfinish(conn);
-    return cut;
+    return value;
+}
+
+// Polls `sql` until it answers `wanted` (the process writes its rows in the background).
+int eventually(const std::string& database, const char* sql, int wanted,
+               std::chrono::milliseconds limit = 10s) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    int value = scalar(database, sql);
+    while (value != wanted && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(50ms);
+        value = scalar(database, sql);
+    }
+    return value;
+}
+
+// Ends the listening connections of every process on `database`, as a database restart would; how many.
+int cut_listeners(const std::string& database) {
+    return scalar(database, "SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE datname = "
+                            "current_database() AND application_name = 'gloamtide listener'");
 }
 
 // Reads the metrics until `line` shows, for at most `limit`.
@@ -293,6 +316,26 @@ TEST(TwoProcesses, FriendsOnDifferentProcessesTalkPlayTogetherAndOutliveOneOfThe
     EXPECT_NE(std::find(bodies.begin(), bodies.end(), "across the wire"), bodies.end());
     EXPECT_NE(std::find(bodies.begin(), bodies.end(), "are you there?"), bodies.end());
     ASSERT_TRUE(wait_until(a, friend_state(ACCOUNT_B, "available"))) << "B on process one is not online to A";
+}
+
+TEST(TwoProcesses, ACleanStopTakesTheProcesssRowsWithIt) {
+    auto postgres = PostgresCluster::shared();
+    if (!postgres) GTEST_SKIP() << postgres_skip_message();
+    const std::string database = postgres->create_database();
+    Process one("one", database);
+    ASSERT_TRUE(one.joined()) << one.output();
+    Player a = sign_in(one.port(), ACCOUNT_A, "Ada");
+    a.client->send({{"t", "create"}, {"isPublic", false}, {"name", "Ada"}});
+    ASSERT_TRUE(wait_until(a, of_type("room")));
+    EXPECT_EQ(eventually(database, "SELECT COUNT(*) FROM processes", 1), 1);
+    EXPECT_EQ(eventually(database, "SELECT COUNT(*) FROM rooms WHERE open = 1", 1), 1);
+    EXPECT_GT(scalar(database, "SELECT COUNT(*) FROM rooms WHERE open = 0"), 0); // codes reserved ahead
+    EXPECT_EQ(eventually(database, "SELECT COUNT(*) FROM sessions", 1), 1);
+    EXPECT_EQ(one.stop(), 0);
+    // Nothing left for the others to wait 30 s for.
+    EXPECT_EQ(scalar(database, "SELECT (SELECT COUNT(*) FROM processes) + (SELECT COUNT(*) FROM rooms) + "
+                               "(SELECT COUNT(*) FROM sessions)"),
+              0);
 }
 
 } // namespace
