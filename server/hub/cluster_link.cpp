@@ -101,7 +101,9 @@ void ClusterLink::enrol() {
 
 void ClusterLink::tick() {
     if (now_ms_() - last_beat_ms_ >= options_.heartbeat_ms) beat();
-    if (rooms_.reserved_count() * 2 < options_.codes_kept) top_up_codes();
+    // After a reservation that took nothing (a database out of reach) the next waits for a heartbeat.
+    bool due = !codes_failed_ || now_ms_() - codes_tried_ms_ >= options_.heartbeat_ms;
+    if (due && rooms_.reserved_count() * 2 < options_.codes_kept) top_up_codes();
     metrics_.cluster_rooms = static_cast<std::int64_t>(open_rooms_.size());
 }
 
@@ -148,6 +150,7 @@ void ClusterLink::beat() {
 void ClusterLink::top_up_codes() {
     if (reserving_) return;
     reserving_ = true;
+    codes_tried_ms_ = now_ms_();
     std::size_t wanted = options_.codes_kept - std::min(options_.codes_kept, rooms_.reserved_count());
     executors_.storage([this, alive = alive_, wanted] {
         std::mt19937_64 rng(random_seed());
@@ -167,8 +170,10 @@ void ClusterLink::top_up_codes() {
             log_failure("reserving room codes", e);
         }
         rooms_.add_reserved(taken);
-        executors_.hub([this, alive] {
-            if (*alive) reserving_ = false;
+        executors_.hub([this, alive, failed = taken.empty()] {
+            if (!*alive) return;
+            reserving_ = false;
+            codes_failed_ = failed;
         });
     });
 }

@@ -76,6 +76,8 @@ private:
     bool registered_ = false; // this process's row has been written
     int attempts_ = 0;        // registrations tried; touched only by storage jobs
     bool reserving_ = false;
+    bool codes_failed_ = false; // the last reservation took no code
+    std::int64_t codes_tried_ms_ = 0;
     std::set<std::string> open_rooms_; // as this process registered them
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

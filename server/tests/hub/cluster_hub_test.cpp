@@ -184,6 +184,19 @@ TEST_F(ClusterHubTest, EachProcessRegistersAndReservesCodesForItsRooms) {
     EXPECT_FALSE(cluster_.rooms.contains(*code));
 }
 
+TEST_F(ClusterHubTest, ReservationsThatFailAreTriedAgainAtTheHeartbeatsPaceNotEveryTick) {
+    cluster_.refused_reservations = 100;
+    for (int n = 0; n < 4; ++n)
+        processes_[0].rooms->of(0).reserved_code(); // the shelf is empty
+    int before = cluster_.reservations;
+    for (int n = 0; n < 40; ++n)
+        tick(50); // two seconds, two heartbeats
+    EXPECT_EQ(cluster_.reservations - before, 2);
+    cluster_.refused_reservations = 0;
+    tick(1000);
+    EXPECT_EQ(processes_[0].rooms->reserved_count(), 4u);
+}
+
 TEST_F(ClusterHubTest, FriendsOnTwoProcessesSeeEachOthersPresence) {
     auto [sara, omar] = friends_apart();
     // The request and its answer crossed: each side heard and refreshed its list.

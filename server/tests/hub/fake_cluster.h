@@ -58,6 +58,11 @@ public:
     }
     std::vector<std::string> reserve_codes(const std::string& process,
                                            const std::vector<std::string>& candidates) override {
+        ++reservations;
+        if (refused_reservations > 0) {
+            --refused_reservations;
+            throw std::runtime_error("the database is out of reach");
+        }
         std::vector<std::string> taken;
         for (const auto& code : candidates)
             if (rooms.try_emplace(code, Room{process, false}).second) taken.push_back(code);
@@ -120,6 +125,8 @@ public:
     std::deque<std::pair<std::string, std::string>> sent; // notifications not yet heard: channel, payload
     int session_reads = 0;
     int refused_registrations = 0; // the next registrations that fail
+    int refused_reservations = 0;  // ... and reservations of codes
+    int reservations = 0;
 
     // Taken for gone by another process: its rows are dropped, as a sweep does.
     void drop_process(const std::string& process) {
