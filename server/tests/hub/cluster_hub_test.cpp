@@ -346,6 +346,12 @@ TEST_F(ClusterHubTest, AJoinRequestIsAnsweredOnTheFriendsProcessAndTheAskerIsMov
     say(0, 1, R"({"t":"join_friend","id":")" + account_of(2) + R"("})");
     say(1, 2, R"({"t":"join_answer","from":")" + account_of(1) + R"(","accept":false})");
     EXPECT_EQ(sara->last().at("code"), "join_declined");
+
+    // In a private room someone else hosts, the host decides; one who has gone cannot.
+    say(1, 2, R"({"t":"privacy","allow_join":true})");
+    seat(1, 2, "WXYZ", false);
+    say(0, 1, R"({"t":"join_friend","id":")" + account_of(2) + R"("})");
+    EXPECT_EQ(sara->last().at("code"), "need_host");
 }
 
 TEST_F(ClusterHubTest, AProcessThatStopsBeatingIsDroppedAndItsPlayersGoOffline) {
