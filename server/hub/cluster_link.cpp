@@ -223,9 +223,12 @@ void ClusterLink::notified(const gt::storage::Notification& notification) {
 }
 
 void ClusterLink::caught_up(bool reconnected) {
-    // Until the first time, nothing the others sent could be heard.
-    if (!reconnected) return gt::core::log_event("process " + options_.process + " hears the others");
-    gt::core::log_event("listening to the other processes again; reading their rows again");
+    // Until now nothing the others sent could be heard, not even by players who came before the first
+    // time: what they would have heard is read from the rows.
+    if (reconnected)
+        gt::core::log_event("listening to the other processes again; reading their rows again");
+    else
+        gt::core::log_event("process " + options_.process + " hears the others");
     hub_.cluster_caught_up();
 }
 
