@@ -277,7 +277,7 @@ void Hub::heard_for(ConnectionState& to, std::string_view kind, const json::obje
         std::int64_t id = id_field(notice, "id");
         if (id <= 0) return;
         // As a delivery here sends it: the stored record, for its receiver only.
-        on_storage(account, [&storage, account, id] {
+        deliver_heard([&storage, account, id] {
             gt::social::Effects effects;
             auto stored = storage.message(id);
             if (stored && stored->receiver == account && !stored->hidden)
@@ -287,7 +287,7 @@ void Hub::heard_for(ConnectionState& to, std::string_view kind, const json::obje
     } else if (kind == "friend_req") {
         std::string from = account_field(notice, "from");
         if (from.empty()) return;
-        on_storage(account, [&storage, account, from] {
+        deliver_heard([&storage, account, from] {
             gt::social::Effects effects;
             if (storage.relation(from, account) != gt::storage::Relation::friends)
                 if (auto card = storage.card(from))
@@ -333,6 +333,24 @@ void Hub::heard_for(ConnectionState& to, std::string_view kind, const json::obje
         std::string_view code = string_field(notice, "code");
         if (known_error(code)) send_error(to, code);
     }
+}
+
+void Hub::deliver_heard(std::function<gt::social::Effects()> work) {
+    auto alive = alive_;
+    executors_.storage([this, alive, work = std::move(work)] {
+        gt::social::Effects effects;
+        try {
+            effects = work();
+        } catch (const std::exception& e) {
+            // The player asked for nothing: there is nobody to refuse.
+            gt::core::log_event(std::string("storage error while reading what another process sent: ") +
+                                e.what());
+            return;
+        }
+        executors_.hub([this, alive, effects = std::move(effects)] {
+            if (*alive) apply(effects);
+        });
+    });
 }
 
 void Hub::cluster_caught_up() {

@@ -288,6 +288,8 @@ private:
                         const std::optional<gt::storage::SessionRow>& row);
     // A notice from another process for an account signed in here; `to` is signed in.
     void heard_for(ConnectionState& to, std::string_view kind, const boost::json::object& notice);
+    // Reads the rows a notice names on the storage thread and applies what they make here.
+    void deliver_heard(std::function<gt::social::Effects()> work);
     // `notice` (with its kind) for an account signed in elsewhere, or `here` when it is signed in here.
     void tell_account(const std::string& account, boost::json::object notice,
                       std::function<void(ConnectionState&)> here);
