@@ -37,18 +37,24 @@ std::string str(const json::value* v) {
     return ScriptedGame::str(v);
 }
 
-// A port nothing listens on now: the public address must be known before the program starts.
-std::uint16_t free_port() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t size = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    close(fd);
-    return ntohs(address.sin_port);
+// Two ports nothing listens on now, told apart by holding both while the second is chosen: the public
+// address must be known before the program starts.
+std::pair<std::uint16_t, std::uint16_t> free_ports() {
+    std::uint16_t ports[2] = {0, 0};
+    int fds[2];
+    for (int n = 0; n < 2; ++n) {
+        fds[n] = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        bind(fds[n], reinterpret_cast<sockaddr*>(&address), sizeof address);
+        getsockname(fds[n], reinterpret_cast<sockaddr*>(&address), &size);
+        ports[n] = ntohs(address.sin_port);
+    }
+    for (int fd : fds)
+        close(fd);
+    return {ports[0], ports[1]};
 }
 
 // One server program with its own data folder and public address, on the shared database.
@@ -56,11 +62,10 @@ class Process {
 public:
     Process(const std::string& name, const std::string& database)
         : folder_(fresh_folder("cluster_" + name))
-        , port_(free_port())
-        , metrics_port_(free_port()) {
+        , ports_(free_ports()) {
         std::filesystem::create_directories(folder_);
         std::ofstream(folder_ / "server.conf")
-            << "listen = 127.0.0.1:" << port_ << "\nmetrics_listen = 127.0.0.1:" << metrics_port_
+            << "listen = 127.0.0.1:" << ports_.first << "\nmetrics_listen = 127.0.0.1:" << ports_.second
             << "\ndata = " << (folder_ / "data").string() << "\ndatabase = " << database
             << "\npublic_url = " << url() << "\nheartbeat_ms = 200\ngone_after_ms = " << GONE_AFTER_MS
             << "\ntimescale = 0.02\nthreads = 2\n";
@@ -77,11 +82,11 @@ public:
         close(child_.err);
         std::filesystem::remove_all(folder_);
     }
-    std::string url() const { return "ws://127.0.0.1:" + std::to_string(port_) + "/ws"; }
-    std::uint16_t port() const { return port_; }
+    std::string url() const { return "ws://127.0.0.1:" + std::to_string(ports_.first) + "/ws"; }
+    std::uint16_t port() const { return ports_.first; }
     bool joined() const { return joined_; }
     const std::string& output() const { return output_; }
-    std::string metrics() const { return http_request(metrics_port_, "GET", "/metrics").body; }
+    std::string metrics() const { return http_request(ports_.second, "GET", "/metrics").body; }
     // SIGTERM, and the exit code of the clean stop.
     int stop() {
         kill(child_.pid, SIGTERM);
@@ -98,8 +103,7 @@ public:
 
 private:
     std::filesystem::path folder_;
-    std::uint16_t port_;
-    std::uint16_t metrics_port_;
+    std::pair<std::uint16_t, std::uint16_t> ports_; // the game's and the operator's
     Child child_;
     std::string output_;
     bool joined_ = false;
