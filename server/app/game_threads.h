@@ -52,6 +52,8 @@ public:
     void stop();
     void join();
     std::size_t threads() const;
+    // Every room of every thread: where processes sharing a database hear rooms open and close.
+    gt::game::SharedRooms& shared_rooms() { return rooms_; }
 
     // gt::hub::EnginePort, on the hub thread.
     bool handles(std::string_view type) const override;

@@ -8,9 +8,13 @@
 
 #include "core/clock.h"
 #include "core/log.h"
+#include "hub/cluster_link.h"
 #include "hub/hub.h"
 #include "net/server.h"
+#include "storage/cluster.h"
 #include "storage/open_storage.h"
+#include "storage/postgres_listener.h"
+#include "storage/sql_storage.h"
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
@@ -71,9 +75,9 @@ DataFolderLock lock_data_folder(const gt::config::Options& options) {
     return DataFolderLock(options.data);
 }
 
-std::unique_ptr<gt::storage::Storage> open_storage(const gt::config::Options& options) {
-    return gt::storage::open_storage(database_location(options),
-                                     static_cast<std::size_t>(options.database_pool));
+// Several processes share a PostgreSQL database once each has a public address to send players to.
+bool in_cluster(const gt::config::Options& options) {
+    return gt::storage::is_postgres_location(options.database) && !options.public_url.empty();
 }
 
 } // namespace
@@ -86,7 +90,10 @@ struct ServerApp::Impl {
     explicit Impl(gt::config::Options opts)
         : options(std::move(opts))
         , data_lock(lock_data_folder(options))
-        , storage(open_storage(options))
+        , pool(gt::storage::connect_store(database_location(options),
+                                          static_cast<std::size_t>(options.database_pool)))
+        , storage(gt::storage::open_sql_storage(pool))
+        , cluster_store(in_cluster(options) ? gt::storage::postgres_cluster_store(pool) : nullptr)
         , net_ios(make_net_ios(options.threads))
         , game_guard(asio::make_work_guard(hub_io))
         , storage_guard(asio::make_work_guard(storage_io))
@@ -96,7 +103,8 @@ struct ServerApp::Impl {
         , server(contexts(), gate, metrics, site_info(), net_limits())
         , tick_timer(hub_io)
         , signals(hub_io)
-        , game(clock, game_setup()) {
+        , game(clock, game_setup())
+        , cluster(make_cluster()) {
         hub.set_engine(&game);
         for (auto& io : net_ios)
             net_guards.push_back(asio::make_work_guard(*io));
@@ -143,6 +151,34 @@ struct ServerApp::Impl {
         return hub;
     }
 
+    std::unique_ptr<gt::hub::ClusterLink> make_cluster() {
+        if (!cluster_store) return nullptr;
+        gt::hub::ClusterLink::Options link;
+        link.process = gt::hub::ClusterLink::new_process_id();
+        link.public_url = options.public_url;
+        link.heartbeat_ms = options.heartbeat_ms;
+        link.gone_after_ms = options.gone_after_ms;
+        return std::make_unique<gt::hub::ClusterLink>(*cluster_store, executors(), hub, game.shared_rooms(),
+                                                      metrics, gt::core::steady_ms, link);
+    }
+
+    // The listening connection hands what it hears to the hub thread.
+    void listen_to_others() {
+        if (!cluster) return;
+        gt::hub::ClusterLink* link = cluster.get();
+        gt::storage::ListenerEvents events;
+        events.notified = [this, link](gt::storage::Notification n) {
+            asio::post(hub_io, [link, n = std::move(n)] { link->notified(n); });
+        };
+        events.caught_up = [this, link](bool reconnected) {
+            asio::post(hub_io, [link, reconnected] { link->caught_up(reconnected); });
+        };
+        events.lost = [this, link] { asio::post(hub_io, [link] { link->lost(); }); };
+        listener = std::make_unique<gt::storage::PostgresListener>(options.database, link->channels(),
+                                                                   std::move(events));
+        asio::post(hub_io, [link] { link->start(); });
+    }
+
     std::unique_ptr<GoogleDesk> make_google() {
         if (options.google_client_id.empty()) return nullptr;
         return std::make_unique<GoogleDesk>(options, hub,
@@ -181,6 +217,7 @@ struct ServerApp::Impl {
         tick_timer.async_wait([this](boost::system::error_code ec) {
             if (ec || stopping) return;
             hub.tick();
+            if (cluster) cluster->tick();
             tick();
         });
     }
@@ -213,7 +250,10 @@ struct ServerApp::Impl {
     gt::config::Options options;
     gt::core::Metrics metrics;
     DataFolderLock data_lock; // released after the database is closed
+    std::shared_ptr<gt::storage::Pool> pool;
     std::unique_ptr<gt::storage::Storage> storage;
+    // With other processes on the database: their rows, touched only on the storage thread.
+    std::unique_ptr<gt::storage::ClusterStore> cluster_store;
     // One context per network thread; the hub runs on `hub_io`, a context with a thread of its own, and the
     // rooms on the game threads.
     std::vector<std::unique_ptr<asio::io_context>> net_ios;
@@ -231,6 +271,8 @@ struct ServerApp::Impl {
     bool catching_signals = false;
     WallClock clock;
     GameThreads game;
+    std::unique_ptr<gt::hub::ClusterLink> cluster; // on the hub thread; none when alone
+    std::unique_ptr<gt::storage::PostgresListener> listener;
     std::vector<std::thread> threads;
     std::thread storage_thread;
     std::chrono::steady_clock::time_point stop_deadline;
@@ -253,6 +295,7 @@ std::uint16_t ServerApp::start() {
     if (i.options.metrics_listener)
         i.metrics_port = i.server.listen_operator(i.options.metrics_host, i.options.metrics_port);
     i.storage_thread = std::thread([&i] { i.storage_io.run(); });
+    i.listen_to_others();
     asio::post(i.hub_io, [&i] { i.tick(); });
     i.threads.emplace_back([&i] { i.hub_io.run(); });
     i.game.start();
@@ -302,6 +345,10 @@ void ServerApp::join() {
     for (auto& thread : i.threads)
         thread.join();
     i.game.join();
+    i.listener.reset(); // nothing it hears can be handled any more
+    // The others need not wait for this process to go silent. Its rows go after every storage job the
+    // hub and the rooms have queued, so that none of those writes a row again behind the removal.
+    if (i.cluster) i.cluster->stop();
     if (i.google) i.google->stop();
     // Every write the hub queued before the stop is finished before the database closes.
     i.storage_guard.reset();

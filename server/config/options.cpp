@@ -48,6 +48,14 @@ bool secure_or_loopback(std::string_view url) {
     return false;
 }
 
+// Players are sent to this address with their resume token: it must be TLS, unless it is this machine.
+bool secure_or_loopback_socket(std::string_view url) {
+    if (url.rfind("wss://", 0) == 0) return url.size() > 6 && url[6] != '/';
+    for (std::string_view local : {"ws://127.0.0.1:", "ws://127.0.0.1/", "ws://[::1]:", "ws://[::1]/"})
+        if (url.rfind(local, 0) == 0) return true;
+    return false;
+}
+
 bool parse_listen(std::string_view text, std::string& host_out, std::uint16_t& port_out) {
     std::size_t colon = text.rfind(':');
     if (colon == std::string_view::npos || colon == 0) return false;
@@ -160,6 +168,20 @@ std::string apply(const std::string& key, const std::string& value, Options& opt
         options.google_keys_url = value;
         return "";
     }
+    if (key == "public_url") {
+        if (!value.empty() && !secure_or_loopback_socket(value))
+            return "public_url wants a wss:// URL (ws:// only to 127.0.0.1 or [::1]), got \"" + value + "\"";
+        options.public_url = value;
+        return "";
+    }
+    if (key == "heartbeat_ms")
+        return parse_int(value, 50, 60'000, options.heartbeat_ms)
+                   ? ""
+                   : "heartbeat_ms wants 50 to 60000 milliseconds, got \"" + value + "\"";
+    if (key == "gone_after_ms")
+        return parse_int(value, 100, 600'000, options.gone_after_ms)
+                   ? ""
+                   : "gone_after_ms wants 100 to 600000 milliseconds, got \"" + value + "\"";
     if (key == "google_issuers") {
         std::vector<std::string> issuers;
         std::string_view rest = value;
@@ -291,6 +313,11 @@ Parsed parse(const std::vector<std::string>& args, const Env& env) {
         parsed.error = "connection_reserve must be below max_connections";
         return parsed;
     }
+    // A process must refresh its row a few times within the time the others wait for it.
+    if (parsed.options.gone_after_ms < 2 * parsed.options.heartbeat_ms) {
+        parsed.error = "gone_after_ms must be at least twice heartbeat_ms";
+        return parsed;
+    }
     if (parsed.options.data.empty()) parsed.options.data = default_data_dir(env);
     if (parsed.options.threads == 0)
         parsed.options.threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 16u));
@@ -326,7 +353,10 @@ std::string usage() {
            "                      handshakes_per_second (per address, default 5, twenty at once),\n"
            "                      max_connections (default 20000), connection_reserve (of those,\n"
            "                      kept for addresses holding none yet, default 1000),\n"
-           "                      new_accounts_per_hour (per address, default 10)\n"
+           "                      new_accounts_per_hour (per address, default 10),\n"
+           "                      public_url (this process's wss:// address; with a PostgreSQL\n"
+           "                      database it joins the other processes on it), heartbeat_ms\n"
+           "                      (default 5000), gone_after_ms (a silent process is gone, 30000)\n"
            "  --copy-data FROM TO copy every table from one store into an empty one and exit; each is\n"
            "                      a postgresql:// URI or a SQLite file (stop the server first)\n"
            "  --version           print the version and exit\n"

@@ -43,6 +43,12 @@ struct Options {
     std::string google_client_id;
     std::string google_keys_url = "https://www.googleapis.com/oauth2/v3/certs";
     std::vector<std::string> google_issuers = {"accounts.google.com", "https://accounts.google.com"};
+    // Several processes on one PostgreSQL database: this process's WebSocket address as players reach it
+    // (wss://play2.example.org/ws), where players are sent for a room that lives here. With PostgreSQL and
+    // this set the process joins the others; without either it runs alone.
+    std::string public_url;
+    int heartbeat_ms = 5'000;   // how often this process refreshes its row
+    int gone_after_ms = 30'000; // a process not refreshed for this long is gone, and its rows dropped
     // --copy-data FROM TO: copy every table from one store to another instead of serving. Each is a
     // postgresql:// URI or the path of a SQLite file.
     std::string copy_from;

@@ -44,6 +44,21 @@ std::string Metrics::prometheus() const {
            flood_disconnects.load());
     metric("metrics_token_failures_total", "counter", "Wrong tokens for /metrics on the game port.",
            metrics_token_failures.load());
+    if (cluster.load()) {
+        metric("cluster_notices_sent_total", "counter", "Notices sent to the other processes.",
+               cluster_notices_sent.load());
+        metric("cluster_notices_received_total", "counter", "Notices heard from the other processes.",
+               cluster_notices_received.load());
+        metric("cluster_notices_missed_total", "counter",
+               "Times the listening connection broke (notices meanwhile were missed; rows were read again).",
+               cluster_listen_lost.load());
+        metric("cluster_processes_dropped_total", "counter", "Silent processes whose rows this one dropped.",
+               cluster_processes_dropped.load());
+        metric("cluster_rooms", "gauge", "Rooms of this process registered for the others.",
+               cluster_rooms.load());
+        metric("cluster_sessions", "gauge", "Accounts signed in here, as the others see them.",
+               cluster_sessions.load());
+    }
     out += "# HELP gloamtide_http_refused_total HTTP requests refused before they were served, by status.\n"
            "# TYPE gloamtide_http_refused_total counter\n";
     for (std::size_t i = 0; i < std::size(HTTP_REFUSALS); ++i)

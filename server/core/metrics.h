@@ -32,6 +32,15 @@ struct Metrics {
     static constexpr int HTTP_REFUSALS[] = {413, 414, 429, 431};
     std::atomic<std::uint64_t> http_refused[std::size(HTTP_REFUSALS)] = {};
     std::atomic<std::uint64_t> metrics_token_failures{0}; // wrong tokens for /metrics on the game port
+    // Several processes on one database (rendered only then): notices to and from the others, connection
+    // losses after which some may have been missed, and this process's rows.
+    std::atomic<bool> cluster{false};
+    std::atomic<std::uint64_t> cluster_notices_sent{0};
+    std::atomic<std::uint64_t> cluster_notices_received{0};
+    std::atomic<std::uint64_t> cluster_listen_lost{0};
+    std::atomic<std::uint64_t> cluster_processes_dropped{0};
+    std::atomic<std::int64_t> cluster_rooms{0};
+    std::atomic<std::int64_t> cluster_sessions{0};
     // One counter per known error code, and a last one for any other code.
     std::atomic<std::uint64_t> errors[gt::err::ALL.size() + 1] = {};
 

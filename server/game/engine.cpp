@@ -246,9 +246,13 @@ struct Engine::Impl {
 
     Room& make_room(bool is_public, bool quick, const std::string& lang) {
         // The directory's claim is last: a code it grants is this room's.
-        auto code = make_room_code(context.secret_rng(), [this](const std::string& c) {
+        auto taken = [this](const std::string& c) {
             return rooms.count(c) > 0 || (directory != nullptr && !directory->claim(c));
-        });
+        };
+        std::string code;
+        if (directory != nullptr)
+            if (auto reserved = directory->reserved_code(); reserved && !taken(*reserved)) code = *reserved;
+        if (code.empty()) code = make_room_code(context.secret_rng(), taken);
         auto room = std::make_unique<Room>(context, code, is_public, quick, lang,
                                            room_seed(context.options.seed, ++rooms_made));
         Room& ref = *room;

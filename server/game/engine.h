@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -136,6 +137,9 @@ public:
     virtual void forget(const std::string& code) = 0;
     // The public room list of every engine, fullest first.
     virtual boost::json::array listed(std::size_t limit) const = 0;
+    // A code set aside for this server's next room (unique across the processes sharing its database);
+    // nothing when none is, and the engine makes one up.
+    virtual std::optional<std::string> reserved_code() { return std::nullopt; }
 };
 
 struct EngineStats {

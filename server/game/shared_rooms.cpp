@@ -13,6 +13,7 @@ public:
     void update(const RoomEntry& entry) override { rooms_.update(thread_, entry); }
     void forget(const std::string& code) override { rooms_.forget(code); }
     boost::json::array listed(std::size_t limit) const override { return rooms_.listed(limit); }
+    std::optional<std::string> reserved_code() override { return rooms_.take_reserved(); }
 
 private:
     SharedRooms& rooms_;
@@ -32,13 +33,38 @@ RoomDirectory& SharedRooms::of(std::size_t thread) {
 }
 
 bool SharedRooms::claim(std::size_t thread, const std::string& code) {
-    std::lock_guard lock(mutex_);
-    auto [it, added] = rooms_.try_emplace(code);
-    if (!added) return false;
-    it->second.thread = thread;
-    it->second.entry.info.code = code;
-    ++rooms_of_thread_[thread];
+    {
+        std::lock_guard lock(mutex_);
+        auto [it, added] = rooms_.try_emplace(code);
+        if (!added) return false;
+        it->second.thread = thread;
+        it->second.entry.info.code = code;
+        ++rooms_of_thread_[thread];
+    }
+    if (heard_) heard_(code, true);
     return true;
+}
+
+void SharedRooms::add_reserved(const std::vector<std::string>& codes) {
+    std::lock_guard lock(mutex_);
+    reserved_.insert(reserved_.end(), codes.begin(), codes.end());
+}
+
+std::size_t SharedRooms::reserved_count() const {
+    std::lock_guard lock(mutex_);
+    return reserved_.size();
+}
+
+std::optional<std::string> SharedRooms::take_reserved() {
+    std::lock_guard lock(mutex_);
+    if (reserved_.empty()) return std::nullopt;
+    std::string code = std::move(reserved_.back());
+    reserved_.pop_back();
+    return code;
+}
+
+void SharedRooms::on_rooms(std::function<void(const std::string& code, bool opened)> heard) {
+    heard_ = std::move(heard);
 }
 
 void SharedRooms::unindex(const RoomEntry& entry) {
@@ -77,6 +103,7 @@ void SharedRooms::forget(const std::string& code) {
         gone = std::move(it->second);
         rooms_.erase(it);
     }
+    if (heard_) heard_(code, false);
 }
 
 boost::json::array SharedRooms::listed(std::size_t limit) const {

@@ -8,6 +8,7 @@
 #include "game/engine.h"
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -42,6 +43,14 @@ public:
     // The thread holding the fewest rooms, for a new one; of those that tie, the first from `from` on.
     std::size_t quietest_thread(std::size_t from) const;
 
+    // Codes set aside for new rooms (by the processes sharing a database, so that no two make the same
+    // code); new rooms take them first. Any thread.
+    void add_reserved(const std::vector<std::string>& codes);
+    std::size_t reserved_count() const;
+    // Hears every room made (`opened` true) and gone, on the thread that made or ended it, outside the
+    // lock. Set before the game threads start.
+    void on_rooms(std::function<void(const std::string& code, bool opened)> heard);
+
 private:
     class View;
     struct Room {
@@ -51,6 +60,7 @@ private:
     using Ranked = std::set<std::pair<int, std::string>>;
 
     bool claim(std::size_t thread, const std::string& code);
+    std::optional<std::string> take_reserved();
     void update(std::size_t thread, const RoomEntry& entry);
     void forget(const std::string& code);
     boost::json::array listed(std::size_t limit) const;
@@ -61,6 +71,8 @@ private:
     std::map<std::string, Ranked> quick_; // by language
     Ranked open_;
     std::vector<std::size_t> rooms_of_thread_;
+    std::vector<std::string> reserved_;
+    std::function<void(const std::string&, bool)> heard_;
     std::vector<std::unique_ptr<View>> views_;
 };
 

@@ -6,6 +6,7 @@
 #include "auth/credentials.h"
 #include "core/clock.h"
 #include "core/log.h"
+#include "game/room_code.h"
 #include "gloamtide/protocol.h"
 #include "hub/progress_book.h"
 #include "request/fields.h"
@@ -132,7 +133,7 @@ void Hub::dispatch(ConnectionState& conn, const json::object& message) {
         // and its failures count against it. Like any request for an account, a room action sent before
         // the sign-in waits for it.
         if (!conn.signed_in) return wait_for_sign_in(conn, message);
-        if (type == gt::msg::JOIN && !may_try_code(conn, message)) return;
+        if (type == gt::msg::JOIN) return join(conn, message);
         give_identity(conn);
         engine_->handle(conn.player_id(), message);
         return;
@@ -178,20 +179,45 @@ void Hub::expire_early() {
         if (ConnectionState* conn = find(connection)) send_error(*conn, gt::err::NOT_SIGNED_IN);
 }
 
-bool Hub::may_try_code(ConnectionState& conn, const json::object& message) {
+bool Hub::codes_left(ConnectionState& conn) {
     std::int64_t now = now_ms_();
     bool budget_left = !conn.failed_codes || conn.failed_codes->available(now);
-    if (!budget_left || !failed_codes_.allowed(conn.address, now)) {
-        send_error(conn, gt::err::NOT_ALLOWED);
-        return false;
-    }
-    if (!engine_->has_room(string_field(message, "code"))) {
-        if (!conn.failed_codes)
-            conn.failed_codes = std::make_unique<limits::TokenBucket>(options_.failed_codes_per_connection);
-        conn.failed_codes->take(now);
-        failed_codes_.failed(conn.address, now);
-    }
+    if (budget_left && failed_codes_.allowed(conn.address, now)) return true;
+    send_error(conn, gt::err::NOT_ALLOWED);
+    return false;
+}
+
+bool Hub::may_try_code(ConnectionState& conn, const json::object& message) {
+    if (!codes_left(conn)) return false;
+    if (!engine_->has_room(string_field(message, "code"))) count_wrong_code(conn);
     return true;
+}
+
+void Hub::join(ConnectionState& conn, const json::object& message) {
+    if (!codes_left(conn)) return;
+    auto to_game = [this, message](ConnectionState& here) {
+        give_identity(here);
+        engine_->handle(here.player_id(), message);
+    };
+    std::string_view code = string_field(message, "code");
+    if (engine_->has_room(code)) return to_game(conn);
+    std::string wanted = gt::game::normalise_room_code(code);
+    if (!cluster_ || wanted.empty()) {
+        count_wrong_code(conn);
+        return to_game(conn);
+    }
+    move_to_room(conn, wanted, [this, to_game](ConnectionState& here) {
+        count_wrong_code(here);
+        to_game(here);
+    });
+}
+
+void Hub::count_wrong_code(ConnectionState& conn) {
+    std::int64_t now = now_ms_();
+    if (!conn.failed_codes)
+        conn.failed_codes = std::make_unique<limits::TokenBucket>(options_.failed_codes_per_connection);
+    conn.failed_codes->take(now);
+    failed_codes_.failed(conn.address, now);
 }
 
 void Hub::start_auth(ConnectionState& conn, const json::object& message) {
@@ -252,13 +278,7 @@ void Hub::finish_auth(std::uint64_t connection, const SignInResult& result, cons
         if (other != by_account_.end() && other->second != connection) {
             // The newer sign-in wins. The older seat is kept like a dropped one, so that the same device
             // coming back on a new connection can still resume it.
-            if (ConnectionState* older = find(other->second)) {
-                send_error(*older, gt::err::SIGNED_IN_ELSEWHERE);
-                older->link->close_after_flush();
-                gt::core::log_event("account " + short_account(account) + " signed in elsewhere; closing " +
-                                    older->player_id());
-                drop_connection(other->second, true);
-            }
+            if (ConnectionState* older = find(other->second)) close_older(*older);
         }
         conn = find(connection);
         if (!conn) return;
@@ -283,12 +303,24 @@ void Hub::finish_auth(std::uint64_t connection, const SignInResult& result, cons
                           {"country", result.account.profile.country},
                           {"photo", result.account.photo}});
         refresh_identity(*conn);
+        bool shown = conn->presence.show_online;
         update_presence(*conn);
+        // Friends heard of a player who shows; one who hides still needs a row, for messages to find them.
+        if (!shown && !conn->presence.show_online) announce_session(account);
         conn->sign_in_settled = true;
         restored_at_.erase(account);
+        close_older_elsewhere(account);
         run_waiting(early_, connection);
     }
     run_waiting(held_, connection);
+}
+
+void Hub::close_older(ConnectionState& older) {
+    send_error(older, gt::err::SIGNED_IN_ELSEWHERE);
+    older.link->close_after_flush();
+    gt::core::log_event("account " + short_account(older.account_id()) + " signed in elsewhere; closing " +
+                        older.player_id());
+    drop_connection(older.connection, true);
 }
 
 // Another sign-in on the connection: the account it leaves goes offline as if its connection had closed.
@@ -300,7 +332,10 @@ void Hub::leave_account(ConnectionState& conn) {
     conn.presence = {};
     conn.friends_pushed_ms = ConnectionState::NEVER;
     signed_out(earlier);
-    if (was_visible) presence_changed(earlier);
+    if (was_visible)
+        presence_changed(earlier);
+    else
+        announce_session(earlier);
 }
 
 void Hub::resume(ConnectionState& conn, const json::object& message) {
@@ -395,7 +430,10 @@ void Hub::drop_connection(std::uint64_t connection, bool keep_seat) {
             std::string account = conn.account_id();
             // Nobody can answer for an account that has gone; its askers may ask again.
             forget_waiting(account);
-            if (conn.presence.show_online) presence_changed(account);
+            if (conn.presence.show_online)
+                presence_changed(account);
+            else
+                announce_session(account);
         }
     }
     // The game keeps a dropped seat for its grace time and forgets a player without one.
@@ -426,6 +464,7 @@ void Hub::tick() {
         metrics_.rooms = static_cast<std::int64_t>(stats.rooms);
         metrics_.games = static_cast<std::int64_t>(stats.games);
     }
+    if (cluster_) metrics_.cluster_sessions = static_cast<std::int64_t>(by_account_.size());
     std::int64_t now = now_ms_();
     if (now > last_presence_poll_ms_) {
         poll_presence(now - last_presence_poll_ms_);

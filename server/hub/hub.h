@@ -31,6 +31,7 @@
 #include "limits/rate_limit.h"
 #include "social/effects.h"
 #include "social/sent_refs.h"
+#include "storage/cluster.h"
 #include "storage/storage.h"
 
 #include <boost/json.hpp>
@@ -95,6 +96,8 @@ struct HubOptions {
 struct Waiting {
     std::string asker; // the inviter (invitations) or the requester (joins)
     std::string code;  // the room it was for
+    // The asker as the question shows them (they may be signed in elsewhere).
+    boost::json::object from;
 };
 // By the account that must answer, then by the account the request is about.
 using WaitingTable = std::unordered_map<std::string, std::unordered_map<std::string, Waiting>>;
@@ -137,6 +140,20 @@ public:
     // The holder answered the restore question of a link; only a yes with its token moves the account.
     void restore_answered(RestoreAnswer answer, LinkDone done);
 
+    // Several processes on one database (hub/cross_process.cpp). With a cluster store (touched only in
+    // storage jobs) the hub keeps a sessions row for each account signed in here, announces presence,
+    // hands what its requests do for accounts signed in elsewhere to their processes, and sends a player
+    // asking for a room of another process there. Set before the first connection.
+    void set_cluster(gt::storage::ClusterStore* store, std::string process);
+    // A notice from another process.
+    void cluster_notice(const boost::json::object& notice);
+    // Notices may have been missed: the rows are read again and every friend list here goes out again.
+    void cluster_caught_up();
+    // This process had been taken for gone and its rows dropped: every session here is written again.
+    void cluster_revived();
+    // These accounts were signed in to processes that have gone: their friends here hear them go.
+    void accounts_gone(const std::vector<std::string>& accounts);
+
 private:
     // A restore that waits for the yes of whoever signed in with Google: it may only go to the one device
     // that the question named.
@@ -163,7 +180,13 @@ private:
     };
 
     void dispatch(ConnectionState& conn, const boost::json::object& message);
+    // A join by code: refused when the connection or its address has run out of wrong room codes, sent
+    // to another process holding the room, else to the game (which refuses a code that leads nowhere).
+    void join(ConnectionState& conn, const boost::json::object& message);
+    void count_wrong_code(ConnectionState& conn);
     // False (and refused) when the connection or its address has run out of wrong room codes.
+    bool codes_left(ConnectionState& conn);
+    // As codes_left, and a code that leads to no room here counts against the budget.
     bool may_try_code(ConnectionState& conn, const boost::json::object& message);
     // Takes one from an account's budget of direct messages and picture bytes; false when it is spent.
     bool may_send_direct(const std::string& account, std::size_t picture_bytes);
@@ -177,6 +200,11 @@ private:
     void finish_auth(std::uint64_t connection, const SignInResult& result, const std::string& address);
     void resume(ConnectionState& conn, const boost::json::object& message);
     void leave_account(ConnectionState& conn);
+    // The newer sign-in of an account wins: the older connection is told and closed, its seat kept like a
+    // dropped one so that the same device coming back on a new connection can still resume it.
+    void close_older(ConnectionState& older);
+    // ... and so does it over a connection to another process.
+    void close_older_elsewhere(const std::string& account);
     void sign_in_refused(ConnectionState& conn, std::string_view code);
     void wait_for_sign_in(ConnectionState& conn, const boost::json::object& message);
     // Runs what waits in `queue` for the connection, oldest first, until a sign-in starts again.
@@ -202,9 +230,13 @@ private:
     // The account has gone: nothing waits for its answer, and its own questions are withdrawn.
     void forget_waiting(const std::string& account);
     void invite(ConnectionState& conn, const std::string& friend_account);
+    // The invitation once the friend is found signed in and showing it, here or elsewhere.
+    void invite_friend(ConnectionState& me, const std::string& friend_account, const std::string& name);
     void join_friend(ConnectionState& conn, const std::string& friend_account);
     void answer_invite(ConnectionState& conn, const std::string& invited, bool accept);
     void answer_join(ConnectionState& conn, const std::string& requester, bool accept, bool as_host);
+    // The inviter's invitation reaches the invited friend, here or on their process.
+    void deliver_invite(ConnectionState& inviter, const std::string& invited, const std::string& code);
     // Checks friendship on the storage thread, then runs `then` on the hub thread when the two are friends;
     // otherwise sends the refusal (blocked or not_friends).
     void when_friends(const std::string& me, const std::string& other,
@@ -215,7 +247,10 @@ private:
     void apply(const gt::social::Effects& effects);
     void send_to_account(const std::string& account, const boost::json::object& message);
     void push_friends(const std::string& account);
+    // Friends here and elsewhere hear of it.
     void presence_changed(const std::string& account);
+    // Friends signed in here get their list again.
+    void push_friends_of(const std::string& account);
     void update_presence(ConnectionState& conn);
     // Looks at the share of connections due after `elapsed_ms`: all of them once per presence_poll_ms.
     void poll_presence(std::int64_t elapsed_ms);
@@ -230,6 +265,38 @@ private:
     void equip_request(ConnectionState& conn, const boost::json::object& message);
     void leaderboard(ConnectionState& conn, const boost::json::object& message);
     void check_season();
+
+    // Across processes (hub/cross_process.cpp).
+    // This account's sessions row follows it: written while it is signed in here, dropped after; then
+    // every process hears that its presence changed.
+    void announce_session(const std::string& account);
+    // On the storage thread, after a social request: what it does for accounts signed in to other
+    // processes goes to them as notices.
+    void forward_on_storage(const std::string& asker, const gt::social::Effects& effects);
+    void notify_on_storage(const std::string& process, const boost::json::object& notice);
+    // Where a friend signed in elsewhere is (nothing when not signed in anywhere else), and their name; on
+    // the hub thread, with `me` signed in here.
+    using RemoteFriend = std::function<void(ConnectionState& me, std::optional<gt::storage::SessionRow> row,
+                                            const std::string& name)>;
+    void find_elsewhere(const std::string& me, const std::string& other, RemoteFriend then);
+    // Sends the player to the process holding room `code`, when another one does; otherwise `otherwise`.
+    void move_to_room(ConnectionState& conn, const std::string& code,
+                      std::function<void(ConnectionState&)> otherwise);
+    // Joining a friend signed in to another process: straight to their room's process, or a request
+    // their process puts to them (or their room's host).
+    void join_elsewhere(ConnectionState& me, const std::string& friend_account,
+                        const std::optional<gt::storage::SessionRow>& row);
+    // A notice from another process for an account signed in here; `to` is signed in.
+    void heard_for(ConnectionState& to, std::string_view kind, const boost::json::object& notice);
+    // Reads the rows a notice names on the storage thread and applies what they make here.
+    void deliver_heard(std::function<gt::social::Effects()> work);
+    // `notice` (with its kind) for an account signed in elsewhere, or `here` when it is signed in here.
+    void tell_account(const std::string& account, boost::json::object notice,
+                      std::function<void(ConnectionState&)> here);
+    void refuse_account(const std::string& account, std::string_view code);
+    // A friend asks to join the player in room `code`: the player, or the room's host, decides.
+    void asked_to_join(ConnectionState& friend_conn, const boost::json::object& from,
+                       const std::string& code);
 
     // The Google link (hub/google_link.cpp).
     void link_start(ConnectionState& conn, const boost::json::object& message);
@@ -315,6 +382,9 @@ private:
     std::unordered_map<std::string, std::int64_t> restored_at_;
     // Touched only by storage jobs.
     std::shared_ptr<gt::social::SentRefs> sent_refs_ = std::make_shared<gt::social::SentRefs>();
+
+    gt::storage::ClusterStore* cluster_ = nullptr;
+    std::string process_; // this process's id among those sharing the database
 
     WaitingTable invites_for_host_;
     WaitingTable joins_for_friend_;

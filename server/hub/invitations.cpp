@@ -113,27 +113,52 @@ void Hub::invite(ConnectionState& conn, const std::string& friend_account) {
     if (!pair_allowed(invitations_sent_, account, friend_account))
         return send_error(conn, gt::err::NOT_ALLOWED);
     when_friends(account, friend_account, [this, account, friend_account](ConnectionState& me) {
-        const Presence& mine = me.presence;
-        ConnectionState* invited = connection_of_account(friend_account);
-        if (mine.room.empty()) return send_error(me, gt::err::NOT_IN_ROOM);
         // A friend who hides being online is offline here too, or the answer would give them away.
-        if (!invited || !invited->presence.show_online) return send_error(me, gt::err::FRIEND_OFFLINE);
-        const std::string code = mine.room;
-        // Progress counts each friend once; asking again in the same room does not even look.
-        if (counted_invites_.try_emplace(account + ">" + friend_account + ">" + code, code).second)
-            count_invite(account, friend_account);
-        if (mine.hosting || mine.is_public) {
-            send_json(*invited, {{"t", "invite"}, {"from", person(me)}, {"code", code}});
-            return;
+        if (ConnectionState* invited = connection_of_account(friend_account)) {
+            if (!invited->presence.show_online) return send_error(me, gt::err::FRIEND_OFFLINE);
+            return invite_friend(me, friend_account, invited->profile.name);
         }
-        ConnectionState* host = connection_of_player(mine.host);
-        if (!host || !host->signed_in) return send_error(me, gt::err::NEED_HOST);
-        if (!remember(invites_for_host_, host->account_id(), friend_account, {account, code}))
-            return send_error(me, gt::err::NOT_ALLOWED);
-        send_json(me, {{"t", "invite_pending"}});
-        send_json(*host, {{"t", "invite_ask"},
-                          {"from", person(me)},
-                          {"to", json::object{{"id", friend_account}, {"name", invited->profile.name}}}});
+        if (!cluster_) return send_error(me, gt::err::FRIEND_OFFLINE);
+        find_elsewhere(account, friend_account,
+                       [this, friend_account](ConnectionState& me, std::optional<gt::storage::SessionRow> row,
+                                              const std::string& name) {
+                           if (!row || !row->show_online) return send_error(me, gt::err::FRIEND_OFFLINE);
+                           invite_friend(me, friend_account, name);
+                       });
+    });
+}
+
+void Hub::invite_friend(ConnectionState& me, const std::string& friend_account, const std::string& name) {
+    const Presence& mine = me.presence;
+    if (mine.room.empty()) return send_error(me, gt::err::NOT_IN_ROOM);
+    const std::string account = me.account_id();
+    const std::string code = mine.room;
+    // Progress counts each friend once; asking again in the same room does not even look.
+    if (counted_invites_.try_emplace(account + ">" + friend_account + ">" + code, code).second)
+        count_invite(account, friend_account);
+    if (mine.hosting || mine.is_public) return deliver_invite(me, friend_account, code);
+    ConnectionState* host = connection_of_player(mine.host);
+    if (!host || !host->signed_in) return send_error(me, gt::err::NEED_HOST);
+    if (!remember(invites_for_host_, host->account_id(), friend_account, {account, code, person(me)}))
+        return send_error(me, gt::err::NOT_ALLOWED);
+    send_json(me, {{"t", "invite_pending"}});
+    send_json(*host, {{"t", "invite_ask"},
+                      {"from", person(me)},
+                      {"to", json::object{{"id", friend_account}, {"name", name}}}});
+}
+
+void Hub::deliver_invite(ConnectionState& inviter, const std::string& invited, const std::string& code) {
+    if (ConnectionState* friend_conn = connection_of_account(invited))
+        return send_json(*friend_conn, {{"t", "invite"}, {"from", person(inviter)}, {"code", code}});
+    if (!cluster_) return;
+    json::object notice{{"k", "invite"}, {"to", invited}, {"from", inviter.account_id()}, {"code", code}};
+    executors_.storage([this, invited, notice = std::move(notice)] {
+        try {
+            for (const auto& row : cluster_->sessions({invited}))
+                if (row.process != process_) notify_on_storage(row.process, notice);
+        } catch (const std::exception& e) {
+            gt::core::log_event(std::string("storage error while passing an invitation on: ") + e.what());
+        }
     });
 }
 
@@ -145,67 +170,87 @@ void Hub::answer_invite(ConnectionState& conn, const std::string& invited, bool 
         if (inviter) send_error(*inviter, gt::err::INVITE_DECLINED);
         return;
     }
-    ConnectionState* friend_conn = connection_of_account(invited);
-    if (friend_conn && inviter)
-        send_json(*friend_conn, {{"t", "invite"}, {"from", person(*inviter)}, {"code", waiting->code}});
+    if (inviter) deliver_invite(*inviter, invited, waiting->code);
 }
 
 void Hub::join_friend(ConnectionState& conn, const std::string& friend_account) {
     when_friends(conn.account_id(), friend_account, [this, friend_account](ConnectionState& me) {
         ConnectionState* friend_conn = connection_of_account(friend_account);
+        if (!friend_conn && cluster_)
+            return find_elsewhere(
+                me.account_id(), friend_account,
+                [this, friend_account](ConnectionState& me, std::optional<gt::storage::SessionRow> row,
+                                       const std::string&) { join_elsewhere(me, friend_account, row); });
         if (!friend_conn || !friend_conn->presence.show_online)
             return send_error(me, gt::err::FRIEND_OFFLINE);
         const Presence& where = friend_conn->presence;
         if (where.room.empty()) return send_error(me, gt::err::FRIEND_UNAVAILABLE);
-        const std::string code = where.room;
-        const std::string account = me.account_id();
-        switch (join_way(where)) {
-        case JoinWay::direct:
-            return seat_in(me, code);
-        case JoinWay::friend_: {
-            if (!remember(joins_for_friend_, friend_account, account, {account, code}))
-                return send_error(me, gt::err::NOT_ALLOWED);
-            send_json(*friend_conn, {{"t", "join_request"}, {"from", person(me)}});
-            send_json(me, {{"t", "join_requested"}, {"host", false}});
-            return;
-        }
-        case JoinWay::host: {
-            ConnectionState* host = connection_of_player(where.host);
-            if (!host || !host->signed_in) return send_error(me, gt::err::NEED_HOST);
-            if (!remember(joins_for_host_, host->account_id(), account, {account, code}))
-                return send_error(me, gt::err::NOT_ALLOWED);
-            send_json(*host,
-                      {{"t", "join_ask_host"}, {"from", person(me)}, {"via", friend_conn->profile.name}});
-            send_json(me, {{"t", "join_requested"}, {"host", true}});
-            return;
-        }
-        case JoinWay::none:
-            return send_error(me, gt::err::FRIEND_UNAVAILABLE);
-        }
+        if (join_way(where) == JoinWay::direct) return seat_in(me, where.room);
+        asked_to_join(*friend_conn, person(me), where.room);
     });
+}
+
+void Hub::asked_to_join(ConnectionState& friend_conn, const json::object& from, const std::string& code) {
+    const std::string account = std::string(from.at("id").as_string());
+    const std::string friend_account = friend_conn.account_id();
+    update_presence(friend_conn);
+    const Presence& where = friend_conn.presence;
+    // The friend has left that room (or hidden) since the asker looked.
+    if (!where.show_online || where.room != code) return refuse_account(account, gt::err::FRIEND_UNAVAILABLE);
+    auto requested = [this, account](bool host) {
+        tell_account(account, {{"k", "join_requested"}, {"host", host}},
+                     [this, host](ConnectionState& asker) {
+                         send_json(asker, {{"t", "join_requested"}, {"host", host}});
+                     });
+    };
+    switch (join_way(where)) {
+    case JoinWay::direct:
+        return tell_account(account, {{"k", "seat"}, {"code", code}},
+                            [this, code](ConnectionState& asker) { seat_in(asker, code); });
+    case JoinWay::friend_: {
+        if (!remember(joins_for_friend_, friend_account, account, {account, code, from}))
+            return refuse_account(account, gt::err::NOT_ALLOWED);
+        send_json(friend_conn, {{"t", "join_request"}, {"from", from}});
+        return requested(false);
+    }
+    case JoinWay::host: {
+        ConnectionState* host = connection_of_player(where.host);
+        if (!host || !host->signed_in) return refuse_account(account, gt::err::NEED_HOST);
+        if (!remember(joins_for_host_, host->account_id(), account, {account, code, from}))
+            return refuse_account(account, gt::err::NOT_ALLOWED);
+        send_json(*host, {{"t", "join_ask_host"}, {"from", from}, {"via", friend_conn.profile.name}});
+        return requested(true);
+    }
+    case JoinWay::none:
+        return refuse_account(account, gt::err::FRIEND_UNAVAILABLE);
+    }
 }
 
 void Hub::answer_join(ConnectionState& conn, const std::string& requester, bool accept, bool as_host) {
     auto waiting = take(as_host ? joins_for_host_ : joins_for_friend_, conn.account_id(), requester);
     if (!waiting) return send_error(conn, gt::err::BAD_VALUE);
-    ConnectionState* asker = connection_of_account(requester);
-    if (!asker) return;
-    if (!accept) return send_error(*asker, gt::err::JOIN_DECLINED);
+    // The asker may be signed in to another process: what they hear goes there.
+    if (!connection_of_account(requester) && !cluster_) return;
+    if (!accept) return refuse_account(requester, gt::err::JOIN_DECLINED);
     // The friend agreed; a private room that someone else hosts still needs its host.
     update_presence(conn);
     const Presence& where = conn.presence;
     // The friend has left the room since: there is nothing of theirs to join any more.
-    if (!as_host && where.room != waiting->code) return send_error(*asker, gt::err::FRIEND_UNAVAILABLE);
+    if (!as_host && where.room != waiting->code)
+        return refuse_account(requester, gt::err::FRIEND_UNAVAILABLE);
     if (!as_host && !where.hosting && !where.is_public) {
         ConnectionState* host = connection_of_player(where.host);
-        if (!host || !host->signed_in) return send_error(*asker, gt::err::NEED_HOST);
+        if (!host || !host->signed_in) return refuse_account(requester, gt::err::NEED_HOST);
         if (!remember(joins_for_host_, host->account_id(), requester, *waiting))
-            return send_error(*asker, gt::err::NOT_ALLOWED);
-        send_json(*host, {{"t", "join_ask_host"}, {"from", person(*asker)}, {"via", conn.profile.name}});
-        send_json(*asker, {{"t", "join_requested"}, {"host", true}});
+            return refuse_account(requester, gt::err::NOT_ALLOWED);
+        send_json(*host, {{"t", "join_ask_host"}, {"from", waiting->from}, {"via", conn.profile.name}});
+        tell_account(requester, {{"k", "join_requested"}, {"host", true}}, [this](ConnectionState& asker) {
+            send_json(asker, {{"t", "join_requested"}, {"host", true}});
+        });
         return;
     }
-    seat_in(*asker, waiting->code);
+    tell_account(requester, {{"k", "seat"}, {"code", waiting->code}},
+                 [this, code = waiting->code](ConnectionState& asker) { seat_in(asker, code); });
 }
 
 void Hub::seat_in(ConnectionState& conn, const std::string& code) {

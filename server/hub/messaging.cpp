@@ -127,6 +127,11 @@ void Hub::delete_account(ConnectionState& conn) {
             for (auto& blocker : storage_.blockers_of(account))
                 friends.push_back(std::move(blocker));
             storage_.delete_account(account);
+            if (cluster_) {
+                gt::social::Effects effects; // friends signed in elsewhere see the account go too
+                effects.refresh = friends;
+                forward_on_storage(account, effects);
+            }
         } catch (const std::exception& e) {
             gt::core::log_event(std::string("storage error while deleting an account: ") + e.what());
             ok = false;
@@ -150,6 +155,7 @@ void Hub::delete_account(ConnectionState& conn) {
                 conn->friends_pushed_ms = ConnectionState::NEVER;
             }
             signed_out(account);
+            announce_session(account);
             for (const auto& other : friends)
                 if (connection_of_account(other)) push_due_.insert(other);
             flush_friend_pushes();

@@ -4,12 +4,14 @@
 // no table of its own for it); the hub looks it up through the account's connection.
 
 #include "hub/keys.h"
+#include "storage/cluster.h"
 
 #include <boost/json.hpp>
 
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace gt::hub {
 
@@ -34,6 +36,16 @@ bool visible_change(const Presence& before, const Presence& after);
 
 // The presence of a signed-in account, nullptr when it is not signed in.
 using PresenceOf = std::function<const Presence*(std::string_view account)>;
+// What friends see of an account signed in to another process, as its row says.
+Presence presence_from_row(const gt::storage::SessionRow& row);
+gt::storage::SessionRow row_from_presence(const std::string& account, const std::string& process,
+                                          const Presence& presence);
+// On the storage thread: the friends of a `friends` message signed in to other processes than `process`,
+// by account.
+std::unordered_map<std::string, Presence> remote_presence(gt::storage::ClusterStore& cluster,
+                                                          const std::string& process,
+                                                          const boost::json::object& friends_message);
+
 // Adds `state`, `online` and `join` to every entry of a `friends` message.
 void decorate(boost::json::object& friends_message, const PresenceOf& presence_of);
 

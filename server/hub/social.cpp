@@ -177,6 +177,7 @@ void Hub::on_storage(std::string account, std::function<gt::social::Effects()> w
                 gt::core::log_event(std::string("storage error in a social request: ") + e.what());
                 effects = gt::social::Effects::refused(std::string(gt::err::STORAGE_ERROR));
             }
+            if (cluster_) forward_on_storage(account, effects);
             executors_.hub([this, alive, account, after, effects = std::move(effects)] {
                 if (!*alive) return;
                 if (!effects.error.empty())
@@ -204,17 +205,25 @@ void Hub::push_friends(const std::string& account) {
     auto alive = alive_;
     executors_.storage([this, alive, account] {
         json::object list;
+        // Friends signed in to other processes show as their rows say, read with the list.
+        std::unordered_map<std::string, Presence> elsewhere;
         try {
             list = gt::social::FriendBook(storage_).list(account);
+            if (cluster_) elsewhere = remote_presence(*cluster_, process_, list);
         } catch (const std::exception& e) {
             gt::core::log_event(std::string("storage error while listing friends: ") + e.what());
             return;
         }
-        executors_.hub([this, alive, account, list = std::move(list)]() mutable {
-            if (!*alive) return;
-            decorate(list, [this](std::string_view friend_account) { return presence_of(friend_account); });
-            send_to_account(account, list);
-        });
+        executors_.hub(
+            [this, alive, account, list = std::move(list), elsewhere = std::move(elsewhere)]() mutable {
+                if (!*alive) return;
+                decorate(list, [this, &elsewhere](std::string_view friend_account) -> const Presence* {
+                    if (const Presence* here = presence_of(friend_account)) return here;
+                    auto there = elsewhere.find(std::string(friend_account));
+                    return there == elsewhere.end() ? nullptr : &there->second;
+                });
+                send_to_account(account, list);
+            });
     });
 }
 
@@ -236,6 +245,11 @@ void Hub::flush_friend_pushes() {
 }
 
 void Hub::presence_changed(const std::string& account) {
+    announce_session(account);
+    push_friends_of(account);
+}
+
+void Hub::push_friends_of(const std::string& account) {
     auto alive = alive_;
     executors_.storage([this, alive, account] {
         std::vector<std::string> friends;

@@ -216,6 +216,32 @@ TEST(Options, GoogleSignInKeys) {
     std::remove(path.c_str());
 }
 
+TEST(Options, PublicAddressAndHeartbeat) {
+    std::string path = ::testing::TempDir() + "gt_options_cluster.conf";
+    auto with = [&](const std::string& lines) {
+        std::ofstream(path) << lines;
+        return run({"--config", path});
+    };
+    Parsed defaults = run({});
+    EXPECT_EQ(defaults.options.public_url, ""); // alone
+    EXPECT_EQ(defaults.options.heartbeat_ms, 5000);
+    EXPECT_EQ(defaults.options.gone_after_ms, 30000);
+    Parsed set = with("public_url = wss://play2.example.org/ws\nheartbeat_ms = 200\ngone_after_ms = 1000\n");
+    ASSERT_EQ(set.error, "");
+    EXPECT_EQ(set.options.public_url, "wss://play2.example.org/ws");
+    EXPECT_EQ(set.options.heartbeat_ms, 200);
+    EXPECT_EQ(set.options.gone_after_ms, 1000);
+    EXPECT_EQ(with("public_url = ws://127.0.0.1:7702/ws\n").error, "");
+    EXPECT_EQ(with("public_url = ws://[::1]:7702/ws\n").error, "");
+    // Players follow this address with their resume token: plain text only to this machine.
+    for (const char* bad :
+         {"public_url = ws://play2.example.org/ws\n", "public_url = wss://\n", "public_url = wss:///ws\n",
+          "public_url = https://play2.example.org/ws\n", "public_url = ws://127.0.0.1.evil/ws\n",
+          "heartbeat_ms = 0\n", "gone_after_ms = 5s\n", "heartbeat_ms = 1000\ngone_after_ms = 1500\n"})
+        EXPECT_NE(with(bad).error, "") << bad;
+    std::remove(path.c_str());
+}
+
 TEST(Options, TheSampleConfigIsValid) {
     Parsed p = run({"--config", GLOAMTIDE_SAMPLE_CONFIG});
     ASSERT_EQ(p.error, "");

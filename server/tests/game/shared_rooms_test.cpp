@@ -53,6 +53,23 @@ TEST(SharedRooms, CodesAreUniqueAcrossEnginesAndEachRoomIsFoundOnItsThread) {
     EXPECT_EQ(t.out[1].seats.back(), std::make_pair(pid(219), last));
 }
 
+TEST(SharedRooms, NewRoomsTakeReservedCodesFirstAndEveryRoomIsHeard) {
+    TwoEngines t;
+    std::vector<std::pair<std::string, bool>> heard;
+    t.rooms.on_rooms([&heard](const std::string& code, bool opened) { heard.emplace_back(code, opened); });
+    t.rooms.add_reserved({"BCDF", "WXYZ"});
+    const std::string first = t.create(0, pid(1), false), second = t.create(1, pid(2), false);
+    EXPECT_EQ((std::set<std::string>{first, second}), (std::set<std::string>{"BCDF", "WXYZ"}));
+    EXPECT_EQ(t.rooms.reserved_count(), 0u);
+    // With the reserve spent a code is made up, as without one.
+    const std::string third = t.create(0, pid(3), false);
+    EXPECT_EQ(third.size(), 4u);
+    EXPECT_FALSE(third == first || third == second);
+    t.engine[0].handle(pid(1), {{"t", "leave"}});
+    EXPECT_EQ(heard, (std::vector<std::pair<std::string, bool>>{
+                         {first, true}, {second, true}, {third, true}, {first, false}}));
+}
+
 TEST(SharedRooms, SeatsAreReportedAndAGoneRoomIsForgotten) {
     TwoEngines t;
     const std::string code = t.create(1, pid(1), true);
