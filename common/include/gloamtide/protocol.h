@@ -96,8 +96,6 @@ inline constexpr std::string_view ROLE = "role";
 inline constexpr std::string_view LEFT = "left";
 inline constexpr std::string_view ROOMS = "rooms";
 inline constexpr std::string_view ERROR = "error";
-// The room asked for lives on another server process: reconnect to `url` and `join` with `code` there.
-inline constexpr std::string_view MOVED = "moved";
 
 // Types a client sends.
 inline constexpr std::array<std::string_view, 51> FROM_CLIENT = {
@@ -152,7 +150,6 @@ inline constexpr std::array<std::string_view, 39> FROM_SERVER = {
     GAME_SAVED,
     MOVED,
     ERROR,
-    MOVED,
 };
 
 bool is_client_type(std::string_view t);
