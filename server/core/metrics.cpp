@@ -52,6 +52,8 @@ std::string Metrics::prometheus() const {
         metric("cluster_notices_missed_total", "counter",
                "Times the listening connection broke (notices meanwhile were missed; rows were read again).",
                cluster_listen_lost.load());
+        metric("cluster_listening", "gauge", "1 while this process hears the others' notices.",
+               cluster_listening.load() ? 1 : 0);
         metric("cluster_processes_dropped_total", "counter", "Silent processes whose rows this one dropped.",
                cluster_processes_dropped.load());
         metric("cluster_rooms", "gauge", "Rooms of this process registered for the others.",

@@ -38,6 +38,7 @@ struct Metrics {
     std::atomic<std::uint64_t> cluster_notices_sent{0};
     std::atomic<std::uint64_t> cluster_notices_received{0};
     std::atomic<std::uint64_t> cluster_listen_lost{0};
+    std::atomic<bool> cluster_listening{false}; // the others' notices reach this process
     std::atomic<std::uint64_t> cluster_processes_dropped{0};
     std::atomic<std::int64_t> cluster_rooms{0};
     std::atomic<std::int64_t> cluster_sessions{0};

@@ -230,10 +230,12 @@ void ClusterLink::caught_up(bool reconnected) {
     else
         gt::core::log_event("process " + options_.process + " hears the others");
     hub_.cluster_caught_up();
+    metrics_.cluster_listening = true;
 }
 
 void ClusterLink::lost() {
     ++metrics_.cluster_listen_lost;
+    metrics_.cluster_listening = false;
     gt::core::log_event("the connection listening to the other processes broke");
 }
 

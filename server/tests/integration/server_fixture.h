@@ -14,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 #include <unistd.h>
 
 namespace gt::testing {
@@ -83,6 +85,14 @@ protected:
         // The variant with a public address must really run as one of several processes.
         EXPECT_EQ(app_->metrics().cluster.load(), !chosen.public_url.empty() && !chosen.database.empty());
         port_ = app_->start();
+        // A process that starts listening after a player signed in sends that player their friend list
+        // again; the tests' players come once it listens, as they would on a process that has run a while.
+        if (app_->metrics().cluster.load()) {
+            auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!app_->metrics().cluster_listening.load() && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ASSERT_TRUE(app_->metrics().cluster_listening.load()) << "the process never heard the others";
+        }
     }
     void stop_server() {
         if (!app_) return;
