@@ -4,6 +4,7 @@
 #include "net/message.h"
 #include "net/net.h"
 #include "real_environment.h"
+#include "real_server.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -15,38 +16,6 @@
 #include <QUrlQuery>
 
 #include <fstream>
-
-// The server program with a data directory of its own, on a port it chose and printed.
-struct RealServer {
-    QTemporaryDir data;
-    QProcess process;
-    QString output;
-    int port = 0;
-
-    bool start(const QStringList& more = {}) {
-        const QString program = qEnvironmentVariable("GLOAMTIDE_SERVER");
-        if (!QFileInfo::exists(program)) return false;
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(program, QStringList{"--listen", "127.0.0.1:0", "--data", data.path(), "--no-bots",
-                                           "--threads", "2", "--metrics-listen", "off"} +
-                                   more);
-        if (!process.waitForStarted(10000)) return false;
-        const QRegularExpression listening(R"(listening on 127\.0\.0\.1:(\d+))");
-        QElapsedTimer waited;
-        waited.start();
-        while (port == 0 && waited.elapsed() < 10000) {
-            process.waitForReadyRead(100);
-            output += QString::fromUtf8(process.readAll());
-            const auto match = listening.match(output);
-            if (match.hasMatch()) port = match.captured(1).toInt();
-        }
-        return port > 0;
-    }
-    ~RealServer() {
-        process.terminate();
-        process.waitForFinished(10000);
-    }
-};
 
 class NetServerTest : public QObject {
     Q_OBJECT
