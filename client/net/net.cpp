@@ -281,7 +281,9 @@ void Net::go_home_() {
     }
 }
 
-void Net::follow_move_(const QString& url, const QString& code) {
+void Net::follow_move_(const QJsonObject& moved) {
+    const QString url = Msg::str(moved, u"url");
+    const QString code = Msg::str(moved, u"code");
     const QUrl target(url, QUrl::StrictMode);
     if (!target.isValid() || !transport_allowed_(target) || code.isEmpty() || code.size() > 16) {
         dropped_(QStringLiteral("move to an unusable address ignored"));
@@ -301,6 +303,8 @@ void Net::follow_move_(const QString& url, const QString& code) {
     Log::info(QStringLiteral("the room is on another server: moving there"));
     url_ = target.toString();
     moved_code_ = code;
+    moved_to_watch_ = Msg::flag(moved, u"watch");
+    moved_friend_ = Msg::str(moved, u"friend");
     // The seat left behind is not resumed: the room asked for is on the new server.
     reconnecting_ = false;
     resume_token_.clear();
@@ -362,7 +366,12 @@ QJsonObject Net::book_(const QJsonObject& m) {
                 send({{QStringLiteral("t"), gt::msg::q(gt::msg::RESUME)},
                       {QStringLiteral("token"), resume_token_}});
             if (!moved_code_.isEmpty()) {
-                send({{QStringLiteral("t"), gt::msg::q(gt::msg::JOIN)}, {QStringLiteral("code"), moved_code_}});
+                if (!moved_to_watch_)
+                    send({{QStringLiteral("t"), gt::msg::q(gt::msg::JOIN)}, {QStringLiteral("code"), moved_code_}});
+                else if (!moved_friend_.isEmpty())
+                    send({{QStringLiteral("t"), gt::msg::q(gt::msg::WATCH)}, {QStringLiteral("friend"), moved_friend_}});
+                else
+                    send({{QStringLiteral("t"), gt::msg::q(gt::msg::WATCH)}, {QStringLiteral("code"), moved_code_}});
                 moved_code_.clear();
             }
         }
@@ -415,7 +424,7 @@ QJsonObject Net::book_(const QJsonObject& m) {
             });
         }
     } else if (gt::msg::is(type, gt::msg::MOVED)) {
-        follow_move_(Msg::str(m, u"url"), Msg::str(m, u"code"));
+        follow_move_(m);
     } else if (gt::msg::is(type, gt::msg::RESUME_FAILED)) {
         resume_token_.clear();
         forget_session_();

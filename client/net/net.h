@@ -164,7 +164,7 @@ private:
     QJsonObject book_(const QJsonObject& m);
     void give_up_();
     // Another server process holds the room: reconnect there, sign in and join it.
-    void follow_move_(const QString& url, const QString& code);
+    void follow_move_(const QJsonObject& moved);
     void go_home_();
     void forget_session_();
     void clear_room_();
@@ -186,7 +186,9 @@ private:
     QString url_;
     // Where the player first connects (the default or --server); a move elsewhere lasts while it holds a room.
     QString home_url_;
-    QString moved_code_; // joined on the next sign-in, after a move
+    QString moved_code_; // joined (or watched) on the next sign-in, after a move
+    bool moved_to_watch_ = false;
+    QString moved_friend_; // the friend to watch there, when a friend's game is followed
     int moves_ = 0;
     double moves_window_end_ = 0.0;
     bool connected_ = false;

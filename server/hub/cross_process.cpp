@@ -169,27 +169,41 @@ void Hub::find_elsewhere(const std::string& me, const std::string& other, Remote
 void Hub::move_to_room(ConnectionState& conn, const std::string& code,
                        std::function<void(ConnectionState&)> otherwise) {
     if (engine_ && engine_->has_room(code)) return seat_in(conn, code);
+    move_elsewhere(conn, code, {{"t", gt::msg::MOVED}, {"code", code}}, std::move(otherwise));
+}
+
+void Hub::move_to_watch(ConnectionState& conn, const std::string& code, const std::string& friend_account,
+                        std::function<void(ConnectionState&)> otherwise) {
+    json::object moved{{"t", gt::msg::MOVED}, {"code", code}, {"watch", true}};
+    if (!friend_account.empty()) moved["friend"] = friend_account;
+    move_elsewhere(conn, code, std::move(moved), std::move(otherwise));
+}
+
+void Hub::move_elsewhere(ConnectionState& conn, const std::string& code, json::object moved,
+                         std::function<void(ConnectionState&)> otherwise) {
     if (!cluster_) return otherwise(conn);
     // What the player sends meanwhile waits, so that it follows the join whichever way it goes.
     conn.busy = true;
     std::uint64_t connection = conn.connection;
     auto alive = alive_;
-    executors_.storage([this, alive, connection, code, otherwise = std::move(otherwise)] {
+    executors_.storage([this, alive, connection, code, moved = std::move(moved), otherwise = std::move(otherwise)] {
         std::optional<std::string> url;
         try {
             url = cluster_->room_url(process_, code);
         } catch (const std::exception& e) {
             gt::core::log_event(std::string("storage error while finding a room: ") + e.what());
         }
-        executors_.hub([this, alive, connection, code, url = std::move(url), otherwise] {
+        executors_.hub([this, alive, connection, url = std::move(url), moved, otherwise]() mutable {
             if (!*alive) return;
             ConnectionState* conn = find(connection);
             if (!conn) return;
             conn->busy = false;
-            if (url)
-                send_json(*conn, {{"t", gt::msg::MOVED}, {"url", *url}, {"code", code}});
-            else
+            if (url) {
+                moved["url"] = *url;
+                send_json(*conn, moved);
+            } else {
                 otherwise(*conn);
+            }
             run_waiting(held_, connection);
         });
     });

@@ -282,6 +282,12 @@ private:
     // Sends the player to the process holding room `code`, when another one does; otherwise `otherwise`.
     void move_to_room(ConnectionState& conn, const std::string& code,
                       std::function<void(ConnectionState&)> otherwise);
+    // ... to watch there: `moved` names the friend to watch (the friend's process checks its leave), or
+    // only the code when there is none.
+    void move_to_watch(ConnectionState& conn, const std::string& code, const std::string& friend_account,
+                       std::function<void(ConnectionState&)> otherwise);
+    void move_elsewhere(ConnectionState& conn, const std::string& code, boost::json::object moved,
+                        std::function<void(ConnectionState&)> otherwise);
     // Joining a friend signed in to another process: straight to their room's process, or a request
     // their process puts to them (or their room's host).
     void join_elsewhere(ConnectionState& me, const std::string& friend_account,

@@ -5,6 +5,7 @@
 #include "hub/hub.h"
 
 #include "core/log.h"
+#include "game/room_code.h"
 #include "gloamtide/protocol.h"
 #include "request/fields.h"
 
@@ -22,15 +23,20 @@ void Hub::watch(ConnectionState& conn, const json::object& message) {
         if (friend_account == me) return send_error(conn, gt::err::BAD_VALUE);
         when_friends(me, friend_account, [this, friend_account](ConnectionState& mine) {
             ConnectionState* friend_conn = connection_of_account(friend_account);
-            // A game is watched on its own process; a friend playing on another is no secret (their list
-            // shows it), but cannot be followed from here.
+            // A game is watched on its own process: a friend playing on another is followed there, whose
+            // process checks again what it can see.
             if (!friend_conn && cluster_)
-                return find_elsewhere(mine.account_id(), friend_account,
-                                      [this](ConnectionState& me, std::optional<gt::storage::SessionRow> row,
-                                             const std::string&) {
-                                          send_error(me, row && row->show_online ? gt::err::NOT_ALLOWED
-                                                                                 : gt::err::FRIEND_OFFLINE);
-                                      });
+                return find_elsewhere(
+                    mine.account_id(), friend_account,
+                    [this, friend_account](ConnectionState& me, std::optional<gt::storage::SessionRow> row,
+                                           const std::string&) {
+                        if (!row || !row->show_online) return send_error(me, gt::err::FRIEND_OFFLINE);
+                        if (row->room.empty()) return send_error(me, gt::err::FRIEND_UNAVAILABLE);
+                        if (!row->allow_join) return send_error(me, gt::err::NOT_ALLOWED);
+                        move_to_watch(me, row->room, friend_account, [this](ConnectionState& here) {
+                            send_error(here, gt::err::FRIEND_UNAVAILABLE);
+                        });
+                    });
             // A friend who hides being online is offline here too.
             if (!friend_conn || !friend_conn->presence.show_online)
                 return send_error(mine, gt::err::FRIEND_OFFLINE);
@@ -46,6 +52,12 @@ void Hub::watch(ConnectionState& conn, const json::object& message) {
     if (string_field(message, "code").empty()) return send_error(conn, gt::err::BAD_VALUE);
     // Codes are guessed as for joining: the same limits count the misses.
     if (!may_try_code(conn, message)) return;
+    const std::string code = gt::game::normalise_room_code(string_field(message, "code"));
+    // A game under way on another process is watched there.
+    if (cluster_ && !code.empty() && !engine_->has_room(code))
+        return move_to_watch(conn, code, "", [this, me, code](ConnectionState&) {
+            watch_unless_blocked(me, code, false);
+        });
     watch_unless_blocked(me, std::string(string_field(message, "code")), false);
 }
 

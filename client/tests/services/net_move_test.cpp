@@ -47,6 +47,29 @@ TEST(NetMove, AMoveSignsInOnTheOtherServerAndJoinsTheRoomWithoutResumingTheOldSe
     EXPECT_EQ(rig.wire().url, QUrl(HOME));
 }
 
+TEST(NetMove, AMoveToWatchWatchesThereTheFriendOrTheCode) {
+    struct Case {
+        QJsonObject move;
+        QJsonObject then;
+    };
+    const Case cases[] = {
+        {{{"t", "moved"}, {"url", OTHER}, {"code", "WXYZ"}, {"watch", true}, {"friend", "acc-sara"}},
+         {{"t", "watch"}, {"friend", "acc-sara"}}},
+        {{{"t", "moved"}, {"url", OTHER}, {"code", "WXYZ"}, {"watch", true}}, {{"t", "watch"}, {"code", "WXYZ"}}},
+    };
+    for (const Case& c : cases) {
+        NetRig rig;
+        rig.make_connected({QStringLiteral("--server=") + HOME});
+        rig.say(c.move);
+        rig.poll();
+        rig.open();
+        rig.say({{"t", "welcome"}, {"id", "p2abcdef"}, {"token", "tok-2"}});
+        rig.poll();
+        ASSERT_EQ(rig.sent_types(), (QStringList{"auth", "watch"}));
+        EXPECT_EQ(rig.sent().back(), c.then);
+    }
+}
+
 TEST(NetMove, UnusableMovesAreIgnored) {
     const QString cases[][2] = {
         {QStringLiteral("ws://play.example.org/ws"), QStringLiteral("WXYZ")}, // the secret would go in the clear

@@ -65,7 +65,8 @@ inline constexpr std::string_view WATCH = "watch";
 inline constexpr std::string_view UNWATCH = "unwatch";
 // To a watcher of a game that ended: its story is kept, as `game` (its id), for the room `code`.
 inline constexpr std::string_view GAME_SAVED = "game_saved";
-// The room asked for lives on another server process: reconnect to `url`, sign in and `join` `code` there.
+// The room asked for lives on another server process: reconnect to `url`, sign in and `join` `code` there
+// (with `watch`: `watch` it there, as the game of `friend` when one is named, else by its code).
 inline constexpr std::string_view MOVED = "moved";
 inline constexpr std::string_view WELCOME = "welcome";
 inline constexpr std::string_view ME = "me";

@@ -208,14 +208,29 @@ TEST_F(ClusterHubTest, FriendsOnTwoProcessesSeeEachOthersPresence) {
     seat(1, 2, "WXYZ", true);
     EXPECT_EQ(state_of(*sara, account_of(2)), "playing");
     EXPECT_EQ(friend_entry(*sara, account_of(2))->at("join"), "direct");
-    // A game under way there shows as playing, but is watched only on its own process.
+    // A game under way there may be watched, on its own process: the watcher is sent there.
     processes_[1].game->rooms.begin()->second.in_game = true;
     tick(1000);
     EXPECT_EQ(state_of(*sara, account_of(2)), "playing");
-    EXPECT_EQ(friend_entry(*sara, account_of(2))->at("watch"), false);
+    EXPECT_EQ(friend_entry(*sara, account_of(2))->at("watch"), true);
     EXPECT_TRUE(cluster_.session(account_of(2), "two")->in_game);
     say(0, 1, R"({"t":"watch","friend":")" + account_of(2) + R"("})");
+    EXPECT_EQ(sara->last(), (json::object{{"t", "moved"},
+                                          {"code", "WXYZ"},
+                                          {"watch", true},
+                                          {"friend", account_of(2)},
+                                          {"url", "wss://two.example.org/ws"}}));
+    // ... and by its code as well; a code that is no room anywhere is refused here as before.
+    say(0, 1, R"({"t":"watch","code":"wxyz"})");
+    EXPECT_EQ(sara->last(),
+              (json::object{{"t", "moved"}, {"code", "WXYZ"}, {"watch", true}, {"url", "wss://two.example.org/ws"}}));
+    // Where the friend does not let friends follow, nobody is sent anywhere.
+    say(1, 2, R"({"t":"privacy","allow_join":false})");
+    tick(1000);
+    EXPECT_EQ(friend_entry(*sara, account_of(2))->at("watch"), false);
+    say(0, 1, R"({"t":"watch","friend":")" + account_of(2) + R"("})");
     EXPECT_EQ(sara->last().at("code"), "not_allowed");
+    say(1, 2, R"({"t":"privacy","allow_join":true})");
 
     say(1, 2, R"({"t":"privacy","show_online":false})");
     tick(1000);
