@@ -572,6 +572,9 @@ void close_all(std::vector<Table>& tables) {
 // The load generator's threads: with too few, it is the limit rather than the server (its busiest thread
 // is shown beside the server's).
 int CLIENT_THREADS = 6;
+// Measures the steps after the first that fails too (the answer stays the last step before it): the
+// headroom past the limit shows in the busy shares.
+int EVERY_STEP = 0;
 
 int run_rooms(int port, int server_pid, const std::vector<int>& steps, double seconds) {
     gt::bench::Pool contexts(CLIENT_THREADS);
@@ -579,6 +582,7 @@ int run_rooms(int port, int server_pid, const std::vector<int>& steps, double se
     std::vector<Table> tables;
     std::vector<std::shared_ptr<Beat>> beats;
     int best = 0;
+    bool failed = false;
     // Tallies live as long as the tables that report to them.
     std::vector<std::unique_ptr<Tally>> tallies;
     std::printf("%8s %10s %16s %16s %10s %18s %9s  %s\n", "rooms", "players", "chat p50/p99 ms",
@@ -615,8 +619,10 @@ int run_rooms(int port, int server_pid, const std::vector<int>& steps, double se
                     percentile_ms(tally.chat_us, 50), chat, percentile_ms(tally.voice_us, 50), voice, busiest,
                     game_threads.c_str(), client, tally.refusals_text().c_str());
         std::fflush(stdout);
-        if (chat > LATENCY_LIMIT_MS || voice > LATENCY_LIMIT_MS || tally.chat_us.empty()) break;
-        best = rooms;
+        const bool held = chat <= LATENCY_LIMIT_MS && voice <= LATENCY_LIMIT_MS && !tally.chat_us.empty();
+        if (held && !failed) best = rooms;
+        failed = failed || !held;
+        if (failed && !EVERY_STEP) break;
     }
     for (auto& beat : beats)
         beat->stop();
@@ -668,12 +674,13 @@ int main(int argc, char** argv) {
                                   {"--games", read_games},
                                   {"--seconds", into(seconds)},
                                   {"--client-threads", into(CLIENT_THREADS)},
+                                  {"--every-step", into(EVERY_STEP)},
                                   {"--steps", gt::bench::list_into(steps)}}))
         return 2;
     if (port == 0) {
         std::fprintf(stderr,
                      "usage: gloamtide_capacity_bench --port PORT [--pid SERVER_PID] [--steps 25,50,100 | "
-                     "--games ROOMS] [--seconds 10] [--client-threads 6]\n");
+                     "--games ROOMS] [--seconds 10] [--client-threads 6] [--every-step 1]\n");
         return 2;
     }
     try {
