@@ -12,6 +12,8 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/json.hpp>
 
+#include <netinet/in.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -62,6 +64,9 @@ public:
     void open(int port, const std::string& source = "127.0.0.1") {
         auto& socket = beast::get_lowest_layer(ws_).socket();
         socket.open(tcp::v4());
+        // The port is chosen at connect, per destination: a port bound first is held against every
+        // destination, and two servers' worth of clients would run out of them.
+        socket.set_option(asio::detail::socket_option::boolean<IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT>(true));
         socket.bind(tcp::endpoint(asio::ip::make_address(source), 0));
         beast::get_lowest_layer(ws_).connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
         beast::get_lowest_layer(ws_).socket().set_option(tcp::no_delay(true));
@@ -109,10 +114,13 @@ public:
         std::lock_guard lock(mutex_);
         return std::exchange(latencies_us_, {});
     }
+    // A reset, not a closing handshake: tens of thousands of sockets in TIME_WAIT would use up the
+    // ephemeral ports that the next run needs.
     void close() {
         beast::error_code ignored;
-        beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
-        beast::get_lowest_layer(ws_).socket().close(ignored);
+        auto& socket = beast::get_lowest_layer(ws_).socket();
+        socket.set_option(asio::socket_base::linger(true, 0), ignored);
+        socket.close(ignored);
     }
     asio::any_io_executor executor() { return ws_.get_executor(); }
 

@@ -25,6 +25,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -51,17 +52,25 @@ std::string str(const json::object& o, std::string_view key) {
     return v && v->is_string() ? std::string(v->as_string()) : std::string();
 }
 
-// What every client adds to; read after a step.
+// Latencies one player timed; the player's own, so that the generator's threads share no lock per frame.
+struct Latencies {
+    std::mutex mutex;
+    std::vector<std::int64_t> chat_us, voice_us;
+};
+
+// What every client adds to; read after a step. Latencies stay with the players until gathered.
 struct Tally {
     std::mutex mutex;
     std::vector<std::int64_t> chat_us, voice_us;
     std::map<std::string, std::uint64_t> refusals; // by error code
     std::atomic<bool> measuring{false};
     std::atomic<std::uint64_t> games{0}, progress{0}, lost{0};
-    void latency(std::vector<std::int64_t>& into, std::int64_t us) {
-        if (!measuring) return;
-        std::lock_guard lock(mutex);
-        into.push_back(us);
+    void gather(Latencies& from) {
+        std::scoped_lock lock(mutex, from.mutex);
+        chat_us.insert(chat_us.end(), from.chat_us.begin(), from.chat_us.end());
+        voice_us.insert(voice_us.end(), from.voice_us.begin(), from.voice_us.end());
+        from.chat_us.clear();
+        from.voice_us.clear();
     }
     void refused(std::string code) {
         std::lock_guard lock(mutex);
@@ -185,12 +194,12 @@ public:
     }
     std::string create() {
         write_now({{"t", "create"}, {"isPublic", false}, {"name", "host"}});
-        room_ = read_until("room");
-        return str(room_, "code");
+        keep(read_until("room"));
+        return str(*room_, "code");
     }
     void join(const std::string& code) {
         write_now({{"t", "join"}, {"code", code}, {"name", "guest"}});
-        room_ = read_until("room");
+        keep(read_until("room"));
     }
     void start() {
         asio::post(ws_.get_executor(), [self = shared_from_this()] {
@@ -199,6 +208,7 @@ public:
         });
     }
     asio::any_io_executor executor() { return ws_.get_executor(); }
+    Latencies& latencies() { return latencies_; }
     void say() {
         asio::post(ws_.get_executor(), [self = shared_from_this()] {
             self->send(
@@ -229,6 +239,10 @@ public:
     }
 
 private:
+    void keep(json::object record) {
+        record_.emplace(std::move(record));
+        room_ = &record_->get_object();
+    }
     json::object read_until(std::string_view type) {
         for (;;) {
             buffer_.clear();
@@ -258,23 +272,37 @@ private:
         });
     }
 
+    void latency(std::vector<std::int64_t>& into, std::int64_t us) {
+        if (!tally_.measuring) return;
+        std::lock_guard lock(latencies_.mutex);
+        into.push_back(us);
+    }
+
     void received(std::int64_t arrived) {
         std::string_view data(static_cast<const char*>(buffer_.data().data()), buffer_.size());
         if (!ws_.got_text()) {
             std::int64_t stamp = 0;
             if (data.size() >= 8 + sizeof stamp) std::memcpy(&stamp, data.data() + 8, sizeof stamp);
-            tally_.latency(tally_.voice_us, arrived - stamp);
+            latency(latencies_.voice_us, arrived - stamp);
             return;
         }
-        json::object message = json::parse(data).as_object();
+        // Each text is parsed into the arena the current record does not use, made afresh (its release()
+        // would keep doubling the size of its next block): building and freeing the records' trees node by
+        // node was most of this program's work.
+        auto& arena = arenas_[1 - record_arena_];
+        arena.emplace(ARENA_BLOCK);
+        json::value parsed = json::parse(data, &*arena);
+        if (!parsed.is_object()) return;
+        const json::object& message = parsed.get_object();
         std::string type = str(message, "t");
         if (type == "room") {
-            room_ = std::move(message);
+            record_.emplace(std::move(parsed));
+            room_ = &record_->get_object();
+            record_arena_ = 1 - record_arena_;
             think();
         } else if (type == "chat") {
             std::string text = str(message, "text");
-            if (text.rfind("at ", 0) == 0)
-                tally_.latency(tally_.chat_us, arrived - std::stoll(text.substr(3)));
+            if (text.rfind("at ", 0) == 0) latency(latencies_.chat_us, arrived - std::stoll(text.substr(3)));
         } else if (type == "progress") {
             ++tally_.progress;
         } else if (type == "error") {
@@ -298,7 +326,7 @@ private:
 
     const json::array& seats() const {
         static const json::array none;
-        const json::value* list = room_.if_contains("players");
+        const json::value* list = room_->if_contains("players");
         return list && list->is_array() ? list->as_array() : none;
     }
     static bool alive(const json::value& seat) {
@@ -313,9 +341,9 @@ private:
     }
 
     void move() {
-        std::string phase = str(room_, "phase");
-        std::int64_t round = room_.contains("round") ? room_.at("round").to_number<std::int64_t>() : 0;
-        const json::value* you = room_.if_contains("you");
+        std::string phase = str(*room_, "phase");
+        std::int64_t round = room_->contains("round") ? room_->at("round").to_number<std::int64_t>() : 0;
+        const json::value* you = room_->if_contains("you");
         std::string role = you && you->is_object() ? str(you->as_object(), "role") : "";
         bool me_alive = !you || !you->is_object() || !you->as_object().contains("alive") ||
                         you->as_object().at("alive").as_bool();
@@ -394,7 +422,13 @@ private:
     bool host_;
     std::string id_;
     beast::flat_buffer buffer_;
-    json::object room_;
+    // The newest room record, in arenas_[record_arena_] once the play has begun.
+    static constexpr std::size_t ARENA_BLOCK = 8192; // a room record of 15 seats fits in one
+    std::optional<json::monotonic_resource> arenas_[2];
+    int record_arena_ = 0;
+    std::optional<json::value> record_;
+    const json::object* room_ = nullptr;
+    Latencies latencies_;
     std::string phase_, acted_;
     bool readied_ = false, started_ = false, thinking_ = false, closing_ = false;
     std::vector<std::pair<std::string, bool>> queue_;
@@ -538,6 +572,9 @@ void close_all(std::vector<Table>& tables) {
 // The load generator's threads: with too few, it is the limit rather than the server (its busiest thread
 // is shown beside the server's).
 int CLIENT_THREADS = 6;
+// Measures the steps after the first that fails too (the answer stays the last step before it): the
+// headroom past the limit shows in the busy shares.
+int EVERY_STEP = 0;
 
 int run_rooms(int port, int server_pid, const std::vector<int>& steps, double seconds) {
     gt::bench::Pool contexts(CLIENT_THREADS);
@@ -545,6 +582,7 @@ int run_rooms(int port, int server_pid, const std::vector<int>& steps, double se
     std::vector<Table> tables;
     std::vector<std::shared_ptr<Beat>> beats;
     int best = 0;
+    bool failed = false;
     // Tallies live as long as the tables that report to them.
     std::vector<std::unique_ptr<Tally>> tallies;
     std::printf("%8s %10s %16s %16s %10s %18s %9s  %s\n", "rooms", "players", "chat p50/p99 ms",
@@ -568,6 +606,9 @@ int run_rooms(int port, int server_pid, const std::vector<int>& steps, double se
         const auto measure_begin = Clock::now();
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
         tally.measuring = false;
+        for (auto& table : tables)
+            for (auto& player : table)
+                tally.gather(player->latencies());
         const auto ticks_after = thread_ticks(server_pid);
         const double measured = std::chrono::duration<double>(Clock::now() - measure_begin).count();
         const double busiest = busiest_thread_percent(ticks_before, ticks_after, measured);
@@ -578,8 +619,10 @@ int run_rooms(int port, int server_pid, const std::vector<int>& steps, double se
                     percentile_ms(tally.chat_us, 50), chat, percentile_ms(tally.voice_us, 50), voice, busiest,
                     game_threads.c_str(), client, tally.refusals_text().c_str());
         std::fflush(stdout);
-        if (chat > LATENCY_LIMIT_MS || voice > LATENCY_LIMIT_MS || tally.chat_us.empty()) break;
-        best = rooms;
+        const bool held = chat <= LATENCY_LIMIT_MS && voice <= LATENCY_LIMIT_MS && !tally.chat_us.empty();
+        if (held && !failed) best = rooms;
+        failed = failed || !held;
+        if (failed && !EVERY_STEP) break;
     }
     for (auto& beat : beats)
         beat->stop();
@@ -631,12 +674,13 @@ int main(int argc, char** argv) {
                                   {"--games", read_games},
                                   {"--seconds", into(seconds)},
                                   {"--client-threads", into(CLIENT_THREADS)},
+                                  {"--every-step", into(EVERY_STEP)},
                                   {"--steps", gt::bench::list_into(steps)}}))
         return 2;
     if (port == 0) {
         std::fprintf(stderr,
                      "usage: gloamtide_capacity_bench --port PORT [--pid SERVER_PID] [--steps 25,50,100 | "
-                     "--games ROOMS] [--seconds 10] [--client-threads 6]\n");
+                     "--games ROOMS] [--seconds 10] [--client-threads 6] [--every-step 1]\n");
         return 2;
     }
     try {

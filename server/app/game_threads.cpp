@@ -27,6 +27,8 @@ namespace gt::app {
 namespace {
 
 constexpr auto TICK = std::chrono::milliseconds(50);
+// Texts handed out before the game thread looks for those written since; every tick looks as well.
+constexpr std::size_t FREE_WRITTEN_AT = 1024;
 
 std::string_view type_of(const json::object& message) {
     const json::value* t = message.if_contains("t");
@@ -104,10 +106,10 @@ public:
 
     // gt::game::Outbox
     void send(const PlayerId& to, std::string json_text) override {
-        queue(to, std::make_shared<const std::string>(std::move(json_text)));
+        queue(to, keep(std::make_shared<const std::string>(std::move(json_text))));
     }
     void send_all(const std::vector<PlayerId>& to, const std::string& json_text) override {
-        auto shared = std::make_shared<const std::string>(json_text);
+        auto shared = keep(std::make_shared<const std::string>(json_text));
         for (const auto& player : to)
             queue(player, shared);
     }
@@ -146,10 +148,24 @@ private:
         if (stopping_) return;
         engine_.advance();
         finish();
+        free_written();
         timer_.expires_after(TICK);
         timer_.async_wait([this](boost::system::error_code ec) {
             if (!ec) tick();
         });
+    }
+
+    // A text is freed on the thread that made it, whose allocator arena it came from: freed by the network
+    // threads that wrote it, every one of them waited on this thread's arena lock, and the game thread with
+    // them. This thread keeps a reference until it sees that it holds the last one.
+    std::shared_ptr<const std::string> keep(std::shared_ptr<const std::string> text) {
+        in_flight_.push_back(text);
+        return text;
+    }
+    void free_written() {
+        std::erase_if(in_flight_, [](const auto& text) { return text.use_count() == 1; });
+        // Texts still waiting for slow readers are not looked at again and again.
+        free_written_at_ = std::max(FREE_WRITTEN_AT, 2 * in_flight_.size());
     }
 
     void queue(const PlayerId& to, std::shared_ptr<const std::string> text) {
@@ -190,6 +206,7 @@ private:
                     results->game_finished(game);
             });
         finished_.clear();
+        if (in_flight_.size() >= free_written_at_) free_written();
         auto s = engine_.stats();
         rooms_.store(s.rooms, std::memory_order_relaxed);
         games_.store(s.games, std::memory_order_relaxed);
@@ -208,6 +225,8 @@ private:
     std::unordered_map<gt::hub::Connection*, Batch> batches_;
     std::vector<Report> reports_;
     std::vector<gt::game::GameResult> finished_;
+    std::vector<std::shared_ptr<const std::string>> in_flight_; // texts handed out, until written
+    std::size_t free_written_at_ = FREE_WRITTEN_AT;
     std::atomic<std::size_t> rooms_{0}, games_{0}, seated_{0};
     gt::game::Engine engine_;
     std::thread thread_;
