@@ -94,11 +94,6 @@ protected:
         settle();
     }
 
-    static std::string account_of(int n) {
-        char text[40];
-        std::snprintf(text, sizeof text, "%08x-0000-4000-8000-000000000000", n);
-        return text;
-    }
     // Connection `id` on process `n`, signed in to account `who`.
     FakeConnection& sign_in(int n, std::uint64_t id, int who, const std::string& name,
                             const std::string& privacy = "") {
@@ -113,12 +108,6 @@ protected:
     void say(int n, std::uint64_t id, const std::string& text) {
         processes_[n].hub->message(id, json::parse(text).as_object());
         settle();
-    }
-    static std::vector<json::object> of_type(const FakeConnection& peer, std::string_view type) {
-        std::vector<json::object> out;
-        for (const auto& m : peer.received)
-            if (m.at("t").as_string() == type) out.push_back(m);
-        return out;
     }
     static std::optional<json::object> friend_entry(const FakeConnection& peer, const std::string& account) {
         auto lists = of_type(peer, "friends");

@@ -116,6 +116,21 @@ private:
 constexpr const char* ACCOUNT = "0123abcd-4567-89ef-0123-456789abcdef";
 const std::string SECRET(64, 'a');
 
+// The account id of test player `n`.
+inline std::string account_of(int n) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%08x-0000-4000-8000-000000000000", n);
+    return text;
+}
+
+// What `peer` received of this type, oldest first.
+inline std::vector<json::object> of_type(const FakeConnection& peer, std::string_view type) {
+    std::vector<json::object> out;
+    for (const auto& m : peer.received)
+        if (m.at("t").as_string() == type) out.push_back(m);
+    return out;
+}
+
 class HubTest : public ::testing::Test {
 protected:
     HubTest()
@@ -167,21 +182,10 @@ protected:
         settle();
     }
     // Signs connection `id` in to its own account ("<n>0000000-0000-0000-0000-000000000000" style ids).
-    static std::string account_of(int n) {
-        char text[40];
-        std::snprintf(text, sizeof text, "%08x-0000-4000-8000-000000000000", n);
-        return text;
-    }
     void sign_in_as(std::uint64_t id, int n, const std::string& name, const std::string& privacy = "") {
         say(id, R"({"t":"auth","account":")" + account_of(n) + R"(","secret":")" + SECRET + R"(","name":")" +
                     name + R"(","gender":"m","country":"DE","avatar":1)" + privacy + "}");
         settle();
-    }
-    static std::vector<json::object> of_type(const FakeConnection& peer, std::string_view type) {
-        std::vector<json::object> out;
-        for (const auto& m : peer.received)
-            if (m.at("t").as_string() == type) out.push_back(m);
-        return out;
     }
     // Connections 1 "Sara" and 2 "Omar", each signed in to its own account.
     std::pair<std::shared_ptr<FakeConnection>, std::shared_ptr<FakeConnection>> sara_and_omar() {
