@@ -120,12 +120,21 @@ public:
         read_until([](const json::object& m) { return str(m, "t") == "me"; });
     }
     void ask_partner() { write_now({{"t", "friend_request"}, {"to", partner_}}); }
+    // The request comes live, or else in the friend list asked for: one made while this sign-in was still
+    // on its way to the shared sessions rows is stored but not passed on.
     void accept_partner() {
-        read_until([](const json::object& m) { return str(m, "t") == "friend_req"; });
+        for (bool asked = false; !asked;) {
+            write_now({{"t", "friends"}});
+            read_until([&](const json::object& m) {
+                asked = str(m, "t") == "friend_req" || partner_field(m, "status") == "incoming";
+                return asked || str(m, "t") == "friends";
+            });
+            if (!asked) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
         write_now({{"t", "friend_respond"}, {"from", partner_}, {"accept", true}});
     }
     void wait_partner_online() {
-        read_until([this](const json::object& m) { return partner_state(m) == "available"; });
+        read_until([this](const json::object& m) { return partner_field(m, "state") == "available"; });
     }
 
     void start() {
@@ -145,10 +154,11 @@ public:
     }
     // The partner's friend list should show it in `state` from now: the list that does is timed.
     void expect(std::string state) {
-        asio::post(ws_.get_executor(), [self = shared_from_this(), state = std::move(state), since = now_ns()] {
-            self->expected_ = state;
-            self->expected_since_ = since;
-        });
+        asio::post(ws_.get_executor(),
+                   [self = shared_from_this(), state = std::move(state), since = now_ns()] {
+                       self->expected_ = state;
+                       self->expected_since_ = since;
+                   });
     }
     void open_room() {
         asio::post(ws_.get_executor(), [self = shared_from_this()] {
@@ -169,13 +179,14 @@ public:
     }
 
 private:
-    // The partner's state in a friend list, or "" for any other message.
-    std::string partner_state(const json::object& message) const {
+    // A field of the partner's entry in a friend list, or "" for any other message.
+    std::string partner_field(const json::object& message, std::string_view key) const {
         if (str(message, "t") != "friends") return {};
         const json::value* list = message.if_contains("list");
         if (!list || !list->is_array()) return {};
         for (const auto& entry : list->as_array())
-            if (entry.is_object() && str(entry.as_object(), "id") == partner_) return str(entry.as_object(), "state");
+            if (entry.is_object() && str(entry.as_object(), "id") == partner_)
+                return str(entry.as_object(), key);
         return {};
     }
 
@@ -215,7 +226,8 @@ private:
         const std::string type = str(message, "t");
         if (type == "msg") {
             const json::value* m = message.if_contains("m");
-            if (!m || !m->is_object() || str(m->as_object(), "sender") != partner_) return; // our own, confirmed
+            if (!m || !m->is_object() || str(m->as_object(), "sender") != partner_)
+                return; // our own, confirmed
             const std::string body = str(m->as_object(), "body");
             if (body.rfind("at ", 0) != 0) return;
             const std::int64_t stamp = std::stoll(body.substr(3));
@@ -223,7 +235,7 @@ private:
             ++tally_.messages.delivered;
             tally_.add(tally_.message_us, (arrived - stamp) / 1000);
         } else if (type == "friends") {
-            if (expected_.empty() || partner_state(message) != expected_) return;
+            if (expected_.empty() || partner_field(message, "state") != expected_) return;
             if (tally_.measuring) tally_.add(tally_.presence_us, (arrived - expected_since_) / 1000);
             expected_.clear();
         } else if (type == "error") {
@@ -239,11 +251,12 @@ private:
     void write_next() {
         writing_ = true;
         ws_.text(true);
-        ws_.async_write(asio::buffer(queue_.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
-            self->writing_ = false;
-            self->queue_.pop_front();
-            if (!ec && !self->queue_.empty()) self->write_next();
-        });
+        ws_.async_write(asio::buffer(queue_.front()),
+                        [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                            self->writing_ = false;
+                            self->queue_.pop_front();
+                            if (!ec && !self->queue_.empty()) self->write_next();
+                        });
     }
 
     websocket::stream<beast::tcp_stream> ws_;
@@ -394,16 +407,20 @@ Counters read_counters(const std::vector<Server>& servers, const std::string& ps
     return counters;
 }
 
-// Waits until each server counts `signed_in(server)` signed-in connections: `at_least` says whether more will
-// do (tables being seated) or fewer (the last step's players going). False when `give_up` says so first.
+// Waits until each server's count of signed-in connections satisfies `wanted`: more will do while tables
+// are seated, fewer while the last step's players go. False when `give_up` says so first, or when the
+// counts stay as they are for PATIENCE.
 template <typename Wanted, typename GiveUp>
 bool wait_signed_in(const std::vector<Server>& servers, Wanted wanted, GiveUp give_up) {
-    const auto until = Clock::now() + PATIENCE;
-    while (Clock::now() < until && !give_up()) {
-        bool all = true;
-        for (std::size_t i = 0; i < servers.size(); ++i)
-            all = all && wanted(metric(http_get(servers[i].metrics_port, "/metrics"), "gloamtide_signed_in"));
-        if (all) return true;
+    auto changed = Clock::now();
+    std::vector<double> last;
+    while (Clock::now() - changed < PATIENCE && !give_up()) {
+        std::vector<double> counts;
+        for (const auto& server : servers)
+            counts.push_back(metric(http_get(server.metrics_port, "/metrics"), "gloamtide_signed_in"));
+        if (std::all_of(counts.begin(), counts.end(), wanted)) return true;
+        if (counts != last) changed = Clock::now();
+        last = std::move(counts);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     return false;
@@ -513,7 +530,8 @@ Pairs befriend(const Settings& settings, gt::bench::Pool& pool, FriendTally& tal
     for (std::size_t pair = 0; pair < static_cast<std::size_t>(settings.pairs); ++pair) {
         out.friends[2 * pair]->start();
         out.friends[2 * pair + 1]->start();
-        out.beats.push_back(std::make_shared<PairBeat>(out.friends[2 * pair], out.friends[2 * pair + 1], pair % 2 == 1));
+        out.beats.push_back(
+            std::make_shared<PairBeat>(out.friends[2 * pair], out.friends[2 * pair + 1], pair % 2 == 1));
         out.beats.back()->start();
     }
     return out;
@@ -526,20 +544,22 @@ int run(const Settings& settings) {
     Pairs pairs = befriend(settings, pool, tally);
     const double idle = settings.pairs; // each server's signed-in connections between steps
 
-    std::printf("%6s %7s %15s %15s %13s %15s %11s %19s %10s %8s  %s\n", "rooms", "players", "chat p99 ms 1/2",
+    std::printf("%6s %7s %15s %15s %13s %15s %11s %19s %16s %8s  %s\n", "rooms", "players", "chat p99 ms 1/2",
                 "voice p99 1/2", "busiest % 1/2", "msg p50/p99 ms", "msgs", "presence p50/p99 ms",
-                "notices/s", "xact/s", "refused");
+                "notices/s out/in", "xact/s", "refused");
     int best = 0;
     for (int rooms : settings.steps) {
         const int half = rooms / 2;
         // The last step's players are gone, so that the seating below is this step's.
-        wait_signed_in(settings.servers, [&](double n) { return n <= idle; }, [] { return false; });
+        wait_signed_in(
+            settings.servers, [&](double n) { return n <= idle; }, [] { return false; });
         std::vector<std::unique_ptr<CapacityRun>> runs;
         for (const auto& server : settings.servers)
             runs.push_back(std::make_unique<CapacityRun>(
                 settings.capacity_bench + " --port " + std::to_string(server.port) + " --pid " +
                 std::to_string(server.pid) + " --steps " + std::to_string(half) + " --seconds " +
-                std::to_string(settings.seconds) + " --client-threads " + std::to_string(settings.client_threads)));
+                std::to_string(settings.seconds) + " --client-threads " +
+                std::to_string(settings.client_threads)));
         const bool seated = wait_signed_in(
             settings.servers, [&](double n) { return n >= idle + half * SEATS; },
             [&] { return runs[0]->done() || runs[1]->done(); });
@@ -563,18 +583,24 @@ int run(const Settings& settings) {
                 presence_us = tally.presence_us;
             }
             char msg[32], msgs[32], presence[40];
-            std::snprintf(msg, sizeof msg, "%.2f / %.2f", percentile_ms(message_us, 50), percentile_ms(message_us, 99));
-            std::snprintf(msgs, sizeof msgs, "%llu/%llu", static_cast<unsigned long long>(tally.messages.delivered),
+            std::snprintf(msg, sizeof msg, "%.2f / %.2f", percentile_ms(message_us, 50),
+                          percentile_ms(message_us, 99));
+            std::snprintf(msgs, sizeof msgs, "%llu/%llu",
+                          static_cast<unsigned long long>(tally.messages.delivered),
                           static_cast<unsigned long long>(tally.messages.sent));
             std::snprintf(presence, sizeof presence, "%.0f / %.0f (%zu)", percentile_ms(presence_us, 50),
                           percentile_ms(presence_us, 99), presence_us.size());
             std::string refused = tally.refusals_text();
             for (const auto* result : {&one, &two})
                 if (!result->failure.empty()) refused += "; " + result->failure;
-            std::printf("%6d %7d %15s %15s %13s %15s %11s %19s %10.0f %8.0f  %s\n", rooms,
+            char notices[32];
+            std::snprintf(notices, sizeof notices, "%.0f/%.0f",
+                          (after.notices_sent - before.notices_sent) / measured,
+                          (after.notices_received - before.notices_received) / measured);
+            std::printf("%6d %7d %15s %15s %13s %15s %11s %19s %16s %8.0f  %s\n", rooms,
                         rooms * SEATS + 2 * settings.pairs, (one.chat_p99 + " / " + two.chat_p99).c_str(),
-                        (one.voice_p99 + " / " + two.voice_p99).c_str(), (one.busiest + " / " + two.busiest).c_str(),
-                        msg, msgs, presence, (after.notices_sent - before.notices_sent) / measured,
+                        (one.voice_p99 + " / " + two.voice_p99).c_str(),
+                        (one.busiest + " / " + two.busiest).c_str(), msg, msgs, presence, notices,
                         (after.transactions - before.transactions) / measured, refused.c_str());
             std::fflush(stdout);
             if (!one.held || !two.held) break;
@@ -590,8 +616,9 @@ int run(const Settings& settings) {
     for (auto& one : pairs.friends)
         one->close();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    std::printf("rooms of 15 held over two processes with p99 within 5 ms: %d (load average at the end: %s)\n",
-                best, load_average().c_str());
+    std::printf(
+        "rooms of 15 held over two processes with p99 within 5 ms: %d (load average at the end: %s)\n", best,
+        load_average().c_str());
     return 0;
 }
 
@@ -619,11 +646,13 @@ int main(int argc, char** argv) {
                                   {"--psql", text_into(settings.psql)}}))
         return 2;
     for (const auto& server : settings.servers)
-        if (server.port == 0 || server.metrics_port == 0 || settings.capacity_bench.empty() || settings.psql.empty()) {
-            std::fprintf(stderr,
-                         "usage: gloamtide_cluster_bench --port1 PORT --metrics1 PORT [--pid1 PID] --port2 PORT "
-                         "--metrics2 PORT [--pid2 PID] --capacity-bench PATH --psql 'psql -h SOCKET ...' "
-                         "[--steps 40,80,160 (rooms over both)] [--pairs 100] [--seconds 10] [--client-threads 4]\n");
+        if (server.port == 0 || server.metrics_port == 0 || settings.capacity_bench.empty() ||
+            settings.psql.empty()) {
+            std::fprintf(
+                stderr,
+                "usage: gloamtide_cluster_bench --port1 PORT --metrics1 PORT [--pid1 PID] --port2 PORT "
+                "--metrics2 PORT [--pid2 PID] --capacity-bench PATH --psql 'psql -h SOCKET ...' "
+                "[--steps 40,80,160 (rooms over both)] [--pairs 100] [--seconds 10] [--client-threads 4]\n");
             return 2;
         }
     try {
