@@ -459,7 +459,7 @@ private:
 // What a capacity run said of its one step.
 struct CapacityResult {
     bool held = false;
-    std::string chat_p99 = "-", voice_p99 = "-", busiest = "-", failure;
+    std::string chat_p99 = "-", voice_p99 = "-", busiest = "-", generator = "-", failure;
 };
 
 CapacityResult parse_capacity(const std::string& output, int rooms) {
@@ -469,11 +469,13 @@ CapacityResult parse_capacity(const std::string& output, int rooms) {
     for (std::string line; std::getline(lines, line);) {
         std::istringstream words(line);
         std::vector<std::string> w{std::istream_iterator<std::string>(words), {}};
-        // rooms, players, chat p50, p99, voice p50, p99, busiest thread %, ...
-        if (w.size() >= 7 && w[0] == std::to_string(rooms)) {
+        // rooms, players, chat p50, p99, voice p50, p99, busiest server thread %, game threads %, busiest
+        // generator thread %, ...
+        if (w.size() >= 9 && w[0] == std::to_string(rooms)) {
             result.chat_p99 = w[3];
             result.voice_p99 = w[5];
             result.busiest = w[6];
+            result.generator = w[8];
         }
         if (line.rfind(held, 0) == 0) result.held = std::stoi(line.substr(held.size())) == rooms;
         if (line.rfind("benchmark failed: ", 0) == 0) result.failure = line.substr(18);
@@ -483,7 +485,7 @@ CapacityResult parse_capacity(const std::string& output, int rooms) {
 
 struct Settings {
     std::vector<Server> servers{2};
-    std::vector<int> steps = {40, 80, 160, 320, 640, 960};
+    std::vector<int> steps = {40, 80, 160, 240, 320, 480, 640, 960};
     int pairs = 100;
     double seconds = 10;
     int client_threads = 4;
@@ -544,9 +546,9 @@ int run(const Settings& settings) {
     Pairs pairs = befriend(settings, pool, tally);
     const double idle = settings.pairs; // each server's signed-in connections between steps
 
-    std::printf("%6s %7s %15s %15s %13s %15s %11s %19s %16s %8s  %s\n", "rooms", "players", "chat p99 ms 1/2",
-                "voice p99 1/2", "busiest % 1/2", "msg p50/p99 ms", "msgs", "presence p50/p99 ms",
-                "notices/s out/in", "xact/s", "refused");
+    std::printf("%6s %7s %15s %15s %13s %15s %15s %11s %19s %16s %8s  %s\n", "rooms", "players",
+                "chat p99 ms 1/2", "voice p99 1/2", "busiest % 1/2", "generator % 1/2", "msg p50/p99 ms",
+                "msgs", "presence p50/p99 ms", "notices/s out/in", "xact/s", "refused");
     int best = 0;
     for (int rooms : settings.steps) {
         const int half = rooms / 2;
@@ -597,10 +599,11 @@ int run(const Settings& settings) {
             std::snprintf(notices, sizeof notices, "%.0f/%.0f",
                           (after.notices_sent - before.notices_sent) / measured,
                           (after.notices_received - before.notices_received) / measured);
-            std::printf("%6d %7d %15s %15s %13s %15s %11s %19s %16s %8.0f  %s\n", rooms,
+            std::printf("%6d %7d %15s %15s %13s %15s %15s %11s %19s %16s %8.0f  %s\n", rooms,
                         rooms * SEATS + 2 * settings.pairs, (one.chat_p99 + " / " + two.chat_p99).c_str(),
                         (one.voice_p99 + " / " + two.voice_p99).c_str(),
-                        (one.busiest + " / " + two.busiest).c_str(), msg, msgs, presence, notices,
+                        (one.busiest + " / " + two.busiest).c_str(),
+                        (one.generator + " / " + two.generator).c_str(), msg, msgs, presence, notices,
                         (after.transactions - before.transactions) / measured, refused.c_str());
             std::fflush(stdout);
             if (!one.held || !two.held) break;
