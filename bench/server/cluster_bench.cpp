@@ -9,7 +9,8 @@
 //            second per pair (each account sending one every two seconds, under the server's budget of one a
 //            second), stamped with its send time and timed by the receiver on the other process; and every
 //            few seconds one of the pair opens a private room or leaves it, and the other times the friend
-//            list that shows it "playing" or "available" again.
+//            list that shows it "playing" or "available" again. LOCAL_PAIRS pairs do the same with both
+//            accounts on one process (half of them on either), for comparison.
 //  counters: notices the processes sent each other (their /metrics) and the transactions PostgreSQL
 //            committed (pg_stat_database), over each step's measured seconds.
 
@@ -486,7 +487,7 @@ CapacityResult parse_capacity(const std::string& output, int rooms) {
 struct Settings {
     std::vector<Server> servers{2};
     std::vector<int> steps = {40, 80, 160, 240, 320, 480, 640, 960};
-    int pairs = 100;
+    int pairs = 100, local_pairs = 20;
     double seconds = 10;
     int client_threads = 4;
     std::string capacity_bench, psql;
@@ -497,25 +498,27 @@ struct Pairs {
     std::vector<std::shared_ptr<PairBeat>> beats;
 };
 
-// Signs in each pair's two accounts, one on either server, and makes them friends through the protocol.
-Pairs befriend(const Settings& settings, gt::bench::Pool& pool, FriendTally& tally) {
+// Signs in `count` pairs of accounts, pair n's on the servers `ports(n)` names, and makes them friends
+// through the protocol.
+template <typename Ports> Pairs befriend(int count, Ports ports, gt::bench::Pool& pool, FriendTally& tally) {
     const std::uint64_t run = gt::bench::fresh_run();
     Pairs out;
-    out.friends.resize(static_cast<std::size_t>(settings.pairs) * 2);
+    out.friends.resize(static_cast<std::size_t>(count) * 2);
     std::atomic<bool> failed{false};
     std::string failure;
     std::mutex failure_mutex;
     {
-        Watchdog watchdog("making " + std::to_string(settings.pairs) + " pairs of friends");
-        gt::bench::parallel(settings.pairs, 8, [&](int pair) {
+        Watchdog watchdog("making " + std::to_string(count) + " pairs of friends");
+        gt::bench::parallel(count, 8, [&](int pair) {
             if (failed) return;
             try {
                 const std::string one = gt::bench::account_id(run, 2 * static_cast<std::uint64_t>(pair));
                 const std::string two = gt::bench::account_id(run, 2 * static_cast<std::uint64_t>(pair) + 1);
                 auto a = std::make_shared<Friend>(pool.next(), tally, one, two);
                 auto b = std::make_shared<Friend>(pool.next(), tally, two, one);
-                a->open(settings.servers[0].port, "one" + std::to_string(pair));
-                b->open(settings.servers[1].port, "two" + std::to_string(pair));
+                const auto [port_one, port_two] = ports(pair);
+                a->open(port_one, "one" + std::to_string(pair));
+                b->open(port_two, "two" + std::to_string(pair));
                 a->ask_partner();
                 b->accept_partner();
                 a->wait_partner_online();
@@ -528,8 +531,8 @@ Pairs befriend(const Settings& settings, gt::bench::Pool& pool, FriendTally& tal
             }
         });
     }
-    if (failed) throw std::runtime_error("making friends across the processes: " + failure);
-    for (std::size_t pair = 0; pair < static_cast<std::size_t>(settings.pairs); ++pair) {
+    if (failed) throw std::runtime_error("making friends: " + failure);
+    for (std::size_t pair = 0; pair < static_cast<std::size_t>(count); ++pair) {
         out.friends[2 * pair]->start();
         out.friends[2 * pair + 1]->start();
         out.beats.push_back(
@@ -539,16 +542,50 @@ Pairs befriend(const Settings& settings, gt::bench::Pool& pool, FriendTally& tal
     return out;
 }
 
+// A tally's figures for the table: message latency p50 / p99, messages delivered / sent, presence latency.
+struct FriendFigures {
+    std::string messages, counts, presence;
+};
+
+FriendFigures figures_of(FriendTally& tally) {
+    std::vector<std::int64_t> message_us, presence_us;
+    {
+        std::lock_guard lock(tally.mutex);
+        message_us = tally.message_us;
+        presence_us = tally.presence_us;
+    }
+    char messages[32], counts[32], presence[40];
+    std::snprintf(messages, sizeof messages, "%.2f / %.2f", percentile_ms(message_us, 50),
+                  percentile_ms(message_us, 99));
+    std::snprintf(counts, sizeof counts, "%llu/%llu",
+                  static_cast<unsigned long long>(tally.messages.delivered),
+                  static_cast<unsigned long long>(tally.messages.sent));
+    std::snprintf(presence, sizeof presence, "%.0f / %.0f (%zu)", percentile_ms(presence_us, 50),
+                  percentile_ms(presence_us, 99), presence_us.size());
+    return {messages, counts, presence};
+}
+
 int run(const Settings& settings) {
     std::printf("load average at the start: %s\n", load_average().c_str());
     gt::bench::Pool pool(settings.client_threads);
-    FriendTally tally;
-    Pairs pairs = befriend(settings, pool, tally);
-    const double idle = settings.pairs; // each server's signed-in connections between steps
+    // Friends across the processes, and for comparison friends on the same one, half on either.
+    FriendTally tally, local_tally;
+    const int port_one = settings.servers[0].port, port_two = settings.servers[1].port;
+    Pairs pairs = befriend(
+        settings.pairs, [&](int) { return std::pair(port_one, port_two); }, pool, tally);
+    Pairs local_pairs = befriend(
+        settings.local_pairs,
+        [&](int pair) {
+            return pair % 2 == 0 ? std::pair(port_one, port_one) : std::pair(port_two, port_two);
+        },
+        pool, local_tally);
+    // Each server's signed-in connections between steps.
+    const double idle = settings.pairs + settings.local_pairs;
 
-    std::printf("%6s %7s %15s %15s %13s %15s %15s %11s %19s %16s %8s  %s\n", "rooms", "players",
+    std::printf("%6s %7s %15s %15s %13s %15s %15s %11s %19s %15s %19s %16s %8s  %s\n", "rooms", "players",
                 "chat p99 ms 1/2", "voice p99 1/2", "busiest % 1/2", "generator % 1/2", "msg p50/p99 ms",
-                "msgs", "presence p50/p99 ms", "notices/s out/in", "xact/s", "refused");
+                "msgs", "presence p50/p99 ms", "same: msg", "same: presence", "notices/s out/in", "xact/s",
+                "refused (across / same)");
     int best = 0;
     for (int rooms : settings.steps) {
         const int half = rooms / 2;
@@ -570,41 +607,33 @@ int run(const Settings& settings) {
             const Counters before = read_counters(settings.servers, settings.psql);
             const auto begin = Clock::now();
             tally.reset(now_ns());
+            local_tally.reset(now_ns());
             std::this_thread::sleep_for(std::chrono::duration<double>(settings.seconds));
             tally.messages.to_ns = now_ns();
+            local_tally.messages.to_ns = now_ns();
             const Counters after = read_counters(settings.servers, settings.psql);
             const double measured = std::chrono::duration<double>(Clock::now() - begin).count();
             std::this_thread::sleep_for(IN_FLIGHT_GRACE);
             tally.measuring = false;
+            local_tally.measuring = false;
             const CapacityResult one = parse_capacity(runs[0]->output(), half);
             const CapacityResult two = parse_capacity(runs[1]->output(), half);
-            std::vector<std::int64_t> message_us, presence_us;
-            {
-                std::lock_guard lock(tally.mutex);
-                message_us = tally.message_us;
-                presence_us = tally.presence_us;
-            }
-            char msg[32], msgs[32], presence[40];
-            std::snprintf(msg, sizeof msg, "%.2f / %.2f", percentile_ms(message_us, 50),
-                          percentile_ms(message_us, 99));
-            std::snprintf(msgs, sizeof msgs, "%llu/%llu",
-                          static_cast<unsigned long long>(tally.messages.delivered),
-                          static_cast<unsigned long long>(tally.messages.sent));
-            std::snprintf(presence, sizeof presence, "%.0f / %.0f (%zu)", percentile_ms(presence_us, 50),
-                          percentile_ms(presence_us, 99), presence_us.size());
-            std::string refused = tally.refusals_text();
+            const FriendFigures across = figures_of(tally), same = figures_of(local_tally);
+            std::string refused = tally.refusals_text() + " / " + local_tally.refusals_text();
             for (const auto* result : {&one, &two})
                 if (!result->failure.empty()) refused += "; " + result->failure;
             char notices[32];
             std::snprintf(notices, sizeof notices, "%.0f/%.0f",
                           (after.notices_sent - before.notices_sent) / measured,
                           (after.notices_received - before.notices_received) / measured);
-            std::printf("%6d %7d %15s %15s %13s %15s %15s %11s %19s %16s %8.0f  %s\n", rooms,
-                        rooms * SEATS + 2 * settings.pairs, (one.chat_p99 + " / " + two.chat_p99).c_str(),
-                        (one.voice_p99 + " / " + two.voice_p99).c_str(),
-                        (one.busiest + " / " + two.busiest).c_str(),
-                        (one.generator + " / " + two.generator).c_str(), msg, msgs, presence, notices,
-                        (after.transactions - before.transactions) / measured, refused.c_str());
+            std::printf(
+                "%6d %7d %15s %15s %13s %15s %15s %11s %19s %15s %19s %16s %8.0f  %s\n", rooms,
+                rooms * SEATS + 2 * (settings.pairs + settings.local_pairs),
+                (one.chat_p99 + " / " + two.chat_p99).c_str(),
+                (one.voice_p99 + " / " + two.voice_p99).c_str(), (one.busiest + " / " + two.busiest).c_str(),
+                (one.generator + " / " + two.generator).c_str(), across.messages.c_str(),
+                across.counts.c_str(), across.presence.c_str(), same.messages.c_str(), same.presence.c_str(),
+                notices, (after.transactions - before.transactions) / measured, refused.c_str());
             std::fflush(stdout);
             if (!one.held || !two.held) break;
             best = rooms;
@@ -614,10 +643,12 @@ int run(const Settings& settings) {
             break;
         }
     }
-    for (auto& beat : pairs.beats)
-        beat->stop();
-    for (auto& one : pairs.friends)
-        one->close();
+    for (auto* group : {&pairs, &local_pairs}) {
+        for (auto& beat : group->beats)
+            beat->stop();
+        for (auto& one : group->friends)
+            one->close();
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     std::printf(
         "rooms of 15 held over two processes with p99 within 5 ms: %d (load average at the end: %s)\n", best,
@@ -643,11 +674,13 @@ int main(int argc, char** argv) {
                                   {"--metrics2", into(settings.servers[1].metrics_port)},
                                   {"--steps", gt::bench::list_into(settings.steps)},
                                   {"--pairs", into(settings.pairs)},
+                                  {"--local-pairs", into(settings.local_pairs)},
                                   {"--seconds", into(settings.seconds)},
                                   {"--client-threads", into(settings.client_threads)},
                                   {"--capacity-bench", text_into(settings.capacity_bench)},
                                   {"--psql", text_into(settings.psql)}}))
         return 2;
+    settings.local_pairs += settings.local_pairs % 2; // as many on either process
     for (const auto& server : settings.servers)
         if (server.port == 0 || server.metrics_port == 0 || settings.capacity_bench.empty() ||
             settings.psql.empty()) {
@@ -655,7 +688,8 @@ int main(int argc, char** argv) {
                 stderr,
                 "usage: gloamtide_cluster_bench --port1 PORT --metrics1 PORT [--pid1 PID] --port2 PORT "
                 "--metrics2 PORT [--pid2 PID] --capacity-bench PATH --psql 'psql -h SOCKET ...' "
-                "[--steps 40,80,160 (rooms over both)] [--pairs 100] [--seconds 10] [--client-threads 4]\n");
+                "[--steps 40,80,160 (rooms over both)] [--pairs 100] [--local-pairs 20] [--seconds 10] "
+                "[--client-threads 4]\n");
             return 2;
         }
     try {
