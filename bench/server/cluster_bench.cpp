@@ -59,7 +59,7 @@ std::string load_average() {
     return one + " " + five + " " + fifteen;
 }
 
-// What the friends' clients add to; emptied at the start of each step.
+// What the friends' clients add to; emptied at the start of each step but for the broken connections.
 struct FriendTally {
     gt::bench::Measure messages; // messages stamped inside the window, sent and delivered
     std::atomic<bool> measuring{false};
@@ -80,6 +80,7 @@ struct FriendTally {
         std::lock_guard lock(mutex);
         message_us.clear();
         presence_us.clear();
+        refusals.clear();
         messages.sent = 0;
         messages.delivered = 0;
         messages.from_ns = from_ns;
@@ -97,7 +98,8 @@ struct FriendTally {
     }
 };
 
-// One account of a pair, signed in to one process, whose only friend is signed in to the other.
+// One account of a pair, whose only friend is signed in to the other process (or, for comparison, to the
+// same one).
 class Friend : public std::enable_shared_from_this<Friend> {
 public:
     Friend(asio::io_context& io, FriendTally& tally, std::string account, std::string partner)
