@@ -1,6 +1,7 @@
 // Two server processes on one PostgreSQL database, loaded as a community would load them.
 //
-//  rooms:    for each step, half of ROOMS rooms of 15 on each process: one gloamtide_capacity_bench runs
+//  rooms:    for each step, half of ROOMS rooms of 15 on each process (a step of 0 shows the friends alone):
+//  one gloamtide_capacity_bench runs
 //            against each process at the same time, so the tables are the capacity bench's own (whole
 //            games, a talker's voice frame every 60 ms, a chat line a second, all timed on arrival). A step
 //            is held when both runs keep chat and voice within 5 ms p99.
@@ -488,7 +489,7 @@ CapacityResult parse_capacity(const std::string& output, int rooms) {
 
 struct Settings {
     std::vector<Server> servers{2};
-    std::vector<int> steps = {40, 80, 160, 240, 320, 480, 640, 960};
+    std::vector<int> steps = {0, 40, 80, 160, 240, 320, 480, 640, 960}; // 0: the friends alone
     int pairs = 100, local_pairs = 20;
     double seconds = 10;
     int client_threads = 4;
