@@ -1,10 +1,10 @@
 // Two server processes on one PostgreSQL database, loaded as a community would load them.
 //
-//  rooms:    for each step, half of ROOMS rooms of 15 on each process (a step of 0 shows the friends alone):
-//  one gloamtide_capacity_bench runs
-//            against each process at the same time, so the tables are the capacity bench's own (whole
-//            games, a talker's voice frame every 60 ms, a chat line a second, all timed on arrival). A step
-//            is held when both runs keep chat and voice within 5 ms p99.
+//  rooms:    for each step, half of ROOMS rooms of 15 on each process (a step of 0 shows the friends
+//            alone): one gloamtide_capacity_bench runs against each process at the same time, so the tables
+//            are the capacity bench's own (whole games, a talker's voice frame every 60 ms, a chat line a
+//            second, all timed on arrival). A step is held when both runs keep chat and voice within 5 ms
+//            at the 99th percentile.
 //  friends:  meanwhile PAIRS pairs of accounts, one of each pair signed in to either process, made friends
 //            through the protocol, keep traffic crossing between the processes: a direct message every
 //            second per pair (each account sending one every two seconds, under the server's budget of one a
