@@ -226,7 +226,6 @@ struct ServerApp::Impl {
         if (stopping) return;
         stopping = true;
         gt::core::log_event("stopping: closing connections");
-        if (cluster) cluster->stop(); // the others need not wait for this process to go silent
         server.stop();
         tick_timer.cancel();
         boost::system::error_code ignored;
@@ -347,6 +346,9 @@ void ServerApp::join() {
         thread.join();
     i.game.join();
     i.listener.reset(); // nothing it hears can be handled any more
+    // The others need not wait for this process to go silent. Its rows go after every storage job the
+    // hub and the rooms have queued, so that none of those writes a row again behind the removal.
+    if (i.cluster) i.cluster->stop();
     if (i.google) i.google->stop();
     // Every write the hub queued before the stop is finished before the database closes.
     i.storage_guard.reset();

@@ -54,7 +54,8 @@ std::string Metrics::prometheus() const {
                cluster_listen_lost.load());
         metric("cluster_processes_dropped_total", "counter", "Silent processes whose rows this one dropped.",
                cluster_processes_dropped.load());
-        metric("cluster_rooms", "gauge", "Rooms of this process registered for the others.", cluster_rooms.load());
+        metric("cluster_rooms", "gauge", "Rooms of this process registered for the others.",
+               cluster_rooms.load());
         metric("cluster_sessions", "gauge", "Accounts signed in here, as the others see them.",
                cluster_sessions.load());
     }

@@ -69,20 +69,41 @@ std::vector<std::string> ClusterLink::channels() const {
 void ClusterLink::start() {
     gt::core::log_event("process " + options_.process + " joins the others on the database as " +
                         options_.public_url);
+    last_beat_ms_ = now_ms_();
+    enrol();
+    top_up_codes();
+}
+
+void ClusterLink::enrol() {
+    beating_ = true;
     executors_.storage([this, alive = alive_] {
+        bool late = attempts_++ > 0;
+        bool done = false;
         try {
             store_.register_process(options_.process, options_.public_url);
+            done = true;
         } catch (const std::exception& e) {
             log_failure("registering this process", e);
         }
+        executors_.hub([this, alive, done, late] {
+            if (!*alive) return;
+            beating_ = false;
+            if (!done) return; // tried again at the next beat
+            registered_ = true;
+            if (!late) return;
+            // The database was out of reach at the start: whatever this process has is written now.
+            gt::core::log_event("process " + options_.process + " is registered at last");
+            rewrite_rooms();
+            hub_.cluster_revived();
+        });
     });
-    last_beat_ms_ = now_ms_();
-    top_up_codes();
 }
 
 void ClusterLink::tick() {
     if (now_ms_() - last_beat_ms_ >= options_.heartbeat_ms) beat();
-    if (rooms_.reserved_count() * 2 < options_.codes_kept) top_up_codes();
+    // After a reservation that took nothing (a database out of reach) the next waits for a heartbeat.
+    bool due = !codes_failed_ || now_ms_() - codes_tried_ms_ >= options_.heartbeat_ms;
+    if (due && rooms_.reserved_count() * 2 < options_.codes_kept) top_up_codes();
     metrics_.cluster_rooms = static_cast<std::int64_t>(open_rooms_.size());
 }
 
@@ -98,8 +119,9 @@ void ClusterLink::stop() {
 
 void ClusterLink::beat() {
     if (beating_) return; // the last one is still under way (a slow database)
-    beating_ = true;
     last_beat_ms_ = now_ms_();
+    if (!registered_) return enrol();
+    beating_ = true;
     executors_.storage([this, alive = alive_] {
         gt::storage::GoneRows gone;
         try {
@@ -128,13 +150,15 @@ void ClusterLink::beat() {
 void ClusterLink::top_up_codes() {
     if (reserving_) return;
     reserving_ = true;
+    codes_tried_ms_ = now_ms_();
     std::size_t wanted = options_.codes_kept - std::min(options_.codes_kept, rooms_.reserved_count());
     executors_.storage([this, alive = alive_, wanted] {
         std::mt19937_64 rng(random_seed());
         std::vector<std::string> candidates;
         while (candidates.size() < wanted) {
             std::string code = gt::game::make_room_code(rng, [&](const std::string& c) {
-                return rooms_.contains(c) || std::find(candidates.begin(), candidates.end(), c) != candidates.end();
+                return rooms_.contains(c) ||
+                       std::find(candidates.begin(), candidates.end(), c) != candidates.end();
             });
             if (code.empty()) break;
             candidates.push_back(std::move(code));
@@ -146,8 +170,10 @@ void ClusterLink::top_up_codes() {
             log_failure("reserving room codes", e);
         }
         rooms_.add_reserved(taken);
-        executors_.hub([this, alive] {
-            if (*alive) reserving_ = false;
+        executors_.hub([this, alive, failed = taken.empty()] {
+            if (!*alive) return;
+            reserving_ = false;
+            codes_failed_ = failed;
         });
     });
 }
@@ -189,16 +215,20 @@ void ClusterLink::notified(const gt::storage::Notification& notification) {
     if (ec || !parsed.is_object()) return;
     const json::object& notice = parsed.as_object();
     // The shared channel brings this process's own announcements back too.
-    if (const json::value* from = notice.if_contains("p"); from && from->is_string() && from->as_string() == options_.process)
+    if (const json::value* from = notice.if_contains("p");
+        from && from->is_string() && from->as_string() == options_.process)
         return;
     ++metrics_.cluster_notices_received;
     hub_.cluster_notice(notice);
 }
 
 void ClusterLink::caught_up(bool reconnected) {
-    // Until the first time, nothing the others sent could be heard.
-    if (!reconnected) return gt::core::log_event("process " + options_.process + " hears the others");
-    gt::core::log_event("listening to the other processes again; reading their rows again");
+    // Until now nothing the others sent could be heard, not even by players who came before the first
+    // time: what they would have heard is read from the rows.
+    if (reconnected)
+        gt::core::log_event("listening to the other processes again; reading their rows again");
+    else
+        gt::core::log_event("process " + options_.process + " hears the others");
     hub_.cluster_caught_up();
 }
 

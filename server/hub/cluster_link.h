@@ -46,7 +46,8 @@ public:
     // Registers this process and fills the shelf; then call tick() every 50 ms or so.
     void start();
     void tick();
-    // A clean stop: this process's rows go at once instead of after the gone time.
+    // A clean stop: this process's rows go at once instead of after the gone time. Call it once the hub and
+    // the game threads have stopped, so that it is the last storage job.
     void stop();
 
     // What the listener heard, on the hub thread.
@@ -55,6 +56,8 @@ public:
     void lost();
 
 private:
+    // Registers this process (again, at each beat until it has worked).
+    void enrol();
     void beat();
     void top_up_codes();
     // Writes this process's rooms again, after its rows were dropped meanwhile.
@@ -69,8 +72,12 @@ private:
     std::function<std::int64_t()> now_ms_;
     Options options_;
     std::int64_t last_beat_ms_ = 0;
-    bool beating_ = false;
+    bool beating_ = false;    // a heartbeat or registration is under way
+    bool registered_ = false; // this process's row has been written
+    int attempts_ = 0;        // registrations tried; touched only by storage jobs
     bool reserving_ = false;
+    bool codes_failed_ = false; // the last reservation took no code
+    std::int64_t codes_tried_ms_ = 0;
     std::set<std::string> open_rooms_; // as this process registered them
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -15,6 +15,7 @@
 //   join_request {to, from, code}  `from` asks to join `to` in room `code` (or its host)
 //   join_requested {to, host}  `to`'s request waits for the friend (or the room's host)
 //   seat {to, code}         `to` may join room `code`
+//   signed_in {to}          `to` signed in on the sending process: the older connection here closes
 //   error {to, code}        `to` is refused with an error code
 
 #include "hub/hub.h"
@@ -57,7 +58,8 @@ std::optional<json::object> notice_for(const std::string& account, const json::o
     if (type == gt::msg::FRIEND_REQ) {
         const json::value* from = message.if_contains("from");
         if (!from || !from->is_object()) return std::nullopt;
-        return json::object{{"k", "friend_req"}, {"to", account}, {"from", string_field(from->as_object(), "id")}};
+        return json::object{
+            {"k", "friend_req"}, {"to", account}, {"from", string_field(from->as_object(), "id")}};
     }
     return std::nullopt;
 }
@@ -96,8 +98,9 @@ void Hub::announce_session(const std::string& account) {
                 cluster_->put_session(*row);
             else
                 cluster_->drop_session(process_, account);
-            cluster_->notify(gt::storage::SHARED_CHANNEL,
-                             json::serialize(json::object{{"k", "presence"}, {"p", process_}, {"a", account}}));
+            cluster_->notify(
+                gt::storage::SHARED_CHANNEL,
+                json::serialize(json::object{{"k", "presence"}, {"p", process_}, {"a", account}}));
             ++metrics_.cluster_notices_sent;
         } catch (const std::exception& e) {
             gt::core::log_event(std::string("storage error while writing a session: ") + e.what());
@@ -117,23 +120,28 @@ void Hub::forward_on_storage(const std::string& asker, const gt::social::Effects
         note(account);
     if (others.empty()) return;
     try {
-        // An account with a row here is served here; one with rows elsewhere only, on that process.
-        std::unordered_map<std::string, std::string> process_of;
+        // An account with a row here is served here; one with rows elsewhere only, on those processes
+        // (a row left by a connection closing there is harmless: a process ignores who is not its own).
+        std::unordered_map<std::string, std::vector<std::string>> processes_of;
         std::vector<std::string> here;
         for (const auto& row : cluster_->sessions(others)) {
             if (row.process == process_)
                 here.push_back(row.account);
             else
-                process_of.try_emplace(row.account, row.process);
+                processes_of[row.account].push_back(row.process);
         }
         for (const auto& account : here)
-            process_of.erase(account);
+            processes_of.erase(account);
+        auto pass_on = [&](const std::string& account, const json::object& notice) {
+            if (auto found = processes_of.find(account); found != processes_of.end())
+                for (const auto& process : found->second)
+                    notify_on_storage(process, notice);
+        };
         for (const auto& [account, message] : effects.sends)
-            if (auto process = process_of.find(account); process != process_of.end())
-                if (auto notice = notice_for(account, message)) notify_on_storage(process->second, *notice);
+            if (processes_of.contains(account))
+                if (auto notice = notice_for(account, message)) pass_on(account, *notice);
         for (const auto& account : effects.refresh)
-            if (auto process = process_of.find(account); process != process_of.end())
-                notify_on_storage(process->second, {{"k", "refresh"}, {"to", account}});
+            pass_on(account, {{"k", "refresh"}, {"to", account}});
     } catch (const std::exception& e) {
         gt::core::log_event(std::string("storage error while passing effects on: ") + e.what());
     }
@@ -198,7 +206,8 @@ void Hub::join_elsewhere(ConnectionState& me, const std::string& friend_account,
         return move_to_room(me, where.room,
                             [this](ConnectionState& here) { send_error(here, gt::err::FRIEND_UNAVAILABLE); });
     // The friend's process puts the question to whoever answers it there, and tells the asker.
-    json::object notice{{"k", "join_request"}, {"to", friend_account}, {"from", me.account_id()}, {"code", where.room}};
+    json::object notice{
+        {"k", "join_request"}, {"to", friend_account}, {"from", me.account_id()}, {"code", where.room}};
     executors_.storage([this, process = row->process, notice = std::move(notice)] {
         try {
             notify_on_storage(process, notice);
@@ -208,7 +217,8 @@ void Hub::join_elsewhere(ConnectionState& me, const std::string& friend_account,
     });
 }
 
-void Hub::tell_account(const std::string& account, json::object notice, std::function<void(ConnectionState&)> here) {
+void Hub::tell_account(const std::string& account, json::object notice,
+                       std::function<void(ConnectionState&)> here) {
     if (ConnectionState* conn = connection_of_account(account)) return here(*conn);
     if (!cluster_) return;
     notice["to"] = account;
@@ -218,6 +228,19 @@ void Hub::tell_account(const std::string& account, json::object notice, std::fun
                 if (row.process != process_) notify_on_storage(row.process, notice);
         } catch (const std::exception& e) {
             gt::core::log_event(std::string("storage error while passing a notice on: ") + e.what());
+        }
+    });
+}
+
+void Hub::close_older_elsewhere(const std::string& account) {
+    if (!cluster_) return;
+    executors_.storage([this, account] {
+        try {
+            for (const auto& row : cluster_->sessions({account}))
+                if (row.process != process_)
+                    notify_on_storage(row.process, {{"k", "signed_in"}, {"to", account}});
+        } catch (const std::exception& e) {
+            gt::core::log_event(std::string("storage error while passing a sign-in on: ") + e.what());
         }
     });
 }
@@ -248,12 +271,13 @@ void Hub::heard_for(ConnectionState& to, std::string_view kind, const json::obje
         std::string by = account_field(notice, "by");
         if (!by.empty()) send_json(to, {{"t", gt::msg::MSG_READ}, {"by", by}});
     } else if (kind == "hidden") {
-        if (std::int64_t id = id_field(notice, "id"); id > 0) send_json(to, {{"t", gt::msg::MSG_HIDDEN}, {"id", id}});
+        if (std::int64_t id = id_field(notice, "id"); id > 0)
+            send_json(to, {{"t", gt::msg::MSG_HIDDEN}, {"id", id}});
     } else if (kind == "msg") {
         std::int64_t id = id_field(notice, "id");
         if (id <= 0) return;
         // As a delivery here sends it: the stored record, for its receiver only.
-        on_storage(account, [&storage, account, id] {
+        deliver_heard([&storage, account, id] {
             gt::social::Effects effects;
             auto stored = storage.message(id);
             if (stored && stored->receiver == account && !stored->hidden)
@@ -263,11 +287,12 @@ void Hub::heard_for(ConnectionState& to, std::string_view kind, const json::obje
     } else if (kind == "friend_req") {
         std::string from = account_field(notice, "from");
         if (from.empty()) return;
-        on_storage(account, [&storage, account, from] {
+        deliver_heard([&storage, account, from] {
             gt::social::Effects effects;
             if (storage.relation(from, account) != gt::storage::Relation::friends)
                 if (auto card = storage.card(from))
-                    effects.send(account, {{"t", gt::msg::FRIEND_REQ}, {"from", gt::social::card_json(*card)}});
+                    effects.send(account,
+                                 {{"t", gt::msg::FRIEND_REQ}, {"from", gt::social::card_json(*card)}});
             effects.refresh.push_back(account);
             return effects;
         });
@@ -289,20 +314,43 @@ void Hub::heard_for(ConnectionState& to, std::string_view kind, const json::obje
                 if (!*alive) return;
                 ConnectionState* conn = connection_of_account(account);
                 if (!conn) return;
-                if (invited) return send_json(*conn, {{"t", gt::msg::INVITE}, {"from", from}, {"code", code}});
+                if (invited)
+                    return send_json(*conn, {{"t", gt::msg::INVITE}, {"from", from}, {"code", code}});
                 asked_to_join(*conn, from, code);
             });
         });
     } else if (kind == "seat") {
         std::string code = gt::game::normalise_room_code(string_field(notice, "code"));
         if (!code.empty())
-            move_to_room(to, code, [this](ConnectionState& here) { send_error(here, gt::err::FRIEND_UNAVAILABLE); });
+            move_to_room(to, code,
+                         [this](ConnectionState& here) { send_error(here, gt::err::FRIEND_UNAVAILABLE); });
     } else if (kind == "join_requested") {
-        send_json(to, {{"t", gt::msg::JOIN_REQUESTED}, {"host", gt::request::bool_field(notice, "host", false)}});
+        send_json(to,
+                  {{"t", gt::msg::JOIN_REQUESTED}, {"host", gt::request::bool_field(notice, "host", false)}});
+    } else if (kind == "signed_in") {
+        close_older(to);
     } else if (kind == "error") {
         std::string_view code = string_field(notice, "code");
         if (known_error(code)) send_error(to, code);
     }
+}
+
+void Hub::deliver_heard(std::function<gt::social::Effects()> work) {
+    auto alive = alive_;
+    executors_.storage([this, alive, work = std::move(work)] {
+        gt::social::Effects effects;
+        try {
+            effects = work();
+        } catch (const std::exception& e) {
+            // The player asked for nothing: there is nobody to refuse.
+            gt::core::log_event(std::string("storage error while reading what another process sent: ") +
+                                e.what());
+            return;
+        }
+        executors_.hub([this, alive, effects = std::move(effects)] {
+            if (*alive) apply(effects);
+        });
+    });
 }
 
 void Hub::cluster_caught_up() {

@@ -4,9 +4,9 @@
 #include "hub/game_archive.h"
 
 #include "auth/credentials.h"
-#include "game/room_code.h"
 #include "core/clock.h"
 #include "core/log.h"
+#include "game/room_code.h"
 #include "gloamtide/protocol.h"
 #include "hub/progress_book.h"
 #include "request/fields.h"
@@ -278,13 +278,7 @@ void Hub::finish_auth(std::uint64_t connection, const SignInResult& result, cons
         if (other != by_account_.end() && other->second != connection) {
             // The newer sign-in wins. The older seat is kept like a dropped one, so that the same device
             // coming back on a new connection can still resume it.
-            if (ConnectionState* older = find(other->second)) {
-                send_error(*older, gt::err::SIGNED_IN_ELSEWHERE);
-                older->link->close_after_flush();
-                gt::core::log_event("account " + short_account(account) + " signed in elsewhere; closing " +
-                                    older->player_id());
-                drop_connection(other->second, true);
-            }
+            if (ConnectionState* older = find(other->second)) close_older(*older);
         }
         conn = find(connection);
         if (!conn) return;
@@ -315,9 +309,18 @@ void Hub::finish_auth(std::uint64_t connection, const SignInResult& result, cons
         if (!shown && !conn->presence.show_online) announce_session(account);
         conn->sign_in_settled = true;
         restored_at_.erase(account);
+        close_older_elsewhere(account);
         run_waiting(early_, connection);
     }
     run_waiting(held_, connection);
+}
+
+void Hub::close_older(ConnectionState& older) {
+    send_error(older, gt::err::SIGNED_IN_ELSEWHERE);
+    older.link->close_after_flush();
+    gt::core::log_event("account " + short_account(older.account_id()) + " signed in elsewhere; closing " +
+                        older.player_id());
+    drop_connection(older.connection, true);
 }
 
 // Another sign-in on the connection: the account it leaves goes offline as if its connection had closed.

@@ -96,7 +96,8 @@ struct HubOptions {
 struct Waiting {
     std::string asker; // the inviter (invitations) or the requester (joins)
     std::string code;  // the room it was for
-    boost::json::object from; // the asker as the question shows them (they may be signed in elsewhere)
+    // The asker as the question shows them (they may be signed in elsewhere).
+    boost::json::object from;
 };
 // By the account that must answer, then by the account the request is about.
 using WaitingTable = std::unordered_map<std::string, std::unordered_map<std::string, Waiting>>;
@@ -199,6 +200,11 @@ private:
     void finish_auth(std::uint64_t connection, const SignInResult& result, const std::string& address);
     void resume(ConnectionState& conn, const boost::json::object& message);
     void leave_account(ConnectionState& conn);
+    // The newer sign-in of an account wins: the older connection is told and closed, its seat kept like a
+    // dropped one so that the same device coming back on a new connection can still resume it.
+    void close_older(ConnectionState& older);
+    // ... and so does it over a connection to another process.
+    void close_older_elsewhere(const std::string& account);
     void sign_in_refused(ConnectionState& conn, std::string_view code);
     void wait_for_sign_in(ConnectionState& conn, const boost::json::object& message);
     // Runs what waits in `queue` for the connection, oldest first, until a sign-in starts again.
@@ -274,19 +280,23 @@ private:
                                             const std::string& name)>;
     void find_elsewhere(const std::string& me, const std::string& other, RemoteFriend then);
     // Sends the player to the process holding room `code`, when another one does; otherwise `otherwise`.
-    void move_to_room(ConnectionState& conn, const std::string& code, std::function<void(ConnectionState&)> otherwise);
+    void move_to_room(ConnectionState& conn, const std::string& code,
+                      std::function<void(ConnectionState&)> otherwise);
     // Joining a friend signed in to another process: straight to their room's process, or a request
     // their process puts to them (or their room's host).
     void join_elsewhere(ConnectionState& me, const std::string& friend_account,
                         const std::optional<gt::storage::SessionRow>& row);
     // A notice from another process for an account signed in here; `to` is signed in.
     void heard_for(ConnectionState& to, std::string_view kind, const boost::json::object& notice);
+    // Reads the rows a notice names on the storage thread and applies what they make here.
+    void deliver_heard(std::function<gt::social::Effects()> work);
     // `notice` (with its kind) for an account signed in elsewhere, or `here` when it is signed in here.
     void tell_account(const std::string& account, boost::json::object notice,
                       std::function<void(ConnectionState&)> here);
     void refuse_account(const std::string& account, std::string_view code);
     // A friend asks to join the player in room `code`: the player, or the room's host, decides.
-    void asked_to_join(ConnectionState& friend_conn, const boost::json::object& from, const std::string& code);
+    void asked_to_join(ConnectionState& friend_conn, const boost::json::object& from,
+                       const std::string& code);
 
     // The Google link (hub/google_link.cpp).
     void link_start(ConnectionState& conn, const boost::json::object& message);

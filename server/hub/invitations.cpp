@@ -177,12 +177,10 @@ void Hub::join_friend(ConnectionState& conn, const std::string& friend_account) 
     when_friends(conn.account_id(), friend_account, [this, friend_account](ConnectionState& me) {
         ConnectionState* friend_conn = connection_of_account(friend_account);
         if (!friend_conn && cluster_)
-            return find_elsewhere(me.account_id(), friend_account,
-                                  [this, friend_account](ConnectionState& me,
-                                                         std::optional<gt::storage::SessionRow> row,
-                                                         const std::string&) {
-                                      join_elsewhere(me, friend_account, row);
-                                  });
+            return find_elsewhere(
+                me.account_id(), friend_account,
+                [this, friend_account](ConnectionState& me, std::optional<gt::storage::SessionRow> row,
+                                       const std::string&) { join_elsewhere(me, friend_account, row); });
         if (!friend_conn || !friend_conn->presence.show_online)
             return send_error(me, gt::err::FRIEND_OFFLINE);
         const Presence& where = friend_conn->presence;
@@ -200,9 +198,10 @@ void Hub::asked_to_join(ConnectionState& friend_conn, const json::object& from, 
     // The friend has left that room (or hidden) since the asker looked.
     if (!where.show_online || where.room != code) return refuse_account(account, gt::err::FRIEND_UNAVAILABLE);
     auto requested = [this, account](bool host) {
-        tell_account(account, {{"k", "join_requested"}, {"host", host}}, [this, host](ConnectionState& asker) {
-            send_json(asker, {{"t", "join_requested"}, {"host", host}});
-        });
+        tell_account(account, {{"k", "join_requested"}, {"host", host}},
+                     [this, host](ConnectionState& asker) {
+                         send_json(asker, {{"t", "join_requested"}, {"host", host}});
+                     });
     };
     switch (join_way(where)) {
     case JoinWay::direct:
@@ -237,7 +236,8 @@ void Hub::answer_join(ConnectionState& conn, const std::string& requester, bool 
     update_presence(conn);
     const Presence& where = conn.presence;
     // The friend has left the room since: there is nothing of theirs to join any more.
-    if (!as_host && where.room != waiting->code) return refuse_account(requester, gt::err::FRIEND_UNAVAILABLE);
+    if (!as_host && where.room != waiting->code)
+        return refuse_account(requester, gt::err::FRIEND_UNAVAILABLE);
     if (!as_host && !where.hosting && !where.is_public) {
         ConnectionState* host = connection_of_player(where.host);
         if (!host || !host->signed_in) return refuse_account(requester, gt::err::NEED_HOST);

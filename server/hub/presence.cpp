@@ -72,8 +72,12 @@ std::unordered_map<std::string, Presence> remote_presence(gt::storage::ClusterSt
                     friends.emplace_back(id->as_string());
     std::unordered_map<std::string, Presence> out;
     if (friends.empty()) return out;
-    for (const auto& row : cluster.sessions(friends))
-        if (row.process != process) out.try_emplace(row.account, presence_from_row(row));
+    for (const auto& row : cluster.sessions(friends)) {
+        if (row.process == process) continue;
+        Presence presence = presence_from_row(row);
+        presence.in_game = false; // a game is watched on its own process: no watch offered from here
+        out.try_emplace(row.account, std::move(presence));
+    }
     return out;
 }
 

@@ -214,15 +214,16 @@ void Hub::push_friends(const std::string& account) {
             gt::core::log_event(std::string("storage error while listing friends: ") + e.what());
             return;
         }
-        executors_.hub([this, alive, account, list = std::move(list), elsewhere = std::move(elsewhere)]() mutable {
-            if (!*alive) return;
-            decorate(list, [this, &elsewhere](std::string_view friend_account) -> const Presence* {
-                if (const Presence* here = presence_of(friend_account)) return here;
-                auto there = elsewhere.find(std::string(friend_account));
-                return there == elsewhere.end() ? nullptr : &there->second;
+        executors_.hub(
+            [this, alive, account, list = std::move(list), elsewhere = std::move(elsewhere)]() mutable {
+                if (!*alive) return;
+                decorate(list, [this, &elsewhere](std::string_view friend_account) -> const Presence* {
+                    if (const Presence* here = presence_of(friend_account)) return here;
+                    auto there = elsewhere.find(std::string(friend_account));
+                    return there == elsewhere.end() ? nullptr : &there->second;
+                });
+                send_to_account(account, list);
             });
-            send_to_account(account, list);
-        });
     });
 }
 

@@ -22,6 +22,15 @@ void Hub::watch(ConnectionState& conn, const json::object& message) {
         if (friend_account == me) return send_error(conn, gt::err::BAD_VALUE);
         when_friends(me, friend_account, [this, friend_account](ConnectionState& mine) {
             ConnectionState* friend_conn = connection_of_account(friend_account);
+            // A game is watched on its own process; a friend playing on another is no secret (their list
+            // shows it), but cannot be followed from here.
+            if (!friend_conn && cluster_)
+                return find_elsewhere(mine.account_id(), friend_account,
+                                      [this](ConnectionState& me, std::optional<gt::storage::SessionRow> row,
+                                             const std::string&) {
+                                          send_error(me, row && row->show_online ? gt::err::NOT_ALLOWED
+                                                                                 : gt::err::FRIEND_OFFLINE);
+                                      });
             // A friend who hides being online is offline here too.
             if (!friend_conn || !friend_conn->presence.show_online)
                 return send_error(mine, gt::err::FRIEND_OFFLINE);

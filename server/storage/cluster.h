@@ -7,7 +7,8 @@
 // are dropped by whichever process notices first.
 //
 // Every ClusterStore call runs on the storage thread and may block on the database; the hub never calls it
-// directly. A process on SQLite has no cluster at all (the hub is given none).
+// directly. Each call throws StorageError when the database fails it (a broken connection is replaced on the
+// next call). A process on SQLite has no cluster at all (the hub is given none).
 
 #include <cstdint>
 #include <memory>

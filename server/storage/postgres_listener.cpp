@@ -150,8 +150,10 @@ struct PostgresListener::Impl {
     // Hands on notifications until the connection breaks or the listener stops.
     void receive(PGconn* conn) {
         for (;;) {
+            int socket = PQsocket(conn);
+            if (socket < 0) return;
             // Long waits are fine: the destructor's wake ends them.
-            Ready ready = wait_for(PQsocket(conn), POLLIN, Clock::now() + std::chrono::hours(1));
+            Ready ready = wait_for(socket, POLLIN, Clock::now() + std::chrono::hours(1));
             if (ready == Ready::stopping) return;
             if (ready == Ready::timeout) continue;
             if (!PQconsumeInput(conn) || PQstatus(conn) != CONNECTION_OK) return;

@@ -234,10 +234,10 @@ TEST(Options, PublicAddressAndHeartbeat) {
     EXPECT_EQ(with("public_url = ws://127.0.0.1:7702/ws\n").error, "");
     EXPECT_EQ(with("public_url = ws://[::1]:7702/ws\n").error, "");
     // Players follow this address with their resume token: plain text only to this machine.
-    for (const char* bad : {"public_url = ws://play2.example.org/ws\n", "public_url = wss://\n",
-                            "public_url = wss:///ws\n", "public_url = https://play2.example.org/ws\n",
-                            "public_url = ws://127.0.0.1.evil/ws\n", "heartbeat_ms = 0\n",
-                            "gone_after_ms = 5s\n", "heartbeat_ms = 1000\ngone_after_ms = 1500\n"})
+    for (const char* bad :
+         {"public_url = ws://play2.example.org/ws\n", "public_url = wss://\n", "public_url = wss:///ws\n",
+          "public_url = https://play2.example.org/ws\n", "public_url = ws://127.0.0.1.evil/ws\n",
+          "heartbeat_ms = 0\n", "gone_after_ms = 5s\n", "heartbeat_ms = 1000\ngone_after_ms = 1500\n"})
         EXPECT_NE(with(bad).error, "") << bad;
     std::remove(path.c_str());
 }

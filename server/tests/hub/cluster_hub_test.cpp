@@ -21,7 +21,8 @@ class ClusterHubTest : public ::testing::Test {
 protected:
     ClusterHubTest()
         : dir_(fs::temp_directory_path() /
-               ("gt_cluster_hub_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))) {
+               ("gt_cluster_hub_" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))) {
         gt::core::set_log_enabled(false);
         fs::remove_all(dir_);
         fs::create_directories(dir_);
@@ -45,7 +46,8 @@ protected:
                             [this](Job job) { jobs_.push_back(std::move(job)); }};
         HubOptions options;
         options.friends_push_gap_ms = 0;
-        p.hub = std::make_unique<Hub>(*storage_, executors, metrics_[n], [this] { return now_; }, options);
+        p.hub = std::make_unique<Hub>(
+            *storage_, executors, metrics_[n], [this] { return now_; }, options);
         p.game = std::make_unique<FakeEngine>(*p.hub);
         p.game->rooms_open.clear();
         p.hub->set_engine(p.game.get());
@@ -56,8 +58,8 @@ protected:
         link.heartbeat_ms = 1000;
         link.gone_after_ms = 3000;
         link.codes_kept = 4;
-        p.link = std::make_unique<ClusterLink>(cluster_, executors, *p.hub, *p.rooms, metrics_[n],
-                                               [this] { return now_; }, link);
+        p.link = std::make_unique<ClusterLink>(
+            cluster_, executors, *p.hub, *p.rooms, metrics_[n], [this] { return now_; }, link);
         p.link->start();
     }
 
@@ -104,8 +106,8 @@ protected:
         processes_[n].peers[id] = peer;
         processes_[n].hub->open(id, peer, "127.0.0.1");
         say(n, id,
-            R"({"t":"auth","account":")" + account_of(who) + R"(","secret":")" + SECRET + R"(","name":")" + name +
-                R"(","gender":"m","country":"DE","avatar":1)" + privacy + "}");
+            R"({"t":"auth","account":")" + account_of(who) + R"(","secret":")" + SECRET + R"(","name":")" +
+                name + R"(","gender":"m","country":"DE","avatar":1)" + privacy + "}");
         return *peer;
     }
     void say(int n, std::uint64_t id, const std::string& text) {
@@ -145,7 +147,7 @@ protected:
         processes_[n].game->rooms[player] = {code, host, is_public, {}, false};
         processes_[n].game->rooms_open.insert(code);
         processes_[n].rooms->of(0).claim(code); // as the engine claims a new room's code
-        tick(1000); // presence looks again
+        tick(1000);                             // presence looks again
     }
 
     static constexpr const char* NAMES[2] = {"one", "two"};
@@ -182,6 +184,19 @@ TEST_F(ClusterHubTest, EachProcessRegistersAndReservesCodesForItsRooms) {
     EXPECT_FALSE(cluster_.rooms.contains(*code));
 }
 
+TEST_F(ClusterHubTest, ReservationsThatFailAreTriedAgainAtTheHeartbeatsPaceNotEveryTick) {
+    cluster_.refused_reservations = 100;
+    for (int n = 0; n < 4; ++n)
+        processes_[0].rooms->of(0).reserved_code(); // the shelf is empty
+    int before = cluster_.reservations;
+    for (int n = 0; n < 40; ++n)
+        tick(50); // two seconds, two heartbeats
+    EXPECT_EQ(cluster_.reservations - before, 2);
+    cluster_.refused_reservations = 0;
+    tick(1000);
+    EXPECT_EQ(processes_[0].rooms->reserved_count(), 4u);
+}
+
 TEST_F(ClusterHubTest, FriendsOnTwoProcessesSeeEachOthersPresence) {
     auto [sara, omar] = friends_apart();
     // The request and its answer crossed: each side heard and refreshed its list.
@@ -193,6 +208,14 @@ TEST_F(ClusterHubTest, FriendsOnTwoProcessesSeeEachOthersPresence) {
     seat(1, 2, "WXYZ", true);
     EXPECT_EQ(state_of(*sara, account_of(2)), "playing");
     EXPECT_EQ(friend_entry(*sara, account_of(2))->at("join"), "direct");
+    // A game under way there shows as playing, but is watched only on its own process.
+    processes_[1].game->rooms.begin()->second.in_game = true;
+    tick(1000);
+    EXPECT_EQ(state_of(*sara, account_of(2)), "playing");
+    EXPECT_EQ(friend_entry(*sara, account_of(2))->at("watch"), false);
+    EXPECT_TRUE(cluster_.session(account_of(2), "two")->in_game);
+    say(0, 1, R"({"t":"watch","friend":")" + account_of(2) + R"("})");
+    EXPECT_EQ(sara->last().at("code"), "not_allowed");
 
     say(1, 2, R"({"t":"privacy","show_online":false})");
     tick(1000);
@@ -208,6 +231,15 @@ TEST_F(ClusterHubTest, FriendsOnTwoProcessesSeeEachOthersPresence) {
     EXPECT_FALSE(cluster_.has_session(account_of(2), "two"));
     EXPECT_GT(metrics_[0].cluster_notices_received.load(), 0u);
     EXPECT_GT(metrics_[1].cluster_notices_sent.load(), 0u);
+    tick(50);
+    const std::string text = metrics_[0].prometheus();
+    EXPECT_NE(text.find("gloamtide_cluster_notices_received_total " +
+                        std::to_string(metrics_[0].cluster_notices_received.load()) + "\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("gloamtide_cluster_sessions 1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("gloamtide_cluster_rooms 0\n"), std::string::npos);
+    // A process alone says nothing of the others.
+    EXPECT_EQ(gt::core::Metrics().prometheus().find("cluster"), std::string::npos);
 }
 
 TEST_F(ClusterHubTest, MessagesPicturesAndReadMarksCrossAsALocalDeliverySendsThem) {
@@ -228,7 +260,8 @@ TEST_F(ClusterHubTest, MessagesPicturesAndReadMarksCrossAsALocalDeliverySendsThe
     EXPECT_EQ(of_type(*sara, "msg_read").back().at("by"), json::value(account_of(2)));
 
     // A picture: a 1x1 PNG.
-    const std::string png = "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==";
+    const std::string png =
+        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==";
     say(1, 2, R"({"t":"img_send","to":")" + account_of(1) + R"(","data":")" + png + R"(","ref":"p1"})");
     auto pictures = of_type(*sara, "msg");
     ASSERT_EQ(pictures.size(), 2u);
@@ -242,7 +275,8 @@ TEST_F(ClusterHubTest, AJoinForARoomOnTheOtherProcessIsMovedThereAndWrongCodesSt
     say(1, 2, R"({"t":"join","code":"wxyz","name":"Omar"})");
     auto moved = of_type(*omar, "moved");
     ASSERT_EQ(moved.size(), 1u);
-    EXPECT_EQ(moved.back(), (json::object{{"t", "moved"}, {"url", "wss://one.example.org/ws"}, {"code", "WXYZ"}}));
+    EXPECT_EQ(moved.back(),
+              (json::object{{"t", "moved"}, {"url", "wss://one.example.org/ws"}, {"code", "WXYZ"}}));
     EXPECT_TRUE(processes_[1].game->handled.empty());
 
     // A reserved code that is no room, and codes that lead nowhere, are refused by the game and count.
@@ -250,8 +284,8 @@ TEST_F(ClusterHubTest, AJoinForARoomOnTheOtherProcessIsMovedThereAndWrongCodesSt
     for (const auto& [code, room] : cluster_.rooms)
         if (room.process == "one" && !room.open) reserved = code;
     ASSERT_FALSE(reserved.empty());
-    for (const std::string& code : {reserved, std::string("BBBB"), std::string("CCCC"), std::string("DDDD"),
-                                   std::string("EEEE")})
+    for (const std::string& code :
+         {reserved, std::string("BBBB"), std::string("CCCC"), std::string("DDDD"), std::string("EEEE")})
         say(1, 2, R"({"t":"join","code":")" + code + R"("})");
     EXPECT_EQ(processes_[1].game->handled.size(), 5u);
     say(1, 2, R"({"t":"join","code":"wxyz"})");
@@ -312,6 +346,12 @@ TEST_F(ClusterHubTest, AJoinRequestIsAnsweredOnTheFriendsProcessAndTheAskerIsMov
     say(0, 1, R"({"t":"join_friend","id":")" + account_of(2) + R"("})");
     say(1, 2, R"({"t":"join_answer","from":")" + account_of(1) + R"(","accept":false})");
     EXPECT_EQ(sara->last().at("code"), "join_declined");
+
+    // In a private room someone else hosts, the host decides; one who has gone cannot.
+    say(1, 2, R"({"t":"privacy","allow_join":true})");
+    seat(1, 2, "WXYZ", false);
+    say(0, 1, R"({"t":"join_friend","id":")" + account_of(2) + R"("})");
+    EXPECT_EQ(sara->last().at("code"), "need_host");
 }
 
 TEST_F(ClusterHubTest, AProcessThatStopsBeatingIsDroppedAndItsPlayersGoOffline) {
@@ -358,18 +398,67 @@ TEST_F(ClusterHubTest, AProcessTakenForGoneWritesItsRowsAgainAndShowsOnlineAgain
     EXPECT_EQ(state_of(*omar, account_of(1)), "playing");
 }
 
+TEST_F(ClusterHubTest, AProcessThatCouldNotRegisterAtTheStartKeepsTryingAndThenWritesWhatItHas) {
+    processes_[0].link.reset();
+    processes_[0].hub.reset();
+    cluster_.drop_process("one");
+    cluster_.refused_registrations = 2;
+    make_process(0);
+    settle();
+    EXPECT_FALSE(cluster_.processes.contains("one"));
+    FakeConnection& sara = sign_in(0, 1, 1, "Sara");
+    tick(1000); // refused again
+    EXPECT_FALSE(cluster_.processes.contains("one"));
+    tick(1000);
+    // Registering replaced whatever rows the id had: Sara's is written again after it.
+    ASSERT_TRUE(cluster_.processes.contains("one"));
+    EXPECT_TRUE(cluster_.has_session(account_of(1), "one"));
+    EXPECT_EQ(of_type(sara, "me").size(), 1u);
+}
+
 TEST_F(ClusterHubTest, JoiningAFriendWhoLetsFriendsInMovesTheAskerToTheFriendsProcess) {
     auto [sara, omar] = friends_apart();
     seat(1, 2, "WXYZ", true);
     say(0, 1, R"({"t":"join_friend","id":")" + account_of(2) + R"("})");
     auto moved = of_type(*sara, "moved");
     ASSERT_EQ(moved.size(), 1u);
-    EXPECT_EQ(moved.back(), (json::object{{"t", "moved"}, {"url", "wss://two.example.org/ws"}, {"code", "WXYZ"}}));
+    EXPECT_EQ(moved.back(),
+              (json::object{{"t", "moved"}, {"url", "wss://two.example.org/ws"}, {"code", "WXYZ"}}));
     // Gone from the room (its row says so), the friend has nothing to join.
     processes_[1].game->rooms.clear();
     tick(1000);
     say(0, 1, R"({"t":"join_friend","id":")" + account_of(2) + R"("})");
     EXPECT_EQ(sara->last().at("code"), "friend_unavailable");
+}
+
+TEST_F(ClusterHubTest, ARemovalAndABlockChangeTheListOnTheOtherProcessAsTheyWouldHere) {
+    auto [sara, omar] = friends_apart();
+    say(1, 2, R"({"t":"friend_remove","id":")" + account_of(1) + R"("})");
+    EXPECT_FALSE(friend_entry(*sara, account_of(2)));
+    // Friends again, then Omar blocks Sara: she no longer sees him, nor can she message him.
+    say(0, 1, R"({"t":"friend_request","to":")" + account_of(2) + R"("})");
+    say(1, 2, R"({"t":"friend_respond","from":")" + account_of(1) + R"(","accept":true})");
+    ASSERT_EQ(state_of(*sara, account_of(2)), "available");
+    say(1, 2, R"({"t":"block","id":")" + account_of(1) + R"("})");
+    EXPECT_FALSE(friend_entry(*sara, account_of(2)));
+    say(0, 1, R"({"t":"msg_send","to":")" + account_of(2) + R"(","body":"hello?","ref":9})");
+    EXPECT_EQ(sara->last().at("code"), "blocked");
+    EXPECT_TRUE(of_type(*omar, "msg").empty());
+}
+
+TEST_F(ClusterHubTest, ASignInOnAnotherProcessClosesTheOlderConnectionAsOneHereWould) {
+    auto [sara, omar] = friends_apart();
+    FakeConnection& again = sign_in(0, 3, 2, "Omar");
+    EXPECT_EQ(omar->last().at("code"), "signed_in_elsewhere");
+    EXPECT_TRUE(omar->closed);
+    EXPECT_FALSE(again.closed);
+    EXPECT_FALSE(cluster_.has_session(account_of(2), "two"));
+    EXPECT_TRUE(cluster_.has_session(account_of(2), "one"));
+    // Omar is now served on process one: a message from Sara is delivered there, once.
+    say(0, 1, R"({"t":"msg_send","to":")" + account_of(2) + R"(","body":"found you","ref":4})");
+    EXPECT_EQ(of_type(again, "msg").size(), 1u);
+    EXPECT_EQ(of_type(*omar, "msg").size(), 0u);
+    EXPECT_EQ(state_of(*sara, account_of(2)), "available");
 }
 
 TEST_F(ClusterHubTest, ADeletedAccountLeavesTheListsOfFriendsOnOtherProcesses) {
@@ -383,12 +472,14 @@ TEST_F(ClusterHubTest, ADeletedAccountLeavesTheListsOfFriendsOnOtherProcesses) {
 TEST_F(ClusterHubTest, NoticesThatMakeNoSenseAreIgnored) {
     auto [sara, omar] = friends_apart();
     std::size_t before = sara->received.size();
-    for (const char* payload :
-         {"not json", "[1,2]", R"({"k":"msg","to":"nobody","id":1})", R"({"k":"error","to":"00000001-0000-4000-8000-000000000000","code":"made_up"})",
-          R"({"k":"msg","to":"00000001-0000-4000-8000-000000000000","id":"x"})",
-          R"({"k":"msg","to":"00000001-0000-4000-8000-000000000000","id":99999})",
-          R"({"k":"invite","to":"00000001-0000-4000-8000-000000000000","from":"00000002-0000-4000-8000-000000000000","code":"<script>"})",
-          R"({"k":"seat","to":"00000001-0000-4000-8000-000000000000","code":""})", R"({"k":"unknown"})"})
+    for (
+        const char* payload :
+        {"not json", "[1,2]", R"({"k":"msg","to":"nobody","id":1})",
+         R"({"k":"error","to":"00000001-0000-4000-8000-000000000000","code":"made_up"})",
+         R"({"k":"msg","to":"00000001-0000-4000-8000-000000000000","id":"x"})",
+         R"({"k":"msg","to":"00000001-0000-4000-8000-000000000000","id":99999})",
+         R"({"k":"invite","to":"00000001-0000-4000-8000-000000000000","from":"00000002-0000-4000-8000-000000000000","code":"<script>"})",
+         R"({"k":"seat","to":"00000001-0000-4000-8000-000000000000","code":""})", R"({"k":"unknown"})"})
         processes_[0].link->notified({"gt_p_one", payload});
     settle();
     EXPECT_EQ(sara->received.size(), before);

@@ -10,6 +10,7 @@
 #include <deque>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,10 @@ public:
     std::int64_t now_ms = 0; // the database's clock
 
     void register_process(const std::string& process, const std::string& public_url) override {
+        if (refused_registrations > 0) {
+            --refused_registrations;
+            throw std::runtime_error("the database is out of reach");
+        }
         processes[process] = {public_url, now_ms};
         registered_[process] = public_url;
         drop_rows_of(process);
@@ -53,6 +58,11 @@ public:
     }
     std::vector<std::string> reserve_codes(const std::string& process,
                                            const std::vector<std::string>& candidates) override {
+        ++reservations;
+        if (refused_reservations > 0) {
+            --refused_reservations;
+            throw std::runtime_error("the database is out of reach");
+        }
         std::vector<std::string> taken;
         for (const auto& code : candidates)
             if (rooms.try_emplace(code, Room{process, false}).second) taken.push_back(code);
@@ -72,7 +82,9 @@ public:
         if (it == rooms.end() || !it->second.open || it->second.process == process) return std::nullopt;
         return process_url(it->second.process);
     }
-    void put_session(const gt::storage::SessionRow& row) override { sessions_[{row.account, row.process}] = row; }
+    void put_session(const gt::storage::SessionRow& row) override {
+        sessions_[{row.account, row.process}] = row;
+    }
     void drop_session(const std::string& process, const std::string& account) override {
         sessions_.erase({account, process});
     }
@@ -112,6 +124,9 @@ public:
     std::map<std::string, Room> rooms;
     std::deque<std::pair<std::string, std::string>> sent; // notifications not yet heard: channel, payload
     int session_reads = 0;
+    int refused_registrations = 0; // the next registrations that fail
+    int refused_reservations = 0;  // ... and reservations of codes
+    int reservations = 0;
 
     // Taken for gone by another process: its rows are dropped, as a sweep does.
     void drop_process(const std::string& process) {

@@ -9,6 +9,7 @@
 #include "test_client.h"
 
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 
 #include <arpa/inet.h>
 #include <csignal>
@@ -36,18 +37,24 @@ std::string str(const json::value* v) {
     return ScriptedGame::str(v);
 }
 
-// A port nothing listens on now: the public address must be known before the program starts.
-std::uint16_t free_port() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t size = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    close(fd);
-    return ntohs(address.sin_port);
+// Two ports nothing listens on now, told apart by holding both while the second is chosen: the public
+// address must be known before the program starts.
+std::pair<std::uint16_t, std::uint16_t> free_ports() {
+    std::uint16_t ports[2] = {0, 0};
+    int fds[2];
+    for (int n = 0; n < 2; ++n) {
+        fds[n] = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        bind(fds[n], reinterpret_cast<sockaddr*>(&address), sizeof address);
+        getsockname(fds[n], reinterpret_cast<sockaddr*>(&address), &size);
+        ports[n] = ntohs(address.sin_port);
+    }
+    for (int fd : fds)
+        close(fd);
+    return {ports[0], ports[1]};
 }
 
 // One server program with its own data folder and public address, on the shared database.
@@ -55,11 +62,10 @@ class Process {
 public:
     Process(const std::string& name, const std::string& database)
         : folder_(fresh_folder("cluster_" + name))
-        , port_(free_port())
-        , metrics_port_(free_port()) {
+        , ports_(free_ports()) {
         std::filesystem::create_directories(folder_);
         std::ofstream(folder_ / "server.conf")
-            << "listen = 127.0.0.1:" << port_ << "\nmetrics_listen = 127.0.0.1:" << metrics_port_
+            << "listen = 127.0.0.1:" << ports_.first << "\nmetrics_listen = 127.0.0.1:" << ports_.second
             << "\ndata = " << (folder_ / "data").string() << "\ndatabase = " << database
             << "\npublic_url = " << url() << "\nheartbeat_ms = 200\ngone_after_ms = " << GONE_AFTER_MS
             << "\ntimescale = 0.02\nthreads = 2\n";
@@ -76,11 +82,18 @@ public:
         close(child_.err);
         std::filesystem::remove_all(folder_);
     }
-    std::string url() const { return "ws://127.0.0.1:" + std::to_string(port_) + "/ws"; }
-    std::uint16_t port() const { return port_; }
+    std::string url() const { return "ws://127.0.0.1:" + std::to_string(ports_.first) + "/ws"; }
+    std::uint16_t port() const { return ports_.first; }
     bool joined() const { return joined_; }
     const std::string& output() const { return output_; }
-    std::string metrics() const { return http_request(metrics_port_, "GET", "/metrics").body; }
+    std::string metrics() const { return http_request(ports_.second, "GET", "/metrics").body; }
+    // SIGTERM, and the exit code of the clean stop.
+    int stop() {
+        kill(child_.pid, SIGTERM);
+        int code = wait_exit(child_.pid);
+        child_.pid = -1;
+        return code;
+    }
     void kill_now() {
         if (child_.pid <= 0) return;
         kill(child_.pid, SIGKILL);
@@ -90,8 +103,7 @@ public:
 
 private:
     std::filesystem::path folder_;
-    std::uint16_t port_;
-    std::uint16_t metrics_port_;
+    std::pair<std::uint16_t, std::uint16_t> ports_; // the game's and the operator's
     Child child_;
     std::string output_;
     bool joined_ = false;
@@ -145,10 +157,49 @@ std::function<bool(const json::object&)> friend_state(const std::string& account
     return [account, state](const json::object& m) {
         if (str(m.if_contains("t")) != "friends") return false;
         for (const auto& e : m.at("list").as_array())
-            if (str(e.as_object().if_contains("id")) == account && str(e.as_object().if_contains("state")) == state)
+            if (str(e.as_object().if_contains("id")) == account &&
+                str(e.as_object().if_contains("state")) == state)
                 return true;
         return false;
     };
+}
+
+// The one number a query on `database` answers; -1 when it fails.
+int scalar(const std::string& database, const char* sql) {
+    PGconn* conn = PQconnectdb(database.c_str());
+    PGresult* result = PQexec(conn, sql);
+    int value = PQresultStatus(result) == PGRES_TUPLES_OK ? std::atoi(PQgetvalue(result, 0, 0)) : -1;
+    PQclear(result);
+    PQfinish(conn);
+    return value;
+}
+
+// Polls `sql` until it answers `wanted` (the process writes its rows in the background).
+int eventually(const std::string& database, const char* sql, int wanted,
+               std::chrono::milliseconds limit = 10s) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    int value = scalar(database, sql);
+    while (value != wanted && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(50ms);
+        value = scalar(database, sql);
+    }
+    return value;
+}
+
+// Ends the listening connections of every process on `database`, as a database restart would; how many.
+int cut_listeners(const std::string& database) {
+    return scalar(database, "SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE datname = "
+                            "current_database() AND application_name = 'gloamtide listener'");
+}
+
+// Reads the metrics until `line` shows, for at most `limit`.
+bool metrics_show(const Process& process, const std::string& line, std::chrono::milliseconds limit = 15s) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < until) {
+        if (process.metrics().find(line) != std::string::npos) return true;
+        std::this_thread::sleep_for(100ms);
+    }
+    return false;
 }
 
 std::uint16_t port_of(const std::string& url) {
@@ -184,6 +235,15 @@ TEST(TwoProcesses, FriendsOnDifferentProcessesTalkPlayTogetherAndOutliveOneOfThe
     b.client->send({{"t", "privacy"}, {"show_online", true}});
     ASSERT_TRUE(wait_until(a, friend_state(ACCOUNT_B, "available")));
 
+    // Both listening connections are cut: each listens again, and what it may have missed is read from
+    // the rows.
+    ASSERT_EQ(cut_listeners(database), 2);
+    b.client->send({{"t", "privacy"}, {"show_online", false}});
+    ASSERT_TRUE(wait_until(a, friend_state(ACCOUNT_B, "offline"))) << "B hid while the listeners were cut";
+    EXPECT_TRUE(metrics_show(one, "gloamtide_cluster_notices_missed_total 1\n"));
+    b.client->send({{"t", "privacy"}, {"show_online", true}});
+    ASSERT_TRUE(wait_until(a, friend_state(ACCOUNT_B, "available")));
+
     // Messages and a picture, with read marks both ways.
     a.client->send({{"t", "msg_send"}, {"to", ACCOUNT_B}, {"body", "across the wire"}, {"ref", 1}});
     auto text = wait_until(b, of_type("msg"));
@@ -195,7 +255,8 @@ TEST(TwoProcesses, FriendsOnDifferentProcessesTalkPlayTogetherAndOutliveOneOfThe
     EXPECT_EQ(str(read->if_contains("by")), ACCOUNT_B);
     b.client->send({{"t", "img_send"}, {"to", ACCOUNT_A}, {"data", PICTURE}, {"ref", 2}});
     auto picture = wait_until(a, [](const json::object& m) {
-        return str(m.if_contains("t")) == "msg" && str(m.at("m").as_object().if_contains("sender")) == ACCOUNT_B;
+        return str(m.if_contains("t")) == "msg" &&
+               str(m.at("m").as_object().if_contains("sender")) == ACCOUNT_B;
     });
     ASSERT_TRUE(picture) << "the picture did not reach the other process";
     a.client->send({{"t", "msg_seen"}, {"with", ACCOUNT_B}});
@@ -239,7 +300,8 @@ TEST(TwoProcesses, FriendsOnDifferentProcessesTalkPlayTogetherAndOutliveOneOfThe
     ASSERT_TRUE(wait_until(a, friend_state(ACCOUNT_B, "available"))) << "B on process two is not online to A";
     EXPECT_NE(two->metrics().find("gloamtide_cluster_notices_received_total"), std::string::npos);
     two->kill_now();
-    ASSERT_TRUE(wait_until(a, friend_state(ACCOUNT_B, "offline"), std::chrono::milliseconds(GONE_AFTER_MS * 4)))
+    ASSERT_TRUE(
+        wait_until(a, friend_state(ACCOUNT_B, "offline"), std::chrono::milliseconds(GONE_AFTER_MS * 4)))
         << "B still shows online after process two died";
     const std::string metrics = one.metrics();
     EXPECT_NE(metrics.find("gloamtide_cluster_processes_dropped_total 1"), std::string::npos) << metrics;
@@ -258,6 +320,26 @@ TEST(TwoProcesses, FriendsOnDifferentProcessesTalkPlayTogetherAndOutliveOneOfThe
     EXPECT_NE(std::find(bodies.begin(), bodies.end(), "across the wire"), bodies.end());
     EXPECT_NE(std::find(bodies.begin(), bodies.end(), "are you there?"), bodies.end());
     ASSERT_TRUE(wait_until(a, friend_state(ACCOUNT_B, "available"))) << "B on process one is not online to A";
+}
+
+TEST(TwoProcesses, ACleanStopTakesTheProcesssRowsWithIt) {
+    auto postgres = PostgresCluster::shared();
+    if (!postgres) GTEST_SKIP() << postgres_skip_message();
+    const std::string database = postgres->create_database();
+    Process one("one", database);
+    ASSERT_TRUE(one.joined()) << one.output();
+    Player a = sign_in(one.port(), ACCOUNT_A, "Ada");
+    a.client->send({{"t", "create"}, {"isPublic", false}, {"name", "Ada"}});
+    ASSERT_TRUE(wait_until(a, of_type("room")));
+    EXPECT_EQ(eventually(database, "SELECT COUNT(*) FROM processes", 1), 1);
+    EXPECT_EQ(eventually(database, "SELECT COUNT(*) FROM rooms WHERE open = 1", 1), 1);
+    EXPECT_GT(scalar(database, "SELECT COUNT(*) FROM rooms WHERE open = 0"), 0); // codes reserved ahead
+    EXPECT_EQ(eventually(database, "SELECT COUNT(*) FROM sessions", 1), 1);
+    EXPECT_EQ(one.stop(), 0);
+    // Nothing left for the others to wait 30 s for.
+    EXPECT_EQ(scalar(database, "SELECT (SELECT COUNT(*) FROM processes) + (SELECT COUNT(*) FROM rooms) + "
+                               "(SELECT COUNT(*) FROM sessions)"),
+              0);
 }
 
 } // namespace

@@ -64,6 +64,9 @@ protected:
         options.threads = 2;
         options.game_threads = game_threads_from_environment();
         options.timescale = 0.01;
+        // CTest runs the PostgreSQL suite once more with the server one of the processes on its database
+        // (alone there): everything one process does must work the same.
+        if (const char* url = std::getenv("GLOAMTIDE_TEST_PUBLIC_URL")) options.public_url = url;
         adjust(options);
         return options;
     }
@@ -75,7 +78,10 @@ protected:
     }
 
     void start_server() {
-        app_ = std::make_unique<gt::app::ServerApp>(options());
+        gt::config::Options chosen = options();
+        app_ = std::make_unique<gt::app::ServerApp>(chosen);
+        // The variant with a public address must really run as one of several processes.
+        EXPECT_EQ(app_->metrics().cluster.load(), !chosen.public_url.empty() && !chosen.database.empty());
         port_ = app_->start();
     }
     void stop_server() {

@@ -124,7 +124,10 @@ TEST_P(SocialStorageTest, AnOlderDatabaseKeepsTheFirstOfEachReportersReportsOfAM
         auto pool = connect_store(location_, 1);
         auto db = pool->lease();
         db->exec("DROP INDEX reports_once_per_message");
-        db->exec("DROP TABLE game_watchers"); // later versions' tables
+        db->exec("DROP TABLE sessions"); // later versions' tables
+        db->exec("DROP TABLE rooms");
+        db->exec("DROP TABLE processes");
+        db->exec("DROP TABLE game_watchers");
         db->exec("DROP TABLE game_seats");
         db->exec("DROP TABLE games");
         for (const char* by : {"b", "b", "c", "b"}) {
