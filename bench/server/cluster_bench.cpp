@@ -489,7 +489,7 @@ CapacityResult parse_capacity(const std::string& output, int rooms) {
 
 struct Settings {
     std::vector<Server> servers{2};
-    std::vector<int> steps = {0, 40, 80, 160, 240, 320, 480, 640, 960}; // 0: the friends alone
+    std::vector<int> steps = {0, 40, 80, 160, 240, 320, 480, 640, 960, 1280, 1920}; // 0: the friends alone
     int pairs = 100, local_pairs = 20;
     double seconds = 10;
     int client_threads = 4;
