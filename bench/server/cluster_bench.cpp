@@ -14,6 +14,10 @@
 //            accounts on one process (half of them on either), for comparison.
 //  counters: notices the processes sent each other (their /metrics) and the transactions PostgreSQL
 //            committed (pg_stat_database), over each step's measured seconds.
+// Each step's row: each process's chat and voice p99 and its busiest thread, each load generator's busiest
+// thread, then for the friends across the processes the message latency, the messages delivered (by 3 s
+// after the step) of those sent, and the presence latency with its count; the same for the friends on one
+// process; notices a second sent and heard over both processes; PostgreSQL's transactions a second.
 
 #include "bench_client.h"
 #include "bench_options.h"
