@@ -98,9 +98,19 @@ void Hub::announce_session(const std::string& account) {
                 cluster_->put_session(*row);
             else
                 cluster_->drop_session(process_, account);
-            cluster_->notify(
-                gt::storage::SHARED_CHANNEL,
-                json::serialize(json::object{{"k", "presence"}, {"p", process_}, {"a", account}}));
+            // Only friends hear of it: a player with none costs the others nothing. The notice names the
+            // friends, so that a process none of them is on has nothing to read.
+            std::vector<std::string> friends = storage_.friend_ids(account);
+            if (friends.empty()) return;
+            json::object notice{{"k", "presence"}, {"p", process_}, {"a", account}};
+            json::array named(friends.begin(), friends.end());
+            notice["f"] = std::move(named);
+            std::string payload = json::serialize(notice);
+            if (payload.size() > NOTICE_MAX) {
+                notice.erase("f"); // too many to name: each process reads them
+                payload = json::serialize(notice);
+            }
+            cluster_->notify(gt::storage::SHARED_CHANNEL, payload);
             ++metrics_.cluster_notices_sent;
         } catch (const std::exception& e) {
             gt::core::log_event(std::string("storage error while writing a session: ") + e.what());
@@ -268,7 +278,14 @@ void Hub::cluster_notice(const json::object& notice) {
     std::string_view kind = string_field(notice, "k");
     if (kind == "presence") {
         std::string account = account_field(notice, "a");
-        if (!account.empty()) push_friends_of(account);
+        if (account.empty()) return;
+        const json::value* named = notice.if_contains("f");
+        if (!named || !named->is_array()) return push_friends_of(account);
+        // The friends are named: only those signed in here get their list again, without a read.
+        for (const json::value& other : named->as_array())
+            if (other.is_string() && connection_of_account(std::string(other.as_string())))
+                push_due_.insert(std::string(other.as_string()));
+        flush_friend_pushes();
         return;
     }
     ConnectionState* to = connection_of_account(account_field(notice, "to"));

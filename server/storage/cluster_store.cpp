@@ -32,6 +32,21 @@ std::string sessions_sql() {
     return sql + ")";
 }
 
+// The rows of running processes are rebuilt after a crash (a restarted process registers afresh, the others
+// drop a silent one's rows), so their writes need not wait for the log to reach the disk: a player's
+// presence changes with every game, and each such commit would otherwise take a disk flush.
+class QuickTransaction {
+public:
+    explicit QuickTransaction(Database& db)
+        : transaction_(db) {
+        db.exec("SET LOCAL synchronous_commit TO OFF");
+    }
+    void commit() { transaction_.commit(); }
+
+private:
+    Transaction transaction_;
+};
+
 void drop_rows_of(Database& db, const std::string& process) {
     Statement(db, "DELETE FROM sessions WHERE process = ?1").bind(1, process).run();
     Statement(db, "DELETE FROM rooms WHERE process = ?1").bind(1, process).run();
@@ -120,17 +135,21 @@ public:
 
     void open_room(const std::string& process, const std::string& code) override {
         auto db = pool_->lease();
+        QuickTransaction transaction(*db);
         Statement open(*db, "INSERT INTO rooms (code, process, open, updated) VALUES (?1, ?2, 1, now()) "
                             "ON CONFLICT (code) DO UPDATE SET open = 1, updated = now() "
                             "WHERE rooms.process = excluded.process");
         open.bind(1, code).bind(2, process);
         if (!open.run()) throw StorageError("a room was opened by a process that is not registered");
         if (open.changes() == 0) throw StorageError("the room code is another process's");
+        transaction.commit();
     }
 
     void close_room(const std::string& process, const std::string& code) override {
         auto db = pool_->lease();
+        QuickTransaction transaction(*db);
         Statement(*db, "DELETE FROM rooms WHERE code = ?1 AND process = ?2").bind(1, code).bind(2, process).run();
+        transaction.commit();
     }
 
     std::optional<std::string> room_url(const std::string& process, const std::string& code) override {
@@ -144,6 +163,7 @@ public:
 
     void put_session(const SessionRow& row) override {
         auto db = pool_->lease();
+        QuickTransaction transaction(*db);
         Statement put(*db, "INSERT INTO sessions (account, process, show_online, allow_join, hosting, is_public, "
                            "in_game, room, host, updated) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, now()) "
                            "ON CONFLICT (account) DO UPDATE SET process = excluded.process, "
@@ -161,14 +181,17 @@ public:
             .bind(8, row.room)
             .bind(9, row.host);
         if (!put.run()) throw StorageError("a session was put by a process that is not registered");
+        transaction.commit();
     }
 
     void drop_session(const std::string& process, const std::string& account) override {
         auto db = pool_->lease();
+        QuickTransaction transaction(*db);
         Statement(*db, "DELETE FROM sessions WHERE account = ?1 AND process = ?2")
             .bind(1, account)
             .bind(2, process)
             .run();
+        transaction.commit();
     }
 
     std::vector<SessionRow> sessions(const std::vector<std::string>& accounts) override {
