@@ -97,6 +97,7 @@ struct ServerApp::Impl {
         , net_ios(make_net_ios(options.threads))
         , game_guard(asio::make_work_guard(hub_io))
         , storage_guard(asio::make_work_guard(storage_io))
+        , cluster_guard(asio::make_work_guard(cluster_io))
         , hub(*storage, executors(), metrics, gt::core::steady_ms, hub_options())
         , gate(hub, hub_io)
         , google(make_google())
@@ -158,7 +159,7 @@ struct ServerApp::Impl {
         link.public_url = options.public_url;
         link.heartbeat_ms = options.heartbeat_ms;
         link.gone_after_ms = options.gone_after_ms;
-        return std::make_unique<gt::hub::ClusterLink>(*cluster_store, executors(), hub, game.shared_rooms(),
+        return std::make_unique<gt::hub::ClusterLink>(*cluster_store, cluster_executors(), hub, game.shared_rooms(),
                                                       metrics, gt::core::steady_ms, link);
     }
 
@@ -195,8 +196,16 @@ struct ServerApp::Impl {
     }
 
     gt::hub::Executors executors() {
-        return {[this](gt::hub::Job job) { asio::post(storage_io, std::move(job)); },
-                [this](gt::hub::Job job) { asio::post(hub_io, std::move(job)); }};
+        gt::hub::Executors run{[this](gt::hub::Job job) { asio::post(storage_io, std::move(job)); },
+                               [this](gt::hub::Job job) { asio::post(hub_io, std::move(job)); }};
+        if (in_cluster(options)) run.cluster = [this](gt::hub::Job job) { asio::post(cluster_io, std::move(job)); };
+        return run;
+    }
+    // The cluster link's own rows and beats go on the cluster's thread too.
+    gt::hub::Executors cluster_executors() {
+        gt::hub::Executors run = executors();
+        run.storage = run.cluster;
+        return run;
     }
 
     gt::net::NetLimits net_limits() const {
@@ -262,6 +271,9 @@ struct ServerApp::Impl {
     std::vector<Guard> net_guards;
     asio::io_context storage_io;
     asio::executor_work_guard<asio::io_context::executor_type> storage_guard;
+    // Rows for the other processes, when there are any (see Executors::cluster).
+    asio::io_context cluster_io;
+    asio::executor_work_guard<asio::io_context::executor_type> cluster_guard;
     gt::hub::Hub hub;
     HubGate gate;
     std::unique_ptr<GoogleDesk> google; // none while Google sign-in is not set up
@@ -275,6 +287,7 @@ struct ServerApp::Impl {
     std::unique_ptr<gt::storage::PostgresListener> listener;
     std::vector<std::thread> threads;
     std::thread storage_thread;
+    std::thread cluster_thread;
     std::chrono::steady_clock::time_point stop_deadline;
     std::uint16_t metrics_port = 0; // 0 while the operator's listener is off
     bool stopping = false;          // touched only on the hub thread
@@ -295,6 +308,7 @@ std::uint16_t ServerApp::start() {
     if (i.options.metrics_listener)
         i.metrics_port = i.server.listen_operator(i.options.metrics_host, i.options.metrics_port);
     i.storage_thread = std::thread([&i] { i.storage_io.run(); });
+    if (i.cluster) i.cluster_thread = std::thread([&i] { i.cluster_io.run(); });
     i.listen_to_others();
     asio::post(i.hub_io, [&i] { i.tick(); });
     i.threads.emplace_back([&i] { i.hub_io.run(); });
@@ -352,7 +366,9 @@ void ServerApp::join() {
     if (i.google) i.google->stop();
     // Every write the hub queued before the stop is finished before the database closes.
     i.storage_guard.reset();
+    i.cluster_guard.reset();
     if (i.storage_thread.joinable()) i.storage_thread.join();
+    if (i.cluster_thread.joinable()) i.cluster_thread.join();
     i.joined = true;
     gt::core::log_event("stopped");
 }

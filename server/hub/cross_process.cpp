@@ -92,7 +92,8 @@ void Hub::announce_session(const std::string& account) {
     std::optional<gt::storage::SessionRow> row;
     if (ConnectionState* conn = connection_of_account(account))
         row = row_from_presence(account, process_, conn->presence);
-    executors_.storage([this, account, row = std::move(row)] {
+    const auto& lane = executors_.cluster ? executors_.cluster : executors_.storage;
+    lane([this, account, row = std::move(row)] {
         try {
             if (row)
                 cluster_->put_session(*row);
@@ -116,6 +117,17 @@ void Hub::announce_session(const std::string& account) {
             gt::core::log_event(std::string("storage error while writing a session: ") + e.what());
         }
     });
+}
+
+void Hub::put_first_session(const gt::storage::Account& account) {
+    Presence presence;
+    presence.show_online = account.privacy.show_online;
+    presence.allow_join = account.privacy.allow_join;
+    try {
+        cluster_->put_session(row_from_presence(account.id, process_, presence));
+    } catch (const std::exception& e) {
+        gt::core::log_event(std::string("storage error while writing a session: ") + e.what());
+    }
 }
 
 void Hub::forward_on_storage(const std::string& asker, const gt::social::Effects& effects) {

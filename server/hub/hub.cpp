@@ -249,6 +249,10 @@ void Hub::start_auth(ConnectionState& conn, const json::object& message) {
     auto alive = alive_;
     executors_.storage([this, alive, connection, address, request = std::move(request)] {
         SignInResult result = sign_in(storage_, request);
+        // With other processes, the account's row is there before its `me`: what they send it from then on
+        // finds it here.
+        if (cluster_ && (result.status == SignInResult::Status::ok || result.status == SignInResult::Status::created))
+            put_first_session(result.account);
         executors_.hub([this, alive, connection, address, result = std::move(result)] {
             if (*alive) finish_auth(connection, result, address);
         });
@@ -259,7 +263,12 @@ void Hub::finish_auth(std::uint64_t connection, const SignInResult& result, cons
     using Status = SignInResult::Status;
     if (result.status == Status::wrong_secret) failed_auth_.failed(address, now_ms_());
     ConnectionState* conn = find(connection);
-    if (!conn) return;
+    if (!conn) {
+        // Gone meanwhile: the row written with the sign-in goes again (or shows the account's other connection).
+        if (cluster_ && (result.status == Status::ok || result.status == Status::created))
+            announce_session(result.account.id);
+        return;
+    }
     conn->busy = false;
     if (result.status == Status::wrong_secret) {
         gt::core::log_event("sign-in failed for account " + short_account(result.account.id) + " from " +

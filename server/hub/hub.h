@@ -52,6 +52,9 @@ using Job = std::function<void()>;
 struct Executors {
     std::function<void(Job)> storage; // runs a job on the storage thread
     std::function<void(Job)> hub;     // runs a job on the hub thread
+    // With other processes: writes the rows they read (sessions, rooms) on a thread of their own, so that
+    // a busy table's presence never queues in front of messages. Empty: on the storage thread.
+    std::function<void(Job)> cluster = {};
 };
 
 struct HubOptions {
@@ -270,6 +273,8 @@ private:
     // This account's sessions row follows it: written while it is signed in here, dropped after; then
     // every process hears that its presence changed.
     void announce_session(const std::string& account);
+    // On the storage thread, inside a sign-in: the account's first row, before anything is sent to it.
+    void put_first_session(const gt::storage::Account& account);
     // On the storage thread, after a social request: what it does for accounts signed in to other
     // processes goes to them as notices.
     void forward_on_storage(const std::string& asker, const gt::social::Effects& effects);
