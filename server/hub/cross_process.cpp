@@ -87,13 +87,13 @@ void Hub::notify_on_storage(const std::string& process, const json::object& noti
     ++metrics_.cluster_notices_sent;
 }
 
-void Hub::announce_session(const std::string& account) {
+void Hub::announce_session(const std::string& account, bool tell_here) {
     if (!cluster_) return;
     std::optional<gt::storage::SessionRow> row;
     if (ConnectionState* conn = connection_of_account(account))
         row = row_from_presence(account, process_, conn->presence);
     const auto& lane = executors_.cluster ? executors_.cluster : executors_.storage;
-    lane([this, account, row = std::move(row)] {
+    lane([this, alive = alive_, account, tell_here, row = std::move(row)] {
         try {
             if (row)
                 cluster_->put_session(*row);
@@ -103,6 +103,13 @@ void Hub::announce_session(const std::string& account) {
             // friends, so that a process none of them is on has nothing to read.
             std::vector<std::string> friends = storage_.friend_ids(account);
             if (friends.empty()) return;
+            if (tell_here)
+                executors_.hub([this, alive, friends] {
+                    if (!*alive) return;
+                    for (const auto& other : friends)
+                        if (connection_of_account(other)) push_due_.insert(other);
+                    flush_friend_pushes();
+                });
             json::object notice{{"k", "presence"}, {"p", process_}, {"a", account}};
             json::array named(friends.begin(), friends.end());
             notice["f"] = std::move(named);

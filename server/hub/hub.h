@@ -272,7 +272,8 @@ private:
     // Across processes (hub/cross_process.cpp).
     // This account's sessions row follows it: written while it is signed in here, dropped after; then
     // every process hears that its presence changed.
-    void announce_session(const std::string& account);
+    // With `tell_here`, the account's friends signed in here get their lists again too.
+    void announce_session(const std::string& account, bool tell_here = false);
     // On the storage thread, inside a sign-in: the account's first row, before anything is sent to it.
     void put_first_session(const gt::storage::Account& account);
     // On the storage thread, after a social request: what it does for accounts signed in to other

@@ -245,7 +245,8 @@ void Hub::flush_friend_pushes() {
 }
 
 void Hub::presence_changed(const std::string& account) {
-    announce_session(account);
+    // With other processes the friends are read once, for them and for this one.
+    if (cluster_) return announce_session(account, true);
     push_friends_of(account);
 }
 
