@@ -53,13 +53,7 @@ ClusterLink::~ClusterLink() {
 }
 
 std::string ClusterLink::new_process_id() {
-    static constexpr char DIGITS[] = "0123456789abcdef";
-    std::string id;
-    for (unsigned char byte : gt::auth::random_bytes(8)) {
-        id += DIGITS[byte >> 4];
-        id += DIGITS[byte & 15];
-    }
-    return id;
+    return gt::auth::to_hex(gt::auth::random_bytes(8));
 }
 
 std::vector<std::string> ClusterLink::channels() const {

@@ -306,6 +306,8 @@ private:
     void tell_account(const std::string& account, boost::json::object notice,
                       std::function<void(ConnectionState&)> here);
     void refuse_account(const std::string& account, std::string_view code);
+    // The asker's request waits for the friend (or, with `host`, the room's host).
+    void tell_join_requested(const std::string& asker, bool host);
     // A friend asks to join the player in room `code`: the player, or the room's host, decides.
     void asked_to_join(ConnectionState& friend_conn, const boost::json::object& from,
                        const std::string& code);

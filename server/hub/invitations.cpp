@@ -148,18 +148,10 @@ void Hub::invite_friend(ConnectionState& me, const std::string& friend_account, 
 }
 
 void Hub::deliver_invite(ConnectionState& inviter, const std::string& invited, const std::string& code) {
-    if (ConnectionState* friend_conn = connection_of_account(invited))
-        return send_json(*friend_conn, {{"t", "invite"}, {"from", person(inviter)}, {"code", code}});
-    if (!cluster_) return;
-    json::object notice{{"k", "invite"}, {"to", invited}, {"from", inviter.account_id()}, {"code", code}};
-    executors_.storage([this, invited, notice = std::move(notice)] {
-        try {
-            for (const auto& row : cluster_->sessions({invited}))
-                if (row.process != process_) notify_on_storage(row.process, notice);
-        } catch (const std::exception& e) {
-            gt::core::log_event(std::string("storage error while passing an invitation on: ") + e.what());
-        }
-    });
+    tell_account(invited, {{"k", "invite"}, {"from", inviter.account_id()}, {"code", code}},
+                 [this, from = person(inviter), code](ConnectionState& friend_conn) {
+                     send_json(friend_conn, {{"t", "invite"}, {"from", from}, {"code", code}});
+                 });
 }
 
 void Hub::answer_invite(ConnectionState& conn, const std::string& invited, bool accept) {
@@ -197,12 +189,6 @@ void Hub::asked_to_join(ConnectionState& friend_conn, const json::object& from, 
     const Presence& where = friend_conn.presence;
     // The friend has left that room (or hidden) since the asker looked.
     if (!where.show_online || where.room != code) return refuse_account(account, gt::err::FRIEND_UNAVAILABLE);
-    auto requested = [this, account](bool host) {
-        tell_account(account, {{"k", "join_requested"}, {"host", host}},
-                     [this, host](ConnectionState& asker) {
-                         send_json(asker, {{"t", "join_requested"}, {"host", host}});
-                     });
-    };
     switch (join_way(where)) {
     case JoinWay::direct:
         return tell_account(account, {{"k", "seat"}, {"code", code}},
@@ -211,7 +197,7 @@ void Hub::asked_to_join(ConnectionState& friend_conn, const json::object& from, 
         if (!remember(joins_for_friend_, friend_account, account, {account, code, from}))
             return refuse_account(account, gt::err::NOT_ALLOWED);
         send_json(friend_conn, {{"t", "join_request"}, {"from", from}});
-        return requested(false);
+        return tell_join_requested(account, false);
     }
     case JoinWay::host: {
         ConnectionState* host = connection_of_player(where.host);
@@ -219,11 +205,17 @@ void Hub::asked_to_join(ConnectionState& friend_conn, const json::object& from, 
         if (!remember(joins_for_host_, host->account_id(), account, {account, code, from}))
             return refuse_account(account, gt::err::NOT_ALLOWED);
         send_json(*host, {{"t", "join_ask_host"}, {"from", from}, {"via", friend_conn.profile.name}});
-        return requested(true);
+        return tell_join_requested(account, true);
     }
     case JoinWay::none:
         return refuse_account(account, gt::err::FRIEND_UNAVAILABLE);
     }
+}
+
+void Hub::tell_join_requested(const std::string& asker, bool host) {
+    tell_account(asker, {{"k", "join_requested"}, {"host", host}}, [this, host](ConnectionState& conn) {
+        send_json(conn, {{"t", "join_requested"}, {"host", host}});
+    });
 }
 
 void Hub::answer_join(ConnectionState& conn, const std::string& requester, bool accept, bool as_host) {
@@ -244,10 +236,7 @@ void Hub::answer_join(ConnectionState& conn, const std::string& requester, bool 
         if (!remember(joins_for_host_, host->account_id(), requester, *waiting))
             return refuse_account(requester, gt::err::NOT_ALLOWED);
         send_json(*host, {{"t", "join_ask_host"}, {"from", waiting->from}, {"via", conn.profile.name}});
-        tell_account(requester, {{"k", "join_requested"}, {"host", true}}, [this](ConnectionState& asker) {
-            send_json(asker, {{"t", "join_requested"}, {"host", true}});
-        });
-        return;
+        return tell_join_requested(requester, true);
     }
     tell_account(requester, {{"k", "seat"}, {"code", waiting->code}},
                  [this, code = waiting->code](ConnectionState& asker) { seat_in(asker, code); });
