@@ -51,13 +51,16 @@ void Hub::watch(ConnectionState& conn, const json::object& message) {
     }
     if (string_field(message, "code").empty()) return send_error(conn, gt::err::BAD_VALUE);
     // Codes are guessed as for joining: the same limits count the misses.
-    if (!may_try_code(conn, message)) return;
     const std::string code = gt::game::normalise_room_code(string_field(message, "code"));
-    // A game under way on another process is watched there.
-    if (cluster_ && !code.empty() && !engine_->has_room(code))
-        return move_to_watch(conn, code, "", [this, me, code](ConnectionState&) {
+    // A game under way on another process is watched there; only a code that is no room anywhere is a miss.
+    if (cluster_ && !code.empty() && !engine_->has_room(code)) {
+        if (!codes_left(conn)) return;
+        return move_to_watch(conn, code, "", [this, me, code](ConnectionState& here) {
+            count_wrong_code(here);
             watch_unless_blocked(me, code, false);
         });
+    }
+    if (!may_try_code(conn, message)) return;
     watch_unless_blocked(me, std::string(string_field(message, "code")), false);
 }
 
